@@ -1,0 +1,58 @@
+#include "platform/ProcessStart.h"
+
+#include <QTimer>
+
+#include <coroutine>
+#include <memory>
+
+namespace tavorn {
+
+namespace {
+
+struct StartState
+{
+    bool done = false;
+    bool failed = false;
+    QString error;
+    std::coroutine_handle<> waiter;
+
+    void settle(bool hasFailed, const QString &message)
+    {
+        if (done)
+            return;
+        done = true;
+        failed = hasFailed;
+        error = message;
+        // Resume from the event loop, not inside QProcess's own signal: the
+        // caller may delete the process as soon as it resumes.
+        if (waiter)
+            QTimer::singleShot(0, [handle = std::exchange(waiter, nullptr)] { handle.resume(); });
+    }
+};
+
+struct StartAwaiter
+{
+    std::shared_ptr<StartState> state;
+    bool await_ready() const noexcept { return state->done; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { state->waiter = handle; }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
+
+QCoro::Task<void> startProcess(QProcess &process, const QString &program, const QStringList &arguments)
+{
+    auto state = std::make_shared<StartState>();
+    QObject context;
+    QObject::connect(&process, &QProcess::started, &context, [state] { state->settle(false, {}); });
+    QObject::connect(&process, &QProcess::errorOccurred, &context, [state, &process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            state->settle(true, process.errorString());
+    });
+    process.start(program, arguments);
+    co_await StartAwaiter{state};
+    if (state->failed)
+        throw ProcessStartError(QStringLiteral("No se ha podido iniciar %1: %2").arg(program, state->error));
+}
+
+} // namespace tavorn

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QCoroTask>
+#include <QProcess>
+#include <QStringList>
+
+namespace tavorn {
+
+class ProcessStartError : public Error
+{
+public:
+    using Error::Error;
+};
+
+// Starts `program` and resumes once it runs, or throws ProcessStartError at
+// once when it cannot start (missing program, no permission). QCoro's own
+// start waits out its whole time-out in that case.
+QCoro::Task<void> startProcess(QProcess &process, const QString &program, const QStringList &arguments);
+
+} // namespace tavorn

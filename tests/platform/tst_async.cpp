@@ -1,0 +1,177 @@
+#include "TavornTest.h"
+
+#include "platform/BlockingWait.h"
+#include "platform/CancellationToken.h"
+#include "platform/Clock.h"
+#include "platform/ProcessStart.h"
+#include "platform/SharedTask.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+using namespace tavorn;
+
+namespace {
+
+QCoro::Task<int> answerLater(Clock &clock, int value)
+{
+    co_await clock.sleep(10ms);
+    co_return value;
+}
+
+QCoro::Task<int> failLater()
+{
+    co_await Clock::system().sleep(1ms);
+    throw Error(u"fallo"_qs);
+}
+
+QCoro::Task<void> never()
+{
+    co_await Clock::system().sleep(1h);
+}
+
+// Counts its runs and finishes when `release` finishes.
+struct Pass
+{
+    int runs = 0;
+    Completion release;
+    QCoro::Task<int> run()
+    {
+        const int mine = ++runs;
+        if (!release.isDone())
+            co_await qCoro(&release, &Completion::finished);
+        co_return mine;
+    }
+};
+
+QCoro::Task<QString> startOrError(QString program)
+{
+    QProcess process;
+    try {
+        co_await startProcess(process, program, {});
+    } catch (const ProcessStartError &error) {
+        co_return error.message();
+    }
+    process.waitForFinished();
+    co_return u"started"_qs;
+}
+
+} // namespace
+
+class AsyncTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void waitForReturnsAndRethrows()
+    {
+        QCOMPARE(blockingWait(answerLater(Clock::system(), 4)), 4);
+        QVERIFY_THROWS_EXCEPTION(Error, blockingWait(failLater()));
+    }
+
+    void waitForTimesOut()
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QVERIFY_THROWS_EXCEPTION(TimeoutError, blockingWait(never(), 50ms));
+        QVERIFY(elapsed.elapsed() < 5000);
+    }
+
+    void joinersShareOnePass()
+    {
+        Pass pass;
+        auto shared = SharedTask<int>::start(pass.run());
+        QVERIFY(shared.isRunning());
+        auto first = shared.join();
+        auto second = shared.join();
+        QTimer::singleShot(5, &pass.release, &Completion::finish);
+        QCOMPARE(blockingWait(std::move(first)), 1);
+        QCOMPARE(blockingWait(std::move(second)), 1);
+        QCOMPARE(pass.runs, 1);
+        QVERIFY(shared.isFinished());
+        QCOMPARE(blockingWait(shared.join()), 1); // joining a finished task answers at once
+    }
+
+    void joinersSeeTheException()
+    {
+        auto shared = SharedTask<int>::start(failLater());
+        QVERIFY_THROWS_EXCEPTION(Error, blockingWait(shared.join()));
+        QVERIFY_THROWS_EXCEPTION(Error, blockingWait(shared.join()));
+    }
+
+    void processStartFailsAtOnce()
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const QString message = blockingWait(startOrError(u"/nonexistent/tavorn-no-such-program"_qs), 5s);
+        QVERIFY2(message.startsWith(u"No se ha podido iniciar"_qs), qPrintable(message));
+        QVERIFY(elapsed.elapsed() < 3000);
+        QCOMPARE(blockingWait(startOrError(u"true"_qs)), u"started"_qs);
+    }
+
+    void cancellation()
+    {
+        CancellationToken token;
+        const CancellationToken copy = token;
+        int calls = 0;
+        QObject context;
+        copy.onCancel(&context, [&] { ++calls; });
+        QVERIFY(!copy.isCancelled());
+        token.cancel();
+        token.cancel();
+        QVERIFY(copy.isCancelled());
+        QCOMPARE(calls, 1);
+        copy.onCancel(&context, [&] { ++calls; }); // already cancelled: runs at once
+        QCOMPARE(calls, 2);
+    }
+
+    void manualClockFiresInDeadlineOrder()
+    {
+        ManualClock clock;
+        const QDateTime start = clock.now();
+        QStringList fired;
+        auto late = clock.createTimer();
+        auto early = clock.createTimer();
+        auto repeating = clock.createTimer();
+        repeating->setSingleShot(false);
+        QObject::connect(late.get(), &ClockTimer::timeout, [&] { fired << u"late@%1"_qs.arg(start.msecsTo(clock.now())); });
+        QObject::connect(early.get(), &ClockTimer::timeout, [&] { fired << u"early@%1"_qs.arg(start.msecsTo(clock.now())); });
+        QObject::connect(repeating.get(), &ClockTimer::timeout, [&] { fired << u"tick@%1"_qs.arg(start.msecsTo(clock.now())); });
+        late->start(500ms);
+        early->start(200ms);
+        repeating->start(300ms);
+        clock.advance(700ms);
+        QCOMPARE(fired, (QStringList{u"early@200"_qs, u"tick@300"_qs, u"late@500"_qs, u"tick@600"_qs}));
+        QCOMPARE(start.msecsTo(clock.now()), 700);
+        QCOMPARE(clock.activeTimerCount(), 1);
+    }
+
+    void manualClockRestartDebounces()
+    {
+        ManualClock clock;
+        int fired = 0;
+        auto timer = clock.createTimer();
+        QObject::connect(timer.get(), &ClockTimer::timeout, [&] { ++fired; });
+        timer->start(500ms);
+        clock.advance(300ms);
+        timer->start(500ms); // restarted before it fired
+        clock.advance(300ms);
+        QCOMPARE(fired, 0);
+        clock.advance(200ms);
+        QCOMPARE(fired, 1);
+    }
+
+    void sleepOnManualClock()
+    {
+        ManualClock clock;
+        auto shared = SharedTask<int>::start(answerLater(clock, 9));
+        QVERIFY(shared.isRunning());
+        clock.advance(9ms);
+        QVERIFY(shared.isRunning());
+        clock.advance(1ms);
+        QCOMPARE(blockingWait(shared.join(), 1s), 9);
+    }
+};
+
+TAVORN_TEST_MAIN(AsyncTest)
+#include "tst_async.moc"

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace tavorn::test {
+
+// Every test process gets its own home for settings, data and caches, so
+// tests running side by side never share a file.
+inline void isolateProcess(QTemporaryDir &home)
+{
+    const QByteArray root = home.path().toUtf8();
+    qputenv("HOME", root);
+    qputenv("XDG_CONFIG_HOME", root + "/config");
+    qputenv("XDG_DATA_HOME", root + "/data");
+    qputenv("XDG_CACHE_HOME", root + "/cache");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+// Where tests write the pictures a person can look at.
+QString outputDir();
+
+} // namespace tavorn::test
+
+// Like QTEST_MAIN, with an isolated home and a QApplication (widgets work
+// offscreen).
+#define TAVORN_TEST_MAIN(TestClass)                                 \
+    int main(int argc, char *argv[])                                \
+    {                                                               \
+        QTemporaryDir home;                                         \
+        tavorn::test::isolateProcess(home);                         \
+        QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);     \
+        QApplication app(argc, argv);                               \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                    \
+        TestClass tc;                                               \
+        QTEST_SET_MAIN_SOURCE_PATH                                  \
+        return QTest::qExec(&tc, argc, argv);                       \
+    }

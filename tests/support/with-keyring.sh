@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs a test inside the current (private) D-Bus session with an unlocked
+# gnome-keyring, and stops the daemon afterwards.
+set -u
+printf 'test' | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
+daemon=$!
+for _ in $(seq 100); do
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true' && break
+  sleep 0.05
+done
+"$@"
+status=$?
+kill "$daemon" 2>/dev/null
+wait "$daemon" 2>/dev/null
+exit $status
