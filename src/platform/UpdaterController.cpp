@@ -1,0 +1,189 @@
+#include "platform/UpdaterController.h"
+
+#include <QCoroNetworkReply>
+#include <QDesktopServices>
+#include <QHostAddress>
+#include <QMessageBox>
+#include <QNetworkReply>
+#include <QPushButton>
+
+namespace tavorn {
+
+namespace {
+
+constexpr qint64 maxFeedBytes = 1024 * 1024;
+constexpr int feedTimeoutMs = 15000;
+
+bool isLoopbackHost(const QString &host)
+{
+    if (host == u"localhost")
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+UpdaterController::UpdaterController(QUrl feed, QString currentVersion, UpdaterUserDriverDelegate *delegate,
+                                     QObject *parent)
+    : QObject(parent), m_feed(std::move(feed)), m_currentVersion(std::move(currentVersion)), m_delegate(delegate)
+{
+    m_schedule.setSingleShot(true);
+    connect(&m_schedule, &QTimer::timeout, this, [this] {
+        runScheduledCheck();
+        m_schedule.start(m_interval);
+    });
+}
+
+UpdaterController::~UpdaterController()
+{
+    if (m_window)
+        m_window->deleteLater();
+}
+
+bool UpdaterController::isAllowedFeed(const QUrl &feed)
+{
+    if (!feed.isValid() || feed.host().isEmpty())
+        return false;
+    if (feed.scheme() == u"https")
+        return true;
+    return feed.scheme() == u"http" && isLoopbackHost(feed.host());
+}
+
+void UpdaterController::setScheduleForTesting(std::chrono::milliseconds first, std::chrono::milliseconds every)
+{
+    m_firstCheck = first;
+    m_interval = every;
+}
+
+void UpdaterController::startUpdater()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_schedule.start(m_firstCheck);
+}
+
+void UpdaterController::checkForUpdates()
+{
+    runUserCheck();
+}
+
+QCoro::Task<std::optional<AppcastItem>> UpdaterController::fetchNewest(QString *error)
+{
+    QPointer<UpdaterController> self(this);
+    if (!isAllowedFeed(m_feed)) {
+        *error = QStringLiteral("No hay una dirección segura de actualizaciones configurada.");
+        co_return std::nullopt;
+    }
+    QNetworkRequest request(m_feed);
+    request.setTransferTimeout(feedTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = m_network.get(request);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > maxFeedBytes)
+            reply->abort();
+    });
+    co_await qCoro(reply).waitForFinished();
+    reply->deleteLater();
+    if (!self)
+        co_return std::nullopt;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status != 200) {
+        *error = QStringLiteral("No se ha podido comprobar si hay actualizaciones.");
+        co_return std::nullopt;
+    }
+    const auto newest = Appcast::newest(reply->readAll());
+    if (newest && Appcast::compareVersions(newest->version, m_currentVersion) > 0)
+        co_return newest;
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> UpdaterController::runScheduledCheck()
+{
+    QPointer<UpdaterController> self(this);
+    if (m_checking)
+        co_return;
+    m_checking = true;
+    QString error;
+    const auto update = co_await fetchNewest(&error);
+    if (!self)
+        co_return;
+    m_checking = false;
+    // A scheduled check never shows an error: it tries again tomorrow.
+    if (update) {
+        const bool showItself = !m_delegate || !m_delegate->supportsGentleScheduledUpdateReminders()
+            || m_delegate->shouldHandleShowingScheduledUpdate(*update);
+        if (m_delegate)
+            m_delegate->willHandleShowingUpdate(showItself, *update);
+        m_offered = update;
+        if (showItself)
+            showUpdate(*update);
+    }
+    Q_EMIT checkFinished();
+}
+
+QCoro::Task<void> UpdaterController::runUserCheck()
+{
+    QPointer<UpdaterController> self(this);
+    if (m_checking)
+        co_return;
+    m_checking = true;
+    QString error;
+    const auto update = co_await fetchNewest(&error);
+    if (!self)
+        co_return;
+    m_checking = false;
+    if (update) {
+        if (m_delegate)
+            m_delegate->willHandleShowingUpdate(true, *update);
+        m_offered = update;
+        showUpdate(*update);
+        if (m_delegate)
+            m_delegate->didReceiveUserAttention(*update);
+    } else if (!error.isEmpty()) {
+        showMessage(error);
+    } else {
+        showMessage(QStringLiteral("Tavorn %1 es la versión más reciente.").arg(m_currentVersion));
+    }
+    Q_EMIT checkFinished();
+}
+
+void UpdaterController::showUpdate(const AppcastItem &update)
+{
+    if (m_window)
+        m_window->deleteLater();
+    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Actualización de Tavorn"),
+                                QStringLiteral("Hay una versión nueva de Tavorn: %1 (tienes la %2).")
+                                    .arg(update.displayVersion, m_currentVersion));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *download = box->addButton(QStringLiteral("Ir a la descarga"), QMessageBox::AcceptRole);
+    box->addButton(QStringLiteral("Más tarde"), QMessageBox::RejectRole);
+    const QUrl page = update.downloadPage;
+    connect(download, &QPushButton::clicked, box, [page] { QDesktopServices::openUrl(page); });
+    connect(box, &QObject::destroyed, this, [this] { endSession(); });
+    m_window = box;
+    box->show();
+}
+
+void UpdaterController::showMessage(const QString &text)
+{
+    if (m_window)
+        m_window->deleteLater();
+    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Actualización de Tavorn"), text);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->addButton(QStringLiteral("Vale"), QMessageBox::AcceptRole);
+    m_window = box;
+    box->show();
+}
+
+void UpdaterController::endSession()
+{
+    if (!m_offered)
+        return;
+    m_offered.reset();
+    if (m_delegate)
+        m_delegate->willFinishUpdateSession();
+}
+
+} // namespace tavorn

@@ -1,0 +1,83 @@
+#include "TavornTest.h"
+
+#include "platform/DesktopNotificationCenter.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QSignalSpy>
+
+using namespace tavorn;
+
+// Stands in for the desktop's notification server on a private bus.
+class FakeNotificationServer : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Call
+    {
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+    };
+    QList<Call> calls;
+
+public Q_SLOTS:
+    uint Notify(const QString &, uint, const QString &, const QString &summary, const QString &body,
+                const QStringList &actions, const QVariantMap &hints, int)
+    {
+        calls.append({summary, body, actions, hints});
+        return uint(calls.size());
+    }
+
+Q_SIGNALS:
+    void ActionInvoked(uint id, const QString &actionKey);
+};
+
+class NotificationsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void postsAndOpensWhatWasClicked()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY2(bus.isConnected(), "needs a session bus");
+        FakeNotificationServer server;
+        QVERIFY(bus.registerService(u"org.freedesktop.Notifications"_qs));
+        QVERIFY(bus.registerObject(u"/org/freedesktop/Notifications"_qs, &server,
+                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+
+        DesktopNotificationCenter center;
+        QCOMPARE(center.authorizationStatus(), NotificationCenter::Authorization::authorized);
+        QSignalSpy activated(&center, &NotificationCenter::activated);
+        center.add({u"e1"_qs, u"Vercel"_qs, u"Despliegue fallido"_qs, u"main · hace un momento"_qs,
+                    QVariantMap{{u"product"_qs, u"p1"_qs}}});
+        center.add({u"e2"_qs, u"Figma"_qs, QString(), u"Comentario nuevo"_qs, QVariantMap{{u"file"_qs, u"f1"_qs}}});
+        QTRY_COMPARE(server.calls.size(), 2);
+        QCOMPARE(server.calls[0].summary, u"Vercel"_qs);
+        QCOMPARE(server.calls[0].body, u"Despliegue fallido\nmain · hace un momento"_qs);
+        QCOMPARE(server.calls[1].body, u"Comentario nuevo"_qs);
+        QVERIFY(server.calls[0].actions.contains(u"default"_qs));
+        QVERIFY(server.calls[0].hints.contains(u"sound-name"_qs));
+
+        QTest::qWait(100); // the replies carrying the ids arrive
+        Q_EMIT server.ActionInvoked(2, u"default"_qs);
+        QVERIFY(activated.wait(2000));
+        QCOMPARE(activated.at(0).at(0).toMap().value(u"file"_qs).toString(), u"f1"_qs);
+
+        Q_EMIT server.ActionInvoked(99, u"default"_qs); // not ours
+        QTest::qWait(100);
+        QCOMPARE(activated.count(), 1);
+    }
+
+    void missingServerLosesOnlyTheNotification()
+    {
+        DesktopNotificationCenter center;
+        center.add({u"x"_qs, u"t"_qs, {}, u"b"_qs, {}});
+        QTest::qWait(100);
+    }
+};
+
+TAVORN_TEST_MAIN(NotificationsTest)
+#include "tst_notifications_dbus.moc"
