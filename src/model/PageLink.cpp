@@ -1,0 +1,64 @@
+#include "model/PageLink.h"
+
+#include "platform/Uuid.h"
+
+#include <QRegularExpression>
+
+namespace tavorn::PageLink {
+
+namespace {
+
+const QString scheme = QStringLiteral("tavorn");
+const QString host = QStringLiteral("page");
+
+// The last component of the path; a trailing slash does not count.
+QString lastPathComponent(const QString &path)
+{
+    QStringView rest(path);
+    if (rest.size() > 1 && rest.endsWith(u'/'))
+        rest.chop(1);
+    const qsizetype slash = rest.lastIndexOf(u'/');
+    return rest.mid(slash + 1).toString();
+}
+
+// The host as written in the link text, without user information or port.
+QStringView writtenHost(QStringView link)
+{
+    const qsizetype start = link.indexOf(u"://");
+    if (start < 0)
+        return {};
+    QStringView authority = link.mid(start + 3);
+    const qsizetype end = authority.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
+    if (end >= 0)
+        authority = authority.left(end);
+    const qsizetype at = authority.lastIndexOf(u'@');
+    if (at >= 0)
+        authority = authority.mid(at + 1);
+    const qsizetype colon = authority.indexOf(u':');
+    return colon >= 0 ? authority.left(colon) : authority;
+}
+
+} // namespace
+
+QString url(const QUuid &id)
+{
+    return scheme + QStringLiteral("://") + host + u'/' + Uuid::lower(id);
+}
+
+std::optional<QUuid> pageID(const QUrl &url)
+{
+    if (!url.isValid() || url.scheme() != scheme || url.host() != host)
+        return std::nullopt;
+    return Uuid::parse(lastPathComponent(url.path()));
+}
+
+std::optional<QUuid> pageID(QStringView link)
+{
+    // Scheme and host are compared as written, letter case included.
+    const qsizetype colon = link.indexOf(u':');
+    if (colon < 0 || link.left(colon) != scheme || writtenHost(link) != host)
+        return std::nullopt;
+    return pageID(QUrl(link.toString(), QUrl::StrictMode));
+}
+
+} // namespace tavorn::PageLink

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QUrl>
+#include <QUuid>
+
+#include <optional>
+
+namespace tavorn::PageLink {
+
+// "tavorn://page/<uuid in lower case>": the internal link to a page.
+QString url(const QUuid &id);
+
+// The page a link points to: scheme exactly "tavorn", host exactly "page",
+// and a UUID (either case) as the last path component; nothing otherwise.
+// QUrl lower-cases scheme and host while parsing, so prefer the text form
+// where the link is still text.
+std::optional<QUuid> pageID(const QUrl &url);
+std::optional<QUuid> pageID(QStringView link);
+
+} // namespace tavorn::PageLink
