@@ -1,0 +1,224 @@
+#include "backend/LocalStore.h"
+
+#include "backend/CacheFile.h"
+#include "platform/Json.h"
+#include "platform/Uuid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStandardPaths>
+#include <QtConcurrent>
+
+#include <optional>
+
+namespace tavorn {
+
+namespace {
+
+QString dataRoot()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+std::optional<QByteArray> readFile(const QString &path, QString *error = nullptr)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+QByteArray compact(const QJsonArray &array)
+{
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+// Every element must decode, or the whole list is dropped.
+template<typename T>
+QList<T> readList(const QString &path)
+{
+    const auto bytes = readFile(path);
+    if (!bytes)
+        return {};
+    try {
+        const QJsonArray array = Json::parseArray(*bytes);
+        QList<T> list;
+        list.reserve(array.size());
+        for (const QJsonValue &element : array)
+            list.append(T::fromJson(Json::decodeValue<QJsonObject>(element, QStringLiteral("elemento"))));
+        return list;
+    } catch (const Json::DecodeError &) {
+        return {};
+    }
+}
+
+template<typename T>
+QByteArray encodeList(const QList<T> &list)
+{
+    QJsonArray array;
+    for (const T &element : list)
+        array.append(element.toJson());
+    return compact(array);
+}
+
+QSet<QUuid> readDeletes(const QString &path)
+{
+    const auto bytes = readFile(path);
+    if (!bytes)
+        return {};
+    try {
+        const auto ids = Json::decodeValue<QList<QUuid>>(Json::parseArray(*bytes), QStringLiteral("deletes"));
+        return QSet<QUuid>(ids.begin(), ids.end());
+    } catch (const Json::DecodeError &) {
+        return {};
+    }
+}
+
+// "x.json" only: "x.JSON", "x.json.tmp", ".json" and names without an
+// extension are not page files.
+bool isPageFileName(const QString &name)
+{
+    return name.size() > 5 && name.endsWith(QLatin1String(".json"), Qt::CaseSensitive);
+}
+
+struct LoadedPage
+{
+    std::optional<LocalPage> page;
+    QString path;
+    QString error;
+};
+
+// Runs on worker threads: reads and decodes one file, touching nothing shared.
+LoadedPage loadPage(const QString &path)
+{
+    LoadedPage loaded{std::nullopt, path, {}};
+    const auto bytes = readFile(path, &loaded.error);
+    if (!bytes)
+        return loaded;
+    try {
+        loaded.page = LocalPage::fromJson(Json::parseObject(*bytes));
+    } catch (const Json::DecodeError &error) {
+        loaded.error = error.message();
+    }
+    return loaded;
+}
+
+} // namespace
+
+LocalStore::LocalStore(const QUuid &userID, QObject *parent)
+    : QObject(parent), m_folder(folderFor(userID))
+{
+    CacheFile::makePrivateFolders(dataRoot(), m_folder + QStringLiteral("pages"));
+    m_products = readList<Product>(m_folder + QStringLiteral("products.json"));
+    m_pendingDeletes = readDeletes(m_folder + QStringLiteral("deletes.json"));
+    m_templates = readList<PageTemplate>(m_folder + QStringLiteral("templates.json"));
+    loadPages();
+}
+
+QString LocalStore::folderFor(const QUuid &userID)
+{
+    return dataRoot() + QStringLiteral("/Tavorn/") + Uuid::lower(userID) + u'/';
+}
+
+QString LocalStore::pageFile(const QUuid &id) const
+{
+    return m_folder + QStringLiteral("pages/") + Uuid::lower(id) + QStringLiteral(".json");
+}
+
+// Reading and parsing thousands of small files is spread over the cores;
+// the results are taken in on this thread, in listing order.
+void LocalStore::loadPages()
+{
+    const QDir pagesDir(m_folder + QStringLiteral("pages"));
+    QStringList paths;
+    for (const QString &name : pagesDir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
+        if (isPageFileName(name))
+            paths.append(pagesDir.filePath(name));
+    }
+    const QList<LoadedPage> loaded = QtConcurrent::blockingMapped(paths, loadPage);
+    m_pages.reserve(loaded.size());
+    for (const LoadedPage &file : loaded) {
+        if (file.page)
+            m_pages.insert(file.page->id, *file.page); // under the id inside the file
+        else
+            CacheFile::logFailure("leer", file.path, file.error);
+    }
+}
+
+int LocalStore::pendingCount() const
+{
+    int dirty = 0;
+    for (const LocalPage &page : m_pages)
+        dirty += page.dirty ? 1 : 0;
+    return dirty + int(m_pendingDeletes.size());
+}
+
+void LocalStore::setProducts(const QList<Product> &list)
+{
+    if (list == m_products)
+        return;
+    m_products = list;
+    Q_EMIT productsChanged();
+    CacheFile::write(encodeList(m_products), m_folder + QStringLiteral("products.json"));
+}
+
+void LocalStore::setTemplates(const QList<PageTemplate> &list)
+{
+    if (list == m_templates)
+        return;
+    m_templates = list;
+    Q_EMIT templatesChanged();
+    CacheFile::write(encodeList(m_templates), m_folder + QStringLiteral("templates.json"));
+}
+
+void LocalStore::put(const LocalPage &page)
+{
+    const auto existing = m_pages.constFind(page.id);
+    if (existing != m_pages.constEnd() && *existing == page)
+        return;
+    m_pages.insert(page.id, page);
+    Q_EMIT pagesChanged();
+    CacheFile::write(QJsonDocument(page.toJson()).toJson(QJsonDocument::Compact), pageFile(page.id));
+}
+
+void LocalStore::remove(const QUuid &id)
+{
+    m_pages.remove(id);
+    Q_EMIT pagesChanged();
+    QFile::remove(pageFile(id));
+}
+
+void LocalStore::markDeleted(const QUuid &id)
+{
+    m_pendingDeletes.insert(id);
+    Q_EMIT pendingDeletesChanged();
+    writeDeletes();
+}
+
+void LocalStore::clearDeletes(const QSet<QUuid> &ids)
+{
+    for (const QUuid &id : ids)
+        m_pendingDeletes.remove(id);
+    Q_EMIT pendingDeletesChanged();
+    writeDeletes();
+}
+
+void LocalStore::writeDeletes() const
+{
+    QJsonArray array;
+    for (const QUuid &id : m_pendingDeletes)
+        array.append(Uuid::upper(id));
+    CacheFile::write(compact(array), m_folder + QStringLiteral("deletes.json"));
+}
+
+void LocalStore::erase(const QUuid &userID)
+{
+    QDir(folderFor(userID)).removeRecursively();
+}
+
+} // namespace tavorn

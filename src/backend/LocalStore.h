@@ -1,0 +1,72 @@
+#pragma once
+
+#include "model/LocalPage.h"
+#include "model/PageTemplate.h"
+#include "model/Product.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+namespace tavorn {
+
+// The signed-in user's cache, on disk under
+// <data>/Tavorn/<user id>/ and in memory: products, templates, one file per
+// page and the ids of pages deleted here that the backend still holds.
+// Every change is made in memory first, signalled once, then written whole
+// and atomically; a failed write is logged and repaired by the next one.
+// Files are readable by their owner only.
+class LocalStore final : public QObject
+{
+    Q_OBJECT
+public:
+    // Opens (creating where missing) the user's folder and loads it. Never
+    // fails: missing or damaged files give empty values and stay on disk.
+    explicit LocalStore(const QUuid &userID, QObject *parent = nullptr);
+
+    const QList<Product> &products() const { return m_products; }
+    const QHash<QUuid, LocalPage> &pages() const { return m_pages; }
+    const QSet<QUuid> &pendingDeletes() const { return m_pendingDeletes; }
+    const QList<PageTemplate> &templates() const { return m_templates; }
+    const QString &folder() const { return m_folder; }
+
+    // Dirty pages plus pending deletions: the local changes not yet uploaded.
+    int pendingCount() const;
+
+    // Each of these does nothing, neither signal nor write, when the value
+    // equals the stored one.
+    void setProducts(const QList<Product> &list);
+    void setTemplates(const QList<PageTemplate> &list);
+    void put(const LocalPage &page);
+
+    // Drops the page and its file; signals even when nothing was cached.
+    void remove(const QUuid &id);
+    void markDeleted(const QUuid &id);
+    void clearDeletes(const QSet<QUuid> &ids);
+
+    // Deletes the user's whole folder; any failure is ignored.
+    static void erase(const QUuid &userID);
+    static QString folderFor(const QUuid &userID);
+
+Q_SIGNALS:
+    void productsChanged();
+    void pagesChanged();
+    void pendingDeletesChanged();
+    void templatesChanged();
+
+private:
+    QString pageFile(const QUuid &id) const;
+    void writeDeletes() const;
+    void loadPages();
+
+    QList<Product> m_products;
+    QHash<QUuid, LocalPage> m_pages;
+    QSet<QUuid> m_pendingDeletes;
+    QList<PageTemplate> m_templates;
+    QString m_folder;
+};
+
+} // namespace tavorn
