@@ -1,0 +1,75 @@
+#include "backend/Configuration.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace tavorn {
+
+namespace {
+
+struct EnvironmentKey
+{
+    const char *variable;
+    const QString &key;
+};
+
+QJsonObject readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "Tavorn: no se pudo leer %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+        return {};
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!document.isObject()) {
+        std::fprintf(stderr, "Tavorn: no se pudo leer %s: no es un objeto JSON válido\n", qPrintable(path));
+        return {};
+    }
+    return document.object();
+}
+
+} // namespace
+
+const Configuration &Configuration::main()
+{
+    static const Configuration configuration = read(filePath());
+    return configuration;
+}
+
+QString Configuration::filePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/Tavorn/config.json"_qs;
+}
+
+Configuration Configuration::read(const QString &filePath)
+{
+    QJsonObject values = readFile(filePath);
+    const EnvironmentKey overrides[] = {
+        {"TAVORN_SUPABASE_URL", supabaseURLKey},
+        {"TAVORN_SUPABASE_ANON_KEY", supabaseAnonKeyKey},
+        {"TAVORN_GITHUB_CLIENT_ID", gitHubClientIDKey},
+        {"TAVORN_SITE_URL", siteURLKey},
+    };
+    for (const auto &entry : overrides) {
+        const QString value = qEnvironmentVariable(entry.variable);
+        if (!value.isEmpty())
+            values.insert(entry.key, value);
+    }
+    return Configuration(values);
+}
+
+std::optional<QString> Configuration::string(const QString &key) const
+{
+    const QJsonValue found = value(key);
+    if (!found.isString())
+        return std::nullopt;
+    return found.toString();
+}
+
+} // namespace tavorn

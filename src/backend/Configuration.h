@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+namespace tavorn {
+
+// The application's information keys (the backend's address and public key,
+// the GitHub client id). Nothing of it is compiled in: the values come from
+// ~/.config/Tavorn/config.json, and a non-empty environment variable wins
+// over the file (TAVORN_SUPABASE_URL, TAVORN_SUPABASE_ANON_KEY,
+// TAVORN_GITHUB_CLIENT_ID, TAVORN_SITE_URL).
+class Configuration
+{
+public:
+    static inline const QString supabaseURLKey = QStringLiteral("TavornSupabaseURL");
+    static inline const QString supabaseAnonKeyKey = QStringLiteral("TavornSupabaseAnonKey");
+    static inline const QString gitHubClientIDKey = QStringLiteral("TavornGitHubClientID");
+    // The address of the product's web site, whose page /entrar receives
+    // browser and magic-link sign-ins outside a test build.
+    static inline const QString siteURLKey = QStringLiteral("TavornSiteURL");
+
+    Configuration() = default;
+    explicit Configuration(QJsonObject values) : m_values(std::move(values)) {}
+
+    // The configuration of this process, read once on first use.
+    static const Configuration &main();
+
+    // The file's keys overlaid with the environment's variables. A missing
+    // file counts as empty; an unreadable one too, with a line on stderr.
+    static Configuration read(const QString &filePath);
+    static QString filePath();
+
+    // Undefined when the key is absent.
+    QJsonValue value(const QString &key) const { return m_values.value(key); }
+    // The value when it is text, else nothing.
+    std::optional<QString> string(const QString &key) const;
+
+private:
+    QJsonObject m_values;
+};
+
+} // namespace tavorn

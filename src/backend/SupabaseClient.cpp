@@ -1,0 +1,266 @@
+#include "backend/SupabaseClient.h"
+
+#include "backend/HttpTransfer.h"
+#include "backend/NetworkError.h"
+#include "backend/QueryString.h"
+#include "backend/SupabaseError.h"
+#include "platform/Json.h"
+#include "platform/Uuid.h"
+
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QPointer>
+
+namespace tavorn {
+
+namespace {
+
+const QString sessionAccount = u"session"_qs;
+constexpr auto tokenMargin = std::chrono::seconds(60);
+
+bool isLoopbackHost(const QString &host)
+{
+    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+// A 4xx answer to a refresh means "sign in again" only when it says the
+// refresh token itself is no good; a 408, a 429 or any other refusal keeps
+// the session for the next try.
+bool refusesRefreshToken(const SupabaseError &error)
+{
+    if (error.kind() != SupabaseError::Case::http || error.status() < 400 || error.status() > 499
+        || error.status() == 408 || error.status() == 429)
+        return false;
+    static const QSet<QString> codes = {
+        u"invalid_grant"_qs,        u"refresh_token_not_found"_qs, u"refresh_token_already_used"_qs,
+        u"session_not_found"_qs,    u"session_expired"_qs,         u"user_not_found"_qs,
+    };
+    if (error.code() && codes.contains(*error.code()))
+        return true;
+    return error.message().contains(u"invalid refresh token", Qt::CaseInsensitive)
+        || error.message().contains(u"invalid_grant", Qt::CaseInsensitive);
+}
+
+QJsonValue parseAnyJson(const QByteArray &body)
+{
+    // QJsonDocument holds only objects and arrays; a procedure may answer a
+    // single value.
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson("[" + body + "]", &error);
+    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+        throw Json::DecodeError(u"la respuesta no es JSON"_qs);
+    return document.array().first();
+}
+
+} // namespace
+
+std::optional<QUrl> SupabaseClient::backendAddress(const Configuration &configuration)
+{
+    const std::optional<QString> text = configuration.string(Configuration::supabaseURLKey);
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    const QUrl url(*text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    // Tokens and passwords travel in the clear over http: only to this machine.
+    if (scheme == u"https" || (scheme == u"http" && isLoopbackHost(url.host())))
+        return url;
+    return std::nullopt;
+}
+
+std::unique_ptr<SupabaseClient> SupabaseClient::create(const Configuration &configuration, Keychain &keychain,
+                                                       Clock &clock, Options options)
+{
+    const std::optional<QUrl> base = backendAddress(configuration);
+    const std::optional<QString> anonKey = configuration.string(Configuration::supabaseAnonKeyKey);
+    if (!base || !anonKey || anonKey->isEmpty())
+        return nullptr;
+    return std::unique_ptr<SupabaseClient>(new SupabaseClient(*base, *anonKey, keychain, clock, options));
+}
+
+SupabaseClient::SupabaseClient(QUrl baseURL, QString anonKey, Keychain &keychain, Clock &clock, Options options)
+    : m_baseURL(std::move(baseURL)),
+      m_anonKey(std::move(anonKey)),
+      m_keychain(keychain),
+      m_clock(clock),
+      m_options(options),
+      m_network(new QNetworkAccessManager(this))
+{
+    // The token goes with every request: never follow a redirect elsewhere.
+    m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+
+    if (const std::optional<QByteArray> stored = m_keychain.load(sessionAccount)) {
+        try {
+            m_session = Session::fromJson(Json::parseObject(*stored));
+        } catch (const Json::DecodeError &) {
+            // Replaced at the next sign-in.
+        }
+    }
+}
+
+SupabaseClient::~SupabaseClient() = default;
+
+QUrl SupabaseClient::restURL(const QUrl &base, const QString &table, const Query &query)
+{
+    QueryString::Items items;
+    for (auto it = query.constBegin(); it != query.constEnd(); ++it)
+        items.append({it.key(), it.value()});
+    return QueryString::withQuery(QueryString::appendingPath(base, {u"rest"_qs, u"v1"_qs, table}), items);
+}
+
+QUrl SupabaseClient::authURL(const QString &endpoint, const QList<std::pair<QString, QString>> &query) const
+{
+    return QueryString::withQuery(QueryString::appendingPath(m_baseURL, {u"auth"_qs, u"v1"_qs, endpoint}), query);
+}
+
+QCoro::Task<QByteArray> SupabaseClient::send(QUrl url, QByteArray method, std::optional<QByteArray> body,
+                                             QByteArray contentType, bool authorized, Headers headers,
+                                             bool retried, CancellationToken cancel)
+{
+    QPointer self(this);
+    QNetworkRequest request(url);
+    request.setRawHeader("Content-Type", contentType);
+    request.setRawHeader("apikey", m_anonKey.toUtf8());
+    QString token = m_anonKey;
+    if (authorized) {
+        token = co_await validAccessToken();
+        if (!self)
+            throw NetworkError(NetworkError::Code::cancelled);
+    }
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)
+        request.setRawHeader(it.key(), it.value());
+
+    const HttpAnswer answer =
+        co_await transfer(*m_network, request, method, body.value_or(QByteArray()), m_options.requestTimeout, cancel);
+    if (!self)
+        throw NetworkError(NetworkError::Code::cancelled);
+
+    if (answer.status == 401 && authorized && !retried && m_session) {
+        // Pushed into the past in memory only: the retry refreshes first.
+        m_session->expiresAt = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+        co_return co_await send(std::move(url), std::move(method), std::move(body), std::move(contentType), true,
+                                std::move(headers), true, std::move(cancel));
+    }
+    if (answer.status >= 200 && answer.status <= 299)
+        co_return answer.body;
+    throw SupabaseError::fromAnswer(answer.status, answer.body);
+}
+
+QCoro::Task<QByteArray> SupabaseClient::sendJson(QUrl url, QByteArray method, std::optional<QJsonObject> body,
+                                                 bool authorized, Headers headers, CancellationToken cancel)
+{
+    std::optional<QByteArray> bytes;
+    if (body)
+        bytes = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+    co_return co_await send(std::move(url), std::move(method), std::move(bytes), "application/json", authorized,
+                            std::move(headers), false, std::move(cancel));
+}
+
+QCoro::Task<QString> SupabaseClient::validAccessToken()
+{
+    QPointer self(this);
+    if (!m_session)
+        throw SupabaseError::notSignedIn();
+    if (m_session->expiresAt > m_clock.now().addSecs(tokenMargin.count()))
+        co_return m_session->accessToken;
+
+    if (m_refreshTask.isValid()) {
+        const SharedTask<Session> running = m_refreshTask;
+        const Session refreshed = co_await running.join();
+        co_return refreshed.accessToken;
+    }
+
+    const SharedTask<Session> started = SharedTask<Session>::start(refresh(*m_session));
+    m_refreshTask = started;
+    try {
+        const Session refreshed = co_await started.join();
+        if (self)
+            self->m_refreshTask = {};
+        co_return refreshed.accessToken;
+    } catch (...) {
+        if (self)
+            self->m_refreshTask = {};
+        throw;
+    }
+}
+
+QCoro::Task<Session> SupabaseClient::refresh(Session session)
+{
+    QPointer self(this);
+    const QUrl url = authURL(u"token"_qs, {{u"grant_type"_qs, u"refresh_token"_qs}});
+    const QJsonObject body{{u"refresh_token"_qs, session.refreshToken}};
+    try {
+        const QByteArray answer = co_await sendJson(url, "POST", body, false);
+        if (!self)
+            throw NetworkError(NetworkError::Code::cancelled);
+        store(answer);
+        co_return *m_session;
+    } catch (const SupabaseError &error) {
+        if (!refusesRefreshToken(error))
+            throw;
+    }
+    if (self)
+        self->forgetSession();
+    throw SupabaseError::notSignedIn();
+}
+
+void SupabaseClient::store(const QByteArray &tokenResponse)
+{
+    Session session = Session::fromTokenResponse(tokenResponse, m_clock.now());
+    m_keychain.save(QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact), sessionAccount);
+    m_session = std::move(session);
+    Q_EMIT sessionChanged();
+}
+
+void SupabaseClient::forgetSession()
+{
+    m_keychain.remove(sessionAccount);
+    const bool had = m_session.has_value();
+    m_session.reset();
+    if (had)
+        Q_EMIT sessionChanged();
+}
+
+QCoro::Task<QJsonArray> SupabaseClient::select(QString table, Query query, CancellationToken cancel)
+{
+    const QByteArray body = co_await sendJson(restURL(m_baseURL, table, query), "GET", std::nullopt, true, {},
+                                              std::move(cancel));
+    co_return Json::parseArray(body);
+}
+
+QCoro::Task<QJsonObject> SupabaseClient::insert(QString table, QJsonObject values, QString select,
+                                                CancellationToken cancel)
+{
+    const Headers headers{{"Prefer", "return=representation"}, {"Accept", "application/vnd.pgrst.object+json"}};
+    const QUrl url = restURL(m_baseURL, table, {{u"select"_qs, select}});
+    const QByteArray body = co_await sendJson(url, "POST", std::move(values), true, headers, std::move(cancel));
+    co_return Json::parseObject(body);
+}
+
+QCoro::Task<void> SupabaseClient::update(QString table, QUuid id, QJsonObject values, CancellationToken cancel)
+{
+    const Headers headers{{"Prefer", "return=minimal"}};
+    const QUrl url = restURL(m_baseURL, table, {{u"id"_qs, u"eq."_qs + Uuid::lower(id)}});
+    co_await sendJson(url, "PATCH", std::move(values), true, headers, std::move(cancel));
+}
+
+QCoro::Task<void> SupabaseClient::remove(QString table, Query where, CancellationToken cancel)
+{
+    co_await sendJson(restURL(m_baseURL, table, where), "DELETE", std::nullopt, true, {}, std::move(cancel));
+}
+
+QCoro::Task<QJsonValue> SupabaseClient::rpc(QString function, QJsonObject params, CancellationToken cancel)
+{
+    const Headers headers{{"Accept", "application/vnd.pgrst.object+json"}};
+    const QUrl url = QueryString::appendingPath(m_baseURL, {u"rest"_qs, u"v1"_qs, u"rpc"_qs, function});
+    const QByteArray body = co_await sendJson(url, "POST", std::move(params), true, headers, std::move(cancel));
+    co_return parseAnyJson(body);
+}
+
+} // namespace tavorn
