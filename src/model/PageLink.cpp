@@ -2,8 +2,6 @@
 
 #include "platform/Uuid.h"
 
-#include <QRegularExpression>
-
 namespace tavorn::PageLink {
 
 namespace {
@@ -21,21 +19,24 @@ QString lastPathComponent(const QString &path)
     return rest.mid(slash + 1).toString();
 }
 
-// The host as written in the link text, without user information or port.
-QStringView writtenHost(QStringView link)
+// The host as written in the link text after its scheme ends at `colon`,
+// without user information or port.
+QStringView writtenHost(QStringView link, qsizetype colon)
 {
-    const qsizetype start = link.indexOf(u"://");
-    if (start < 0)
+    if (!link.mid(colon).startsWith(u"://"))
         return {};
-    QStringView authority = link.mid(start + 3);
-    const qsizetype end = authority.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
-    if (end >= 0)
-        authority = authority.left(end);
+    QStringView authority = link.mid(colon + 3);
+    for (qsizetype i = 0; i < authority.size(); ++i) {
+        if (authority[i] == u'/' || authority[i] == u'?' || authority[i] == u'#') {
+            authority = authority.left(i);
+            break;
+        }
+    }
     const qsizetype at = authority.lastIndexOf(u'@');
     if (at >= 0)
         authority = authority.mid(at + 1);
-    const qsizetype colon = authority.indexOf(u':');
-    return colon >= 0 ? authority.left(colon) : authority;
+    const qsizetype portColon = authority.indexOf(u':');
+    return portColon >= 0 ? authority.left(portColon) : authority;
 }
 
 } // namespace
@@ -56,9 +57,14 @@ std::optional<QUuid> pageID(QStringView link)
 {
     // Scheme and host are compared as written, letter case included.
     const qsizetype colon = link.indexOf(u':');
-    if (colon < 0 || link.left(colon) != scheme || writtenHost(link) != host)
+    if (colon < 0 || link.left(colon) != scheme || writtenHost(link, colon) != host)
         return std::nullopt;
     return pageID(QUrl(link.toString(), QUrl::StrictMode));
+}
+
+std::optional<QUuid> pageID(const QString &link)
+{
+    return pageID(QStringView(link));
 }
 
 } // namespace tavorn::PageLink

@@ -18,5 +18,6 @@ QString url(const QUuid &id);
 // where the link is still text.
 std::optional<QUuid> pageID(const QUrl &url);
 std::optional<QUuid> pageID(QStringView link);
+std::optional<QUuid> pageID(const QString &link);
 
 } // namespace tavorn::PageLink

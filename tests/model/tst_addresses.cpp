@@ -55,6 +55,7 @@ private Q_SLOTS:
         QTest::newRow("braced id") << "tavorn://page/{0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21}" << false;
         QTest::newRow("short id") << "tavorn://page/0b7c2e9a-3f1d-4c55-9e2a" << false;
         QTest::newRow("no id") << "tavorn://page/" << false;
+        QTest::newRow("host only further on") << "tavorn:x://page/0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21" << false;
     }
     void pageLinks()
     {
@@ -62,7 +63,7 @@ private Q_SLOTS:
         QFETCH(bool, points);
         const QUuid id = QUuid::fromString(QStringLiteral("0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21"));
         const auto expected = points ? std::optional<QUuid>(id) : std::nullopt;
-        QCOMPARE(PageLink::pageID(QStringView(link)), expected);
+        QCOMPARE(PageLink::pageID(link), expected);
         // A QUrl has lost the letter case of scheme and host.
         const bool caseOnly = link.startsWith(u"Tavorn:") || link.contains(u"//Page/");
         if (!caseOnly)

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 using namespace tavorn;
 
 Q_DECLARE_METATYPE(tavorn::PageKind)
@@ -361,6 +363,16 @@ private Q_SLOTS:
         QTest::newRow("orphan nowhere, childless root has no list")
             << QList<PageSummary>{summary("Sola", 1), summary("Huérfana", 0, QUuid::createUuid())} << "Sola";
         QTest::newRow("empty") << QList<PageSummary>{} << "";
+
+        // Enough equal positions that an unstable sort would show.
+        QList<PageSummary> many;
+        QStringList order;
+        for (int i = 0; i < 40; ++i) {
+            many << summary(QString::number(i), i % 3 == 0 ? 0 : 1);
+            order << QString::number(i);
+        }
+        std::stable_partition(order.begin(), order.end(), [](const QString &n) { return n.toInt() % 3 == 0; });
+        QTest::newRow("many equal positions") << many << order.join(u' ');
     }
     void treeHasTwoLevelsStableByPosition()
     {
