@@ -13,8 +13,6 @@
 
 using namespace tavorn;
 
-Q_DECLARE_METATYPE(tavorn::PageKind)
-Q_DECLARE_METATYPE(tavorn::PageStatus)
 
 namespace {
 

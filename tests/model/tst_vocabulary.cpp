@@ -7,8 +7,6 @@
 
 using namespace tavorn;
 
-Q_DECLARE_METATYPE(tavorn::PageKind)
-Q_DECLARE_METATYPE(tavorn::PageStatus)
 
 class TestVocabulary : public QObject
 {
