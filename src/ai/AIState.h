@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ai/ClaudeCodeStatus.h"
+#include "ai/ClaudeUsage.h"
+#include "ai/PMJob.h"
+#include "app/Observed.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace tavorn {
+
+class AppState;
+
+// The AI engine's state: the Claude plan usage, the Anthropic key, the one
+// visible AI job and what is known of the local Claude Code program.
+class AIState final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AIState(AppState &state);
+
+    // Mirrored in the setting "claudeUsage": every change is written back.
+    const std::optional<ClaudeUsage> &claudeUsage() const { return m_claudeUsage; }
+    void setClaudeUsage(const std::optional<ClaudeUsage> &usage);
+
+    TAVORN_OBSERVED(std::optional<QString>, anthropicKeyHint, setAnthropicKeyHint);
+    TAVORN_STORED(std::optional<QString>, anthropicKey, setAnthropicKey);
+    TAVORN_OBSERVED(std::optional<PMJob>, pmJob, setPmJob);
+    TAVORN_OBSERVED(std::optional<ClaudeCode::Status>, claudeStatus, setClaudeStatus);
+    TAVORN_OBSERVED(std::optional<QString>, claudeConnecting, setClaudeConnecting);
+    TAVORN_OBSERVED(std::optional<QString>, claudeConnectError, setClaudeConnectError);
+    TAVORN_OBSERVED(std::optional<int>, claudeDownloadedMB, setClaudeDownloadedMB);
+    // Open views showing the Claude Code connection; the install flow goes on
+    // to the browser sign-in only while this is not zero.
+    TAVORN_OBSERVED(int, claudeWatching, setClaudeWatching, 0);
+
+Q_SIGNALS:
+    void claudeUsageChanged();
+    void anthropicKeyHintChanged();
+    void pmJobChanged();
+    void claudeStatusChanged();
+    void claudeConnectingChanged();
+    void claudeConnectErrorChanged();
+    void claudeDownloadedMBChanged();
+    void claudeWatchingChanged();
+
+private:
+    AppState &m_state;
+    std::optional<ClaudeUsage> m_claudeUsage;
+};
+
+} // namespace tavorn

@@ -1,0 +1,145 @@
+#include "app/AppState.h"
+
+#include "ai/AIState.h"
+#include "design/DesignState.h"
+#include "github/GitHubState.h"
+#include "home/VisitsState.h"
+#include "platform/Clock.h"
+#include "platform/UserDefaults.h"
+#include "pm/PMState.h"
+#include "services/connections/ConnectionsState.h"
+#include "services/metrics/MetricsState.h"
+#include "services/production/ProductionState.h"
+#include "start/ProjectState.h"
+#include "tasks/TasksState.h"
+#include "workshop/WorkshopState.h"
+
+#include <QPointer>
+
+namespace tavorn {
+
+const QString AppState::researchArea = QStringLiteral("Research");
+const QString AppState::sketchArea = QStringLiteral("Bocetos");
+
+AppState::AppState(Clock &clock, UserDefaults &defaults, QObject *parent)
+    : QObject(parent),
+      m_clock(clock),
+      m_defaults(defaults),
+      m_ai(new AIState(*this)),
+      m_pm(new PMState(*this)),
+      m_tasks(new TasksState(*this)),
+      m_project(new ProjectState(*this)),
+      m_workshop(new WorkshopState(*this)),
+      m_connections(new ConnectionsState(*this)),
+      m_github(new GitHubState(*this)),
+      m_production(new ProductionState(*this)),
+      m_metrics(new MetricsState(*this)),
+      m_design(new DesignState(*this)),
+      m_visits(new VisitsState(*this))
+{
+}
+
+AppState::~AppState() = default;
+
+void AppState::setStore(std::unique_ptr<LocalStore> store)
+{
+    if (store == m_store)
+        return;
+    m_store = std::move(store);
+    if (m_store) {
+        connect(m_store.get(), &LocalStore::productsChanged, this, &AppState::storeProductsChanged);
+        connect(m_store.get(), &LocalStore::pagesChanged, this, &AppState::storePagesChanged);
+        connect(m_store.get(), &LocalStore::pendingDeletesChanged, this, &AppState::storePendingDeletesChanged);
+        connect(m_store.get(), &LocalStore::templatesChanged, this, &AppState::storeTemplatesChanged);
+    }
+    Q_EMIT storeChanged();
+    Q_EMIT storeProductsChanged();
+    Q_EMIT storePagesChanged();
+    Q_EMIT storePendingDeletesChanged();
+    Q_EMIT storeTemplatesChanged();
+}
+
+void AppState::noteRemoteChange(const QUuid &pageID)
+{
+    m_remoteChanges[pageID] += 1;
+    Q_EMIT remoteChangesChanged();
+}
+
+void AppState::updatePhase()
+{
+    if (!m_store)
+        return;
+    const QList<Product> &products = m_store->products();
+    if (products.isEmpty()) {
+        setPhase(m_hasDownloaded ? Phase::needsProduct : Phase::loading);
+        return;
+    }
+    if (!productInStore(m_selectedProductID))
+        setSelectedProductID(products.first().id);
+    if (m_selectedPageID) {
+        const LocalPage *open = nullptr;
+        const auto it = m_store->pages().constFind(*m_selectedPageID);
+        if (it != m_store->pages().constEnd())
+            open = &*it;
+        if (!open || open->productID != *m_selectedProductID)
+            setSelectedPageID(std::nullopt);
+    }
+    setPhase(Phase::ready);
+}
+
+void AppState::scheduleSync(std::chrono::milliseconds delay)
+{
+    if (!m_scheduledSync) {
+        m_scheduledSync = m_clock.createTimer();
+        connect(m_scheduledSync.get(), &ClockTimer::timeout, this, [this] {
+            // Nobody awaits this pass: it reports its own failures.
+            [](QPointer<AppState> self) -> QCoro::Task<void> {
+                if (self)
+                    co_await self->sync();
+            }(this);
+        });
+    }
+    m_scheduledSync->start(delay);
+    Q_EMIT syncScheduled(delay);
+}
+
+QCoro::Task<void> AppState::sync()
+{
+    ++m_syncRequestCount;
+    co_return;
+}
+
+void AppState::registerFlusher(const QUuid &pageID, Flusher flusher)
+{
+    m_flushers.insert(pageID, std::move(flusher));
+}
+
+void AppState::unregisterFlusher(const QUuid &pageID)
+{
+    m_flushers.remove(pageID);
+}
+
+QCoro::Task<void> AppState::flushAll()
+{
+    // A copy: editors that open or close meanwhile do not disturb this run.
+    const QList<Flusher> flushers = m_flushers.values();
+    QPointer<AppState> self(this);
+    for (const Flusher &flush : flushers) {
+        co_await flush();
+        if (!self)
+            co_return;
+    }
+}
+
+std::optional<Product> AppState::productInStore(const std::optional<QUuid> &productID) const
+{
+    if (!m_store || !productID)
+        return std::nullopt;
+    for (const Product &product : m_store->products()) {
+        if (product.id == *productID)
+            return product;
+    }
+    return std::nullopt;
+}
+
+} // namespace tavorn

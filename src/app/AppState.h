@@ -1,0 +1,264 @@
+#pragma once
+
+#include "app/AppScreen.h"
+#include "app/BackgroundTask.h"
+#include "app/Observed.h"
+#include "app/SyncStatus.h"
+#include "backend/LocalStore.h"
+#include "model/LocalPage.h"
+#include "model/PageKind.h"
+#include "model/PageNode.h"
+#include "model/PageStatus.h"
+#include "model/PageSummary.h"
+#include "model/PageTemplate.h"
+#include "model/Product.h"
+#include "platform/Clock.h"
+#include "platform/UserDefaults.h"
+#include "services/connections/Service.h"
+#include "workshop/BuildBrief.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tavorn {
+
+class AIState;
+class ConnectionsState;
+class DesignState;
+class GitHubState;
+class MetricsState;
+class PMState;
+class ProductionState;
+class ProjectState;
+class TasksState;
+class VisitsState;
+class WorkshopState;
+
+// The one state object of the application: the session, the local store,
+// navigation, sync bookkeeping, the sheets and alerts, and one feature
+// object per feature. Every member lives on the main thread. Actions are
+// split by concern over AppState*.cpp.
+class AppState final : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Phase { loading, signedOut, needsProduct, ready };
+    Q_ENUM(Phase)
+    using Screen = AppScreen;
+    using SyncStatus = tavorn::SyncStatus;
+    using Flusher = std::function<QCoro::Task<void>()>;
+    using CounterByPage = QHash<QUuid, int>;
+
+    // The area names of research and sketch pages; never listed as areas.
+    static const QString researchArea;
+    static const QString sketchArea;
+
+    explicit AppState(Clock &clock = Clock::system(), UserDefaults &defaults = UserDefaults::standard(),
+                      QObject *parent = nullptr);
+    ~AppState() override;
+
+    Clock &clock() const { return m_clock; }
+    UserDefaults &defaults() const { return m_defaults; }
+
+    // Feature objects.
+    AIState &ai() const { return *m_ai; }
+    PMState &pm() const { return *m_pm; }
+    TasksState &tasks() const { return *m_tasks; }
+    ProjectState &project() const { return *m_project; }
+    WorkshopState &workshop() const { return *m_workshop; }
+    ConnectionsState &connections() const { return *m_connections; }
+    GitHubState &github() const { return *m_github; }
+    ProductionState &production() const { return *m_production; }
+    MetricsState &metrics() const { return *m_metrics; }
+    DesignState &design() const { return *m_design; }
+    VisitsState &visits() const { return *m_visits; }
+
+    // --- Session and phase
+
+    TAVORN_OBSERVED(Phase, phase, setPhase, Phase::loading);
+    TAVORN_OBSERVED(QString, email, setEmail);
+
+    // The signed-in user's cache; absent while signed out. Replacing it
+    // signals storeChanged() and every store signal below once.
+    LocalStore *store() const { return m_store.get(); }
+    void setStore(std::unique_ptr<LocalStore> store);
+
+    TAVORN_OBSERVED(bool, showingWelcome, setShowingWelcome, false);
+    TAVORN_OBSERVED(bool, welcomeShownThisRun, setWelcomeShownThisRun, false);
+    // The first download into the store opened last has finished.
+    TAVORN_OBSERVED(bool, hasDownloaded, setHasDownloaded, false);
+    TAVORN_OBSERVED(bool, welcomePreviewClosed, setWelcomePreviewClosed, false);
+
+    // --- Sync
+
+    TAVORN_OBSERVED(SyncStatus, syncStatus, setSyncStatus);
+    // Raised per page whenever its text changed from outside its editor; the
+    // open editor reloads on it.
+    TAVORN_OBSERVED(CounterByPage, remoteChanges, setRemoteChanges);
+    void noteRemoteChange(const QUuid &pageID);
+    TAVORN_STORED(std::optional<SharedTask<void>>, syncTask, setSyncTask);
+    TAVORN_STORED(bool, syncAgain, setSyncAgain, false);
+
+    // --- Selection and navigation
+
+    TAVORN_OBSERVED(std::optional<QUuid>, selectedProductID, setSelectedProductID);
+    // While set, the main area shows this page's editor instead of screen().
+    TAVORN_OBSERVED(std::optional<QUuid>, selectedPageID, setSelectedPageID);
+    TAVORN_OBSERVED(Screen, screen, setScreen);
+    // A spec whose editor is to open on its sketches tab.
+    TAVORN_OBSERVED(std::optional<QUuid>, openSpecSketches, setOpenSpecSketches);
+    // Kind of the last page created that was not an idea; names ⌘N.
+    TAVORN_OBSERVED(PageKind, lastKind, setLastKind, PageKind::spec);
+    TAVORN_OBSERVED(std::optional<QString>, designFrame, setDesignFrame);
+
+    // --- Sheets, alerts and panels
+
+    TAVORN_OBSERVED(bool, showingSearch, setShowingSearch, false);
+    TAVORN_OBSERVED(std::optional<BuildBrief>, buildBrief, setBuildBrief);
+    TAVORN_OBSERVED(bool, showingRequestChange, setShowingRequestChange, false);
+    TAVORN_OBSERVED(bool, showingAgentAccess, setShowingAgentAccess, false);
+    TAVORN_OBSERVED(bool, showingAISettings, setShowingAISettings, false);
+    TAVORN_OBSERVED(bool, showingInterview, setShowingInterview, false);
+    TAVORN_OBSERVED(bool, showingDocumentWithAI, setShowingDocumentWithAI, false);
+    TAVORN_OBSERVED(bool, showingDetails, setShowingDetails, true);
+    // The last failure without a screen of its own ("Algo ha fallado").
+    TAVORN_OBSERVED(std::optional<QString>, errorMessage, setErrorMessage);
+    TAVORN_OBSERVED(std::optional<PageSummary>, pageToDelete, setPageToDelete);
+    TAVORN_OBSERVED(bool, confirmSignOut, setConfirmSignOut, false);
+    TAVORN_OBSERVED(std::optional<Service>, connecting, setConnecting);
+
+    // --- Derived lists, computed afresh on every call
+
+    QList<Product> products() const;
+    std::optional<Product> selectedProduct() const;
+    int pendingCount() const;
+    // The selected product's pages, in no particular order.
+    QList<PageSummary> pages() const;
+    QList<PageNode> tree() const;
+    QList<PageSummary> allPages() const;
+    QStringList areas() const;
+    QList<PageSummary> areaPages(const std::optional<QString> &area) const;
+    QList<PageSummary> ideas() const;
+    QList<PageSummary> versions() const;
+    std::optional<QUuid> liveVersionID() const;
+    std::optional<PageKind> screenKind() const;
+
+    // --- Phase and sync
+
+    void updatePhase();
+    // (Re)starts the debounce: sync() runs once `delay` after the last call.
+    void scheduleSync(std::chrono::milliseconds delay = std::chrono::seconds(2));
+    // One sync pass. For now it records the request; the sync engine runs
+    // its pass here.
+    QCoro::Task<void> sync();
+    int syncRequestCount() const { return m_syncRequestCount; }
+
+    // --- Editor flushers
+
+    void registerFlusher(const QUuid &pageID, Flusher flusher);
+    void unregisterFlusher(const QUuid &pageID);
+    bool hasFlusher(const QUuid &pageID) const { return m_flushers.contains(pageID); }
+    // Awaits every flusher registered when it starts, one after the other.
+    QCoro::Task<void> flushAll();
+
+    // --- Pages: local first, none of these throws or talks to the backend
+
+    void createPage(PageKind kind = PageKind::doc, const std::optional<QUuid> &parentID = std::nullopt,
+                    const std::optional<PageStatus> &status = std::nullopt, const QString &content = {});
+    void createPage(const PageTemplate &from, const std::optional<QUuid> &parentID = std::nullopt);
+    void createIdea(const QString &title, const std::optional<QString> &area = std::nullopt);
+    std::optional<LocalPage> localPage(const QUuid &pageID) const;
+    void saveLocal(const QUuid &pageID, const std::optional<QString> &title, const std::optional<QString> &content);
+    void setKind(PageKind kind, const QUuid &pageID);
+    void editMetadata(const QUuid &pageID, const std::function<void(LocalPage &)> &change);
+    void setStatus(PageStatus status, const QUuid &pageID);
+    void setArea(const std::optional<QString> &area, const QUuid &pageID);
+
+    // --- Areas, relations, deletion and questions
+
+    void renameArea(const QString &oldName, const QString &newName);
+    QList<PageSummary> relatedPages(const QUuid &pageID) const;
+    void relate(const QUuid &pageID, const QUuid &otherID);
+    void unrelate(const QUuid &pageID, const QUuid &otherID);
+    // Deletes the page with all its descendants; those that were on the
+    // backend are queued for deletion there.
+    void deletePage(const QUuid &pageID);
+    QList<PageSummary> backlinks(const QUuid &pageID) const;
+    struct OpenQuestion
+    {
+        PageSummary page;
+        QString text;
+        friend bool operator==(const OpenQuestion &, const OpenQuestion &) = default;
+    };
+    QList<OpenQuestion> openQuestions() const;
+
+Q_SIGNALS:
+    void phaseChanged();
+    void emailChanged();
+    void storeChanged();
+    void storeProductsChanged();
+    void storePagesChanged();
+    void storePendingDeletesChanged();
+    void storeTemplatesChanged();
+    void showingWelcomeChanged();
+    void welcomeShownThisRunChanged();
+    void hasDownloadedChanged();
+    void welcomePreviewClosedChanged();
+    void syncStatusChanged();
+    void remoteChangesChanged();
+    void selectedProductIDChanged();
+    void selectedPageIDChanged();
+    void screenChanged();
+    void openSpecSketchesChanged();
+    void lastKindChanged();
+    void designFrameChanged();
+    void showingSearchChanged();
+    void buildBriefChanged();
+    void showingRequestChangeChanged();
+    void showingAgentAccessChanged();
+    void showingAISettingsChanged();
+    void showingInterviewChanged();
+    void showingDocumentWithAIChanged();
+    void showingDetailsChanged();
+    void errorMessageChanged();
+    void pageToDeleteChanged();
+    void confirmSignOutChanged();
+    void connectingChanged();
+    // A sync was asked for with this delay (the debounce restarted).
+    void syncScheduled(std::chrono::milliseconds delay);
+
+private:
+    // Stamps a local change of an existing page and stores it.
+    void recordChange(LocalPage page);
+    std::optional<Product> productInStore(const std::optional<QUuid> &productID) const;
+    void putNewPage(LocalPage page);
+
+    Clock &m_clock;
+    UserDefaults &m_defaults;
+    std::unique_ptr<LocalStore> m_store;
+    QHash<QUuid, Flusher> m_flushers;
+    std::unique_ptr<ClockTimer> m_scheduledSync;
+    int m_syncRequestCount = 0;
+
+    AIState *m_ai;
+    PMState *m_pm;
+    TasksState *m_tasks;
+    ProjectState *m_project;
+    WorkshopState *m_workshop;
+    ConnectionsState *m_connections;
+    GitHubState *m_github;
+    ProductionState *m_production;
+    MetricsState *m_metrics;
+    DesignState *m_design;
+    VisitsState *m_visits;
+};
+
+} // namespace tavorn

@@ -1,0 +1,192 @@
+// Page actions that reach beyond one page: renaming an area, relations,
+// deletion with descendants, backlinks and open questions. All work on the
+// local store only; changes reach the backend through the sync.
+#include "app/AppState.h"
+
+#include "model/PageLink.h"
+#include "platform/Text.h"
+
+#include <QCollator>
+
+#include <algorithm>
+#include <limits>
+
+namespace tavorn {
+
+namespace {
+
+constexpr qsizetype areaNameLength = 60;
+
+int numberOrLast(const PageSummary &page)
+{
+    return page.number.value_or(std::numeric_limits<int>::max());
+}
+
+// Every page below `root`, parents before their children, whatever product
+// holds them. A cycle of parents cannot loop.
+QList<QUuid> descendantsOf(const QHash<QUuid, LocalPage> &pages, const QUuid &root)
+{
+    QHash<QUuid, QList<QUuid>> children;
+    for (const LocalPage &page : pages) {
+        if (page.parentID)
+            children[*page.parentID].append(page.id);
+    }
+    QList<QUuid> result;
+    QSet<QUuid> seen{root};
+    QList<QUuid> queue{root};
+    for (qsizetype next = 0; next < queue.size(); ++next) {
+        for (const QUuid &child : children.value(queue[next])) {
+            if (seen.contains(child))
+                continue;
+            seen.insert(child);
+            result.append(child);
+            queue.append(child);
+        }
+    }
+    return result;
+}
+
+bool isHeading(const QString &line)
+{
+    return line.startsWith(u'#');
+}
+
+} // namespace
+
+void AppState::renameArea(const QString &oldName, const QString &newName)
+{
+    const QString trimmed = Text::trimBlanks(newName);
+    if (trimmed.isEmpty() || trimmed == oldName)
+        return;
+    for (const PageSummary &page : pages()) {
+        if (page.area == oldName)
+            setArea(trimmed, page.id);
+    }
+    if (m_screen.type() == Screen::Case::area && m_screen.payloadText() == oldName)
+        setScreen(Screen::area(Text::leftGraphemes(trimmed, areaNameLength)));
+}
+
+QList<PageSummary> AppState::relatedPages(const QUuid &pageID) const
+{
+    const auto page = localPage(pageID);
+    if (!page)
+        return {};
+    QSet<QUuid> ids(page->related.begin(), page->related.end());
+    for (const LocalPage &other : m_store->pages()) {
+        if (other.related.contains(pageID))
+            ids.insert(other.id);
+    }
+    ids.remove(pageID);
+
+    QList<PageSummary> result;
+    for (const QUuid &id : std::as_const(ids)) {
+        const auto it = m_store->pages().constFind(id);
+        if (it == m_store->pages().constEnd() || it->area == sketchArea)
+            continue;
+        result.append(it->summary());
+    }
+    std::stable_sort(result.begin(), result.end(), [](const PageSummary &a, const PageSummary &b) {
+        if (a.kind.sortOrder() != b.kind.sortOrder())
+            return a.kind.sortOrder() < b.kind.sortOrder();
+        return numberOrLast(a) < numberOrLast(b);
+    });
+    return result;
+}
+
+void AppState::relate(const QUuid &pageID, const QUuid &otherID)
+{
+    if (pageID == otherID)
+        return;
+    for (const PageSummary &related : relatedPages(pageID)) {
+        if (related.id == otherID)
+            return;
+    }
+    editMetadata(pageID, [&otherID](LocalPage &page) { page.related.append(otherID); });
+}
+
+void AppState::unrelate(const QUuid &pageID, const QUuid &otherID)
+{
+    if (!m_store)
+        return;
+    const auto dropFrom = [this](const QUuid &holder, const QUuid &named) {
+        const auto page = localPage(holder);
+        if (page && page->related.contains(named))
+            editMetadata(holder, [&named](LocalPage &p) { p.related.removeAll(named); });
+    };
+    dropFrom(pageID, otherID);
+    dropFrom(otherID, pageID);
+}
+
+void AppState::deletePage(const QUuid &pageID)
+{
+    if (!m_store)
+        return;
+    QList<QUuid> doomed{pageID};
+    doomed += descendantsOf(m_store->pages(), pageID);
+    for (const QUuid &id : std::as_const(doomed)) {
+        m_flushers.remove(id);
+        const auto page = localPage(id);
+        if (page && page->serverEditedAt)
+            m_store->markDeleted(id);
+        m_store->remove(id);
+    }
+    if (m_selectedPageID && doomed.contains(*m_selectedPageID))
+        setSelectedPageID(std::nullopt);
+    scheduleSync();
+}
+
+QList<PageSummary> AppState::backlinks(const QUuid &pageID) const
+{
+    if (!m_store)
+        return {};
+    const QString link = PageLink::url(pageID);
+    QList<PageSummary> result;
+    for (const LocalPage &page : m_store->pages()) {
+        if (page.id != pageID && page.content.contains(link, Qt::CaseSensitive))
+            result.append(page.summary());
+    }
+    QCollator collator; // the current locale, digits as characters
+    std::stable_sort(result.begin(), result.end(), [&collator](const PageSummary &a, const PageSummary &b) {
+        return collator.compare(a.title, b.title) < 0;
+    });
+    return result;
+}
+
+QList<AppState::OpenQuestion> AppState::openQuestions() const
+{
+    if (!m_store || !m_selectedProductID)
+        return {};
+    QList<const LocalPage *> specs;
+    for (const LocalPage &page : m_store->pages()) {
+        if (page.productID == *m_selectedProductID && page.kind == PageKind::spec &&
+            page.status != PageStatus::launched && !page.status.isIdea())
+            specs.append(&page);
+    }
+    std::stable_sort(specs.begin(), specs.end(),
+                     [](const LocalPage *a, const LocalPage *b) { return a->editedAt > b->editedAt; });
+
+    const QString taskMark = QStringLiteral("- [ ]");
+    QList<OpenQuestion> result;
+    for (const LocalPage *page : std::as_const(specs)) {
+        bool inSection = false;
+        std::optional<PageSummary> summary;
+        for (const QString &rawLine : page->content.split(u'\n')) {
+            const QString line = Text::trimBlanks(rawLine);
+            if (isHeading(line)) {
+                inSection = line.contains(QStringLiteral("preguntas abiertas"), Qt::CaseInsensitive);
+                continue;
+            }
+            if (!inSection || !line.startsWith(taskMark))
+                continue;
+            const QString question = Text::trimBlanks(QStringView(line).mid(taskMark.size()));
+            if (question.isEmpty())
+                continue;
+            if (!summary)
+                summary = page->summary();
+            result.append({*summary, question});
+        }
+    }
+    return result;
+}
+
+} // namespace tavorn

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/Observed.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+namespace tavorn {
+
+class AppState;
+
+// The GitHub release checks: whether one runs, and per product the note or
+// failure it left and when it last ran.
+class GitHubState final : public QObject
+{
+    Q_OBJECT
+public:
+    using TextByProduct = QHash<QUuid, QString>;
+    using DateByProduct = QHash<QUuid, QDateTime>;
+
+    explicit GitHubState(AppState &state);
+
+    TAVORN_OBSERVED(bool, gitHubChecking, setGitHubChecking, false);
+    TAVORN_OBSERVED(TextByProduct, gitHubNotes, setGitHubNotes);
+    TAVORN_OBSERVED(TextByProduct, gitHubErrors, setGitHubErrors);
+    // Spaces the checks of each product.
+    TAVORN_STORED(DateByProduct, gitHubCheckedAt, setGitHubCheckedAt);
+
+Q_SIGNALS:
+    void gitHubCheckingChanged();
+    void gitHubNotesChanged();
+    void gitHubErrorsChanged();
+
+private:
+    AppState &m_state;
+};
+
+} // namespace tavorn

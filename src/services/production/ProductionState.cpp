@@ -1,0 +1,9 @@
+#include "services/production/ProductionState.h"
+
+#include "app/AppState.h"
+
+namespace tavorn {
+
+ProductionState::ProductionState(AppState &state) : QObject(&state), m_state(state) {}
+
+} // namespace tavorn

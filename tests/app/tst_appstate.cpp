@@ -1,0 +1,175 @@
+#include "TavornTest.h"
+
+#include "StateFixture.h"
+#include "ai/AIState.h"
+#include "github/GitHubState.h"
+#include "home/VisitsState.h"
+#include "platform/BlockingWait.h"
+#include "services/connections/ConnectionsState.h"
+
+#include <QSignalSpy>
+
+using namespace tavorn;
+using namespace tavorn::test;
+using Screen = AppState::Screen;
+
+class AppStateTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void firstLaunchValues()
+    {
+        StateFixture f;
+        const AppState &s = f.state;
+        QCOMPARE(s.phase(), AppState::Phase::loading);
+        QCOMPARE(s.screen(), Screen::home());
+        QVERIFY(s.showingDetails());
+        QCOMPARE(s.lastKind(), PageKind::spec);
+        QVERIFY(s.visits().notificationsEnabled());
+        QVERIFY(!s.ai().claudeUsage());
+        QCOMPARE(s.syncStatus(), AppState::SyncStatus::idle());
+        QCOMPARE(s.ai().claudeWatching(), 0);
+        QVERIFY(s.email().isEmpty());
+        QVERIFY(!s.store());
+        QVERIFY(!s.selectedProductID() && !s.selectedPageID() && !s.errorMessage() && !s.connecting());
+        QVERIFY(s.remoteChanges().isEmpty());
+        QVERIFY(!s.connections().gitHubLogin());
+    }
+
+    void mirroredSettings()
+    {
+        StateFixture f;
+        f.defaults.setValue(QStringLiteral("notificationsEnabled"), false);
+        f.defaults.setValue(QStringLiteral("claudeUsage"), QStringLiteral("{\"checkedAt\": \"not a number\"}"));
+        {
+            AppState state(f.clock, f.defaults);
+            QVERIFY(!state.visits().notificationsEnabled());
+            QVERIFY(!state.ai().claudeUsage()); // does not decode
+            state.visits().setNotificationsEnabled(true);
+            QCOMPARE(f.defaults.boolean(QStringLiteral("notificationsEnabled")), true);
+
+            const ClaudeUsage usage{ClaudeUsage::Window{0.25, f.clock.now().addSecs(3600)}, std::nullopt,
+                                    f.clock.now()};
+            state.ai().setClaudeUsage(usage);
+            QCOMPARE(ClaudeUsage::saved(f.defaults), usage);
+        }
+        f.defaults.setValue(QStringLiteral("notificationsEnabled"), QStringLiteral("false")); // not a boolean
+        AppState again(f.clock, f.defaults);
+        QVERIFY(again.visits().notificationsEnabled());
+        QVERIFY(again.ai().claudeUsage());
+        again.ai().setClaudeUsage(std::nullopt);
+        QVERIFY(!ClaudeUsage::saved(f.defaults));
+    }
+
+    void settersSignalOnlyOnChange()
+    {
+        StateFixture f;
+        QSignalSpy screen(&f.state, &AppState::screenChanged);
+        QSignalSpy checking(&f.state.github(), &GitHubState::gitHubCheckingChanged);
+        f.state.setScreen(Screen::area(QStringLiteral("Web")));
+        f.state.setScreen(Screen::area(QStringLiteral("Web")));
+        f.state.github().setGitHubChecking(true);
+        f.state.connections().setGitHubToken(QStringLiteral("ghp_x")); // not observed
+        QCOMPARE(screen.count(), 1);
+        QCOMPARE(checking.count(), 1);
+        QCOMPARE(f.state.connections().gitHubToken(), QStringLiteral("ghp_x"));
+    }
+
+    void screensCompareByCaseAndPayload_data()
+    {
+        QTest::addColumn<Screen>("a");
+        QTest::addColumn<Screen>("b");
+        QTest::addColumn<bool>("equal");
+        const QUuid id = QUuid::createUuid();
+        QTest::newRow("same area") << Screen::area(QStringLiteral("X")) << Screen::area(QStringLiteral("X")) << true;
+        QTest::newRow("other area") << Screen::area(QStringLiteral("X")) << Screen::area(QStringLiteral("Y")) << false;
+        QTest::newRow("area and no area") << Screen::area(QStringLiteral("X")) << Screen::noArea() << false;
+        QTest::newRow("area and kind") << Screen::area(QStringLiteral("spec")) << Screen::kind(PageKind::spec) << false;
+        QTest::newRow("same design") << Screen::design(QStringLiteral("k1")) << Screen::design(QStringLiteral("k1")) << true;
+        QTest::newRow("other design") << Screen::design(QStringLiteral("k1")) << Screen::design(QStringLiteral("k2")) << false;
+        QTest::newRow("spec and doc") << Screen::kind(PageKind::spec) << Screen::kind(PageKind::doc) << false;
+        QTest::newRow("same service") << Screen::service(Service::vercel) << Screen::service(Service::vercel) << true;
+        QTest::newRow("question and workshop") << Screen::researchQuestion(id) << Screen::workshop(id) << false;
+        QTest::newRow("home") << Screen() << Screen::home() << true;
+    }
+    void screensCompareByCaseAndPayload()
+    {
+        QFETCH(Screen, a);
+        QFETCH(Screen, b);
+        QFETCH(bool, equal);
+        QCOMPARE(a == b, equal);
+        if (equal)
+            QCOMPARE(qHash(a), qHash(b));
+        QCOMPARE(QSet<Screen>({a, b}).size(), equal ? 1 : 2);
+    }
+
+    void phaseFollowsTheStore()
+    {
+        StateFixture f;
+        f.state.updatePhase(); // no store: nothing changes
+        QCOMPARE(f.state.phase(), AppState::Phase::loading);
+
+        LocalStore &store = f.openStore();
+        f.state.updatePhase();
+        QCOMPARE(f.state.phase(), AppState::Phase::loading);
+        f.state.setHasDownloaded(true);
+        f.state.updatePhase();
+        QCOMPARE(f.state.phase(), AppState::Phase::needsProduct);
+
+        const Product a = StateFixture::makeProduct(QStringLiteral("A"));
+        const Product b = StateFixture::makeProduct(QStringLiteral("B"));
+        store.setProducts({a, b});
+        const LocalPage pageOfA = f.addPage(a.id, PageKind::doc, QStringLiteral("Guía"));
+        f.state.setSelectedProductID(QUuid::createUuid()); // gone
+        f.state.setSelectedPageID(pageOfA.id);
+        f.state.updatePhase();
+        QCOMPARE(f.state.phase(), AppState::Phase::ready);
+        QCOMPARE(f.state.selectedProductID(), a.id);
+        QCOMPARE(f.state.selectedPageID(), pageOfA.id);
+
+        f.state.setSelectedProductID(b.id); // the open page is not one of B's
+        f.state.updatePhase();
+        QCOMPARE(f.state.selectedProductID(), b.id);
+        QVERIFY(!f.state.selectedPageID());
+    }
+
+    void flushAllRunsTheFlushersRegisteredWhenItStarts()
+    {
+        StateFixture f;
+        QStringList ran;
+        const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
+        f.state.registerFlusher(a, [&ran]() -> QCoro::Task<void> {
+            ran.append(QStringLiteral("a1"));
+            co_return;
+        });
+        f.state.registerFlusher(a, [&ran]() -> QCoro::Task<void> { // replaces the first
+            ran.append(QStringLiteral("a2"));
+            co_return;
+        });
+        f.state.registerFlusher(b, [&ran, &f, b]() -> QCoro::Task<void> {
+            ran.append(QStringLiteral("b"));
+            f.state.unregisterFlusher(b); // an editor closing meanwhile
+            co_return;
+        });
+        f.state.unregisterFlusher(QUuid::createUuid()); // no entry: nothing happens
+        blockingWait(f.state.flushAll());
+        ran.sort();
+        QCOMPARE(ran, (QStringList{QStringLiteral("a2"), QStringLiteral("b")}));
+        QVERIFY(!f.state.hasFlusher(b));
+    }
+
+    void scheduledSyncIsDebounced()
+    {
+        StateFixture f;
+        f.state.scheduleSync();
+        f.clock.advance(std::chrono::milliseconds(1500));
+        f.state.scheduleSync(); // restarts the wait
+        f.clock.advance(std::chrono::milliseconds(1500));
+        QCOMPARE(f.state.syncRequestCount(), 0);
+        f.clock.advance(std::chrono::milliseconds(600));
+        QCOMPARE(f.state.syncRequestCount(), 1);
+    }
+};
+
+TAVORN_TEST_MAIN(AppStateTest)
+#include "tst_appstate.moc"

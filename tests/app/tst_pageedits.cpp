@@ -1,0 +1,224 @@
+#include "TavornTest.h"
+
+#include "StateFixture.h"
+#include "pm/PMState.h"
+
+#include <QSignalSpy>
+
+using namespace tavorn;
+using namespace tavorn::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// What every recorded local change must leave on the page.
+void verifyRecorded(const LocalPage &before, const LocalPage &after, const QDateTime &now)
+{
+    QCOMPARE(after.editedAt, now);
+    QVERIFY(!after.writtenBy);
+    QVERIFY(after.dirty);
+    QCOMPARE(after.revision, before.revision + 1);
+}
+
+} // namespace
+
+class PageEditsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void nothingWithoutStoreOrProduct()
+    {
+        StateFixture f;
+        QSignalSpy scheduled(&f.state, &AppState::syncScheduled);
+        f.state.createPage(PageKind::spec);
+        f.openStore({StateFixture::makeProduct(QStringLiteral("Alfa"))});
+        f.state.createPage(PageKind::spec); // nothing selected
+        f.state.setSelectedProductID(QUuid::createUuid()); // not in the store
+        f.state.createPage(PageKind::spec);
+        f.state.createIdea(QStringLiteral("Una idea"));
+        f.state.saveLocal(QUuid::createUuid(), QStringLiteral("x"), QStringLiteral("y"));
+        QVERIFY(f.state.store()->pages().isEmpty());
+        QCOMPARE(scheduled.count(), 0);
+    }
+
+    void createPagePositionsAreasAndLastKind()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        LocalPage parent = f.addPage(p.id, PageKind::doc, QStringLiteral("Padre"), std::nullopt, 1);
+        parent.area = QStringLiteral("Producto");
+        f.state.store()->put(parent);
+        f.addPage(p.id, PageKind::spec, QStringLiteral("Dos"), std::nullopt, 2);
+        f.addPage(p.id, PageKind::decision, QStringLiteral("Cinco"), std::nullopt, 5);
+        f.addPage(QUuid::createUuid(), PageKind::spec, QStringLiteral("Ajena"), std::nullopt, 50);
+
+        QSignalSpy scheduled(&f.state, &AppState::syncScheduled);
+        f.state.setLastKind(PageKind::doc);
+        f.state.createPage(PageKind::decision, std::nullopt, PageStatus::research, QStringLiteral("# Texto"));
+        const LocalPage decision = f.page(*f.state.selectedPageID());
+        QCOMPARE(decision.position, 6.0);
+        QCOMPARE(decision.status, PageStatus::proposed); // research is not a decision's
+        QCOMPARE(decision.content, QStringLiteral("# Texto"));
+        QVERIFY(decision.dirty);
+        QCOMPARE(decision.revision, 1);
+        QCOMPARE(f.state.lastKind(), PageKind::doc); // an idea status was asked for
+        QCOMPARE(scheduled.count(), 1);
+        QCOMPARE(scheduled.first().first().value<std::chrono::milliseconds>(), 2000ms);
+
+        // With a page open the screen's area is ignored; a child takes its parent's.
+        f.state.setScreen(AppState::Screen::area(QStringLiteral("Marketing")));
+        f.state.createPage(PageKind::changelog, parent.id);
+        const LocalPage child = f.page(*f.state.selectedPageID());
+        QCOMPARE(child.position, 1.0);
+        QCOMPARE(child.area, QStringLiteral("Producto"));
+        QCOMPARE(child.title, QStringLiteral("Versión "));
+        QCOMPARE(f.state.lastKind(), PageKind::changelog);
+
+        // No page open: the area screen wins over the parent.
+        f.state.setSelectedPageID(std::nullopt);
+        f.state.createPage(PageKind::spec, parent.id, PageStatus::concept_);
+        const LocalPage second = f.page(*f.state.selectedPageID());
+        QCOMPARE(second.area, QStringLiteral("Marketing"));
+        QCOMPARE(second.position, 2.0);
+        QCOMPARE(f.state.lastKind(), PageKind::spec);
+    }
+
+    void createFromTemplates()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        f.state.setLastKind(PageKind::decision);
+        f.state.createPage(PageTemplate{QUuid::createUuid(), p.workspaceID, QStringLiteral("Idea"), PageKind::spec,
+                                        true, QStringLiteral("## Problema")});
+        const LocalPage idea = f.page(*f.state.selectedPageID());
+        QCOMPARE(idea.status, PageStatus::research);
+        QCOMPARE(idea.content, QStringLiteral("## Problema"));
+        QCOMPARE(idea.title, QStringLiteral("Sin título"));
+        QCOMPARE(f.state.lastKind(), PageKind::decision);
+
+        f.state.createPage(PageTemplate{QUuid::createUuid(), p.workspaceID, QStringLiteral("Guía"), PageKind::doc,
+                                        false, QStringLiteral("Pasos")});
+        QCOMPARE(f.page(*f.state.selectedPageID()).status, PageKind(PageKind::doc).initialStatus());
+        QCOMPARE(f.state.lastKind(), PageKind::doc);
+    }
+
+    void createIdea()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        f.addPage(p.id, PageKind::doc, QStringLiteral("Arriba"), std::nullopt, 3);
+        f.state.createIdea(QStringLiteral(" \n\t "));
+        QCOMPARE(f.state.store()->pages().size(), 1);
+
+        const QString longTitle = QString(250, u'a');
+        f.state.createIdea(QStringLiteral("\n ") + longTitle + QStringLiteral(" \n"), QStringLiteral(" Web "));
+        QVERIFY(!f.state.selectedPageID());
+        const auto ideas = f.state.ideas();
+        QCOMPARE(ideas.size(), 1);
+        const LocalPage idea = f.page(ideas.first().id);
+        QCOMPARE(idea.title, QString(200, u'a'));
+        QCOMPARE(idea.area, QStringLiteral(" Web ")); // as passed
+        QCOMPARE(idea.position, 4.0);
+        QCOMPARE(idea.status, PageStatus::research);
+        QVERIFY(!idea.parentID);
+        QCOMPARE(f.state.lastKind(), PageKind::spec);
+    }
+
+    void saveLocalTitles_data()
+    {
+        QTest::addColumn<std::optional<QString>>("title");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("blanks") << std::optional<QString>(QStringLiteral("   ")) << QStringLiteral("Sin título");
+        QTest::newRow("padded") << std::optional<QString>(QStringLiteral("  Plan  ")) << QStringLiteral("  Plan  ");
+        QTest::newRow("line break") << std::optional<QString>(QStringLiteral("\n")) << QStringLiteral("\n");
+        QTest::newRow("absent keeps") << std::optional<QString>() << QStringLiteral("Original");
+    }
+    void saveLocalTitles()
+    {
+        QFETCH(std::optional<QString>, title);
+        QFETCH(QString, stored);
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        const LocalPage before = f.addPage(p.id, PageKind::doc, QStringLiteral("Original"));
+        f.clock.advance(5s);
+        f.state.saveLocal(before.id, title, QStringLiteral("nuevo texto"));
+        const LocalPage after = f.page(before.id);
+        QCOMPARE(after.title, stored);
+        QCOMPARE(after.content, QStringLiteral("nuevo texto"));
+        verifyRecorded(before, after, f.clock.now());
+    }
+
+    void unchangedSavesChangeNothing()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        LocalPage page = f.addPage(p.id, PageKind::doc, QStringLiteral("Plan"));
+        page.content = QStringLiteral("texto");
+        page.writtenBy = QStringLiteral("Claude");
+        f.state.store()->put(page);
+        QSignalSpy pages(f.state.store(), &LocalStore::pagesChanged);
+        QSignalSpy scheduled(&f.state, &AppState::syncScheduled);
+        f.state.saveLocal(page.id, QStringLiteral("Plan"), QStringLiteral("texto"));
+        f.state.saveLocal(page.id, std::nullopt, std::nullopt);
+        f.state.setKind(PageKind::doc, page.id);
+        f.state.setArea(std::nullopt, page.id);
+        f.state.editMetadata(page.id, [](LocalPage &) {});
+        QCOMPARE(pages.count(), 0);
+        QCOMPARE(scheduled.count(), 0);
+        QCOMPARE(f.page(page.id), page); // the agent's mark stays
+    }
+
+    void metadataEdits()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        LocalPage guide = f.addPage(p.id, PageKind::doc, QStringLiteral("Guía"));
+        guide.status = PageStatus::ready;
+        guide.writtenBy = QStringLiteral("Claude");
+        f.state.store()->put(guide);
+        f.clock.advance(1s);
+
+        f.state.setKind(PageKind::spec, guide.id);
+        LocalPage spec = f.page(guide.id);
+        QCOMPARE(spec.status, PageStatus::concept_);
+        verifyRecorded(guide, spec, f.clock.now());
+
+        // editMetadata's bookkeeping overrides what the change set.
+        f.state.editMetadata(spec.id, [](LocalPage &p) {
+            p.isPublic = true;
+            p.dirty = false;
+            p.revision = 40;
+        });
+        const LocalPage edited = f.page(spec.id);
+        QVERIFY(edited.isPublic);
+        verifyRecorded(spec, edited, f.clock.now());
+
+        f.state.setArea(QStringLiteral("\t") + QString(70, u'x') + QStringLiteral(" "), spec.id);
+        QCOMPARE(f.page(spec.id).area, QString(60, u'x'));
+        f.state.setArea(QStringLiteral("   "), spec.id);
+        QVERIFY(!f.page(spec.id).area);
+    }
+
+    void statusChangesAskForTheReviewAfterStoring()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        const LocalPage decision = f.addPage(p.id, PageKind::decision, QStringLiteral("Decisión"));
+        const LocalPage spec = f.addPage(p.id, PageKind::spec, QStringLiteral("Spec"));
+        QList<PageStatus> storedWhenAsked;
+        connect(&f.state.pm(), &PMState::autoReviewAsked, this, [&](const QUuid &id, PageStatus status) {
+            QCOMPARE(id, spec.id);
+            QCOMPARE(status, PageStatus::design);
+            storedWhenAsked.append(f.page(id).status);
+        });
+        f.state.setStatus(PageStatus::launched, decision.id); // not a decision's status
+        QCOMPARE(f.page(decision.id), decision);
+        f.state.setStatus(PageStatus::design, spec.id);
+        f.state.setStatus(PageStatus::design, spec.id); // already: nothing
+        QCOMPARE(storedWhenAsked, QList<PageStatus>{PageStatus::design});
+        QCOMPARE(f.page(spec.id).revision, spec.revision + 1);
+    }
+};
+
+TAVORN_TEST_MAIN(PageEditsTest)
+#include "tst_pageedits.moc"
