@@ -1,0 +1,130 @@
+#pragma once
+
+// Plain HTTP calls against a DevBackend, for the backend's own tests. Each
+// call runs an event loop until the answer arrives or the time runs out.
+
+#include "DevBackend.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <utility>
+
+namespace tavorn::devbackend::test {
+
+struct Answer
+{
+    int status = 0; // 0: no HTTP answer
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QByteArray body;
+    QList<QNetworkReply::RawHeaderPair> headers;
+    bool timedOut = false;
+
+    QJsonObject object() const { return QJsonDocument::fromJson(body).object(); }
+    QJsonArray array() const { return QJsonDocument::fromJson(body).array(); }
+    QByteArray header(const QByteArray &name) const
+    {
+        for (const auto &[key, value] : headers) {
+            if (key.compare(name, Qt::CaseInsensitive) == 0)
+                return value;
+        }
+        return {};
+    }
+};
+
+class BackendCall
+{
+public:
+    explicit BackendCall(DevBackend &backend) : m_backend(backend) {}
+
+    // `pathAndQuery` is appended to the base address as written (already
+    // percent-encoded). The bearer is the public key unless a token is given.
+    Answer send(const QByteArray &method, const QString &pathAndQuery, const QByteArray &body = {},
+                QList<std::pair<QByteArray, QByteArray>> headers = {}, const QString &token = {}, int timeoutMs = 10000)
+    {
+        return wait(start(method, pathAndQuery, body, std::move(headers), token, timeoutMs), timeoutMs);
+    }
+
+    // Sends without waiting; the reply belongs to this caller's network manager.
+    QNetworkReply *start(const QByteArray &method, const QString &pathAndQuery, const QByteArray &body = {},
+                         QList<std::pair<QByteArray, QByteArray>> headers = {}, const QString &token = {},
+                         int timeoutMs = 10000)
+    {
+        QNetworkRequest request(QUrl(m_backend.baseUrl().toString() + pathAndQuery, QUrl::StrictMode));
+        request.setRawHeader("apikey", m_backend.anonKey().toUtf8());
+        request.setRawHeader("Authorization", "Bearer " + (token.isEmpty() ? m_backend.anonKey() : token).toUtf8());
+        request.setRawHeader("Content-Type", "application/json");
+        for (const auto &[name, value] : headers)
+            request.setRawHeader(name, value);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        request.setTransferTimeout(timeoutMs);
+        return m_network.sendCustomRequest(request, method, body);
+    }
+
+    static Answer wait(QNetworkReply *reply, int timeoutMs = 10000)
+    {
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs + 2000, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        Answer answer;
+        answer.timedOut = !reply->isFinished();
+        if (answer.timedOut)
+            reply->abort();
+        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answer.error = reply->error();
+        if (reply->isOpen())
+            answer.body = reply->readAll();
+        answer.headers = reply->rawHeaderPairs();
+        reply->deleteLater();
+        return answer;
+    }
+
+    Answer post(const QString &path, const QJsonObject &body, const QString &token = {},
+                QList<std::pair<QByteArray, QByteArray>> headers = {})
+    {
+        return send("POST", path, QJsonDocument(body).toJson(QJsonDocument::Compact), std::move(headers), token);
+    }
+    Answer get(const QString &path, const QString &token = {}, QList<std::pair<QByteArray, QByteArray>> headers = {})
+    {
+        return send("GET", path, {}, std::move(headers), token);
+    }
+
+    // Signs up a new account and answers its access token.
+    QString signUp(const QString &email, const QString &password = QStringLiteral("contraseña-larga"))
+    {
+        return post(QStringLiteral("/auth/v1/signup"), QJsonObject{{"email", email}, {"password", password}})
+            .object()
+            .value(QStringLiteral("access_token"))
+            .toString();
+    }
+
+    QString workspaceOf(const QString &token)
+    {
+        return get(QStringLiteral("/rest/v1/workspaces?select=id"), token).array().first().toObject().value("id").toString();
+    }
+
+    // Inserts a product and answers its id.
+    QString createProduct(const QString &token, const QString &slug)
+    {
+        const QJsonObject row{{"workspace_id", workspaceOf(token)}, {"name", slug}, {"slug", slug}, {"icon", "🚀"}};
+        return post(QStringLiteral("/rest/v1/products?select=id"), row, token,
+                    {{"Prefer", "return=representation"}, {"Accept", "application/vnd.pgrst.object+json"}})
+            .object()
+            .value(QStringLiteral("id"))
+            .toString();
+    }
+
+private:
+    DevBackend &m_backend;
+    QNetworkAccessManager m_network;
+};
+
+} // namespace tavorn::devbackend::test

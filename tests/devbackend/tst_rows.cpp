@@ -1,0 +1,300 @@
+#include "TavornTest.h"
+
+#include "BackendCall.h"
+#include "DevBackend.h"
+
+#include <QUrl>
+#include <QUuid>
+
+using namespace tavorn::devbackend;
+using namespace tavorn::devbackend::test;
+
+namespace {
+
+const QList<std::pair<QByteArray, QByteArray>> representation{{"Prefer", "return=representation"}};
+const QList<std::pair<QByteArray, QByteArray>> oneObject{{"Prefer", "return=representation"},
+                                                         {"Accept", "application/vnd.pgrst.object+json"}};
+
+QString encoded(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString newID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QJsonObject pageParams(const QString &id, const QString &product, const QString &title, const QString &kind = "spec")
+{
+    return QJsonObject{{"p_id", id},
+                       {"p_product_id", product},
+                       {"p_parent_id", QJsonValue::Null},
+                       {"p_title", title},
+                       {"p_content", "# " + title},
+                       {"p_kind", kind},
+                       {"p_status", "concept"},
+                       {"p_area", QJsonValue::Null},
+                       {"p_related", QJsonArray()},
+                       {"p_position", 1.0},
+                       {"p_edited_at", "2026-03-01T09:30:05.250Z"},
+                       {"p_base_edited_at", QJsonValue::Null}};
+}
+
+} // namespace
+
+class RowsTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<DevBackend> m_backend;
+    std::unique_ptr<BackendCall> m_call;
+    QString m_ana;
+    QString m_luis;
+
+    Answer syncPage(const QJsonObject &params, const QString &token)
+    {
+        return m_call->post("/rest/v1/rpc/sync_page", params, token, {{"Accept", "application/vnd.pgrst.object+json"}});
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_backend = std::make_unique<DevBackend>();
+        m_backend->setPasswordIterations(1000);
+        QVERIFY(m_backend->start());
+        m_call = std::make_unique<BackendCall>(*m_backend);
+        m_ana = m_call->signUp("ana@example.com");
+        m_luis = m_call->signUp("luis@example.com");
+        QVERIFY(!m_ana.isEmpty() && !m_luis.isEmpty());
+    }
+
+    void cleanup()
+    {
+        m_call.reset();
+        m_backend.reset();
+    }
+
+    void oneUsersRowsAreInvisibleToAnother()
+    {
+        const QString product = m_call->createProduct(m_ana, "de-ana");
+        QVERIFY(!product.isEmpty());
+        const QString page = newID();
+        QCOMPARE(syncPage(pageParams(page, product, "Plan"), m_ana).status, 200);
+
+        QCOMPARE(m_call->get("/rest/v1/products?select=id", m_luis).array().size(), 0);
+        QCOMPARE(m_call->get("/rest/v1/pages?select=id&id=eq." + page, m_luis).array().size(), 0);
+        QCOMPARE(m_call->get("/rest/v1/workspaces?select=id", m_luis).array().size(), 1);
+        // The public key alone sees nothing.
+        QCOMPARE(m_call->get("/rest/v1/products?select=id").array().size(), 0);
+
+        // Changing or deleting them touches nothing.
+        QCOMPARE(m_call->send("PATCH", "/rest/v1/products?id=eq." + product, R"({"name":"mío"})", {}, m_luis).status, 204);
+        QCOMPARE(m_call->send("DELETE", "/rest/v1/pages?id=in.(" + page + ")", {}, {}, m_luis).status, 204);
+        QCOMPARE(m_call->get("/rest/v1/products?select=name", m_ana).array().first().toObject().value("name").toString(), "de-ana");
+        QCOMPARE(m_call->get("/rest/v1/pages?select=id", m_ana).array().size(), 1);
+
+        // Nor can rows be put into another user's workspace or product.
+        const QJsonObject intruder{{"workspace_id", m_call->workspaceOf(m_ana)}, {"name", "x"}, {"slug", "x"}, {"icon", "x"}};
+        const Answer insert = m_call->post("/rest/v1/products", intruder, m_luis);
+        QCOMPARE(insert.status, 403);
+        QCOMPARE(insert.object().value("code").toString(), "42501");
+        QCOMPARE(syncPage(pageParams(newID(), product, "Ajena"), m_luis).status, 403);
+        QCOMPARE(syncPage(pageParams(page, m_call->createProduct(m_luis, "de-luis"), "Robada"), m_luis).status, 403);
+        const Answer moved = m_call->send("PATCH", "/rest/v1/products?id=eq." + m_call->createProduct(m_luis, "otro"),
+                                          QJsonDocument(QJsonObject{{"workspace_id", m_call->workspaceOf(m_ana)}}).toJson(), {}, m_luis);
+        QCOMPARE(moved.status, 403);
+        QCOMPARE(m_backend->allRows("pages").size(), 1);
+    }
+
+    void filterValuesArePercentDecoded_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plus") << "uno+dos";
+        QTest::newRow("ampersand and equals") << "a&b=c";
+        QTest::newRow("hash and comma") << "#1, el primero";
+        QTest::newRow("accents and dot") << "Ñandú v1.0";
+        QTest::newRow("parentheses") << "(beta)";
+    }
+
+    void filterValuesArePercentDecoded()
+    {
+        QFETCH(QString, name);
+        const QString workspace = m_call->workspaceOf(m_ana);
+        for (const QString &each : {name, QStringLiteral("señuelo")}) {
+            const QJsonObject row{{"workspace_id", workspace}, {"name", each}, {"slug", QString::number(qHash(each))}, {"icon", "x"}};
+            QCOMPARE(m_call->post("/rest/v1/products", row, m_ana).status, 201);
+        }
+        const Answer eq = m_call->get("/rest/v1/products?select=name&name=eq." + encoded(name), m_ana);
+        QCOMPARE(eq.status, 200);
+        QCOMPARE(eq.array().size(), 1);
+        QCOMPARE(eq.array().first().toObject().value("name").toString(), name);
+
+        const Answer neq = m_call->get("/rest/v1/products?select=name&name=neq." + encoded(name), m_ana);
+        QCOMPARE(neq.array().size(), 1);
+        QCOMPARE(neq.array().first().toObject().value("name").toString(), "señuelo");
+
+        const QString quoted = "\"" + QString(name).replace("\"", "\\\"") + "\"";
+        const Answer in = m_call->get("/rest/v1/products?select=name&name=in." + encoded("(" + quoted + ",nada)"), m_ana);
+        QCOMPARE(in.array().size(), 1);
+    }
+
+    void aPlusThatIsNotEncodedIsASpace()
+    {
+        const QJsonObject row{{"workspace_id", m_call->workspaceOf(m_ana)}, {"name", "uno dos"}, {"slug", "a"}, {"icon", "x"}};
+        QCOMPARE(m_call->post("/rest/v1/products", row, m_ana).status, 201);
+        QCOMPARE(m_call->get("/rest/v1/products?name=eq.uno+dos", m_ana).array().size(), 1);
+        QCOMPARE(m_call->get("/rest/v1/products?name=eq.uno%2Bdos", m_ana).array().size(), 0);
+    }
+
+    void uniqueClashAnswers23505()
+    {
+        QVERIFY(!m_call->createProduct(m_ana, "tavorn").isEmpty());
+        // The address is unique across users too.
+        const QJsonObject row{{"workspace_id", m_call->workspaceOf(m_luis)}, {"name", "Otro"}, {"slug", "tavorn"}, {"icon", "x"}};
+        const Answer clash = m_call->post("/rest/v1/products?select=id", row, m_luis, oneObject);
+        QCOMPARE(clash.status, 409);
+        const QJsonObject body = clash.object();
+        QCOMPARE(body.value("code").toString(), "23505");
+        QVERIFY(body.value("message").toString().contains("products_slug_key"));
+        QCOMPARE(body.value("details").toString(), "Key (slug)=(tavorn) already exists.");
+        QVERIFY(body.contains("hint"));
+        QCOMPARE(m_call->get("/rest/v1/products", m_luis).array().size(), 0);
+    }
+
+    void writesAnswerAsPreferred()
+    {
+        const QString workspace = m_call->workspaceOf(m_ana);
+        const QJsonObject row{{"workspace_id", workspace}, {"name", "Uno"}, {"slug", "uno"}, {"icon", "x"}};
+        const Answer minimal = m_call->post("/rest/v1/products", row, m_ana);
+        QCOMPARE(minimal.status, 201);
+        QVERIFY(minimal.body.isEmpty());
+
+        QJsonObject second = row;
+        second.insert("slug", "dos");
+        const Answer object = m_call->post("/rest/v1/products?select=id,slug,figma_files,logo_url", second, m_ana, oneObject);
+        QCOMPARE(object.status, 201);
+        QCOMPARE(object.object().value("slug").toString(), "dos");
+        QCOMPARE(object.object().value("figma_files").toArray(), QJsonArray());
+        QVERIFY(object.object().value("logo_url").isNull());
+        QCOMPARE(object.object().keys().size(), 4);
+        const QString id = object.object().value("id").toString();
+
+        const Answer patched = m_call->send("PATCH", "/rest/v1/products?id=eq." + id.toUpper(), R"({"logo_url":null,"name":"Dos"})",
+                                            {{"Prefer", "return=minimal"}}, m_ana);
+        QCOMPARE(patched.status, 204);
+        const Answer listed = m_call->get("/rest/v1/products?select=name&order=name.desc", m_ana, representation);
+        QCOMPARE(listed.array().first().toObject().value("name").toString(), "Uno");
+        QCOMPARE(listed.array().last().toObject().value("name").toString(), "Dos");
+
+        const Answer none = m_call->get("/rest/v1/products?id=eq." + newID(), m_ana, {{"Accept", "application/vnd.pgrst.object+json"}});
+        QCOMPARE(none.status, 406);
+        QCOMPARE(none.object().value("code").toString(), "PGRST116");
+    }
+
+    void refusedRequests_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("unknown table") << QByteArray("GET") << "/rest/v1/nothing" << QByteArray() << 404 << "PGRST205";
+        QTest::newRow("unknown column") << QByteArray("GET") << "/rest/v1/pages?select=id,secret" << QByteArray() << 400 << "42703";
+        QTest::newRow("hidden column") << QByteArray("GET") << "/rest/v1/access_tokens?select=token_hash" << QByteArray() << 400 << "42703";
+        QTest::newRow("bad uuid") << QByteArray("GET") << "/rest/v1/pages?id=eq.abc" << QByteArray() << 400 << "22P02";
+        QTest::newRow("unknown operator") << QByteArray("GET") << "/rest/v1/pages?id=like.abc" << QByteArray() << 400 << "PGRST100";
+        QTest::newRow("unknown write column") << QByteArray("POST") << "/rest/v1/products" << QByteArray(R"({"nope":1})") << 400 << "PGRST204";
+        QTest::newRow("missing required") << QByteArray("POST") << "/rest/v1/page_templates" << QByteArray(R"({"workspace_id":"WS","kind":"doc"})") << 400 << "23502";
+        QTest::newRow("bad json") << QByteArray("POST") << "/rest/v1/products" << QByteArray("{") << 400 << "PGRST102";
+        QTest::newRow("delete without filter") << QByteArray("DELETE") << "/rest/v1/pages" << QByteArray() << 400 << "21000";
+        QTest::newRow("unknown function") << QByteArray("POST") << "/rest/v1/rpc/drop_all" << QByteArray("{}") << 404 << "PGRST202";
+    }
+
+    void refusedRequests()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        body.replace("WS", m_call->workspaceOf(m_ana).toUtf8());
+        const Answer answer = m_call->send(method, path, body, {}, m_ana);
+        QCOMPARE(answer.status, status);
+        QCOMPARE(answer.object().value("code").toString(), code);
+        QVERIFY(answer.object().contains("message"));
+    }
+
+    void syncPageUpsertsByID()
+    {
+        const QString product = m_call->createProduct(m_ana, "p");
+        const QString id = newID().toUpper();
+        const Answer created = syncPage(pageParams(id, product, "Plan de lanzamiento"), m_ana);
+        QCOMPARE(created.status, 200);
+        const QJsonObject first = created.object();
+        QCOMPARE(first.value("id").toString(), id.toLower());
+        QCOMPARE(first.value("slug").toString(), "plan-de-lanzamiento");
+        QCOMPARE(first.value("number").toInt(), 1);
+        QVERIFY(first.value("written_by").isNull());
+        QVERIFY(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}\+00:00$)").match(first.value("edited_at").toString()).hasMatch());
+
+        QJsonObject edit = pageParams(id, product, "Plan de lanzamiento");
+        edit.insert("p_content", "texto nuevo");
+        edit.insert("p_related", QJsonArray{newID().toUpper()});
+        edit.insert("p_base_edited_at", first.value("edited_at"));
+        const QJsonObject second = syncPage(edit, m_ana).object();
+        QCOMPARE(second.value("content").toString(), "texto nuevo");
+        QCOMPARE(second.value("number").toInt(), 1);
+        QVERIFY(second.value("edited_at").toString() > first.value("edited_at").toString());
+        QCOMPARE(second.value("related").toArray().first().toString(), edit.value("p_related").toArray().first().toString().toLower());
+
+        // Numbers count per kind; slugs stay unique in the product.
+        QCOMPARE(syncPage(pageParams(newID(), product, "Plan de lanzamiento"), m_ana).object().value("number").toInt(), 2);
+        const QJsonObject decision = syncPage(pageParams(newID(), product, "Plan de lanzamiento", "decision"), m_ana).object();
+        QCOMPARE(decision.value("number").toInt(), 1);
+        QCOMPARE(decision.value("slug").toString(), "plan-de-lanzamiento-3");
+        QCOMPARE(m_backend->allRows("pages").size(), 3);
+
+        QCOMPARE(syncPage(pageParams(newID(), product, "x", "novela"), m_ana).status, 400);
+    }
+
+    void deletingAProductDeletesItsPages()
+    {
+        const QString product = m_call->createProduct(m_ana, "p");
+        QCOMPARE(syncPage(pageParams(newID(), product, "Uno"), m_ana).status, 200);
+        QCOMPARE(m_call->send("DELETE", "/rest/v1/products?id=eq." + product, {}, {}, m_ana).status, 204);
+        QCOMPARE(m_backend->allRows("pages").size(), 0);
+    }
+
+    void accessTokensKeepTheirSecret()
+    {
+        const Answer created = m_call->post("/rest/v1/rpc/create_access_token", QJsonObject{{"token_name", "Claude"}, {"writable", true}},
+                                            m_ana, {{"Accept", "application/vnd.pgrst.object+json"}});
+        QCOMPARE(created.status, 200);
+        const QString token = created.object().value("token").toString();
+        QVERIFY(token.size() > 40);
+        const QJsonArray listed = m_call->get("/rest/v1/access_tokens?select=id,name,hint,created_at,last_used_at,can_write&order=created_at.desc", m_ana).array();
+        QCOMPARE(listed.size(), 1);
+        const QJsonObject row = listed.first().toObject();
+        QCOMPARE(row.value("id"), created.object().value("id"));
+        QCOMPARE(row.value("can_write").toBool(), true);
+        QVERIFY(row.value("last_used_at").isNull());
+        QVERIFY(!m_call->get("/rest/v1/access_tokens", m_ana).body.contains(token.toUtf8()));
+        QCOMPARE(m_call->get("/rest/v1/access_tokens", m_luis).array().size(), 0);
+    }
+
+    void rowCapLimitsReads()
+    {
+        const QString workspace = m_call->workspaceOf(m_ana);
+        for (int i = 0; i < 5; ++i)
+            m_call->post("/rest/v1/page_templates", QJsonObject{{"workspace_id", workspace}, {"name", QString::number(i)}, {"kind", "doc"}}, m_ana);
+        m_backend->setMaxRows(3);
+        const Answer capped = m_call->get("/rest/v1/page_templates?select=name&order=name", m_ana);
+        QCOMPARE(capped.array().size(), 3);
+        QCOMPARE(capped.header("Content-Range"), "0-2/*");
+        QCOMPARE(m_call->get("/rest/v1/page_templates?limit=2&offset=3", m_ana).array().size(), 2);
+    }
+};
+
+TAVORN_TEST_MAIN(RowsTest)
+#include "tst_rows.moc"

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace tavorn::devbackend {
+
+// A failed SQLite call. `extendedCode` is SQLite's extended result code
+// (SQLITE_CONSTRAINT_UNIQUE and friends), so callers can map constraint
+// violations to the answers a Postgres backend gives.
+class DatabaseError : public std::runtime_error
+{
+public:
+    DatabaseError(int extendedCode, const QString &message)
+        : std::runtime_error(message.toStdString()), m_code(extendedCode), m_message(message) {}
+    int extendedCode() const { return m_code; }
+    const QString &message() const { return m_message; }
+
+private:
+    int m_code;
+    QString m_message;
+};
+
+class Database;
+
+// One prepared statement. Values are always bound, never spliced into SQL.
+// A QVariant binds by its type: null, bool and integers as INTEGER, double as
+// REAL, QByteArray as BLOB, everything else as TEXT.
+class Statement final
+{
+public:
+    Statement(Statement &&) noexcept;
+    Statement &operator=(Statement &&) noexcept;
+    ~Statement();
+
+    Statement &bind(int index, const QVariant &value); // 1-based
+    Statement &bindAll(const QVariantList &values);
+
+    // Steps once: true while a row is available.
+    bool next();
+    // Runs to completion, for statements without rows.
+    void run();
+    // Ready to run again with new values.
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    // null, qint64, double, QString or QByteArray
+    QVariant value(int column) const;
+
+private:
+    friend class Database;
+    Statement(Database &db, sqlite3_stmt *stmt) : m_db(&db), m_stmt(stmt) {}
+    Database *m_db;
+    sqlite3_stmt *m_stmt;
+};
+
+// A SQLite connection with foreign keys on. ":memory:" or a file path.
+class Database final
+{
+public:
+    explicit Database(const QString &path);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    Statement prepare(const QString &sql);
+    void exec(const QString &sql); // several statements, no parameters
+    qint64 changes() const;
+
+    // Rolls back unless commit() was called.
+    class Transaction final
+    {
+    public:
+        explicit Transaction(Database &db);
+        ~Transaction();
+        void commit();
+
+    private:
+        Database &m_db;
+        bool m_done = false;
+    };
+
+    [[noreturn]] void fail(int result) const;
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+} // namespace tavorn::devbackend

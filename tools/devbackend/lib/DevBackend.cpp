@@ -1,0 +1,324 @@
+#include "DevBackend.h"
+
+#include "ApiFailure.h"
+#include "Credentials.h"
+#include "Database.h"
+#include "HttpFrontend.h"
+#include "ProcedureService.h"
+#include "RestService.h"
+#include "RowStore.h"
+#include "StorageService.h"
+#include "TableSchema.h"
+
+#include <QDir>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+namespace tavorn::devbackend {
+
+namespace {
+
+const QString authPrefix = QStringLiteral("/auth/v1/");
+const QString rpcPrefix = QStringLiteral("/rest/v1/rpc/");
+const QString restPrefix = QStringLiteral("/rest/v1/");
+const QString publicObjectPrefix = QStringLiteral("/storage/v1/object/public/");
+const QString objectPrefix = QStringLiteral("/storage/v1/object/");
+
+const QStringList secretQueryItems{QStringLiteral("token"),        QStringLiteral("code"),
+                                   QStringLiteral("access_token"), QStringLiteral("refresh_token"),
+                                   QStringLiteral("password"),     QStringLiteral("apikey"),
+                                   QStringLiteral("auth_code"),    QStringLiteral("code_verifier"),
+                                   QStringLiteral("id_token")};
+
+QString loggedQuery(const HttpRequest &request)
+{
+    QStringList parts;
+    for (const QueryItem &item : request.query) {
+        parts.append(item.name + QLatin1Char('=')
+                     + (secretQueryItems.contains(item.name) ? QStringLiteral("***") : item.value));
+    }
+    return parts.join(QLatin1Char('&'));
+}
+
+QString bearerName(Caller::Kind kind)
+{
+    switch (kind) {
+    case Caller::Kind::None: return QStringLiteral("none");
+    case Caller::Kind::Anon: return QStringLiteral("anon");
+    case Caller::Kind::User: return QStringLiteral("user");
+    case Caller::Kind::Expired: return QStringLiteral("expired");
+    case Caller::Kind::Invalid: return QStringLiteral("invalid");
+    }
+    return {};
+}
+
+HttpResponse gatewayError(int status, const QString &message)
+{
+    return HttpResponse::json(status, QJsonObject{{"message", message}});
+}
+
+} // namespace
+
+// Everything with the data: the database and the services on top of it.
+class DevBackend::Services
+{
+public:
+    Services(const QString &dataDir, Clock &clock, const TableRegistry &tables)
+        : registry(tables),
+          db(dataDir + QStringLiteral("/backend.sqlite3")),
+          serverClock(clock),
+          rows(db, registry, serverClock),
+          rest(db, rows),
+          procedures(db, rows, serverClock),
+          storage(db, rows, serverClock, dataDir + QStringLiteral("/storage"))
+    {
+        TableSchema::apply(db, registry);
+    }
+
+    TableRegistry registry;
+    Database db;
+    ServerClock serverClock;
+    RowStore rows;
+    RestService rest;
+    ProcedureService procedures;
+    StorageService storage;
+    std::unique_ptr<AuthService> auth;
+};
+
+struct DevBackend::Held
+{
+    HttpRequest request;
+    PendingReply reply;
+    qsizetype logIndex;
+};
+
+DevBackend::DevBackend(DevBackendOptions options, QObject *parent) : QObject(parent)
+{
+    if (options.dataDir.isEmpty()) {
+        m_temporary = std::make_unique<QTemporaryDir>();
+        m_dataDir = m_temporary->path();
+    } else {
+        m_dataDir = QDir(options.dataDir).absolutePath();
+        QDir().mkpath(m_dataDir);
+    }
+    QFile::setPermissions(m_dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_anonKey = options.anonKey.isEmpty() ? Credentials::randomToken() : options.anonKey;
+    m_outbox = std::make_unique<Outbox>(m_dataDir + QStringLiteral("/outbox.txt"));
+    Clock &clock = options.clock ? *options.clock : Clock::system();
+    m_services = std::make_unique<Services>(m_dataDir, clock, options.tables);
+    m_services->auth = std::make_unique<AuthService>(m_services->db, m_services->serverClock, *m_outbox);
+    m_services->auth->setAnonKey(m_anonKey);
+    m_services->auth->setUserCreatedHandler([this](const QString &userID) {
+        const Table &workspaces = m_services->rows.table(QStringLiteral("workspaces"));
+        const QJsonObject workspace{{"name", QStringLiteral("Mi workspace")}};
+        m_services->rows.insert(workspaces, {workspace}, userID);
+    });
+    m_frontend = std::make_unique<HttpFrontend>(
+        [this](HttpRequest request, PendingReply reply) { dispatch(std::move(request), std::move(reply)); });
+}
+
+DevBackend::~DevBackend()
+{
+    stop();
+}
+
+bool DevBackend::start(quint16 port)
+{
+    auto *server = new QTcpServer(m_frontend.get());
+    if (!server->listen(QHostAddress::LocalHost, port)) {
+        delete server;
+        return false;
+    }
+    m_frontend->bind(server);
+    m_port = server->serverPort();
+    m_services->auth->setBaseUrl(baseUrl().toString());
+    return true;
+}
+
+void DevBackend::stop()
+{
+    m_held.clear();
+    for (auto &hung : m_hung)
+        hung->drop();
+    m_hung.clear();
+    if (m_frontend) {
+        for (QTcpServer *server : m_frontend->servers())
+            server->close();
+    }
+}
+
+QUrl DevBackend::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+void DevBackend::hold(const QString &pattern)
+{
+    m_holds.append(RequestPattern::parse(pattern));
+    m_holdTexts.append(pattern);
+}
+
+void DevBackend::release(const QString &pattern)
+{
+    std::optional<RequestPattern> only;
+    if (!pattern.isEmpty()) {
+        const qsizetype at = m_holdTexts.indexOf(pattern);
+        if (at >= 0) {
+            m_holds.removeAt(at);
+            m_holdTexts.removeAt(at);
+        }
+        only = RequestPattern::parse(pattern);
+    } else {
+        m_holds.clear();
+        m_holdTexts.clear();
+    }
+    std::vector<std::unique_ptr<Held>> released;
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        if (!only || only->matches((*it)->request)) {
+            released.push_back(std::move(*it));
+            it = m_held.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto &held : released)
+        answer(held->request, held->reply, held->logIndex);
+}
+
+int DevBackend::heldCount() const
+{
+    return int(m_held.size());
+}
+
+void DevBackend::dispatch(HttpRequest request, PendingReply reply)
+{
+    const Caller caller = m_services->auth->identify(request.header("authorization"));
+    const qsizetype index = m_log.append(LoggedRequest{request.method, request.path, loggedQuery(request),
+                                                       bearerName(caller.kind), caller.userID.value_or(QString()), 0,
+                                                       QString()});
+    Q_EMIT requestArrived();
+    if (const auto fault = m_faults.take(request)) {
+        switch (fault->action) {
+        case Fault::Action::Respond:
+            m_log.setAnswer(index, fault->response.status, QStringLiteral("fault"));
+            reply.send(fault->response);
+            return;
+        case Fault::Action::Hang:
+            m_log.setAnswer(index, 0, QStringLiteral("hung"));
+            m_hung.push_back(std::make_unique<PendingReply>(std::move(reply)));
+            return;
+        case Fault::Action::Drop:
+            m_log.setAnswer(index, 0, QStringLiteral("dropped"));
+            reply.drop();
+            return;
+        }
+    }
+    for (const RequestPattern &hold : m_holds) {
+        if (hold.matches(request)) {
+            m_log.setAnswer(index, 0, QStringLiteral("held"));
+            m_held.push_back(std::make_unique<Held>(Held{std::move(request), std::move(reply), index}));
+            Q_EMIT requestHeld();
+            return;
+        }
+    }
+    answer(request, reply, index);
+}
+
+void DevBackend::answer(const HttpRequest &request, PendingReply &reply, qsizetype logIndex)
+{
+    HttpResponse response;
+    try {
+        const Caller caller = m_services->auth->identify(request.header("authorization"));
+        const QString &path = request.path;
+        const bool fromBrowser = request.method == QLatin1String("GET")
+            && (path == QLatin1String("/auth/v1/verify") || path == QLatin1String("/auth/v1/authorize"));
+        const QByteArray apikey = request.header("apikey");
+        if (request.method == QLatin1String("GET") && path.startsWith(publicObjectPrefix)) {
+            response = m_services->storage.publicRead(path.mid(publicObjectPrefix.size()));
+        } else if (!fromBrowser && apikey.isEmpty()) {
+            response = gatewayError(401, QStringLiteral("No API key found in request"));
+        } else if (!fromBrowser && !Credentials::sameSecret(apikey, m_anonKey.toUtf8())) {
+            response = gatewayError(401, QStringLiteral("Invalid API key"));
+        } else if (path.startsWith(authPrefix)) {
+            response = m_services->auth->handle(request, path.mid(authPrefix.size()), caller);
+        } else if (caller.kind == Caller::Kind::Expired || caller.kind == Caller::Kind::Invalid) {
+            const bool expired = caller.kind == Caller::Kind::Expired;
+            response = postgrestError(401, QStringLiteral("PGRST301"),
+                                      expired ? QStringLiteral("JWT expired") : QStringLiteral("JWSError JWSInvalidSignature"));
+            response.withHeader("WWW-Authenticate", expired ? "Bearer error=\"invalid_token\", error_description=\"JWT expired\""
+                                                            : "Bearer error=\"invalid_token\"");
+        } else if (path.startsWith(rpcPrefix)) {
+            response = m_services->procedures.handle(request, path.mid(rpcPrefix.size()), caller.userID);
+        } else if (path.startsWith(restPrefix)) {
+            response = m_services->rest.handle(request, path.mid(restPrefix.size()), caller.userID);
+        } else if (path.startsWith(objectPrefix) && request.method == QLatin1String("POST")) {
+            response = m_services->storage.upload(request, path.mid(objectPrefix.size()), caller.userID);
+        } else {
+            response = gatewayError(404, QStringLiteral("no Route matched with those values"));
+        }
+    } catch (const ApiFailure &failure) {
+        response = failure.response;
+    } catch (const DatabaseError &) {
+        response = postgrestError(500, QStringLiteral("XX000"), QStringLiteral("internal error"));
+    }
+    m_log.setAnswer(logIndex, response.status, QStringLiteral("answered"));
+    reply.send(response);
+}
+
+void DevBackend::expireAccessTokens()
+{
+    m_services->auth->expireAccessTokens();
+}
+
+void DevBackend::setAccessTokenLifetime(int seconds)
+{
+    m_services->auth->setAccessTokenLifetime(seconds);
+}
+
+void DevBackend::revokeRefreshTokens()
+{
+    m_services->auth->revokeRefreshTokens();
+}
+
+void DevBackend::setMaxRows(std::optional<int> maxRows)
+{
+    m_services->rest.setMaxRows(maxRows);
+}
+
+void DevBackend::setAutoConfirm(bool autoConfirm)
+{
+    m_services->auth->setAutoConfirm(autoConfirm);
+}
+
+void DevBackend::setPasswordIterations(int iterations)
+{
+    m_services->auth->setPasswordIterations(iterations);
+}
+
+void DevBackend::enableProvider(const QString &provider, const QString &email)
+{
+    m_services->auth->enableProvider(provider, email);
+}
+
+QString DevBackend::issueIdToken(const QString &provider, const QString &email, const QString &nonce)
+{
+    return m_services->auth->issueIdToken(provider, email, nonce);
+}
+
+std::optional<QString> DevBackend::createUser(const QString &email, const QString &password)
+{
+    return m_services->auth->createUser(email, password);
+}
+
+QJsonArray DevBackend::allRows(const QString &tableName) const
+{
+    const Table &table = m_services->rows.table(tableName);
+    Statement all = m_services->db.prepare(QStringLiteral("SELECT rowid FROM \"") + table.name + QStringLiteral("\" ORDER BY rowid"));
+    QList<qint64> rowids;
+    while (all.next())
+        rowids.append(all.value(0).toLongLong());
+    return m_services->rows.read(table, rowids, m_services->rows.selectedColumns(table, std::nullopt));
+}
+
+} // namespace tavorn::devbackend

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace tavorn::devbackend {
+
+// One request as the backend saw it: no headers, no body, and the values of
+// secret query items (tokens, codes) replaced by "***".
+struct LoggedRequest
+{
+    QString method;
+    QString path;
+    QString query;   // decoded "name=value&…"
+    QString bearer;  // "none", "anon", "user", "expired" or "invalid"
+    QString userID;  // for "user"
+    int status = 0;  // 0 while unanswered, or when hung or dropped
+    QString outcome; // "answered", "fault", "held", "hung", "dropped"
+};
+
+class RequestLog final
+{
+public:
+    qsizetype append(LoggedRequest entry); // its index
+    void setAnswer(qsizetype index, int status, const QString &outcome);
+    const QList<LoggedRequest> &entries() const { return m_entries; }
+    void clear() { m_entries.clear(); }
+
+    // Requests with this method ("" for any) and path whose query contains
+    // `queryPart` ("grant_type=refresh_token").
+    qsizetype count(const QString &method, const QString &path, const QString &queryPart = {}) const;
+
+private:
+    QList<LoggedRequest> m_entries;
+};
+
+} // namespace tavorn::devbackend

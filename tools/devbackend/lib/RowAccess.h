@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Database.h"
+#include "TableRegistry.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+
+namespace tavorn::devbackend {
+
+// The one place that decides which rows a user may touch: a row is the
+// user's when its owner rule leads to the user's id.
+class RowAccess final
+{
+public:
+    RowAccess(Database &db, const TableRegistry &registry) : m_db(db), m_registry(registry) {}
+
+    // An SQL condition over the table's columns (named "<table>"."<col>"),
+    // true for rows `user` may see; no user sees nothing. Appends its values
+    // to `binds`.
+    QString visible(const Table &table, const std::optional<QString> &user, QVariantList &binds) const;
+
+    // Whether a row whose owner column holds `ownerValue` would be the user's.
+    bool mayOwn(const Table &table, const QString &user, const QVariant &ownerValue) const;
+
+private:
+    Database &m_db;
+    const TableRegistry &m_registry;
+};
+
+} // namespace tavorn::devbackend

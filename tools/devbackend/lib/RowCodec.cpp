@@ -1,0 +1,207 @@
+#include "RowCodec.h"
+
+#include "ApiFailure.h"
+#include "ServerTime.h"
+
+#include "platform/Uuid.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+
+namespace tavorn::devbackend {
+
+namespace {
+
+QString typeName(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Uuid: return QStringLiteral("uuid");
+    case ColumnType::Text: return QStringLiteral("text");
+    case ColumnType::Boolean: return QStringLiteral("boolean");
+    case ColumnType::Integer: return QStringLiteral("integer");
+    case ColumnType::Float: return QStringLiteral("double precision");
+    case ColumnType::Json: return QStringLiteral("jsonb");
+    case ColumnType::UuidArray: return QStringLiteral("uuid[]");
+    case ColumnType::Timestamp: return QStringLiteral("timestamp with time zone");
+    }
+    return {};
+}
+
+[[noreturn]] void invalid(const Column &column, const QString &shown)
+{
+    throw ApiFailure(postgrestError(400, QStringLiteral("22P02"),
+                                    QStringLiteral("invalid input syntax for type %1: \"%2\"")
+                                        .arg(typeName(column.type), shown.left(80))));
+}
+
+QString shownJson(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    return value.toVariant().toString();
+}
+
+QString uuidText(const Column &column, const QString &text)
+{
+    const auto id = Uuid::parse(text);
+    if (!id)
+        invalid(column, text);
+    return Uuid::lower(*id);
+}
+
+} // namespace
+
+QVariant RowCodec::fromJson(const Table &, const Column &column, const QJsonValue &value)
+{
+    if (value.isNull() || value.isUndefined())
+        return {};
+    switch (column.type) {
+    case ColumnType::Uuid:
+        if (!value.isString())
+            invalid(column, shownJson(value));
+        return uuidText(column, value.toString());
+    case ColumnType::Text:
+        if (value.isString())
+            return value.toString();
+        if (value.isDouble() || value.isBool())
+            return shownJson(value);
+        invalid(column, shownJson(value));
+    case ColumnType::Boolean:
+        if (value.isBool())
+            return value.toBool();
+        if (value.isString())
+            return fromFilterText({}, column, value.toString());
+        invalid(column, shownJson(value));
+    case ColumnType::Integer: {
+        if (value.isString())
+            return fromFilterText({}, column, value.toString());
+        const double number = value.toDouble(std::nan(""));
+        if (!value.isDouble() || std::floor(number) != number)
+            invalid(column, shownJson(value));
+        return qint64(number);
+    }
+    case ColumnType::Float:
+        if (value.isString())
+            return fromFilterText({}, column, value.toString());
+        if (!value.isDouble())
+            invalid(column, shownJson(value));
+        return value.toDouble();
+    case ColumnType::Json: // a one-element array, so scalars keep their type
+        return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+    case ColumnType::UuidArray: {
+        if (!value.isArray())
+            invalid(column, shownJson(value));
+        QJsonArray ids;
+        for (const QJsonValue &element : value.toArray()) {
+            if (!element.isString())
+                invalid(column, shownJson(value));
+            ids.append(uuidText(column, element.toString()));
+        }
+        return QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact));
+    }
+    case ColumnType::Timestamp: {
+        if (!value.isString())
+            invalid(column, shownJson(value));
+        const auto micros = ServerTime::parse(value.toString());
+        if (!micros)
+            invalid(column, value.toString());
+        return ServerTime::format(*micros);
+    }
+    }
+    return {};
+}
+
+QVariant RowCodec::fromFilterText(const Table &, const Column &column, const QString &text)
+{
+    switch (column.type) {
+    case ColumnType::Uuid:
+        return uuidText(column, text);
+    case ColumnType::Boolean: {
+        const QString lower = text.toLower();
+        if (lower == QLatin1String("true") || lower == QLatin1String("t"))
+            return true;
+        if (lower == QLatin1String("false") || lower == QLatin1String("f"))
+            return false;
+        invalid(column, text);
+    }
+    case ColumnType::Integer: {
+        bool ok = false;
+        const qint64 number = text.toLongLong(&ok);
+        if (!ok)
+            invalid(column, text);
+        return number;
+    }
+    case ColumnType::Float: {
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        if (!ok)
+            invalid(column, text);
+        return number;
+    }
+    case ColumnType::Timestamp: {
+        const auto micros = ServerTime::parse(text);
+        if (!micros)
+            invalid(column, text);
+        return ServerTime::format(*micros);
+    }
+    case ColumnType::Text:
+    case ColumnType::Json:
+    case ColumnType::UuidArray:
+        return text;
+    }
+    return text;
+}
+
+QJsonValue RowCodec::toJson(const Column &column, const QVariant &stored)
+{
+    if (stored.isNull())
+        return QJsonValue::Null;
+    switch (column.type) {
+    case ColumnType::Boolean:
+        return stored.toLongLong() != 0;
+    case ColumnType::Integer:
+        return stored.toLongLong();
+    case ColumnType::Float:
+        return stored.toDouble();
+    case ColumnType::Json: {
+        // stored as a one-element array so scalars survive the round trip
+        const QJsonDocument document = QJsonDocument::fromJson(stored.toString().toUtf8());
+        return document.isArray() && !document.array().isEmpty() ? document.array().first() : QJsonValue::Null;
+    }
+    case ColumnType::UuidArray:
+        return QJsonDocument::fromJson(stored.toString().toUtf8()).array();
+    case ColumnType::Uuid:
+    case ColumnType::Text:
+    case ColumnType::Timestamp:
+        return stored.toString();
+    }
+    return QJsonValue::Null;
+}
+
+QString RowCodec::sqlType(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Boolean:
+    case ColumnType::Integer:
+        return QStringLiteral("INTEGER");
+    case ColumnType::Float:
+        return QStringLiteral("REAL");
+    default:
+        return QStringLiteral("TEXT");
+    }
+}
+
+QString RowCodec::quoted(const QString &identifier)
+{
+    QString escaped = identifier;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+} // namespace tavorn::devbackend

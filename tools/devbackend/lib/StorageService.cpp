@@ -1,0 +1,150 @@
+#include "StorageService.h"
+
+#include "ApiFailure.h"
+
+#include "platform/Uuid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QUuid>
+
+namespace tavorn::devbackend {
+
+namespace {
+
+const QString publicBucket = QStringLiteral("page-images");
+constexpr qsizetype maxObjectBytes = 5 * 1024 * 1024;
+
+struct ObjectName
+{
+    QString bucket;
+    QStringList segments;
+    QString name() const { return segments.join(QLatin1Char('/')); }
+};
+
+// "<bucket>/<a>/<b>.png": no empty, "." or ".." segment, no backslash or
+// control character.
+std::optional<ObjectName> parseName(const QString &objectPath)
+{
+    if (objectPath.size() > 1024)
+        return std::nullopt;
+    QStringList parts = objectPath.split(QLatin1Char('/'));
+    if (parts.size() < 2)
+        return std::nullopt;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")
+            || part.contains(QLatin1Char('\\')))
+            return std::nullopt;
+        for (const QChar c : part) {
+            if (c.category() == QChar::Other_Control)
+                return std::nullopt;
+        }
+    }
+    ObjectName name;
+    name.bucket = parts.takeFirst();
+    name.segments = parts;
+    return name;
+}
+
+// The image type the bytes really hold, or nothing.
+QString sniffedImageType(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return QStringLiteral("image/png");
+    if (bytes.startsWith("\xff\xd8\xff"))
+        return QStringLiteral("image/jpeg");
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return QStringLiteral("image/gif");
+    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return QStringLiteral("image/webp");
+    return {};
+}
+
+} // namespace
+
+StorageService::StorageService(Database &db, RowStore &rows, ServerClock &clock, QString root)
+    : m_db(db), m_rows(rows), m_clock(clock), m_root(std::move(root))
+{
+    QDir().mkpath(m_root);
+    m_db.exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS storage_objects (bucket TEXT NOT NULL, name TEXT NOT NULL, owner TEXT NOT NULL,"
+        " content_type TEXT NOT NULL, size INTEGER NOT NULL, created_at TEXT NOT NULL, PRIMARY KEY (bucket, name))"));
+}
+
+HttpResponse StorageService::upload(const HttpRequest &request, const QString &objectPath, const std::optional<QString> &user)
+{
+    if (!user)
+        return storageError(403, QStringLiteral("Unauthorized"), QStringLiteral("new row violates row-level security policy"));
+    const auto name = parseName(objectPath);
+    if (!name || name->segments.size() < 2)
+        return storageError(400, QStringLiteral("InvalidKey"), QStringLiteral("Invalid key"));
+    if (name->bucket != publicBucket)
+        return storageError(404, QStringLiteral("Bucket not found"), QStringLiteral("Bucket not found"));
+
+    const Table &workspaces = m_rows.table(QStringLiteral("workspaces"));
+    const auto workspace = Uuid::parse(name->segments.first());
+    QVariantList binds;
+    bool owned = false;
+    if (workspace) {
+        const QString visible = RowAccess(m_db, m_rows.registry()).visible(workspaces, user, binds);
+        Statement check = m_db.prepare(QStringLiteral("SELECT 1 FROM workspaces WHERE id = ? AND ") + visible);
+        binds.prepend(Uuid::lower(*workspace));
+        check.bindAll(binds);
+        owned = check.next();
+    }
+    if (!owned)
+        return storageError(403, QStringLiteral("Unauthorized"), QStringLiteral("new row violates row-level security policy"));
+
+    if (request.body.size() > maxObjectBytes)
+        return storageError(413, QStringLiteral("Payload too large"), QStringLiteral("The object exceeded the maximum allowed size"));
+    const QString declared = QString::fromLatin1(request.header("content-type")).section(QLatin1Char(';'), 0, 0).trimmed();
+    const QString actual = sniffedImageType(request.body);
+    if (actual.isEmpty() || declared != actual)
+        return storageError(415, QStringLiteral("invalid_mime_type"),
+                            QStringLiteral("mime type %1 is not supported").arg(declared.left(60)));
+
+    Database::Transaction transaction(m_db);
+    Statement exists = m_db.prepare(QStringLiteral("SELECT 1 FROM storage_objects WHERE bucket = ? AND name = ?"));
+    exists.bindAll({name->bucket, name->name()});
+    if (exists.next())
+        return storageError(409, QStringLiteral("Duplicate"), QStringLiteral("The resource already exists"));
+
+    const QString file = m_root + QLatin1Char('/') + name->bucket + QLatin1Char('/') + name->name();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(request.body) != request.body.size())
+        return storageError(500, QStringLiteral("internal"), QStringLiteral("The object could not be stored"));
+    out.close();
+    Statement insert = m_db.prepare(QStringLiteral(
+        "INSERT INTO storage_objects (bucket, name, owner, content_type, size, created_at) VALUES (?, ?, ?, ?, ?, ?)"));
+    insert.bindAll({name->bucket, name->name(), *user, actual, qint64(request.body.size()), m_clock.timestamp()});
+    insert.run();
+    transaction.commit();
+    return HttpResponse::json(200, QJsonObject{{"Key", name->bucket + QLatin1Char('/') + name->name()},
+                                               {"Id", QUuid::createUuid().toString(QUuid::WithoutBraces)}});
+}
+
+HttpResponse StorageService::publicRead(const QString &objectPath) const
+{
+    const auto name = parseName(objectPath);
+    const HttpResponse missing = storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
+    if (!name || name->bucket != publicBucket)
+        return missing;
+    Statement find = m_db.prepare(QStringLiteral("SELECT content_type FROM storage_objects WHERE bucket = ? AND name = ?"));
+    find.bindAll({name->bucket, name->name()});
+    if (!find.next())
+        return missing;
+    QFile in(m_root + QLatin1Char('/') + name->bucket + QLatin1Char('/') + name->name());
+    if (!in.open(QIODevice::ReadOnly))
+        return missing;
+    HttpResponse response = HttpResponse::empty(200);
+    response.body = in.readAll();
+    response.withHeader("Content-Type", find.value(0).toString().toLatin1())
+        .withHeader("X-Content-Type-Options", "nosniff")
+        .withHeader("Cache-Control", "public, max-age=3600");
+    return response;
+}
+
+} // namespace tavorn::devbackend

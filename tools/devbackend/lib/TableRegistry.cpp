@@ -1,0 +1,128 @@
+#include "TableRegistry.h"
+
+#include <QJsonArray>
+
+namespace tavorn::devbackend {
+
+const Column *Table::column(const QString &columnName) const
+{
+    for (const Column &c : columns) {
+        if (c.name == columnName)
+            return &c;
+    }
+    return nullptr;
+}
+
+QString Table::uniqueName(const QStringList &cols) const
+{
+    return name + QLatin1Char('_') + cols.join(QLatin1Char('_')) + QStringLiteral("_key");
+}
+
+void TableRegistry::add(Table table)
+{
+    Q_ASSERT(!find(table.name));
+    Q_ASSERT(!table.owner.parentTable.isEmpty() ? find(table.owner.parentTable) != nullptr : true);
+    m_tables.append(std::move(table));
+}
+
+const Table *TableRegistry::find(const QString &name) const
+{
+    for (const Table &t : m_tables) {
+        if (t.name == name)
+            return &t;
+    }
+    return nullptr;
+}
+
+Column keyColumn()
+{
+    return Column(QStringLiteral("id"), ColumnType::Uuid).defaultsToNewUuid();
+}
+
+TableRegistry TableRegistry::standard()
+{
+    using T = ColumnType;
+    TableRegistry r;
+    r.add({"workspaces",
+           {keyColumn(),
+            Column("owner_id", T::Uuid).defaultsToCurrentUser(),
+            Column("name", T::Text).required(),
+            Column("plan", T::Text).defaultsTo("free"),
+            Column("created_at", T::Timestamp).defaultsToNow()},
+           OwnerRule::user("owner_id"),
+           {}});
+    r.add({"products",
+           {keyColumn(),
+            Column("workspace_id", T::Uuid).required().referencing("workspaces"),
+            Column("name", T::Text).required(),
+            Column("slug", T::Text).required(),
+            Column("icon", T::Text).defaultsTo(QString::fromUtf8("📦")),
+            Column("logo_url", T::Text),
+            Column("github_repo", T::Text),
+            Column("github_synced_at", T::Timestamp),
+            Column("vercel_project_id", T::Text),
+            Column("vercel_project_name", T::Text),
+            Column("vercel_team_id", T::Text),
+            Column("expo_app_id", T::Text),
+            Column("expo_app_name", T::Text),
+            Column("appstore_app_id", T::Text),
+            Column("appstore_app_name", T::Text),
+            Column("play_package", T::Text),
+            Column("supabase_project_ref", T::Text),
+            Column("supabase_project_name", T::Text),
+            Column("figma_files", T::Json).defaultsTo(QJsonArray()),
+            Column("created_at", T::Timestamp).defaultsToNow()},
+           OwnerRule::through("workspace_id", "workspaces"),
+           {{"slug"}}});
+    r.add({"pages",
+           {keyColumn(),
+            Column("product_id", T::Uuid).required().referencing("products"),
+            Column("parent_id", T::Uuid).referencing("pages", Column::OnDelete::SetNull),
+            Column("title", T::Text).defaultsTo(""),
+            Column("slug", T::Text).defaultsTo(""),
+            Column("content", T::Text).defaultsTo(""),
+            Column("kind", T::Text).defaultsTo("doc"),
+            Column("status", T::Text).defaultsTo("draft"),
+            Column("is_public", T::Boolean).defaultsTo(false),
+            Column("position", T::Float).defaultsTo(0),
+            Column("number", T::Integer),
+            Column("area", T::Text),
+            Column("related", T::UuidArray).defaultsTo(QJsonArray()),
+            Column("written_by", T::Text),
+            Column("created_at", T::Timestamp).defaultsToNow(),
+            Column("edited_at", T::Timestamp).defaultsToNow().touchedOnUpdate()},
+           OwnerRule::through("product_id", "products"),
+           {}});
+    r.add({"page_templates",
+           {keyColumn(),
+            Column("workspace_id", T::Uuid).required().referencing("workspaces"),
+            Column("name", T::Text).required(),
+            Column("kind", T::Text).required(),
+            Column("idea", T::Boolean).defaultsTo(false),
+            Column("content", T::Text).defaultsTo(""),
+            Column("created_at", T::Timestamp).defaultsToNow()},
+           OwnerRule::through("workspace_id", "workspaces"),
+           {}});
+    r.add({"page_versions",
+           {keyColumn(),
+            Column("page_id", T::Uuid).required().referencing("pages"),
+            Column("title", T::Text).required(),
+            Column("content", T::Text).required(),
+            Column("created_at", T::Timestamp).defaultsToNow()},
+           OwnerRule::through("page_id", "pages"),
+           {}});
+    r.add({"access_tokens",
+           {keyColumn(),
+            Column("user_id", T::Uuid).defaultsToCurrentUser(),
+            Column("name", T::Text).required(),
+            Column("hint", T::Text).defaultsTo(""),
+            Column("token_hash", T::Text).required().secret(),
+            Column("can_write", T::Boolean).defaultsTo(false),
+            Column("created_at", T::Timestamp).defaultsToNow(),
+            Column("last_used_at", T::Timestamp)},
+           OwnerRule::user("user_id"),
+           {{"token_hash"}}});
+    return r;
+}
+
+} // namespace tavorn::devbackend

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tavorn::devbackend {
+
+enum class ColumnType {
+    Uuid,      // lower-case text; filters accept either case
+    Text,
+    Boolean,
+    Integer,
+    Float,
+    Json,      // any JSON value, stored as its text
+    UuidArray, // JSON array of UUID texts
+    Timestamp, // ServerTime text
+};
+
+// One column of a table served under rest/v1. Built fluently:
+// Column("name", ColumnType::Text).required()
+struct Column
+{
+    enum class Fill { None, Value, NewUuid, Now, CurrentUser };
+    enum class OnDelete { Cascade, SetNull };
+
+    Column(QString n, ColumnType t) : name(std::move(n)), type(t) {}
+
+    QString name;
+    ColumnType type;
+    bool notNull = false;
+    Fill fill = Fill::None;     // what an insert without this column gets
+    QJsonValue fillValue;
+    bool touchOnUpdate = false; // set to now by every update
+    bool hidden = false;        // never read or written over REST
+    QString references;         // a table whose "id" this column holds
+    OnDelete onDelete = OnDelete::Cascade;
+
+    Column &required() { notNull = true; return *this; }
+    Column &defaultsTo(QJsonValue value) { fill = Fill::Value; fillValue = std::move(value); notNull = true; return *this; }
+    Column &defaultsToNow() { fill = Fill::Now; notNull = true; return *this; }
+    Column &defaultsToNewUuid() { fill = Fill::NewUuid; notNull = true; return *this; }
+    Column &defaultsToCurrentUser() { fill = Fill::CurrentUser; notNull = true; return *this; }
+    Column &touchedOnUpdate() { touchOnUpdate = true; return *this; }
+    Column &secret() { hidden = true; return *this; }
+    Column &referencing(QString table, OnDelete rule = OnDelete::Cascade)
+    {
+        references = std::move(table);
+        onDelete = rule;
+        return *this;
+    }
+};
+
+// Who may see and change a row: the user whose id is in `column`, or, with
+// `parentTable`, whoever may see the parent row whose id is in `column`
+// (a product belongs to the owner of its workspace).
+struct OwnerRule
+{
+    QString column;
+    QString parentTable;
+
+    static OwnerRule user(QString column) { return {std::move(column), {}}; }
+    static OwnerRule through(QString column, QString parentTable) { return {std::move(column), std::move(parentTable)}; }
+};
+
+struct Table
+{
+    QString name;
+    QList<Column> columns; // the first is the key "id"
+    OwnerRule owner;
+    QList<QStringList> unique; // each a set of columns no two rows share
+
+    const Column *column(const QString &columnName) const;
+    // "<table>_<col>_<col>_key", the name a clash reports.
+    QString uniqueName(const QStringList &columns) const;
+};
+
+// The tables the backend serves. Each is one add() call; the SQLite schema
+// follows from it.
+class TableRegistry final
+{
+public:
+    void add(Table table);
+    const Table *find(const QString &name) const;
+    const QList<Table> &tables() const { return m_tables; }
+
+    // The app's own tables: workspaces, products, pages, page_templates,
+    // page_versions, access_tokens.
+    static TableRegistry standard();
+
+private:
+    QList<Table> m_tables;
+};
+
+// "id" uuid primary key with a fresh value.
+Column keyColumn();
+
+} // namespace tavorn::devbackend
