@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 #include <cmath>
 
@@ -35,6 +36,9 @@ StyledButton::StyledButton(const ButtonStyle &style, const QString &text, QWidge
 {
     setText(text);
     setAttribute(Qt::WA_Hover);
+    // Like the desktop's own buttons, a click does not take the keyboard
+    // focus away from the text being edited.
+    setFocusPolicy(Qt::NoFocus);
     m_animation.setStartValue(0.0);
     m_animation.setEndValue(1.0);
     m_animation.setEasingCurve(easeOut());
@@ -84,7 +88,11 @@ ButtonLook StyledButton::currentLook() const
 
 bool StyledButton::event(QEvent *event)
 {
+    // A click handler may delete the button.
+    const QPointer<StyledButton> alive(this);
     const bool handled = QAbstractButton::event(event);
+    if (!alive)
+        return handled;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

@@ -49,8 +49,9 @@ QPalette ThemeApplier::palette(Appearance appearance)
         p.setColor(group, QPalette::Button, c(Theme::raised));
         p.setColor(group, QPalette::ButtonText, foreground);
         p.setColor(group, QPalette::BrightText, c(Theme::red));
-        p.setColor(group, QPalette::Highlight, c(Theme::selected));
-        p.setColor(group, QPalette::HighlightedText, c(Theme::textStrong));
+        // The tint of the controls (checked boxes, switches, selections).
+        p.setColor(group, QPalette::Highlight, c(Theme::primary));
+        p.setColor(group, QPalette::HighlightedText, c(Theme::onPrimary));
         p.setColor(group, QPalette::ToolTipBase, c(Theme::raised));
         p.setColor(group, QPalette::ToolTipText, c(Theme::text));
         p.setColor(group, QPalette::Link, c(Theme::accent));

@@ -12,6 +12,7 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 
 using namespace tavorn;
 
@@ -193,6 +194,15 @@ private Q_SLOTS:
         QVERIFY(!button.state().pressed);
         QCOMPARE(clicks, 1);
         QTRY_COMPARE(button.currentLook().scale, 1.0);
+
+        // A click that closes the view holding the button.
+        QWidget sheet;
+        auto *close = new StyledButton(AccentButtonStyle(), u"Cerrar"_qs, &sheet);
+        close->resize(close->sizeHint());
+        QPointer<StyledButton> watched(close);
+        connect(close, &QAbstractButton::clicked, &sheet, [close] { delete close; });
+        QTest::mouseClick(close, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(watched.isNull());
     }
 
     void linkShowsTheHandOnlyWhileEnabled()
