@@ -132,6 +132,7 @@ void ButtonEffect::draw(QPainter *painter)
     const QRectF target(offset, QSizeF(source.size()) / ratio);
 
     painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setOpacity(painter->opacity() * m_look.opacity);
     const QPointF centre = target.center();
     painter->translate(centre);

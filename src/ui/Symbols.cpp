@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 // Resources compiled into a static library need a reference to be linked in.
@@ -196,9 +197,20 @@ void paint(QPainter &painter, const QRectF &rect, QStringView name, const QColor
         return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels = (rect.size() * ratio).toSize().expandedTo(QSize(1, 1));
-    QImage image = tinted(name, pixels, color);
-    image.setDevicePixelRatio(ratio);
-    painter.drawImage(rect, image);
+    // Parsing the SVG costs far more than drawing it: keep the tinted result
+    // in Qt's pixmap cache.
+    const QString key = QStringLiteral("tavorn-symbol:%1:%2x%3:%4")
+                            .arg(fileOf(name))
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(color.rgba(), 8, 16);
+    QPixmap cached;
+    if (!QPixmapCache::find(key, &cached)) {
+        cached = QPixmap::fromImage(tinted(name, pixels, color));
+        QPixmapCache::insert(key, cached);
+    }
+    cached.setDevicePixelRatio(ratio);
+    painter.drawPixmap(rect, cached, QRectF(cached.rect()));
 }
 
 QPixmap pixmap(QStringView name, int size, const QColor &color, qreal devicePixelRatio)

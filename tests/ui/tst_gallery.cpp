@@ -263,6 +263,26 @@ QImage symbolSheet()
     return sheet;
 }
 
+// The glyphs at their default sizes, magnified pixel for pixel, to judge
+// how they read on screen.
+QImage magnifiedGlyphs()
+{
+    const int zoom = 6;
+    const QList<PageStatus> &statuses = PageStatus::allCases();
+    const int columns = int(std::max(statuses.size(), PageKind::allCases().size()));
+    QImage small(columns * 20 + 4, 44, QImage::Format_ARGB32_Premultiplied);
+    small.fill(Theme::color(Theme::window));
+    QPainter painter(&small);
+    int column = 0;
+    for (PageKind kind : PageKind::allCases())
+        KindIcon::paint(painter, QRectF(2 + 20 * column++, 2, 15, 15), kind);
+    column = 0;
+    for (PageStatus status : statuses)
+        StatusIcon::paint(painter, QRectF(2 + 20 * column++, 24, 14, 14), status);
+    painter.end();
+    return small.scaled(small.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 } // namespace
 
 class GalleryTest : public QObject
@@ -298,6 +318,7 @@ private Q_SLOTS:
 
         const QString symbols = tavorn::test::outputDir() + u"/design-symbols-"_qs + appearance + u".png"_qs;
         QVERIFY(symbolSheet().save(symbols));
+        QVERIFY(magnifiedGlyphs().save(tavorn::test::outputDir() + u"/design-glyphs-zoom-"_qs + appearance + u".png"_qs));
         for (const auto &[button, shown] : pending) {
             if (shown == Shown::pressed)
                 QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(4, 4));
