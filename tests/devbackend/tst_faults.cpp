@@ -151,6 +151,20 @@ private Q_SLOTS:
         QCOMPARE(entries.at(2).query, "token=***&type=magiclink&redirect_to=tavorn://auth-callback");
     }
 
+    void clearingTheLogWhileARequestIsHeld()
+    {
+        m_backend->hold("/auth/v1/settings");
+        QNetworkReply *held = m_call->start("GET", "/auth/v1/settings");
+        QTRY_COMPARE(m_backend->heldCount(), 1);
+        m_backend->clearRequestLog();
+        QCOMPARE(m_call->get("/auth/v1/user").status, 401);
+        m_backend->release();
+        QCOMPARE(BackendCall::wait(held).status, 200);
+        // The held request's answer does not land on the newer entry.
+        QCOMPARE(m_backend->requestLog().entries().size(), 1);
+        QCOMPARE(m_backend->requestLog().entries().first().status, 401);
+    }
+
     void stopClosesHeldAndHungConnections()
     {
         m_backend->faults().hangNext("/auth/v1/settings");

@@ -39,6 +39,7 @@ int main(int argc, char *argv[])
     options.anonKey = parser.value(keyOption);
     const bool generatedKey = options.anonKey.isEmpty();
     tavorn::devbackend::DevBackend backend(std::move(options));
+    backend.setRequestLogCapacity(1000);
     if (!backend.start(quint16(port))) {
         std::fprintf(stderr, "tavorn-backend: no se pudo escuchar en el puerto %u\n", port);
         return 1;

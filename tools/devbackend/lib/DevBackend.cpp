@@ -68,10 +68,12 @@ public:
         : registry(tables),
           db(dataDir + QStringLiteral("/backend.sqlite3")),
           serverClock(clock),
+          outbox(dataDir + QStringLiteral("/outbox.txt")),
           rows(db, registry, serverClock),
           rest(db, rows),
           procedures(db, rows, serverClock),
-          storage(db, rows, serverClock, dataDir + QStringLiteral("/storage"))
+          storage(db, rows, serverClock, dataDir + QStringLiteral("/storage")),
+          auth(db, serverClock, outbox)
     {
         TableSchema::apply(db, registry);
     }
@@ -79,11 +81,12 @@ public:
     TableRegistry registry;
     Database db;
     ServerClock serverClock;
+    Outbox outbox;
     RowStore rows;
     RestService rest;
     ProcedureService procedures;
     StorageService storage;
-    std::unique_ptr<AuthService> auth;
+    AuthService auth;
 };
 
 struct DevBackend::Held
@@ -100,16 +103,16 @@ DevBackend::DevBackend(DevBackendOptions options, QObject *parent) : QObject(par
         m_dataDir = m_temporary->path();
     } else {
         m_dataDir = QDir(options.dataDir).absolutePath();
-        QDir().mkpath(m_dataDir);
+        if (!QDir(m_dataDir).exists()) {
+            QDir().mkpath(m_dataDir);
+            QFile::setPermissions(m_dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
     }
-    QFile::setPermissions(m_dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_anonKey = options.anonKey.isEmpty() ? Credentials::randomToken() : options.anonKey;
-    m_outbox = std::make_unique<Outbox>(m_dataDir + QStringLiteral("/outbox.txt"));
     Clock &clock = options.clock ? *options.clock : Clock::system();
     m_services = std::make_unique<Services>(m_dataDir, clock, options.tables);
-    m_services->auth = std::make_unique<AuthService>(m_services->db, m_services->serverClock, *m_outbox);
-    m_services->auth->setAnonKey(m_anonKey);
-    m_services->auth->setUserCreatedHandler([this](const QString &userID) {
+    m_services->auth.setAnonKey(m_anonKey);
+    m_services->auth.setUserCreatedHandler([this](const QString &userID) {
         const Table &workspaces = m_services->rows.table(QStringLiteral("workspaces"));
         const QJsonObject workspace{{"name", QStringLiteral("Mi workspace")}};
         m_services->rows.insert(workspaces, {workspace}, userID);
@@ -132,7 +135,7 @@ bool DevBackend::start(quint16 port)
     }
     m_frontend->bind(server);
     m_port = server->serverPort();
-    m_services->auth->setBaseUrl(baseUrl().toString());
+    m_services->auth.setBaseUrl(baseUrl().toString());
     return true;
 }
 
@@ -193,7 +196,7 @@ int DevBackend::heldCount() const
 
 void DevBackend::dispatch(HttpRequest request, PendingReply reply)
 {
-    const Caller caller = m_services->auth->identify(request.header("authorization"));
+    const Caller caller = m_services->auth.identify(request.header("authorization"));
     const qsizetype index = m_log.append(LoggedRequest{request.method, request.path, loggedQuery(request),
                                                        bearerName(caller.kind), caller.userID.value_or(QString()), 0,
                                                        QString()});
@@ -229,7 +232,7 @@ void DevBackend::answer(const HttpRequest &request, PendingReply &reply, qsizety
 {
     HttpResponse response;
     try {
-        const Caller caller = m_services->auth->identify(request.header("authorization"));
+        const Caller caller = m_services->auth.identify(request.header("authorization"));
         const QString &path = request.path;
         const bool fromBrowser = request.method == QLatin1String("GET")
             && (path == QLatin1String("/auth/v1/verify") || path == QLatin1String("/auth/v1/authorize"));
@@ -241,7 +244,7 @@ void DevBackend::answer(const HttpRequest &request, PendingReply &reply, qsizety
         } else if (!fromBrowser && !Credentials::sameSecret(apikey, m_anonKey.toUtf8())) {
             response = gatewayError(401, QStringLiteral("Invalid API key"));
         } else if (path.startsWith(authPrefix)) {
-            response = m_services->auth->handle(request, path.mid(authPrefix.size()), caller);
+            response = m_services->auth.handle(request, path.mid(authPrefix.size()), caller);
         } else if (caller.kind == Caller::Kind::Expired || caller.kind == Caller::Kind::Invalid) {
             const bool expired = caller.kind == Caller::Kind::Expired;
             response = postgrestError(401, QStringLiteral("PGRST301"),
@@ -266,19 +269,34 @@ void DevBackend::answer(const HttpRequest &request, PendingReply &reply, qsizety
     reply.send(response);
 }
 
+const QList<Mail> &DevBackend::outbox() const
+{
+    return m_services->outbox.mails();
+}
+
+const Mail *DevBackend::latestMailTo(const QString &address) const
+{
+    return m_services->outbox.latestTo(address);
+}
+
+QString DevBackend::outboxFile() const
+{
+    return m_services->outbox.filePath();
+}
+
 void DevBackend::expireAccessTokens()
 {
-    m_services->auth->expireAccessTokens();
+    m_services->auth.expireAccessTokens();
 }
 
 void DevBackend::setAccessTokenLifetime(int seconds)
 {
-    m_services->auth->setAccessTokenLifetime(seconds);
+    m_services->auth.setAccessTokenLifetime(seconds);
 }
 
 void DevBackend::revokeRefreshTokens()
 {
-    m_services->auth->revokeRefreshTokens();
+    m_services->auth.revokeRefreshTokens();
 }
 
 void DevBackend::setMaxRows(std::optional<int> maxRows)
@@ -288,27 +306,27 @@ void DevBackend::setMaxRows(std::optional<int> maxRows)
 
 void DevBackend::setAutoConfirm(bool autoConfirm)
 {
-    m_services->auth->setAutoConfirm(autoConfirm);
+    m_services->auth.setAutoConfirm(autoConfirm);
 }
 
 void DevBackend::setPasswordIterations(int iterations)
 {
-    m_services->auth->setPasswordIterations(iterations);
+    m_services->auth.setPasswordIterations(iterations);
 }
 
 void DevBackend::enableProvider(const QString &provider, const QString &email)
 {
-    m_services->auth->enableProvider(provider, email);
+    m_services->auth.enableProvider(provider, email);
 }
 
 QString DevBackend::issueIdToken(const QString &provider, const QString &email, const QString &nonce)
 {
-    return m_services->auth->issueIdToken(provider, email, nonce);
+    return m_services->auth.issueIdToken(provider, email, nonce);
 }
 
 std::optional<QString> DevBackend::createUser(const QString &email, const QString &password)
 {
-    return m_services->auth->createUser(email, password);
+    return m_services->auth.createUser(email, password);
 }
 
 QJsonArray DevBackend::allRows(const QString &tableName) const

@@ -70,10 +70,12 @@ public:
     // Every request seen, with no secrets.
     const RequestLog &requestLog() const { return m_log; }
     void clearRequestLog() { m_log.clear(); }
+    // Keeps only the newest entries; the program keeps a thousand.
+    void setRequestLogCapacity(qsizetype capacity) { m_log.setCapacity(capacity); }
 
-    const QList<Mail> &outbox() const { return m_outbox->mails(); }
-    const Mail *latestMailTo(const QString &address) const { return m_outbox->latestTo(address); }
-    QString outboxFile() const { return m_outbox->filePath(); }
+    const QList<Mail> &outbox() const;
+    const Mail *latestMailTo(const QString &address) const;
+    QString outboxFile() const;
 
     // Sessions: every access token issued so far expires now; new ones last
     // `seconds`; refresh tokens stop working.
@@ -112,7 +114,6 @@ private:
     quint16 m_port = 0;
     FaultScript m_faults;
     RequestLog m_log;
-    std::unique_ptr<Outbox> m_outbox;
     std::unique_ptr<Services> m_services;
     std::unique_ptr<HttpFrontend> m_frontend;
     QList<RequestPattern> m_holds;

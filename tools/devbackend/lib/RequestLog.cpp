@@ -5,11 +5,23 @@ namespace tavorn::devbackend {
 qsizetype RequestLog::append(LoggedRequest entry)
 {
     m_entries.append(std::move(entry));
-    return m_entries.size() - 1;
+    if (m_capacity > 0 && m_entries.size() > m_capacity) {
+        const qsizetype excess = m_entries.size() - m_capacity;
+        m_entries.remove(0, excess);
+        m_dropped += excess;
+    }
+    return m_dropped + m_entries.size() - 1;
 }
 
-void RequestLog::setAnswer(qsizetype index, int status, const QString &outcome)
+void RequestLog::clear()
 {
+    m_dropped += m_entries.size();
+    m_entries.clear();
+}
+
+void RequestLog::setAnswer(qsizetype number, int status, const QString &outcome)
+{
+    const qsizetype index = number - m_dropped;
     if (index < 0 || index >= m_entries.size())
         return;
     m_entries[index].status = status;

@@ -21,10 +21,13 @@ struct LoggedRequest
 class RequestLog final
 {
 public:
-    qsizetype append(LoggedRequest entry); // its index
-    void setAnswer(qsizetype index, int status, const QString &outcome);
+    qsizetype append(LoggedRequest entry); // its number, for setAnswer()
+    void setAnswer(qsizetype number, int status, const QString &outcome);
     const QList<LoggedRequest> &entries() const { return m_entries; }
-    void clear() { m_entries.clear(); }
+    void clear();
+    // Keeps only the newest `capacity` entries (a long-running program);
+    // 0 keeps all.
+    void setCapacity(qsizetype capacity) { m_capacity = capacity; }
 
     // Requests with this method ("" for any) and path whose query contains
     // `queryPart` ("grant_type=refresh_token").
@@ -32,6 +35,8 @@ public:
 
 private:
     QList<LoggedRequest> m_entries;
+    qsizetype m_dropped = 0; // entries removed from the front
+    qsizetype m_capacity = 0;
 };
 
 } // namespace tavorn::devbackend
