@@ -66,7 +66,7 @@ void UpdaterController::startUpdater()
 
 void UpdaterController::checkForUpdates()
 {
-    runUserCheck();
+    runCheck(true);
 }
 
 QCoro::Task<std::optional<AppcastItem>> UpdaterController::fetchNewest(QString *error)
@@ -101,29 +101,10 @@ QCoro::Task<std::optional<AppcastItem>> UpdaterController::fetchNewest(QString *
 
 QCoro::Task<void> UpdaterController::runScheduledCheck()
 {
-    QPointer<UpdaterController> self(this);
-    if (m_checking)
-        co_return;
-    m_checking = true;
-    QString error;
-    const auto update = co_await fetchNewest(&error);
-    if (!self)
-        co_return;
-    m_checking = false;
-    // A scheduled check never shows an error: it tries again tomorrow.
-    if (update) {
-        const bool showItself = !m_delegate || !m_delegate->supportsGentleScheduledUpdateReminders()
-            || m_delegate->shouldHandleShowingScheduledUpdate(*update);
-        if (m_delegate)
-            m_delegate->willHandleShowingUpdate(showItself, *update);
-        m_offered = update;
-        if (showItself)
-            showUpdate(*update);
-    }
-    Q_EMIT checkFinished();
+    return runCheck(false);
 }
 
-QCoro::Task<void> UpdaterController::runUserCheck()
+QCoro::Task<void> UpdaterController::runCheck(bool userAsked)
 {
     QPointer<UpdaterController> self(this);
     if (m_checking)
@@ -135,16 +116,21 @@ QCoro::Task<void> UpdaterController::runUserCheck()
         co_return;
     m_checking = false;
     if (update) {
+        // A check the user asked for always shows its window; a scheduled
+        // one may leave the update to the application as a quiet reminder.
+        const bool showItself = userAsked || !m_delegate || !m_delegate->supportsGentleScheduledUpdateReminders()
+            || m_delegate->shouldHandleShowingScheduledUpdate(*update);
         if (m_delegate)
-            m_delegate->willHandleShowingUpdate(true, *update);
+            m_delegate->willHandleShowingUpdate(showItself, *update);
         m_offered = update;
-        showUpdate(*update);
-        if (m_delegate)
+        if (showItself)
+            showUpdate(*update);
+        if (userAsked && m_delegate)
             m_delegate->didReceiveUserAttention(*update);
-    } else if (!error.isEmpty()) {
-        showMessage(error);
-    } else {
-        showMessage(QStringLiteral("Tavorn %1 es la versión más reciente.").arg(m_currentVersion));
+    } else if (userAsked) {
+        // A scheduled check never shows an error: it tries again tomorrow.
+        showMessage(error.isEmpty() ? QStringLiteral("Tavorn %1 es la versión más reciente.").arg(m_currentVersion)
+                                    : error);
     }
     Q_EMIT checkFinished();
 }

@@ -65,7 +65,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<std::optional<AppcastItem>> fetchNewest(QString *error);
-    QCoro::Task<void> runUserCheck();
+    QCoro::Task<void> runCheck(bool userAsked);
     void showUpdate(const AppcastItem &update);
     void showMessage(const QString &text);
     void endSession();
