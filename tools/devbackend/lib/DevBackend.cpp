@@ -262,7 +262,8 @@ void DevBackend::answer(const HttpRequest &request, PendingReply &reply, qsizety
         }
     } catch (const ApiFailure &failure) {
         response = failure.response;
-    } catch (const DatabaseError &) {
+    } catch (const std::exception &) {
+        // The text may hold values of the request: it is not passed on.
         response = postgrestError(500, QStringLiteral("XX000"), QStringLiteral("internal error"));
     }
     m_log.setAnswer(logIndex, response.status, QStringLiteral("answered"));

@@ -97,8 +97,8 @@ HttpResponse ProcedureService::syncPage(const HttpRequest &, const QJsonObject &
 {
     const Table &pages = m_rows.table(QStringLiteral("pages"));
     const auto column = [&](const char *name) -> const Column & { return *pages.column(QString::fromLatin1(name)); };
-    const QVariant id = RowCodec::fromJson(pages, column("id"), params.value(QStringLiteral("p_id")));
-    const QVariant productID = RowCodec::fromJson(pages, column("product_id"), params.value(QStringLiteral("p_product_id")));
+    const QVariant id = RowCodec::fromJson(column("id"), params.value(QStringLiteral("p_id")));
+    const QVariant productID = RowCodec::fromJson(column("product_id"), params.value(QStringLiteral("p_product_id")));
     if (id.isNull() || productID.isNull()) {
         return postgrestError(400, QStringLiteral("22023"), QStringLiteral("p_id and p_product_id are required"));
     }

@@ -57,7 +57,7 @@ QString uuidText(const Column &column, const QString &text)
 
 } // namespace
 
-QVariant RowCodec::fromJson(const Table &, const Column &column, const QJsonValue &value)
+QVariant RowCodec::fromJson(const Column &column, const QJsonValue &value)
 {
     if (value.isNull() || value.isUndefined())
         return {};
@@ -76,11 +76,11 @@ QVariant RowCodec::fromJson(const Table &, const Column &column, const QJsonValu
         if (value.isBool())
             return value.toBool();
         if (value.isString())
-            return fromFilterText({}, column, value.toString());
+            return fromFilterText(column, value.toString());
         invalid(column, shownJson(value));
     case ColumnType::Integer: {
         if (value.isString())
-            return fromFilterText({}, column, value.toString());
+            return fromFilterText(column, value.toString());
         const double number = value.toDouble(std::nan(""));
         if (!value.isDouble() || std::floor(number) != number)
             invalid(column, shownJson(value));
@@ -88,7 +88,7 @@ QVariant RowCodec::fromJson(const Table &, const Column &column, const QJsonValu
     }
     case ColumnType::Float:
         if (value.isString())
-            return fromFilterText({}, column, value.toString());
+            return fromFilterText(column, value.toString());
         if (!value.isDouble())
             invalid(column, shownJson(value));
         return value.toDouble();
@@ -117,7 +117,7 @@ QVariant RowCodec::fromJson(const Table &, const Column &column, const QJsonValu
     return {};
 }
 
-QVariant RowCodec::fromFilterText(const Table &, const Column &column, const QString &text)
+QVariant RowCodec::fromFilterText(const Column &column, const QString &text)
 {
     switch (column.type) {
     case ColumnType::Uuid:

@@ -12,8 +12,8 @@ namespace tavorn::devbackend {
 // type. A value of the wrong shape throws ApiFailure with the answer a
 // Postgres backend gives ("22P02 invalid input syntax…").
 namespace RowCodec {
-QVariant fromJson(const Table &table, const Column &column, const QJsonValue &value);
-QVariant fromFilterText(const Table &table, const Column &column, const QString &text);
+QVariant fromJson(const Column &column, const QJsonValue &value);
+QVariant fromFilterText(const Column &column, const QString &text);
 QJsonValue toJson(const Column &column, const QVariant &stored);
 QString sqlType(ColumnType type);
 QString quoted(const QString &identifier); // "name", for names from the registry only

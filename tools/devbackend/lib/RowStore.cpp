@@ -85,11 +85,11 @@ QString RowStore::whereClause(const Table &table, const QList<RowFilter> &filter
         switch (filter.op) {
         case RowFilter::Op::Eq:
             conditions.append(name + QStringLiteral(" = ?"));
-            binds.append(RowCodec::fromFilterText(table, column, filter.values.value(0)));
+            binds.append(RowCodec::fromFilterText(column, filter.values.value(0)));
             break;
         case RowFilter::Op::Neq:
             conditions.append(name + QStringLiteral(" <> ?"));
-            binds.append(RowCodec::fromFilterText(table, column, filter.values.value(0)));
+            binds.append(RowCodec::fromFilterText(column, filter.values.value(0)));
             break;
         case RowFilter::Op::In: {
             if (filter.values.isEmpty()) {
@@ -99,7 +99,7 @@ QString RowStore::whereClause(const Table &table, const QList<RowFilter> &filter
             QStringList marks;
             for (const QString &value : filter.values) {
                 marks.append(QStringLiteral("?"));
-                binds.append(RowCodec::fromFilterText(table, column, value));
+                binds.append(RowCodec::fromFilterText(column, value));
             }
             conditions.append(name + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
             break;
@@ -171,7 +171,7 @@ QVariant RowStore::filled(const Column &column, const std::optional<QString> &us
     case Column::Fill::None:
         return {};
     case Column::Fill::Value:
-        return column.fillValue.isNull() ? QVariant() : RowCodec::fromJson({}, column, column.fillValue);
+        return column.fillValue.isNull() ? QVariant() : RowCodec::fromJson(column, column.fillValue);
     case Column::Fill::NewUuid:
         return QUuid::createUuid().toString(QUuid::WithoutBraces);
     case Column::Fill::Now:
@@ -243,7 +243,7 @@ QList<qint64> RowStore::insert(const Table &table, const QList<QJsonObject> &row
         QStringList marks;
         QVariantList binds;
         for (const Column &column : table.columns) {
-            const QVariant value = row.contains(column.name) ? RowCodec::fromJson(table, column, row.value(column.name))
+            const QVariant value = row.contains(column.name) ? RowCodec::fromJson(column, row.value(column.name))
                                                              : filled(column, user);
             values.insert(column.name, value);
             names.append(RowCodec::quoted(column.name));
@@ -275,6 +275,8 @@ QList<qint64> RowStore::update(const Table &table, const QJsonObject &values, co
     if (filters.isEmpty()) {
         throw ApiFailure(postgrestError(400, QStringLiteral("21000"), QStringLiteral("UPDATE requires a WHERE clause")));
     }
+    if (values.isEmpty())
+        return {};
     QStringList assignments;
     QVariantList binds;
     QHash<QString, QVariant> shown;
@@ -282,7 +284,7 @@ QList<qint64> RowStore::update(const Table &table, const QJsonObject &values, co
         const Column *column = table.column(it.key());
         if (!column || column->hidden)
             unknownWriteColumn(table, it.key());
-        const QVariant value = RowCodec::fromJson(table, *column, it.value());
+        const QVariant value = RowCodec::fromJson(*column, it.value());
         if (column->name == table.owner.column)
             checkOwner(table, value, user);
         assignments.append(RowCodec::quoted(column->name) + QStringLiteral(" = ?"));
@@ -295,8 +297,6 @@ QList<qint64> RowStore::update(const Table &table, const QJsonObject &values, co
             binds.append(m_clock.timestamp());
         }
     }
-    if (assignments.isEmpty())
-        return {};
     const QString where = whereClause(table, filters, user, binds);
     QList<qint64> rowids;
     try {
