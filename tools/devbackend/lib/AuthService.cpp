@@ -335,10 +335,8 @@ HttpResponse AuthService::signup(const HttpRequest &request)
     const QString password = text(body, QStringLiteral("password"));
     if (!validEmail(email))
         return authError(400, QStringLiteral("validation_failed"), QStringLiteral("Unable to validate email address: invalid format"));
-    if (password.size() < 8) {
-        HttpResponse answer = authError(422, QStringLiteral("weak_password"), QStringLiteral("Password should be at least 8 characters."));
-        return answer;
-    }
+    if (password.size() < 8)
+        return authError(422, QStringLiteral("weak_password"), QStringLiteral("Password should be at least 8 characters."));
     if (findUser(email))
         return authError(422, QStringLiteral("user_already_exists"), QStringLiteral("User already registered"));
     const User user = insertUser(email, Credentials::hashPassword(password, m_passwordIterations), m_autoConfirm);
@@ -376,10 +374,10 @@ HttpResponse AuthService::passwordGrant(const QJsonObject &body)
 {
     const auto user = findUser(text(body, QStringLiteral("email")));
     const QString password = text(body, QStringLiteral("password"));
-    // The hash is checked even without an account, so both take as long.
+    // A hash is checked even without an account, so both answers take as long.
     static const QString decoy = Credentials::hashPassword(QStringLiteral("decoy"), 120000);
-    const bool matches = Credentials::verifyPassword(password, user && !user->passwordHash.isEmpty() ? user->passwordHash : decoy)
-        && user && !user->passwordHash.isEmpty();
+    const bool hasPassword = user && !user->passwordHash.isEmpty();
+    const bool matches = Credentials::verifyPassword(password, hasPassword ? user->passwordHash : decoy) && hasPassword;
     if (!matches)
         return authError(400, QStringLiteral("invalid_credentials"), QStringLiteral("Invalid login credentials"));
     if (!user->confirmed)
