@@ -75,7 +75,7 @@ public:
         if (state->error)
             std::rethrow_exception(state->error);
         if constexpr (!std::is_void_v<T>)
-            co_return *state->value;
+            co_return T(*state->value); // a copy: every joiner gets the value
     }
 
 private:

@@ -20,6 +20,12 @@ QCoro::Task<int> answerLater(Clock &clock, int value)
     co_return value;
 }
 
+QCoro::Task<QString> textLater()
+{
+    co_await Clock::system().sleep(1ms);
+    co_return u"valor"_qs;
+}
+
 QCoro::Task<int> failLater()
 {
     co_await Clock::system().sleep(1ms);
@@ -90,6 +96,18 @@ private Q_SLOTS:
         QCOMPARE(pass.runs, 1);
         QVERIFY(shared.isFinished());
         QCOMPARE(blockingWait(shared.join()), 1); // joining a finished task answers at once
+    }
+
+    void everyJoinerGetsTheWholeValue()
+    {
+        // QCoro 0.8 moves from an lvalue handed to co_return: a second joiner
+        // must not find the text gone.
+        auto shared = SharedTask<QString>::start(textLater());
+        auto first = shared.join();
+        auto second = shared.join();
+        QCOMPARE(blockingWait(std::move(first)), u"valor"_qs);
+        QCOMPARE(blockingWait(std::move(second)), u"valor"_qs);
+        QCOMPARE(blockingWait(shared.join()), u"valor"_qs);
     }
 
     void joinersSeeTheException()
