@@ -168,7 +168,7 @@ QCoro::Task<QString> SupabaseClient::validAccessToken()
     if (!m_session)
         throw SupabaseError::notSignedIn();
     if (m_session->expiresAt > m_clock.now().addSecs(tokenMargin.count()))
-        co_return m_session->accessToken;
+        co_return QString(m_session->accessToken); // a copy: see "co_return" in ARCHITECTURE.md
 
     if (m_refreshTask.isValid()) {
         const SharedTask<Session> running = m_refreshTask;
@@ -200,7 +200,7 @@ QCoro::Task<Session> SupabaseClient::refresh(Session session)
         if (!self)
             throw NetworkError(NetworkError::Code::cancelled);
         store(answer);
-        co_return *m_session;
+        co_return Session(*m_session);
     } catch (const SupabaseError &error) {
         if (!refusesRefreshToken(error))
             throw;
