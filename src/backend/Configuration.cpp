@@ -55,6 +55,7 @@ Configuration Configuration::read(const QString &filePath)
         {"TAVORN_SUPABASE_ANON_KEY", supabaseAnonKeyKey},
         {"TAVORN_GITHUB_CLIENT_ID", gitHubClientIDKey},
         {"TAVORN_SITE_URL", siteURLKey},
+        {"TAVORN_APPCAST_URL", appcastURLKey},
     };
     for (const auto &entry : overrides) {
         const QString value = qEnvironmentVariable(entry.variable);

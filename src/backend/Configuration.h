@@ -12,7 +12,7 @@ namespace tavorn {
 // the GitHub client id). Nothing of it is compiled in: the values come from
 // ~/.config/Tavorn/config.json, and a non-empty environment variable wins
 // over the file (TAVORN_SUPABASE_URL, TAVORN_SUPABASE_ANON_KEY,
-// TAVORN_GITHUB_CLIENT_ID, TAVORN_SITE_URL).
+// TAVORN_GITHUB_CLIENT_ID, TAVORN_SITE_URL, TAVORN_APPCAST_URL).
 class Configuration
 {
 public:
@@ -22,6 +22,8 @@ public:
     // The address of the product's web site, whose page /entrar receives
     // browser and magic-link sign-ins outside a test build.
     static inline const QString siteURLKey = QStringLiteral("TavornSiteURL");
+    // The feed of released versions that the updater checks (https).
+    static inline const QString appcastURLKey = QStringLiteral("TavornAppcastURL");
 
     Configuration() = default;
     explicit Configuration(QJsonObject values) : m_values(std::move(values)) {}
