@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace tavorn {
+
+// The pictures of inline images, downloaded once per address for the life of
+// the process. A failed address is not tried again. Only https is fetched
+// (plain http to this machine too, when a test build allows it), bodies are
+// capped and decoding is bounded, so a page cannot make the editor fetch
+// from the local network or exhaust memory.
+class ImageCache final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 maxBytes = 20 * 1024 * 1024;
+    static constexpr int allocationLimitMB = 256;
+
+    static ImageCache &shared();
+
+    std::optional<QImage> image(const QUrl &url) const;
+    // True when the address is neither downloaded, nor loading, nor failed.
+    bool needsLoad(const QUrl &url) const;
+    // Starts one download unless the address is known. `then` runs on the
+    // main thread after the image has been stored, and only then (and not
+    // when `context` is gone).
+    void load(const QUrl &url, QObject *context, std::function<void()> then);
+
+    void setAllowLoopbackHttp(bool allow) { m_allowLoopbackHttp = allow; }
+    static bool isAllowed(const QUrl &url, bool allowLoopbackHttp);
+
+private:
+    explicit ImageCache(QObject *parent = nullptr);
+    void finish(const QUrl &url, std::optional<QImage> image, QPointer<QObject> context,
+                const std::function<void()> &then);
+
+    QNetworkAccessManager m_network;
+    QHash<QUrl, QImage> m_images;
+    QSet<QUrl> m_loading;
+    QSet<QUrl> m_failed;
+    bool m_allowLoopbackHttp = false;
+};
+
+} // namespace tavorn

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace tavorn {
+
+// An image on its way to the page's upload: pasted, dropped or chosen.
+struct ImagePayload
+{
+    QByteArray data;
+    QString fileExtension; // "jpg" for JPEG, "png" for re-encoded images
+    QString contentType;   // such as "image/png"
+    QString name;          // the file name without its extension, or the given name
+
+    bool operator==(const ImagePayload &) const = default;
+
+    // A PNG, JPEG, GIF or WebP file, typed by its extension; none for any
+    // other type or an unreadable file.
+    static std::optional<ImagePayload> fromFile(const QString &path);
+    // An in-memory image re-encoded as PNG.
+    static std::optional<ImagePayload> fromImage(const QImage &image, const QString &name = QStringLiteral("imagen"));
+};
+
+} // namespace tavorn

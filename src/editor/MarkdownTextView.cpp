@@ -1,0 +1,68 @@
+#include "editor/MarkdownTextView.h"
+
+#include "editor/SlashMenu.h"
+#include "editor/TavornTextView.h"
+
+#include <QDesktopServices>
+#include <QVBoxLayout>
+
+namespace tavorn {
+
+MarkdownTextView::MarkdownTextView(MarkdownEditorController *controller, QWidget *parent)
+    : QWidget(parent),
+      m_controller(controller),
+      m_textView(new TavornTextView(this)),
+      m_opener([](const QUrl &url) { QDesktopServices::openUrl(url); })
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_textView);
+    setFocusProxy(m_textView);
+
+    QPointer<MarkdownEditorController> weak(controller);
+    const auto modules = [weak] { return weak ? weak->modules() : QList<PageModule>(); };
+    auto *menu = new SlashMenu(m_textView);
+    menu->setModules(modules);
+    m_textView->setSlashMenu(menu);
+    m_textView->setModules(modules);
+    connect(menu, &SlashMenu::chosen, this, [weak](const SlashItem &item, TextSelection range) {
+        if (weak)
+            weak->apply(item, range);
+    });
+    connect(m_textView, &TavornTextView::moduleChosen, this, [weak](const PageModule &module) {
+        if (weak)
+            weak->insert(module, true);
+    });
+    connect(m_textView, &TavornTextView::textEdited, this, [this] { Q_EMIT textChanged(m_textView->text()); });
+    connect(m_textView, &TavornTextView::imagesPasted, this, &MarkdownTextView::imagesPasted);
+    connect(m_textView, &TavornTextView::linkActivated, this, &MarkdownTextView::openLink);
+    if (controller)
+        controller->setTextView(m_textView);
+}
+
+QString MarkdownTextView::text() const
+{
+    return m_textView->text();
+}
+
+void MarkdownTextView::setText(const QString &text)
+{
+    if (text != m_textView->text())
+        m_textView->setText(text);
+}
+
+bool MarkdownTextView::opensOutside(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == u"https" || scheme == u"http" || scheme == u"mailto";
+}
+
+void MarkdownTextView::openLink(const QUrl &url)
+{
+    if (url.scheme().compare(u"tavorn", Qt::CaseInsensitive) == 0)
+        Q_EMIT pageLinkActivated(url);
+    else if (opensOutside(url) && m_opener)
+        m_opener(url);
+}
+
+} // namespace tavorn

@@ -1,0 +1,175 @@
+#include "editor/SlashMenuView.h"
+
+#include "ui/Theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextEdit>
+
+namespace tavorn {
+
+namespace {
+
+constexpr int menuWidth = 250;
+constexpr int rowHeight = 30;
+constexpr int padding = 6;
+
+// The items' symbols drawn as short text marks.
+QString glyph(const QString &symbol)
+{
+    static const QHash<QString, QString> glyphs{
+        {u"text.alignleft"_qs, u"¶"_qs},        {u"textformat.size.larger"_qs, u"H1"_qs},
+        {u"textformat.size"_qs, u"H2"_qs},      {u"textformat.size.smaller"_qs, u"H3"_qs},
+        {u"list.bullet"_qs, u"•"_qs},           {u"list.number"_qs, u"1."_qs},
+        {u"checklist"_qs, u"☑"_qs},             {u"text.quote"_qs, u"❝"_qs},
+        {u"exclamationmark.bubble"_qs, u"!"_qs}, {u"curlybraces"_qs, u"{}"_qs},
+        {u"tablecells"_qs, u"▦"_qs},            {u"minus"_qs, u"—"_qs},
+        {u"photo"_qs, u"▣"_qs},                 {u"doc.badge.arrow.up"_qs, u"↗"_qs},
+    };
+    return glyphs.value(symbol, u"§"_qs);
+}
+
+} // namespace
+
+SlashMenuView::SlashMenuView(SlashMenuModel *model, QWidget *textView)
+    : QWidget(textView->window()), m_model(model), m_textView(textView)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    connect(model, &SlashMenuModel::changed, this, [this] {
+        resize(sizeHint());
+        scrollToSelection();
+        QWidget::update();
+    });
+}
+
+QList<SlashMenuView::Row> SlashMenuView::rows() const
+{
+    QList<Row> out;
+    if (!m_model)
+        return out;
+    const QList<SlashItem> items = m_model->items();
+    int y = padding;
+    for (int i = 0; i < items.size(); ++i) {
+        if (i == 0 || items[i].isModule() != items[i - 1].isModule()) {
+            const int top = i == 0 ? 4 : 8;
+            const int height = top + QFontMetrics(Theme::font(11)).height() + 4;
+            out.append({-1, items[i].isModule() ? u"Módulos"_qs : u"Insertar"_qs, y, height});
+            y += height + 1;
+        }
+        out.append({i, QString(), y, rowHeight});
+        y += rowHeight + 1;
+    }
+    return out;
+}
+
+QSize SlashMenuView::sizeHint() const
+{
+    const int n = m_model ? int(m_model->items().size()) : 0;
+    return {menuWidth, qMin(31 * n + 64, 360)};
+}
+
+QRect SlashMenuView::rowRect(int index) const
+{
+    for (const Row &row : rows()) {
+        if (row.item == index)
+            return QRect(padding, row.top - m_offset, menuWidth - 2 * padding, row.height);
+    }
+    return {};
+}
+
+void SlashMenuView::place(QRect anchor)
+{
+    if (!m_textView)
+        return;
+    auto *edit = qobject_cast<QTextEdit *>(m_textView.data());
+    QWidget *viewport = edit ? edit->viewport() : m_textView.data();
+    const QPoint below = viewport->mapTo(parentWidget(), anchor.bottomLeft() + QPoint(0, 4));
+    resize(sizeHint());
+    QPoint at = below;
+    at.setX(qBound(0, at.x(), qMax(0, parentWidget()->width() - menuWidth)));
+    if (at.y() + height() > parentWidget()->height())
+        at.setY(qMax(0, viewport->mapTo(parentWidget(), anchor.topLeft()).y() - height() - 4));
+    move(at);
+}
+
+void SlashMenuView::scrollToSelection()
+{
+    if (!m_model)
+        return;
+    const QList<Row> all = rows();
+    for (const Row &row : all) {
+        if (row.item != m_model->selection())
+            continue;
+        if (row.top - m_offset < padding)
+            m_offset = row.top - padding;
+        else if (row.top + row.height - m_offset > height() - padding)
+            m_offset = row.top + row.height - height() + padding;
+    }
+    m_offset = qMax(0, m_offset);
+}
+
+void SlashMenuView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    painter.fillPath(frame, Theme::color(Theme::raised));
+    painter.setPen(QPen(Theme::color(Theme::borderStrong), 1));
+    painter.drawPath(frame);
+    painter.setClipPath(frame);
+    if (!m_model)
+        return;
+    const QList<SlashItem> items = m_model->items();
+    for (const Row &row : rows()) {
+        const QRect box(padding, row.top - m_offset, menuWidth - 2 * padding, row.height);
+        if (box.bottom() < 0 || box.top() > height())
+            continue;
+        if (row.item < 0) {
+            painter.setFont(Theme::font(11));
+            painter.setPen(Theme::color(Theme::textFaint));
+            painter.drawText(box.adjusted(8, 0, -8, -4), Qt::AlignLeft | Qt::AlignBottom, row.header);
+            continue;
+        }
+        const SlashItem &item = items[row.item];
+        const bool highlighted = row.item == m_model->selection();
+        if (highlighted) {
+            QPainterPath fill;
+            fill.addRoundedRect(box, 6, 6);
+            painter.fillPath(fill, Theme::color(Theme::selected));
+        }
+        painter.setPen(Theme::color(highlighted ? Theme::textStrong : Theme::textBody));
+        painter.setFont(Theme::font(12));
+        painter.drawText(QRect(box.left() + 8, box.top(), 18, box.height()), Qt::AlignCenter, glyph(item.symbol));
+        painter.setFont(Theme::font(13));
+        painter.drawText(box.adjusted(8 + 18 + 10, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, item.title);
+    }
+}
+
+void SlashMenuView::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_model)
+        return;
+    const QList<SlashItem> items = m_model->items();
+    for (const Row &row : rows()) {
+        if (row.item < 0)
+            continue;
+        const QRect box(padding, row.top - m_offset, menuWidth - 2 * padding, row.height);
+        if (box.contains(event->position().toPoint())) {
+            m_model->choose(items[row.item]);
+            return;
+        }
+    }
+}
+
+void SlashMenuView::wheelEvent(QWheelEvent *event)
+{
+    const QList<Row> all = rows();
+    const int content = all.isEmpty() ? 0 : all.last().top + all.last().height + padding;
+    m_offset = qBound(0, m_offset - event->angleDelta().y() / 4, qMax(0, content - height()));
+    QWidget::update();
+}
+
+} // namespace tavorn
