@@ -1,0 +1,303 @@
+#include "backend/SyncEngine.h"
+
+#include "backend/NetworkError.h"
+#include "backend/SupabaseError.h"
+#include "model/PageTemplate.h"
+#include "model/Product.h"
+#include "platform/Dates.h"
+#include "platform/Json.h"
+#include "platform/Uuid.h"
+
+#include <QJsonArray>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace tavorn {
+
+namespace {
+
+const QString productColumns = QStringLiteral(
+    "id,workspace_id,name,slug,icon,logo_url,github_repo,github_synced_at,vercel_project_id,vercel_project_name,"
+    "vercel_team_id,expo_app_id,expo_app_name,appstore_app_id,appstore_app_name,play_package,supabase_project_ref,"
+    "supabase_project_name,figma_files");
+const QString templateColumns = QStringLiteral("id,workspace_id,name,kind,idea,content");
+const QString pageListColumns = QStringLiteral(
+    "id,product_id,parent_id,title,slug,kind,status,is_public,position,edited_at,number,area,related,written_by");
+const QString pageTextColumns = QStringLiteral(
+    "id,product_id,parent_id,title,slug,content,kind,status,is_public,position,edited_at,number,area,related,"
+    "written_by");
+
+template<typename T>
+QList<T> decodeRows(const QJsonArray &rows)
+{
+    QList<T> list;
+    list.reserve(rows.size());
+    for (const QJsonValue &row : rows)
+        list.append(T::fromJson(Json::decodeValue<QJsonObject>(row, QStringLiteral("fila"))));
+    return list;
+}
+
+bool isRejectedSession(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SupabaseError &refusal) {
+        return refusal.kind() == SupabaseError::Case::notSignedIn;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool isAbandoned(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SyncAbandoned &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// What the backend answered matches what was sent, in the fields an editor
+// shows.
+bool sameAsSent(const ServerPage &row, const LocalPage &sent)
+{
+    return row.title == sent.title && row.content.value_or(QString()) == sent.content && row.kind == sent.kind
+        && row.status == sent.status && row.area == sent.area
+        && row.related.value_or(QList<QUuid>()) == sent.related;
+}
+
+} // namespace
+
+SyncEngine::SyncEngine(SupabaseClient &client, LocalStore &store, Clock &clock, Hooks hooks)
+    : m_client(&client), m_store(&store), m_clock(clock), m_hooks(std::move(hooks))
+{
+}
+
+LocalStore &SyncEngine::store()
+{
+    if (!m_store || !m_client)
+        throw SyncAbandoned();
+    return *m_store;
+}
+
+SupabaseClient &SyncEngine::client()
+{
+    if (!m_store || !m_client)
+        throw SyncAbandoned();
+    return *m_client;
+}
+
+void SyncEngine::note(const QUuid &pageID) const
+{
+    if (m_hooks.remoteChange)
+        m_hooks.remoteChange(pageID);
+}
+
+QString SyncEngine::inList(const QList<QUuid> &ids)
+{
+    QStringList texts;
+    texts.reserve(ids.size());
+    for (const QUuid &id : ids)
+        texts.append(Uuid::lower(id));
+    return QStringLiteral("in.(") + texts.join(u',') + u')';
+}
+
+QJsonObject SyncEngine::syncPageParams(const LocalPage &page)
+{
+    QJsonArray related;
+    for (const QUuid &id : page.related)
+        related.append(Uuid::lower(id));
+    return QJsonObject{
+        {QStringLiteral("p_id"), Uuid::lower(page.id)},
+        {QStringLiteral("p_product_id"), Uuid::lower(page.productID)},
+        {QStringLiteral("p_parent_id"), page.parentID ? QJsonValue(Uuid::lower(*page.parentID)) : QJsonValue()},
+        {QStringLiteral("p_title"), page.title},
+        {QStringLiteral("p_content"), page.content},
+        {QStringLiteral("p_kind"), page.kind.rawValue()},
+        {QStringLiteral("p_status"), page.status.rawValue()},
+        {QStringLiteral("p_area"), Json::orNull(page.area)},
+        {QStringLiteral("p_related"), related},
+        {QStringLiteral("p_position"), page.position},
+        {QStringLiteral("p_edited_at"), IsoDate::formatUtcMillis(page.editedAt)},
+        {QStringLiteral("p_base_edited_at"), Json::orNull(page.serverEditedAt)},
+    };
+}
+
+QCoro::Task<void> SyncEngine::run()
+{
+    co_await pushDeletes();
+    const PushOutcome pushed = co_await pushPages();
+    co_await pull();
+    if (m_hooks.downloaded)
+        m_hooks.downloaded();
+    if (pushed.firstRefusal)
+        std::rethrow_exception(pushed.firstRefusal);
+}
+
+QCoro::Task<void> SyncEngine::pushDeletes()
+{
+    const QSet<QUuid> snapshot = store().pendingDeletes();
+    if (snapshot.isEmpty())
+        co_return;
+    SupabaseClient::Query where{{QStringLiteral("id"), inList(snapshot.values())}};
+    co_await client().remove(QStringLiteral("pages"), std::move(where));
+    // Ids queued while the request ran stay pending.
+    store().clearDeletes(snapshot);
+}
+
+QCoro::Task<SyncEngine::PushOutcome> SyncEngine::pushPages()
+{
+    QList<LocalPage> dirty;
+    for (const LocalPage &page : store().pages()) {
+        if (page.dirty)
+            dirty.append(page);
+    }
+    std::stable_sort(dirty.begin(), dirty.end(), [](const LocalPage &a, const LocalPage &b) {
+        if (a.parentID.has_value() != b.parentID.has_value())
+            return !a.parentID.has_value();
+        return a.position < b.position;
+    });
+
+    std::exception_ptr firstRefusal;
+    for (const LocalPage &page : std::as_const(dirty)) {
+        std::exception_ptr failure;
+        try {
+            const QJsonValue answer = co_await client().rpc(QStringLiteral("sync_page"), syncPageParams(page));
+            store(); // still signed in?
+            applyPushResult(ServerPage::fromJson(Json::decodeValue<QJsonObject>(answer, QStringLiteral("sync_page"))),
+                            page);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure)
+            continue;
+        if (isAbandoned(failure) || isOffline(failure) || isRejectedSession(failure))
+            std::rethrow_exception(failure);
+        if (!firstRefusal)
+            firstRefusal = failure;
+    }
+    co_return PushOutcome{firstRefusal};
+}
+
+void SyncEngine::applyPushResult(const ServerPage &row, const LocalPage &sent)
+{
+    LocalStore &cache = store();
+    const auto it = cache.pages().constFind(sent.id);
+    if (it == cache.pages().constEnd()) {
+        // Deleted here while the call ran: the next pass deletes what it wrote.
+        cache.markDeleted(sent.id);
+        return;
+    }
+    LocalPage current = *it;
+    const bool same = sameAsSent(row, sent);
+    if (current.revision == sent.revision) {
+        LocalPage accepted = LocalPage::fromServer(row, m_clock.now());
+        accepted.revision = current.revision;
+        cache.put(accepted);
+        if (!same)
+            note(sent.id);
+        return;
+    }
+    // Edited during the call: it stays dirty. When the server took exactly
+    // what was sent, the newer edit goes out next on the new base.
+    if (same) {
+        current.serverEditedAt = row.editedAt;
+        current.slug = row.slug;
+        current.number = row.number;
+        cache.put(current);
+    }
+}
+
+QCoro::Task<QList<ServerPage>> SyncEngine::listPages()
+{
+    // Read by id in bounded pages, so that a cap on the rows of one answer
+    // cannot cut the list short; the list is whole only once a page comes
+    // back empty.
+    QList<ServerPage> rows;
+    std::optional<QString> after;
+    for (;;) {
+        SupabaseClient::Query query{{QStringLiteral("select"), pageListColumns},
+                                    {QStringLiteral("order"), QStringLiteral("id")},
+                                    {QStringLiteral("limit"), QString::number(listPageSize)}};
+        if (after)
+            query.insert(QStringLiteral("id"), QStringLiteral("gt.") + *after);
+        const QJsonArray answer = co_await client().select(QStringLiteral("pages"), std::move(query));
+        store();
+        const QList<ServerPage> page = decodeRows<ServerPage>(answer);
+        if (page.isEmpty())
+            co_return rows;
+        const QString last = Uuid::lower(page.last().id);
+        if (after && last <= *after)
+            throw Error(QStringLiteral("El servidor ha devuelto la lista de páginas en otro orden."));
+        after = last;
+        rows.append(page);
+    }
+}
+
+QCoro::Task<void> SyncEngine::pull()
+{
+    SupabaseClient::Query productQuery{{QStringLiteral("select"), productColumns},
+                                       {QStringLiteral("order"), QStringLiteral("created_at")}};
+    const QJsonArray productRows = co_await client().select(QStringLiteral("products"), std::move(productQuery));
+    store().setProducts(decodeRows<Product>(productRows));
+
+    SupabaseClient::Query templateQuery{{QStringLiteral("select"), templateColumns},
+                                        {QStringLiteral("order"), QStringLiteral("name")}};
+    const QJsonArray templateRows = co_await client().select(QStringLiteral("page_templates"), std::move(templateQuery));
+    store().setTemplates(decodeRows<PageTemplate>(templateRows));
+
+    const QList<ServerPage> listed = co_await listPages();
+    QSet<QUuid> listedIDs;
+    listedIDs.reserve(listed.size());
+    QList<QUuid> needed;
+    {
+        LocalStore &cache = store();
+        for (const ServerPage &row : listed) {
+            listedIDs.insert(row.id);
+            if (cache.pendingDeletes().contains(row.id))
+                continue;
+            const auto it = cache.pages().constFind(row.id);
+            if (it == cache.pages().constEnd()
+                || (!it->dirty && (!it->serverEditedAt || *it->serverEditedAt != row.editedAt))) {
+                needed.append(row.id);
+                continue;
+            }
+            LocalPage page = *it;
+            page.slug = row.slug;
+            page.isPublic = row.isPublic;
+            page.number = row.number;
+            cache.put(page);
+        }
+    }
+
+    for (qsizetype start = 0; start < needed.size(); start += textBatchSize) {
+        SupabaseClient::Query textQuery{{QStringLiteral("select"), pageTextColumns},
+                                        {QStringLiteral("id"), inList(needed.mid(start, textBatchSize))}};
+        const QJsonArray answer = co_await client().select(QStringLiteral("pages"), std::move(textQuery));
+        LocalStore &cache = store();
+        const QList<ServerPage> rows = decodeRows<ServerPage>(answer);
+        for (const ServerPage &row : rows) {
+            const auto it = cache.pages().constFind(row.id);
+            const bool existed = it != cache.pages().constEnd();
+            if ((existed && it->dirty) || cache.pendingDeletes().contains(row.id))
+                continue; // a local edit or deletion made meanwhile wins
+            cache.put(LocalPage::fromServer(row, m_clock.now()));
+            if (existed)
+                note(row.id);
+        }
+    }
+
+    LocalStore &cache = store();
+    QList<QUuid> gone;
+    for (const LocalPage &page : cache.pages()) {
+        if (!listedIDs.contains(page.id) && !page.dirty && page.serverEditedAt)
+            gone.append(page.id);
+    }
+    for (const QUuid &id : std::as_const(gone))
+        cache.remove(id);
+}
+
+} // namespace tavorn

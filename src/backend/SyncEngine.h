@@ -1,0 +1,93 @@
+#pragma once
+
+#include "backend/LocalStore.h"
+#include "backend/SupabaseClient.h"
+#include "model/LocalPage.h"
+#include "model/ServerPage.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QUuid>
+
+#include <exception>
+#include <functional>
+
+namespace tavorn {
+
+// Raised when the store or the client went away during a pass (the user
+// signed out meanwhile): the pass ends without touching anything more.
+class SyncAbandoned : public Error
+{
+public:
+    SyncAbandoned() : Error(QString()) {}
+};
+
+// One sync pass between the backend and the signed-in user's store: sends
+// the deletions made here, sends every dirty page through `sync_page`, then
+// downloads products, templates and the page list, fetching text only for
+// pages that are new here or changed on the server, and drops clean pages
+// the server no longer lists.
+//
+// Local edits always win: the store is read again after every request, so a
+// page typed into while its upload runs stays dirty, and downloaded text
+// never replaces a dirty page.
+class SyncEngine final
+{
+public:
+    struct Hooks
+    {
+        // A cached page was replaced by a server version that may differ
+        // from what its editor shows.
+        std::function<void(const QUuid &pageID)> remoteChange;
+        // The download finished (before a refused page is reported).
+        std::function<void()> downloaded;
+    };
+
+    // Ids per text request, and rows per page-list request.
+    static constexpr int textBatchSize = 50;
+    static constexpr int listPageSize = 1000;
+
+    SyncEngine(SupabaseClient &client, LocalStore &store, Clock &clock, Hooks hooks = {});
+
+    // The whole pass. Throws what ended it (offline, a rejected session, a
+    // failed request, SyncAbandoned), or, when it ran to its end, the first
+    // page the backend refused.
+    QCoro::Task<void> run();
+
+    // What sending the dirty pages left: the first page the backend refused.
+    struct PushOutcome
+    {
+        std::exception_ptr firstRefusal;
+    };
+
+    QCoro::Task<void> pushDeletes();
+    // Sends the dirty pages, top-level ones first, then by position. Throws
+    // only what ends the pass (offline, a rejected session); every other
+    // refusal leaves its page dirty and the rest are still sent.
+    QCoro::Task<PushOutcome> pushPages();
+    void applyPushResult(const ServerPage &row, const LocalPage &sent);
+    QCoro::Task<void> pull();
+
+    // The twelve parameters of `sync_page` for one page.
+    static QJsonObject syncPageParams(const LocalPage &page);
+    // "in.(a,b,c)" with the ids in lower case.
+    static QString inList(const QList<QUuid> &ids);
+
+private:
+    LocalStore &store();
+    SupabaseClient &client();
+    QCoro::Task<QList<ServerPage>> listPages();
+    void note(const QUuid &pageID) const;
+
+    QPointer<SupabaseClient> m_client;
+    QPointer<LocalStore> m_store;
+    Clock &m_clock;
+    Hooks m_hooks;
+};
+
+} // namespace tavorn
