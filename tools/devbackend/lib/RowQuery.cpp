@@ -119,6 +119,9 @@ RowQuery RowQuery::parse(const QList<QueryItem> &items)
             if (op == QLatin1String("eq") || op == QLatin1String("neq")) {
                 filter.op = op == QLatin1String("eq") ? RowFilter::Op::Eq : RowFilter::Op::Neq;
                 filter.values = QStringList{operand};
+            } else if (op == QLatin1String("gt")) {
+                filter.op = RowFilter::Op::Gt;
+                filter.values = QStringList{operand};
             } else if (op == QLatin1String("in")) {
                 const auto values = parseInList(operand);
                 if (!values)

@@ -12,13 +12,13 @@ namespace tavorn::devbackend {
 
 // The part of the row service's query language the app sends:
 // select=a,b  order=a.desc,b  limit=30  offset=10  and filters
-// col=eq.v  col=neq.v  col=in.(a,b,"c,d").
+// col=eq.v  col=neq.v  col=gt.v  col=in.(a,b,"c,d").
 struct RowFilter
 {
-    enum class Op { Eq, Neq, In };
+    enum class Op { Eq, Neq, Gt, In };
     QString column;
     Op op = Op::Eq;
-    QStringList values; // one for eq and neq
+    QStringList values; // one for eq, neq and gt
 };
 
 struct RowOrder

@@ -91,6 +91,10 @@ QString RowStore::whereClause(const Table &table, const QList<RowFilter> &filter
             conditions.append(name + QStringLiteral(" <> ?"));
             binds.append(RowCodec::fromFilterText(column, filter.values.value(0)));
             break;
+        case RowFilter::Op::Gt:
+            conditions.append(name + QStringLiteral(" > ?"));
+            binds.append(RowCodec::fromFilterText(column, filter.values.value(0)));
+            break;
         case RowFilter::Op::In: {
             if (filter.values.isEmpty()) {
                 conditions.append(QStringLiteral("0"));
