@@ -126,6 +126,21 @@ DevBackend::~DevBackend()
     stop();
 }
 
+void DevBackend::failSyncPage(const QString &pageID, int status)
+{
+    m_services->procedures.failPage(pageID, status);
+}
+
+void DevBackend::rewriteNextSyncPage(const QString &pageID, const QJsonObject &values)
+{
+    m_services->procedures.rewriteNextWrite(pageID, values);
+}
+
+void DevBackend::clearSyncPageScript()
+{
+    m_services->procedures.clearPageScript();
+}
+
 bool DevBackend::start(quint16 port)
 {
     auto *server = new QTcpServer(m_frontend.get());

@@ -83,6 +83,13 @@ public:
     void setAccessTokenLifetime(int seconds);
     void revokeRefreshTokens();
 
+    // sync_page refuses this page with `status` until the script is cleared.
+    void failSyncPage(const QString &pageID, int status = 500);
+    // The next sync_page of this page stores and answers `values` laid over
+    // what was sent ({"title": "…"}), as if the server merged another edit.
+    void rewriteNextSyncPage(const QString &pageID, const QJsonObject &values);
+    void clearSyncPageScript();
+
     // At most this many rows per read (a server-side row cap).
     void setMaxRows(std::optional<int> maxRows);
     // false: sign-up answers without a session and mails a confirmation link.

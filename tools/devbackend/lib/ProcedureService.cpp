@@ -102,6 +102,8 @@ HttpResponse ProcedureService::syncPage(const HttpRequest &, const QJsonObject &
     if (id.isNull() || productID.isNull()) {
         return postgrestError(400, QStringLiteral("22023"), QStringLiteral("p_id and p_product_id are required"));
     }
+    if (const auto failing = m_failingPages.constFind(id.toString()); failing != m_failingPages.constEnd())
+        return postgrestError(*failing, QStringLiteral("P0001"), QStringLiteral("page refused by the test script"));
     const QString kind = params.value(QStringLiteral("p_kind")).toString(QStringLiteral("doc"));
     if (!pageKinds.contains(kind)) {
         return postgrestError(400, QStringLiteral("23514"),
@@ -133,6 +135,9 @@ HttpResponse ProcedureService::syncPage(const HttpRequest &, const QJsonObject &
                                                                                       : QJsonValue(QJsonArray())},
                        {"position", params.value(QStringLiteral("p_position")).toDouble()},
                        {"written_by", QJsonValue::Null}};
+    const QJsonObject rewrite = m_rewrites.take(id.toString());
+    for (auto it = rewrite.begin(); it != rewrite.end(); ++it)
+        values.insert(it.key(), it.value());
     const QString now = m_clock.timestamp();
     values.insert(QStringLiteral("edited_at"), now);
     const QString idText = id.toString();

@@ -4,6 +4,7 @@
 #include "HttpExchange.h"
 #include "RowStore.h"
 
+#include <QHash>
 #include <QJsonObject>
 
 #include <optional>
@@ -18,6 +19,17 @@ public:
 
     HttpResponse handle(const HttpRequest &request, const QString &function, const std::optional<QString> &user);
 
+    // Scripting of sync_page for tests: refuse one page with `status` until
+    // cleared, or store (and answer) one page's next write with `values`
+    // laid over what was sent, as a server that merged another edit would.
+    void failPage(const QString &pageID, int status) { m_failingPages.insert(pageID.toLower(), status); }
+    void rewriteNextWrite(const QString &pageID, const QJsonObject &values) { m_rewrites.insert(pageID.toLower(), values); }
+    void clearPageScript()
+    {
+        m_failingPages.clear();
+        m_rewrites.clear();
+    }
+
 private:
     HttpResponse syncPage(const HttpRequest &request, const QJsonObject &params, const QString &user);
     HttpResponse createAccessToken(const HttpRequest &request, const QJsonObject &params, const QString &user);
@@ -26,6 +38,8 @@ private:
     Database &m_db;
     RowStore &m_rows;
     ServerClock &m_clock;
+    QHash<QString, int> m_failingPages;
+    QHash<QString, QJsonObject> m_rewrites;
 };
 
 } // namespace tavorn::devbackend
