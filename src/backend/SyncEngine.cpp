@@ -17,10 +17,6 @@ namespace tavorn {
 
 namespace {
 
-const QString productColumns = QStringLiteral(
-    "id,workspace_id,name,slug,icon,logo_url,github_repo,github_synced_at,vercel_project_id,vercel_project_name,"
-    "vercel_team_id,expo_app_id,expo_app_name,appstore_app_id,appstore_app_name,play_package,supabase_project_ref,"
-    "supabase_project_name,figma_files");
 const QString templateColumns = QStringLiteral("id,workspace_id,name,kind,idea,content");
 const QString pageListColumns = QStringLiteral(
     "id,product_id,parent_id,title,slug,kind,status,is_public,position,edited_at,number,area,related,written_by");
@@ -239,7 +235,7 @@ QCoro::Task<QList<ServerPage>> SyncEngine::listPages()
 
 QCoro::Task<void> SyncEngine::pull()
 {
-    SupabaseClient::Query productQuery{{QStringLiteral("select"), productColumns},
+    SupabaseClient::Query productQuery{{QStringLiteral("select"), QString(Product::columns)},
                                        {QStringLiteral("order"), QStringLiteral("created_at")}};
     const QJsonArray productRows = co_await client().select(QStringLiteral("products"), std::move(productQuery));
     store().setProducts(decodeRows<Product>(productRows));

@@ -1,0 +1,353 @@
+#include "TavornTest.h"
+
+#include "SignedInBackend.h"
+#include "backend/LocalStore.h"
+#include "backend/NetworkError.h"
+#include "backend/SupabaseError.h"
+#include "backend/SyncEngine.h"
+
+#include <QSignalSpy>
+
+using namespace tavorn;
+using namespace tavorn::test;
+
+namespace {
+
+struct Fixture
+{
+    SignedInBackend server;
+    LocalStore store{server.userID};
+    Product product = server.addProduct(QStringLiteral("Alfa"));
+    QList<QUuid> remoteChanges;
+
+    SyncEngine engine()
+    {
+        SyncEngine::Hooks hooks;
+        hooks.remoteChange = [this](const QUuid &id) { remoteChanges.append(id); };
+        return SyncEngine(*server.client, store, Clock::system(), hooks);
+    }
+
+    void run()
+    {
+        SyncEngine pass = engine();
+        blockingWait(pass.run());
+    }
+
+    // Starts a pass and returns once the backend holds its first request
+    // matching `pattern`.
+    SharedTask<void> runUntilHeld(SyncEngine &pass, const QString &pattern)
+    {
+        server.backend.hold(pattern);
+        QSignalSpy held(&server.backend, &devbackend::DevBackend::requestHeld);
+        SharedTask<void> running = SharedTask<void>::start(pass.run());
+        if (!held.wait(5000))
+            throw std::runtime_error("nothing was held");
+        return running;
+    }
+
+    LocalPage local(const QUuid &id) const { return store.pages().value(id); }
+
+    LocalPage edited(LocalPage page, const QString &content) const
+    {
+        page.content = content;
+        page.dirty = true;
+        page.revision += 1;
+        return page;
+    }
+
+    ~Fixture() { LocalStore::erase(server.userID); }
+};
+
+int idsIn(const devbackend::LoggedRequest &request)
+{
+    const qsizetype start = request.query.indexOf(QLatin1String("id=in.("));
+    const qsizetype end = request.query.indexOf(u')', start);
+    return int(request.query.mid(start, end - start).count(u',')) + 1;
+}
+
+} // namespace
+
+class SyncEngineTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void dirtyPagesGoOutParentsFirstAndComeBackClean()
+    {
+        Fixture f;
+        const ServerPage parent = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Raíz"_qs));
+        f.run();
+        QVERIFY(f.store.pages().contains(parent.id));
+
+        // Nested at position 1, top-level at 5: the top-level page goes first
+        // and so takes the first spec number.
+        const LocalPage nested = SignedInBackend::newPage(f.product.id, u"Hija"_qs, u"# Hija"_qs, parent.id, 1,
+                                                          PageKind::spec);
+        LocalPage top = SignedInBackend::newPage(f.product.id, u"Arriba del todo"_qs, u"texto"_qs, std::nullopt, 5,
+                                                 PageKind::spec);
+        top.area = u"Pagos"_qs;
+        top.related = {parent.id};
+        f.store.put(nested);
+        f.store.put(top);
+        f.run();
+
+        const LocalPage sentTop = f.local(top.id);
+        QVERIFY(!sentTop.dirty);
+        QCOMPARE(sentTop.revision, 1);
+        QCOMPARE(sentTop.number, std::optional<int>(1));
+        QCOMPARE(f.local(nested.id).number, std::optional<int>(2));
+        QCOMPARE(sentTop.slug, u"arriba-del-todo"_qs);
+        QCOMPARE(sentTop.content, u"texto"_qs);
+        QCOMPARE(sentTop.related, QList<QUuid>{parent.id});
+        // The base of the next edit is the server's text, microseconds and all.
+        const QJsonObject row = *f.server.serverRow(top.id);
+        QCOMPARE(sentTop.serverEditedAt, std::optional<QString>(row.value(u"edited_at"_qs).toString()));
+        QVERIFY2(sentTop.serverEditedAt->contains(QRegularExpression(u"\\.\\d{6}"_qs)), qPrintable(*sentTop.serverEditedAt));
+        QCOMPARE(row.value(u"area"_qs).toString(), u"Pagos"_qs);
+        QCOMPARE(f.server.serverRow(nested.id)->value(u"parent_id"_qs).toString(), Uuid::lower(parent.id));
+        QVERIFY(f.remoteChanges.isEmpty());
+    }
+
+    void editDuringUploadStaysDirty_data()
+    {
+        QTest::addColumn<bool>("serverTakesItAsSent");
+        QTest::newRow("server echoes what was sent") << true;
+        QTest::newRow("server merged another change") << false;
+    }
+    void editDuringUploadStaysDirty()
+    {
+        QFETCH(bool, serverTakesItAsSent);
+        Fixture f;
+        const ServerPage row = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Notas"_qs, u"uno"_qs));
+        f.run();
+        const LocalPage base = f.local(row.id);
+        f.store.put(f.edited(base, u"dos"_qs));
+
+        SyncEngine pass = f.engine();
+        SharedTask<void> running = f.runUntilHeld(pass, u"POST /rest/v1/rpc/sync_page"_qs);
+        f.store.put(f.edited(f.local(row.id), u"tres"_qs)); // typed while "dos" is on its way
+        if (!serverTakesItAsSent)
+            f.server.backend.rewriteNextSyncPage(Uuid::lower(row.id), QJsonObject{{"title", "Notas (editado)"}});
+        f.server.backend.release();
+        blockingWait(running.join());
+
+        const LocalPage after = f.local(row.id);
+        QVERIFY(after.dirty);
+        QCOMPARE(after.content, u"tres"_qs);
+        QCOMPARE(after.revision, base.revision + 2);
+        const QString serverEditedAt = f.server.serverRow(row.id)->value(u"edited_at"_qs).toString();
+        QCOMPARE(*after.serverEditedAt, serverTakesItAsSent ? serverEditedAt : *base.serverEditedAt);
+        QVERIFY(f.remoteChanges.isEmpty());
+
+        f.run(); // the next pass sends the newer edit
+        QVERIFY(!f.local(row.id).dirty);
+        QCOMPARE(f.server.serverRow(row.id)->value(u"content"_qs).toString(), u"tres"_qs);
+        QCOMPARE(f.server.serverRow(row.id)->value(u"title"_qs).toString(), u"Notas"_qs);
+    }
+
+    void serverVersionReplacesAnUneditedPage()
+    {
+        Fixture f;
+        const LocalPage page = SignedInBackend::newPage(f.product.id, u"Plan"_qs, u"a"_qs);
+        f.store.put(page);
+        f.server.backend.rewriteNextSyncPage(Uuid::lower(page.id), QJsonObject{{"title", "Plan B"}});
+        f.run();
+        QCOMPARE(f.local(page.id).title, u"Plan B"_qs);
+        QVERIFY(!f.local(page.id).dirty);
+        QCOMPARE(f.remoteChanges, QList<QUuid>{page.id});
+    }
+
+    void pageDeletedDuringItsUploadIsDeletedNextPass()
+    {
+        Fixture f;
+        const LocalPage page = SignedInBackend::newPage(f.product.id, u"Efímera"_qs);
+        f.store.put(page);
+        SyncEngine pass = f.engine();
+        SharedTask<void> running = f.runUntilHeld(pass, u"POST /rest/v1/rpc/sync_page"_qs);
+        f.store.remove(page.id);
+        f.server.backend.release();
+        blockingWait(running.join());
+        QVERIFY(f.store.pendingDeletes().contains(page.id));
+        QVERIFY(f.server.serverRow(page.id)); // written by the call that was under way
+
+        f.run();
+        QVERIFY(!f.server.serverRow(page.id));
+        QVERIFY(f.store.pendingDeletes().isEmpty());
+        QVERIFY(!f.store.pages().contains(page.id));
+    }
+
+    void deletionsAreClearedOnlyForWhatWasSent()
+    {
+        Fixture f;
+        const ServerPage a = f.server.writePage(SignedInBackend::newPage(f.product.id, u"A"_qs));
+        const ServerPage b = f.server.writePage(SignedInBackend::newPage(f.product.id, u"B"_qs));
+        const ServerPage c = f.server.writePage(SignedInBackend::newPage(f.product.id, u"C"_qs));
+        f.run();
+        f.server.backend.clearRequestLog();
+        f.run();
+        QCOMPARE(f.server.requests(u"DELETE"_qs, u"/rest/v1/pages"_qs).size(), 0); // nothing queued, nothing sent
+
+        f.store.remove(a.id);
+        f.store.markDeleted(a.id);
+        f.store.remove(b.id);
+        f.store.markDeleted(b.id);
+        const LocalPage dirty = f.edited(f.local(c.id), u"cambiado"_qs);
+        f.store.put(dirty);
+
+        // A refused deletion keeps every id pending and ends the pass before
+        // any page is sent.
+        f.server.backend.faults().failNext(u"DELETE /rest/v1/pages"_qs, 500);
+        f.server.backend.clearRequestLog();
+        QVERIFY_THROWS_EXCEPTION(SupabaseError, f.run());
+        QCOMPARE(f.store.pendingDeletes(), (QSet<QUuid>{a.id, b.id}));
+        QCOMPARE(f.server.requests(u"POST"_qs, u"/rest/v1/rpc/sync_page"_qs).size(), 0);
+
+        // One queued while the request is under way stays for the next pass.
+        SyncEngine pass = f.engine();
+        SharedTask<void> running = f.runUntilHeld(pass, u"DELETE /rest/v1/pages"_qs);
+        f.store.remove(c.id);
+        f.store.markDeleted(c.id);
+        f.server.backend.release();
+        blockingWait(running.join());
+        QCOMPARE(f.store.pendingDeletes(), QSet<QUuid>{c.id});
+        QVERIFY(!f.server.serverRow(a.id) && !f.server.serverRow(b.id));
+        QVERIFY(f.server.serverRow(c.id));
+        f.run();
+        QVERIFY(!f.server.serverRow(c.id));
+    }
+
+    void changedTextsComeInBatchesOfFifty()
+    {
+        Fixture f;
+        QList<QUuid> ids;
+        for (int i = 0; i < 120; ++i)
+            ids.append(f.server.writePage(SignedInBackend::newPage(f.product.id, u"P%1"_qs.arg(i), u"t%1"_qs.arg(i))).id);
+        f.run();
+        const auto texts = f.server.requests(u"GET"_qs, u"/rest/v1/pages"_qs, u"id=in.("_qs);
+        QCOMPARE(texts.size(), 3);
+        QCOMPARE((QList<int>{idsIn(texts[0]), idsIn(texts[1]), idsIn(texts[2])}), (QList<int>{50, 50, 20}));
+        QCOMPARE(f.store.pages().size(), 120);
+        QCOMPARE(f.local(ids[77]).content, u"t77"_qs);
+        QVERIFY(f.remoteChanges.isEmpty()); // all new to this machine
+
+        // Another device changes two pages: only those two texts travel, and
+        // their editors are told.
+        for (const int i : {3, 99}) {
+            LocalPage other = f.local(ids[i]);
+            other.content = u"de otro equipo"_qs;
+            f.server.writePage(other);
+        }
+        f.server.backend.clearRequestLog();
+        f.run();
+        const auto again = f.server.requests(u"GET"_qs, u"/rest/v1/pages"_qs, u"id=in.("_qs);
+        QCOMPARE(again.size(), 1);
+        QCOMPARE(idsIn(again[0]), 2);
+        QCOMPARE(f.local(ids[99]).content, u"de otro equipo"_qs);
+        QCOMPARE(QSet<QUuid>(f.remoteChanges.cbegin(), f.remoteChanges.cend()), (QSet<QUuid>{ids[3], ids[99]}));
+    }
+
+    void aRowCapCannotCutThePageList()
+    {
+        Fixture f;
+        QList<QUuid> ids;
+        for (int i = 0; i < 20; ++i)
+            ids.append(f.server.writePage(SignedInBackend::newPage(f.product.id, u"P%1"_qs.arg(i))).id);
+        f.run();
+        QCOMPARE(f.store.pages().size(), 20);
+
+        f.server.backend.setMaxRows(7);
+        f.server.backend.clearRequestLog();
+        f.run();
+        QCOMPARE(f.store.pages().size(), 20); // none taken for gone
+        QCOMPARE(f.server.requests(u"GET"_qs, u"/rest/v1/pages"_qs, u"order=id"_qs).size(), 4);
+
+        // A list that breaks off half way removes nothing.
+        f.server.writePage(SignedInBackend::newPage(f.product.id, u"Nueva"_qs));
+        blockingWait(f.server.client->remove(u"pages"_qs, {{u"id"_qs, SyncEngine::inList({ids[0]})}}));
+        QStringList listed;
+        for (const QJsonValue &row : f.server.backend.allRows(u"pages"_qs))
+            listed.append(row.toObject().value(u"id"_qs).toString());
+        listed.sort();
+        f.server.backend.faults().failNext(u"GET /rest/v1/pages?id=gt."_qs + listed[6], 503); // the second list page
+        QVERIFY_THROWS_EXCEPTION(SupabaseError, f.run());
+        QCOMPARE(f.store.pages().size(), 20);
+    }
+
+    void removalsKeepWhatTheServerNeverHad()
+    {
+        Fixture f;
+        const ServerPage gone = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Borrada en otro equipo"_qs));
+        const ServerPage kept = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Sigue"_qs));
+        f.run();
+        blockingWait(f.server.client->remove(u"pages"_qs, {{u"id"_qs, SyncEngine::inList({gone.id})}}));
+
+        const LocalPage refused = SignedInBackend::newPage(f.product.id, u"Rechazada"_qs, u"mía"_qs);
+        const LocalPage accepted = SignedInBackend::newPage(f.product.id, u"Aceptada"_qs);
+        f.store.put(refused);
+        f.store.put(accepted);
+        f.server.backend.failSyncPage(Uuid::lower(refused.id), 400);
+        try {
+            f.run();
+            QFAIL("the refused page was not reported");
+        } catch (const SupabaseError &error) {
+            QCOMPARE(error.status(), 400);
+        }
+        QVERIFY(!f.store.pages().contains(gone.id));
+        QVERIFY(f.store.pages().contains(kept.id));
+        QVERIFY(f.local(refused.id).dirty); // never on the server, kept
+        QCOMPARE(f.local(refused.id).content, u"mía"_qs);
+        QVERIFY(!f.local(accepted.id).dirty); // the others still went out
+
+        f.server.backend.clearSyncPageScript();
+        f.run();
+        QVERIFY(!f.local(refused.id).dirty);
+    }
+
+    void offlineAndRejectedSessionStopThePushAtOnce_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("connection dropped") << true;
+        QTest::newRow("session rejected") << false;
+    }
+    void offlineAndRejectedSessionStopThePushAtOnce()
+    {
+        QFETCH(bool, offline);
+        Fixture f;
+        for (int i = 0; i < 3; ++i)
+            f.store.put(SignedInBackend::newPage(f.product.id, u"P%1"_qs.arg(i), {}, std::nullopt, i));
+        if (offline) {
+            // Always: the network layer resends once on a closed connection.
+            f.server.backend.faults().dropAlways(u"POST /rest/v1/rpc/sync_page"_qs);
+        } else {
+            f.server.backend.expireAccessTokens();
+            f.server.backend.revokeRefreshTokens();
+        }
+        std::exception_ptr failure;
+        try {
+            f.run();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QVERIFY(failure);
+        QCOMPARE(isOffline(failure), offline);
+        QCOMPARE(f.store.pendingCount(), 3);
+        QCOMPARE(f.server.requests(u"POST"_qs, u"/rest/v1/rpc/sync_page"_qs).size(), offline ? 2 : 1);
+        QVERIFY(f.server.requests(u"GET"_qs, u"/rest/v1/products"_qs).isEmpty());
+    }
+
+    void undecodableAnswerAppliesNothing()
+    {
+        Fixture f;
+        f.run();
+        const QList<Product> before = f.store.products();
+        f.server.addProduct(u"Beta"_qs);
+        f.server.backend.faults().failNext(u"GET /rest/v1/products"_qs, 200, QByteArray(R"([{"id":"nada"}])"),
+                                           "application/json");
+        QVERIFY_THROWS_EXCEPTION(Json::DecodeError, f.run());
+        QCOMPARE(f.store.products(), before);
+        f.run();
+        QCOMPARE(f.store.products().size(), 2);
+    }
+};
+
+TAVORN_TEST_MAIN(SyncEngineTest)
+#include "tst_syncengine.moc"
