@@ -2,6 +2,7 @@
 // of a product with 1,000 of them. Medians over repeated runs, warm cache.
 #include "app/AppState.h"
 #include "backend/LocalStore.h"
+#include "platform/MemoryKeychain.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -115,7 +116,8 @@ int main(int argc, char *argv[])
     print("localstore_open_5000_pages", openMs, "ms");
 
     UserDefaults defaults(home.path() + QStringLiteral("/config/bench.json"));
-    AppState state(Clock::system(), defaults);
+    MemoryKeychain keychain;
+    AppState state(nullptr, Clock::system(), defaults, keychain);
     state.setStore(std::move(opened));
     state.setSelectedProductID(products.first());
     const QString area = QStringLiteral("Área 3");

@@ -1,12 +1,58 @@
 #include "ai/AIState.h"
 
 #include "app/AppState.h"
+#include "backend/SupabaseError.h"
+#include "platform/Json.h"
+#include "platform/Uuid.h"
+
+#include <QJsonDocument>
+#include <QPointer>
 
 namespace tavorn {
 
 AIState::AIState(AppState &state)
     : QObject(&state), m_state(state), m_claudeUsage(ClaudeUsage::saved(state.defaults()))
 {
+}
+
+namespace {
+
+// The stored form: {"userID": "<upper-case UUID>", "token": "<secret>"}.
+// Anything else (such as a bare token of unknown owner) is no token.
+std::optional<QString> storedTokenFor(const QByteArray &data, const QUuid &userID)
+{
+    try {
+        const QJsonObject object = Json::parseObject(data);
+        if (Json::required<QUuid>(object, QStringLiteral("userID")) != userID)
+            return std::nullopt;
+        return Json::required<QString>(object, QStringLiteral("token"));
+    } catch (const Json::DecodeError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QCoro::Task<QString> AIState::pmToken()
+{
+    SupabaseClient *client = m_state.client();
+    if (!client)
+        throw SupabaseError::notConfigured();
+    if (!client->session())
+        throw SupabaseError::notSignedIn();
+    const QUuid userID = client->session()->userID;
+    if (const auto stored = m_state.keychain().load(pmTokenAccount)) {
+        if (auto token = storedTokenFor(*stored, userID))
+            co_return *token;
+    }
+    QPointer<AIState> self(this);
+    const NewAccessToken created = co_await m_state.createAccessToken(QStringLiteral("Tavorn · Tavorn"), true);
+    if (self) {
+        const QJsonObject stored{{QStringLiteral("userID"), Uuid::upper(userID)},
+                                 {QStringLiteral("token"), created.token}};
+        m_state.keychain().save(QJsonDocument(stored).toJson(QJsonDocument::Compact), pmTokenAccount);
+    }
+    co_return created.token;
 }
 
 void AIState::setClaudeUsage(const std::optional<ClaudeUsage> &usage)

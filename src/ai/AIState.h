@@ -5,6 +5,7 @@
 #include "ai/PMJob.h"
 #include "app/Observed.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -25,6 +26,14 @@ public:
     // Mirrored in the setting "claudeUsage": every change is written back.
     const std::optional<ClaudeUsage> &claudeUsage() const { return m_claudeUsage; }
     void setClaudeUsage(const std::optional<ClaudeUsage> &usage);
+
+    // The access token with which the local Claude Code reaches the MCP
+    // endpoint: the one kept in the keychain account "pm-mcp-token" when it
+    // was made for the signed-in user, else a new writable token
+    // "Tavorn · Tavorn", kept there with that user's id. It outlives
+    // sign-out. Throws when there is no session or the backend refuses.
+    QCoro::Task<QString> pmToken();
+    static inline const QString pmTokenAccount = QStringLiteral("pm-mcp-token");
 
     TAVORN_OBSERVED(std::optional<QString>, anthropicKeyHint, setAnthropicKeyHint);
     TAVORN_STORED(std::optional<QString>, anthropicKey, setAnthropicKey);

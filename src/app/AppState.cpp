@@ -1,6 +1,7 @@
 #include "app/AppState.h"
 
 #include "ai/AIState.h"
+#include "backend/NetworkError.h"
 #include "design/DesignState.h"
 #include "github/GitHubState.h"
 #include "home/VisitsState.h"
@@ -21,10 +22,13 @@ namespace tavorn {
 const QString AppState::researchArea = QStringLiteral("Research");
 const QString AppState::sketchArea = QStringLiteral("Bocetos");
 
-AppState::AppState(Clock &clock, UserDefaults &defaults, QObject *parent)
+AppState::AppState(std::unique_ptr<SupabaseClient> client, Clock &clock, UserDefaults &defaults,
+                   Keychain &keychain, QObject *parent)
     : QObject(parent),
+      m_client(std::move(client)),
       m_clock(clock),
       m_defaults(defaults),
+      m_keychain(keychain),
       m_ai(new AIState(*this)),
       m_pm(new PMState(*this)),
       m_tasks(new TasksState(*this)),
@@ -40,6 +44,16 @@ AppState::AppState(Clock &clock, UserDefaults &defaults, QObject *parent)
 }
 
 AppState::~AppState() = default;
+
+std::unique_ptr<SupabaseClient> AppState::mainClient()
+{
+    return SupabaseClient::create(Configuration::main());
+}
+
+bool AppState::isOffline(const std::exception &error)
+{
+    return tavorn::isOffline(error);
+}
 
 void AppState::setStore(std::unique_ptr<LocalStore> store)
 {

@@ -4,20 +4,26 @@
 #include "app/BackgroundTask.h"
 #include "app/Observed.h"
 #include "app/SyncStatus.h"
+#include "backend/AccessToken.h"
+#include "backend/KeychainStore.h"
 #include "backend/LocalStore.h"
+#include "backend/SupabaseClient.h"
 #include "model/LocalPage.h"
 #include "model/PageKind.h"
 #include "model/PageNode.h"
 #include "model/PageStatus.h"
 #include "model/PageSummary.h"
 #include "model/PageTemplate.h"
+#include "model/PageVersion.h"
 #include "model/Product.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "services/connections/Service.h"
 #include "workshop/BuildBrief.h"
 
+#include <QByteArray>
 #include <QCoroTask>
+#include <QImage>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -61,12 +67,20 @@ public:
     static const QString researchArea;
     static const QString sketchArea;
 
-    explicit AppState(Clock &clock = Clock::system(), UserDefaults &defaults = UserDefaults::standard(),
-                      QObject *parent = nullptr);
+    // `client` is absent when the configuration lacks the backend; start-up
+    // reports it.
+    explicit AppState(std::unique_ptr<SupabaseClient> client = mainClient(), Clock &clock = Clock::system(),
+                      UserDefaults &defaults = UserDefaults::standard(),
+                      Keychain &keychain = KeychainStore::system(), QObject *parent = nullptr);
     ~AppState() override;
 
+    // The client of this process's configuration, or nothing.
+    static std::unique_ptr<SupabaseClient> mainClient();
+
+    SupabaseClient *client() const { return m_client.get(); }
     Clock &clock() const { return m_clock; }
     UserDefaults &defaults() const { return m_defaults; }
+    Keychain &keychain() const { return m_keychain; }
 
     // Feature objects.
     AIState &ai() const { return *m_ai; }
@@ -169,6 +183,42 @@ public:
     // Awaits every flusher registered when it starts, one after the other.
     QCoro::Task<void> flushAll();
 
+    // The one test for a missing connection: any transport failure but a
+    // cancellation.
+    static bool isOffline(const std::exception &error);
+
+    // --- Products: changed in the backend first, then copied into the store
+
+    QCoro::Task<void> createProduct(QString name, QString slug, QString icon);
+    QCoro::Task<void> updateProduct(QUuid productID, QString name, QString icon);
+    // No image removes the logo.
+    QCoro::Task<void> setProductLogo(QUuid productID, std::optional<QImage> image);
+    QCoro::Task<void> deleteProduct(QUuid productID);
+    QCoro::Task<void> selectProduct(QUuid productID);
+
+    // --- Page templates
+
+    QList<PageTemplate> templates() const;
+    QList<PageTemplate> templates(PageKind kind, bool idea) const;
+    QCoro::Task<void> saveTemplate(QUuid pageID, QString name);
+    // Never throws: a failure goes to errorMessage.
+    QCoro::Task<void> deleteTemplate(QUuid templateID);
+
+    // --- Page versions and images
+
+    QCoro::Task<QList<PageVersion>> loadVersions(QUuid pageID);
+    // Never throws.
+    QCoro::Task<void> restore(PageVersion version, QUuid pageID);
+    static constexpr qsizetype maxImageBytes = 5 * 1024 * 1024;
+    QCoro::Task<QUrl> uploadImage(QByteArray data, QString fileExtension, QString contentType, QUuid pageID);
+
+    // --- The MCP endpoint and its access tokens
+
+    std::optional<QString> mcpURL() const;
+    QCoro::Task<QList<AccessToken>> accessTokens();
+    QCoro::Task<NewAccessToken> createAccessToken(QString name, bool writable);
+    QCoro::Task<void> revokeAccessToken(QUuid tokenID);
+
     // --- Pages: local first, none of these throws or talks to the backend
 
     void createPage(PageKind kind = PageKind::doc, const std::optional<QUuid> &parentID = std::nullopt,
@@ -241,8 +291,10 @@ private:
     std::optional<Product> productInStore(const std::optional<QUuid> &productID) const;
     void putNewPage(LocalPage page);
 
+    std::unique_ptr<SupabaseClient> m_client;
     Clock &m_clock;
     UserDefaults &m_defaults;
+    Keychain &m_keychain;
     std::unique_ptr<LocalStore> m_store;
     QHash<QUuid, Flusher> m_flushers;
     std::unique_ptr<ClockTimer> m_scheduledSync;

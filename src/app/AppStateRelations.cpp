@@ -3,10 +3,10 @@
 // local store only; changes reach the backend through the sync.
 #include "app/AppState.h"
 
+#include "app/SpanishCollation.h"
 #include "model/PageLink.h"
 #include "platform/Text.h"
 
-#include <QCollator>
 
 #include <algorithm>
 #include <limits>
@@ -145,9 +145,8 @@ QList<PageSummary> AppState::backlinks(const QUuid &pageID) const
         if (page.id != pageID && page.content.contains(link, Qt::CaseSensitive))
             result.append(page.summary());
     }
-    QCollator collator; // the current locale, digits as characters
-    std::stable_sort(result.begin(), result.end(), [&collator](const PageSummary &a, const PageSummary &b) {
-        return collator.compare(a.title, b.title) < 0;
+    std::stable_sort(result.begin(), result.end(), [](const PageSummary &a, const PageSummary &b) {
+        return SpanishCollation::compare(a.title, b.title) < 0;
     });
     return result;
 }

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "backend/LocalStore.h"
 #include "platform/Clock.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 
 #include <QTemporaryDir>
@@ -18,7 +19,8 @@ struct StateFixture
     QTemporaryDir settingsDir;
     ManualClock clock;
     UserDefaults defaults{settingsDir.path() + QStringLiteral("/settings.json")};
-    AppState state{clock, defaults};
+    MemoryKeychain keychain;
+    AppState state{nullptr, clock, defaults, keychain};
     QUuid userID = QUuid::createUuid();
 
     static Product makeProduct(const QString &name, const QUuid &workspaceID = QUuid::createUuid())

@@ -42,7 +42,7 @@ private Q_SLOTS:
         f.defaults.setValue(QStringLiteral("notificationsEnabled"), false);
         f.defaults.setValue(QStringLiteral("claudeUsage"), QStringLiteral("{\"checkedAt\": \"not a number\"}"));
         {
-            AppState state(f.clock, f.defaults);
+            AppState state(nullptr, f.clock, f.defaults, f.keychain);
             QVERIFY(!state.visits().notificationsEnabled());
             QVERIFY(!state.ai().claudeUsage()); // does not decode
             state.visits().setNotificationsEnabled(true);
@@ -54,7 +54,7 @@ private Q_SLOTS:
             QCOMPARE(ClaudeUsage::saved(f.defaults), usage);
         }
         f.defaults.setValue(QStringLiteral("notificationsEnabled"), QStringLiteral("false")); // not a boolean
-        AppState again(f.clock, f.defaults);
+        AppState again(nullptr, f.clock, f.defaults, f.keychain);
         QVERIFY(again.visits().notificationsEnabled());
         QVERIFY(again.ai().claudeUsage());
         again.ai().setClaudeUsage(std::nullopt);

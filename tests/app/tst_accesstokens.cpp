@@ -1,0 +1,99 @@
+#include "TavornTest.h"
+
+#include "BackendFixture.h"
+#include "ai/AIState.h"
+#include "platform/Clock.h"
+
+using namespace tavorn;
+using namespace tavorn::test;
+
+class AccessTokensTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void mcpURL()
+    {
+        BackendFixture f;
+        QCOMPARE(f.state->mcpURL(), f.backend.baseUrl().toString() + QStringLiteral("/functions/v1/mcp"));
+        MemoryKeychain keychain;
+        AppState unconfigured(nullptr, Clock::system(), f.defaults, keychain);
+        QVERIFY(!unconfigured.mcpURL());
+        QCOMPARE(failureOf(unconfigured.accessTokens()).first, QStringLiteral("Falta configurar Supabase en la app."));
+    }
+
+    void createListAndRevoke()
+    {
+        BackendFixture f;
+        const NewAccessToken blank = blockingWait(f.state->createAccessToken(QStringLiteral("   "), false));
+        QVERIFY(!blank.token.isEmpty());
+        blockingWait(Clock::system().sleep(std::chrono::milliseconds(5))); // distinct creation times
+        const QString seventy = QStringLiteral("  ") + QString(70, u'c');
+        blockingWait(f.state->createAccessToken(seventy, true));
+        blockingWait(Clock::system().sleep(std::chrono::milliseconds(5)));
+        blockingWait(f.state->createAccessToken(QStringLiteral("Cursor\n"), false));
+
+        const QList<AccessToken> tokens = blockingWait(f.state->accessTokens());
+        QCOMPARE(tokens.size(), 3);
+        QCOMPARE(tokens[0].name, QStringLiteral("Cursor"));
+        QCOMPARE(tokens[1].name, QString(60, u'c'));
+        QVERIFY(tokens[1].canWrite);
+        QCOMPARE(tokens[2].name, QStringLiteral("Agente"));
+        QCOMPARE(tokens[2].id, blank.id);
+        QVERIFY(!tokens[2].lastUsedAt);
+
+        blockingWait(f.state->revokeAccessToken(blank.id));
+        QCOMPARE(blockingWait(f.state->accessTokens()).size(), 2);
+    }
+
+    void offlineSentences_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("list") << "GET /rest/v1/access_tokens" << 0 << "Ver las conexiones necesita conexión a internet.";
+        QTest::newRow("create") << "POST /rest/v1/rpc/create_access_token" << 1
+                                << "Conectar una IA necesita conexión a internet.";
+        QTest::newRow("revoke") << "DELETE /rest/v1/access_tokens" << 2
+                                << "Desconectar una IA necesita conexión a internet.";
+    }
+    void offlineSentences()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(int, operation);
+        QFETCH(QString, message);
+        BackendFixture f;
+        f.backend.faults().dropAlways(pattern);
+        const auto failure = operation == 0   ? failureOf(f.state->accessTokens())
+                             : operation == 1 ? failureOf(f.state->createAccessToken(QStringLiteral("x"), false))
+                                              : failureOf(f.state->revokeAccessToken(QUuid::createUuid()));
+        QCOMPARE(failure, std::make_pair(message, 0));
+    }
+
+    // The local Claude Code's token is kept with its user: another user on
+    // this machine gets a token of their own.
+    void theAgentTokenBelongsToItsUser()
+    {
+        BackendFixture f;
+        const QString first = blockingWait(f.state->ai().pmToken());
+        QCOMPARE(blockingWait(f.state->ai().pmToken()), first);
+        const QList<AccessToken> tokens = blockingWait(f.state->accessTokens());
+        QCOMPARE(tokens.size(), 1);
+        QCOMPARE(tokens.first().name, QStringLiteral("Tavorn · Tavorn"));
+        QVERIFY(tokens.first().canWrite);
+
+        // A second user signs in on this machine with the same keychain.
+        auto other = f.signedInClient(QStringLiteral("berta@example.com"), f.keychain);
+        AppState second(std::move(other), Clock::system(), f.defaults, f.keychain);
+        const QString theirs = blockingWait(second.ai().pmToken());
+        QVERIFY(theirs != first);
+        QCOMPARE(blockingWait(second.accessTokens()).size(), 1);
+
+        // A bare token of unknown owner, as an older build kept it, is replaced.
+        f.keychain.save(first.toUtf8(), AIState::pmTokenAccount);
+        QVERIFY(blockingWait(second.ai().pmToken()) != first);
+        QVERIFY(f.keychain.contains(AIState::pmTokenAccount));
+    }
+};
+
+TAVORN_TEST_MAIN(AccessTokensTest)
+#include "tst_accesstokens.moc"
