@@ -1,0 +1,111 @@
+#include "app/LoginForm.h"
+
+#include "backend/NetworkError.h"
+#include "backend/SupabaseError.h"
+#include "platform/Text.h"
+
+namespace tavorn {
+
+QString LoginForm::title() const
+{
+    return creating && !showsCodeStep() ? QStringLiteral("Crea tu cuenta") : QStringLiteral("Entra en Tavorn");
+}
+
+bool LoginForm::canSubmit() const
+{
+    const qsizetype needed = creating ? newPasswordLength : 1;
+    return email.contains(u'@') && Text::graphemeCount(password) >= needed && !working;
+}
+
+bool LoginForm::canSendLink() const
+{
+    return linkAddress().contains(u'@') && !sending;
+}
+
+bool LoginForm::canVerify() const
+{
+    return sentTo && code.size() == codeLength && !verifying;
+}
+
+QString LoginForm::linkAddress() const
+{
+    return Text::trimBlanks(sentTo.value_or(email));
+}
+
+QString LoginForm::submittedAddress() const
+{
+    return Text::trimBlanks(email);
+}
+
+QString LoginForm::passwordPlaceholder() const
+{
+    return creating ? QStringLiteral("Contraseña (al menos 8 caracteres)") : QStringLiteral("Contraseña");
+}
+
+QString LoginForm::submitLabel() const
+{
+    return creating ? QStringLiteral("Crear cuenta") : QStringLiteral("Entrar");
+}
+
+QString LoginForm::submitToolTip() const
+{
+    return creating ? QStringLiteral("Crear tu cuenta de Tavorn con este correo y contraseña")
+                    : QStringLiteral("Entrar con tu correo y contraseña");
+}
+
+std::optional<LoginForm::Message> LoginForm::message(const std::optional<QString> &stateError) const
+{
+    if (error)
+        return Message{*error, true};
+    if (stateError)
+        return Message{*stateError, true};
+    if (notice)
+        return Message{*notice, false};
+    return std::nullopt;
+}
+
+QString LoginForm::filteredCode(const QString &typed)
+{
+    QString digits;
+    for (const QChar character : typed) {
+        if (character.isNumber() && digits.size() < codeLength)
+            digits.append(character);
+    }
+    return digits;
+}
+
+QString LoginForm::confirmationNotice(const QString &address)
+{
+    return QStringLiteral("Te hemos enviado un correo a %1 para confirmar la cuenta. Ábrelo y vuelve a entrar.")
+        .arg(address);
+}
+
+QString LoginForm::codeStepExplanation(const QString &address)
+{
+    return QStringLiteral("Te hemos enviado un correo a **%1**. Escribe el código de 6 dígitos o abre el enlace en "
+                          "este Mac.")
+        .arg(address);
+}
+
+QString LoginForm::signInFailure(const std::exception &error)
+{
+    if (const auto *backend = dynamic_cast<const SupabaseError *>(&error))
+        return backend->message();
+    if (dynamic_cast<const NetworkError *>(&error))
+        return noConnection;
+    if (const auto *own = dynamic_cast<const Error *>(&error))
+        return own->message();
+    return QString::fromUtf8(error.what());
+}
+
+QString LoginForm::sendFailure(const std::exception &error)
+{
+    if (const auto *backend = dynamic_cast<const SupabaseError *>(&error)) {
+        if (backend->isHttp(429))
+            return QStringLiteral("Demasiados intentos. Espera un minuto.");
+        return QStringLiteral("No se pudo enviar el correo. ") + backend->message();
+    }
+    return noConnection;
+}
+
+} // namespace tavorn

@@ -1,0 +1,35 @@
+#include "app/RootContent.h"
+
+#include "app/LaunchArguments.h"
+
+namespace tavorn {
+
+RootContent RootContent::of(AppState::Phase phase, const SyncStatus &status)
+{
+    switch (phase) {
+    case AppState::Phase::loading:
+        if (status.type() == SyncStatus::Case::offline)
+            return {Screen::firstDownloadFailed, QStringLiteral("Sin conexión"),
+                    QStringLiteral("La primera vez en este Mac, Tavorn necesita conexión para bajar tus páginas.")};
+        if (status.type() == SyncStatus::Case::failed)
+            return {Screen::firstDownloadFailed, QStringLiteral("No se pudieron bajar tus páginas"), status.message()};
+        return {Screen::progress, {}, {}};
+    case AppState::Phase::signedOut:
+        return {Screen::login, {}, {}};
+    case AppState::Phase::needsProduct:
+        return {Screen::firstProduct, {}, {}};
+    case AppState::Phase::ready:
+        return {Screen::main, {}, {}};
+    }
+    return {};
+}
+
+bool RootContent::showsWelcome(const AppState &state, bool testBuild, const QStringList &arguments)
+{
+    const AppState::Phase phase = state.phase();
+    if (state.showingWelcome() && phase != AppState::Phase::signedOut && phase != AppState::Phase::loading)
+        return true;
+    return LaunchArguments::has(arguments, LaunchArguments::welcome, testBuild) && !state.welcomePreviewClosed();
+}
+
+} // namespace tavorn

@@ -1,0 +1,120 @@
+#include "StateFixture.h"
+#include "TavornTest.h"
+
+#include "app/AppMenus.h"
+#include "app/RootContent.h"
+#include "app/Updates.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace tavorn;
+using Phase = AppState::Phase;
+using Screen = RootContent::Screen;
+
+Q_DECLARE_METATYPE(tavorn::SyncStatus)
+
+class ShellScreensTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void rootShowsTheScreenOfThePhase_data()
+    {
+        QTest::addColumn<Phase>("phase");
+        QTest::addColumn<SyncStatus>("status");
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("loading, syncing") << Phase::loading << SyncStatus::syncing() << int(Screen::progress) << QString();
+        QTest::newRow("loading, idle") << Phase::loading << SyncStatus::idle() << int(Screen::progress) << QString();
+        QTest::newRow("loading, offline")
+            << Phase::loading << SyncStatus::offline() << int(Screen::firstDownloadFailed) << u"Sin conexión"_qs;
+        QTest::newRow("loading, failed") << Phase::loading << SyncStatus::failed(u"Error del servidor (500)."_qs)
+                                         << int(Screen::firstDownloadFailed) << u"No se pudieron bajar tus páginas"_qs;
+        QTest::newRow("signed out, offline") << Phase::signedOut << SyncStatus::offline() << int(Screen::login) << QString();
+        QTest::newRow("needs product") << Phase::needsProduct << SyncStatus::failed(u"x"_qs) << int(Screen::firstProduct)
+                                       << QString();
+        QTest::newRow("ready") << Phase::ready << SyncStatus::offline() << int(Screen::main) << QString();
+    }
+
+    void rootShowsTheScreenOfThePhase()
+    {
+        QFETCH(Phase, phase);
+        QFETCH(SyncStatus, status);
+        QFETCH(int, screen);
+        QFETCH(QString, title);
+        const RootContent content = RootContent::of(phase, status);
+        QCOMPARE(int(content.screen), screen);
+        QCOMPARE(content.title, title);
+        if (status.type() == SyncStatus::Case::failed && content.screen == Screen::firstDownloadFailed)
+            QCOMPARE(content.message, status.message());
+        if (status.type() == SyncStatus::Case::offline && content.screen == Screen::firstDownloadFailed)
+            QCOMPARE(content.message,
+                     u"La primera vez en este Mac, Tavorn necesita conexión para bajar tus páginas."_qs);
+    }
+
+    void welcomeNeverCoversSignInOrTheFirstDownload()
+    {
+        test::StateFixture fixture;
+        AppState &state = fixture.state;
+        state.setShowingWelcome(true);
+        const QStringList plain{u"tavorn"_qs};
+        for (const Phase phase : {Phase::signedOut, Phase::loading}) {
+            state.setPhase(phase);
+            QVERIFY(!RootContent::showsWelcome(state, false, plain));
+        }
+        state.setPhase(Phase::needsProduct);
+        QVERIFY(RootContent::showsWelcome(state, false, plain));
+
+        // The preview: a test build only, until closed once.
+        state.setShowingWelcome(false);
+        state.setPhase(Phase::signedOut);
+        const QStringList preview{u"tavorn"_qs, u"--bienvenida"_qs, u"2"_qs};
+        QVERIFY(!RootContent::showsWelcome(state, false, preview));
+        QVERIFY(RootContent::showsWelcome(state, true, preview));
+        state.setWelcomePreviewClosed(true);
+        QVERIFY(!RootContent::showsWelcome(state, true, preview));
+    }
+
+    void menuCommandsFollowThePhase()
+    {
+        test::StateFixture fixture;
+        AppState &state = fixture.state;
+        Updates updates({QUrl(), u"0.1.0"_qs, true, {}}, fixture.defaults);
+        QMenuBar bar;
+        AppMenus menus(state, updates, true, bar);
+        state.setPhase(Phase::signedOut);
+        QCOMPARE(menus.newPage()->text(), u"Nueva página: Spec"_qs);
+        QCOMPARE(menus.newPage()->shortcut(), QKeySequence(u"Ctrl+N"_qs));
+        QCOMPARE(menus.newIdea()->shortcut(), QKeySequence(u"Ctrl+Alt+N"_qs));
+        QCOMPARE(menus.syncNow()->shortcut(), QKeySequence(u"Ctrl+R"_qs));
+        QVERIFY(menus.newPage()->isEnabled());
+        QVERIFY(!menus.newIdea()->isEnabled());
+        QVERIFY(!menus.newPageOfKind()->isEnabled());
+        QVERIFY(!menus.syncNow()->isEnabled());
+        QVERIFY(!menus.checkForUpdates()->isEnabled());
+        // Enabled on the sign-in screen, and harmless there.
+        menus.newPage()->trigger();
+        QCOMPARE(state.store(), nullptr);
+
+        const Product product = fixture.openWithProduct();
+        state.setPhase(Phase::ready);
+        QVERIFY(menus.newIdea()->isEnabled());
+        QVERIFY(menus.syncNow()->isEnabled());
+        menus.newIdea()->trigger();
+        menus.newPageOfKind()->actions().at(1)->trigger(); // the second kind, a decision
+        QList<LocalPage> created = fixture.state.store()->pages().values();
+        QCOMPARE(created.size(), 2);
+        std::sort(created.begin(), created.end(), [](const LocalPage &a, const LocalPage &b) { return a.kind < b.kind; });
+        QCOMPARE(created.at(0).kind, PageKind::spec);
+        QCOMPARE(created.at(0).status, PageStatus::research);
+        QCOMPARE(created.at(1).kind, PageKind::decision);
+        QCOMPARE(created.at(1).productID, product.id);
+        const int before = state.syncRequestCount();
+        menus.syncNow()->trigger();
+        QTRY_COMPARE(state.syncRequestCount(), before + 1);
+    }
+};
+
+TAVORN_TEST_MAIN(ShellScreensTest)
+#include "tst_shellscreens.moc"
