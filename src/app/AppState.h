@@ -8,6 +8,7 @@
 #include "backend/KeychainStore.h"
 #include "backend/LocalStore.h"
 #include "backend/SupabaseClient.h"
+#include "backend/SyncTriggers.h"
 #include "model/LocalPage.h"
 #include "model/PageKind.h"
 #include "model/PageNode.h"
@@ -120,6 +121,12 @@ public:
     void noteRemoteChange(const QUuid &pageID);
     TAVORN_STORED(std::optional<SharedTask<void>>, syncTask, setSyncTask);
     TAVORN_STORED(bool, syncAgain, setSyncAgain, false);
+    // The debounce of scheduleSync(), absent before the first request;
+    // stopping it cancels the pending request.
+    ClockTimer *scheduledSync() const { return m_scheduledSync.get(); }
+    // The sync triggers while they are started.
+    SyncTriggers *monitoring() const { return m_monitoring.get(); }
+    void setMonitoring(std::unique_ptr<SyncTriggers> triggers) { m_monitoring = std::move(triggers); }
 
     // --- Selection and navigation
 
@@ -177,6 +184,8 @@ public:
 
     // --- Editor flushers
 
+    const QHash<QUuid, Flusher> &flushers() const { return m_flushers; }
+    void setFlushers(QHash<QUuid, Flusher> flushers) { m_flushers = std::move(flushers); }
     void registerFlusher(const QUuid &pageID, Flusher flusher);
     void unregisterFlusher(const QUuid &pageID);
     bool hasFlusher(const QUuid &pageID) const { return m_flushers.contains(pageID); }
@@ -298,6 +307,7 @@ private:
     std::unique_ptr<LocalStore> m_store;
     QHash<QUuid, Flusher> m_flushers;
     std::unique_ptr<ClockTimer> m_scheduledSync;
+    std::unique_ptr<SyncTriggers> m_monitoring;
     int m_syncRequestCount = 0;
 
     AIState *m_ai;

@@ -61,6 +61,8 @@ private Q_SLOTS:
         QCOMPARE(decision.content, QStringLiteral("# Texto"));
         QVERIFY(decision.dirty);
         QCOMPARE(decision.revision, 1);
+        QCOMPARE(decision.editedAt, f.clock.now());
+        QVERIFY(!decision.writtenBy && !decision.serverEditedAt);
         QCOMPARE(f.state.lastKind(), PageKind::doc); // an idea status was asked for
         QCOMPARE(scheduled.count(), 1);
         QCOMPARE(scheduled.first().first().value<std::chrono::milliseconds>(), 2000ms);
