@@ -73,6 +73,16 @@ private Q_SLOTS:
         QCOMPARE(screen.count(), 1);
         QCOMPARE(checking.count(), 1);
         QCOMPARE(f.state.connections().gitHubToken(), QStringLiteral("ghp_x"));
+
+        // Views of derived lists follow the store through AppState, also
+        // when the store itself is replaced.
+        QSignalSpy pages(&f.state, &AppState::storePagesChanged);
+        const Product product = f.openWithProduct();
+        f.addPage(product.id, PageKind::doc, QStringLiteral("Guía"));
+        QCOMPARE(pages.count(), 2);
+        f.state.setStore(nullptr);
+        QCOMPARE(pages.count(), 3);
+        QVERIFY(f.state.pages().isEmpty());
     }
 
     void screensCompareByCaseAndPayload_data()

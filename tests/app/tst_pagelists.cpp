@@ -57,7 +57,8 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        for (const char *area : {"Research", "Bocetos", "diseño", "Diseño", "Área 10", "Área 2", "Área 2"}) {
+        // "Área 2" once composed and once as A + combining accent: one area.
+        for (const char *area : {"Research", "Bocetos", "diseño", "Diseño", "Área 10", "Área 2", "A\u0301rea 2"}) {
             LocalPage page = f.addPage(p.id, PageKind::doc, QString::fromUtf8(area));
             page.area = QString::fromUtf8(area);
             f.state.store()->put(page);
