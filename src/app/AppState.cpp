@@ -3,7 +3,7 @@
 #include "ai/AIState.h"
 #include "backend/NetworkError.h"
 #include "design/DesignState.h"
-#include "github/GitHubState.h"
+#include "github/GitHubFeature.h"
 #include "home/VisitsState.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
@@ -35,7 +35,7 @@ AppState::AppState(std::unique_ptr<SupabaseClient> client, Clock &clock, UserDef
       m_project(new ProjectState(*this)),
       m_workshop(new WorkshopState(*this)),
       m_connections(new ConnectionsState(*this)),
-      m_github(new GitHubState(*this)),
+      m_github(new GitHubFeature(*this)),
       m_production(new ProductionState(*this)),
       m_metrics(new MetricsState(*this)),
       m_design(new DesignState(*this)),

@@ -40,7 +40,7 @@ namespace tavorn {
 class AIState;
 class ConnectionsState;
 class DesignState;
-class GitHubState;
+class GitHubFeature;
 class MetricsState;
 class PMState;
 class ProductionState;
@@ -90,7 +90,7 @@ public:
     ProjectState &project() const { return *m_project; }
     WorkshopState &workshop() const { return *m_workshop; }
     ConnectionsState &connections() const { return *m_connections; }
-    GitHubState &github() const { return *m_github; }
+    GitHubFeature &github() const { return *m_github; }
     ProductionState &production() const { return *m_production; }
     MetricsState &metrics() const { return *m_metrics; }
     DesignState &design() const { return *m_design; }
@@ -316,7 +316,7 @@ private:
     ProjectState *m_project;
     WorkshopState *m_workshop;
     ConnectionsState *m_connections;
-    GitHubState *m_github;
+    GitHubFeature *m_github;
     ProductionState *m_production;
     MetricsState *m_metrics;
     DesignState *m_design;

@@ -2,7 +2,7 @@
 
 #include "StateFixture.h"
 #include "ai/AIState.h"
-#include "github/GitHubState.h"
+#include "github/GitHubFeature.h"
 #include "home/VisitsState.h"
 #include "platform/BlockingWait.h"
 #include "services/connections/ConnectionsState.h"
@@ -65,7 +65,7 @@ private Q_SLOTS:
     {
         StateFixture f;
         QSignalSpy screen(&f.state, &AppState::screenChanged);
-        QSignalSpy checking(&f.state.github(), &GitHubState::gitHubCheckingChanged);
+        QSignalSpy checking(&f.state.github(), &GitHubFeature::gitHubCheckingChanged);
         f.state.setScreen(Screen::area(QStringLiteral("Web")));
         f.state.setScreen(Screen::area(QStringLiteral("Web")));
         f.state.github().setGitHubChecking(true);

@@ -66,7 +66,11 @@ private Q_SLOTS:
         f.addPage(p.id, PageKind::doc, QStringLiteral("Sin área"));
         const QStringList areas = f.state.areas();
         QCOMPARE(areas.size(), 4);
-        QCOMPARE(areas.mid(0, 2), (QStringList{QStringLiteral("Área 2"), QStringLiteral("Área 10")}));
+        // Which spelling of "Área 2" stays depends on the store's order.
+        QStringList firstTwo = areas.mid(0, 2);
+        for (QString &name : firstTwo)
+            name = name.normalized(QString::NormalizationForm_C);
+        QCOMPARE(firstTwo, (QStringList{QStringLiteral("Área 2"), QStringLiteral("Área 10")}));
         QVERIFY(areas.contains(QStringLiteral("diseño")) && areas.contains(QStringLiteral("Diseño")));
         QCOMPARE(qAbs(areas.indexOf(QStringLiteral("diseño")) - areas.indexOf(QStringLiteral("Diseño"))), 1);
         QCOMPARE(f.state.areaPages(QStringLiteral("Research")).size(), 1);

@@ -14,14 +14,14 @@ class AppState;
 
 // The GitHub release checks: whether one runs, and per product the note or
 // failure it left and when it last ran.
-class GitHubState final : public QObject
+class GitHubFeature final : public QObject
 {
     Q_OBJECT
 public:
     using TextByProduct = QHash<QUuid, QString>;
     using DateByProduct = QHash<QUuid, QDateTime>;
 
-    explicit GitHubState(AppState &state);
+    explicit GitHubFeature(AppState &state);
 
     TAVORN_OBSERVED(bool, gitHubChecking, setGitHubChecking, false);
     TAVORN_OBSERVED(TextByProduct, gitHubNotes, setGitHubNotes);
