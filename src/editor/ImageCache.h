@@ -31,6 +31,8 @@ public:
     std::optional<QImage> image(const QUrl &url) const;
     // True when the address is neither downloaded, nor loading, nor failed.
     bool needsLoad(const QUrl &url) const;
+    // True when the address could not be downloaded or decoded.
+    bool isFailed(const QUrl &url) const { return m_failed.contains(url); }
     // Starts one download unless the address is known. `then` runs on the
     // main thread after the image has been stored, and only then (and not
     // when `context` is gone).

@@ -93,10 +93,12 @@ void MarkdownEditorController::insert(const PageModule &module, bool atCursor)
     while (breaks < before.size() && before[before.size() - 1 - breaks] == u'\n')
         ++breaks;
     const QString pad = before.isEmpty() ? QString() : QString(qMax(0, 2 - breaks), u'\n');
-    const QString tail = after.isEmpty() ? QString() : after.startsWith(u'\n') ? u"\n"_qs : u"\n\n"_qs;
     QString section = module.markdown();
     if (!section.endsWith(u'\n'))
         section += u'\n';
+    // One blank line between the section and what follows it: the section
+    // ends with its own line break already.
+    const QString tail = after.isEmpty() || after.startsWith(u'\n') ? QString() : u"\n"_qs;
     const QString firstBodyLine = module.body.section(u'\n', 0, 0);
     const int caret = at + int(pad.size() + 3 + module.title.size() + 1 + firstBodyLine.size());
     if (replace(at, 0, pad + section + tail, {caret, 0}))

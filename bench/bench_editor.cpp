@@ -1,0 +1,149 @@
+// The Markdown editor on pages of mixed Markdown of 20 KB, 200 KB and 1 MB:
+// styling the whole page (the parse alone, and with the document's formats
+// applied), and the work after one typed character in the middle of it.
+#include "editor/MarkdownStyler.h"
+#include "editor/TavornTextView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace tavorn;
+
+namespace {
+
+QString samplePage(int bytes)
+{
+    const QString section = uR"(## Sección %1
+
+Un párrafo con **negrita**, *cursiva*, `código` y un [enlace](https://ejemplo.es/%1) que sigue
+y sigue un poco más para ocupar una línea larga de texto normal.
+
+- Primer punto
+- Segundo punto con ~~tachado~~
+  - Un punto dentro
+- [ ] Tarea pendiente
+- [x] Tarea hecha
+
+1. Uno
+2. Dos
+
+> Una cita que alguien dijo.
+
+| Columna | Otra | Tercera |
+| --- | :-: | --- |
+| a | b | c |
+| **d** | e | f |
+
+```swift
+let x = %1
+print("hola")
+```
+
+![captura](https://ejemplo.es/imagen-%1.png)
+
+---
+
+)"_qs;
+    QString text;
+    int i = 0;
+    while (text.toUtf8().size() < bytes)
+        text += section.arg(i++);
+    return text;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double milliseconds(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void sendKey(QWidget *target, int key, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    const QList<std::pair<const char *, int>> sizes{{"20kb", 20'000}, {"200kb", 200'000}, {"1mb", 1'000'000}};
+    for (const auto &[name, bytes] : sizes) {
+        const QString text = samplePage(bytes);
+        const int runs = bytes >= 1'000'000 ? 5 : 9;
+
+        const MarkdownStyler styler(StyleMetrics::current(), ImageLookup::none(), 700);
+        QList<double> parse;
+        for (int i = 0; i < runs; ++i)
+            parse.append(milliseconds([&] { (void)styler.styleText(text, std::nullopt); }));
+        std::printf("editor_parse_%s: %.1f ms\n", name, median(parse));
+
+        TavornTextView view;
+        view.resize(800, 900);
+        view.show();
+        view.styling().setImages(ImageLookup::none(), [](const QUrl &, QObject *, std::function<void()>) {});
+        std::printf("editor_open_%s: %.1f ms\n", name, milliseconds([&] { view.setText(text); }));
+
+        QList<double> full;
+        for (int i = 0; i < runs; ++i)
+            full.append(milliseconds([&] { view.styling().restyleAll(); }));
+        std::printf("editor_full_style_%s: %.1f ms\n", name, median(full));
+
+        view.setFocus();
+        QApplication::setActiveWindow(&view);
+        QCoreApplication::processEvents();
+        // In the middle of a paragraph line of the middle section.
+        const int middle = int(text.indexOf(u"que sigue", text.size() / 2));
+        view.setSelection({middle, 0});
+        QCoreApplication::processEvents();
+        QList<double> keys;
+        for (int i = 0; i < 31; ++i) {
+            keys.append(milliseconds([&] { sendKey(&view, Qt::Key_A, u"a"_qs); }));
+            keys.append(milliseconds([&] { sendKey(&view, Qt::Key_Backspace, QString()); }));
+        }
+        std::printf("editor_keystroke_%s: %.2f ms\n", name, median(keys));
+
+        if (qEnvironmentVariableIsSet("BENCH_PLAIN")) {
+            QTextEdit plain;
+            plain.resize(800, 900);
+            plain.show();
+            plain.setPlainText(text);
+            plain.setFocus();
+            QApplication::setActiveWindow(&plain);
+            QTextCursor c(plain.document());
+            c.setPosition(middle);
+            plain.setTextCursor(c);
+            QCoreApplication::processEvents();
+            QList<double> plainKeys;
+            for (int i = 0; i < 31; ++i) {
+                plainKeys.append(milliseconds([&] { sendKey(&plain, Qt::Key_A, u"a"_qs); }));
+                plainKeys.append(milliseconds([&] { sendKey(&plain, Qt::Key_Backspace, QString()); }));
+            }
+            std::printf("plain_keystroke_%s: %.2f ms\n", name, median(plainKeys));
+        }
+    }
+    return 0;
+}
