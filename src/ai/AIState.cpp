@@ -64,4 +64,14 @@ void AIState::setClaudeUsage(const std::optional<ClaudeUsage> &usage)
     Q_EMIT claudeUsageChanged();
 }
 
+void AIState::loadAnthropicKey()
+{
+    const std::optional<QByteArray> stored = m_state.keychain().load(QStringLiteral("anthropic"));
+    if (!stored)
+        return;
+    const QString key = QString::fromUtf8(*stored);
+    setAnthropicKey(key);
+    setAnthropicKeyHint(QString::fromUtf8("…") + key.right(4));
+}
+
 } // namespace tavorn

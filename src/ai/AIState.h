@@ -46,6 +46,9 @@ public:
     // to the browser sign-in only while this is not zero.
     TAVORN_OBSERVED(int, claudeWatching, setClaudeWatching, 0);
 
+    // Reads the stored Anthropic key; nothing stored leaves it unset.
+    void loadAnthropicKey();
+
 Q_SIGNALS:
     void claudeUsageChanged();
     void anthropicKeyHintChanged();

@@ -117,12 +117,6 @@ void AppState::scheduleSync(std::chrono::milliseconds delay)
     Q_EMIT syncScheduled(delay);
 }
 
-QCoro::Task<void> AppState::sync()
-{
-    ++m_syncRequestCount;
-    co_return;
-}
-
 void AppState::registerFlusher(const QUuid &pageID, Flusher flusher)
 {
     m_flushers.insert(pageID, std::move(flusher));
@@ -135,10 +129,15 @@ void AppState::unregisterFlusher(const QUuid &pageID)
 
 QCoro::Task<void> AppState::flushAll()
 {
-    // A copy: editors that open or close meanwhile do not disturb this run.
-    const QList<Flusher> flushers = m_flushers.values();
+    // The editors open when it starts, in turn. One that closes meanwhile is
+    // skipped: its flusher may point at a view that is gone.
+    const QList<QUuid> pages = m_flushers.keys();
     QPointer<AppState> self(this);
-    for (const Flusher &flush : flushers) {
+    for (const QUuid &pageID : pages) {
+        const auto it = m_flushers.constFind(pageID);
+        if (it == m_flushers.constEnd())
+            continue;
+        const Flusher flush = *it; // survives the editor unregistering itself
         co_await flush();
         if (!self)
             co_return;

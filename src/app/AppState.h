@@ -27,6 +27,8 @@
 #include <QImage>
 #include <QHash>
 #include <QObject>
+#include <QSet>
+#include <QUrl>
 #include <QString>
 #include <QUuid>
 
@@ -172,15 +174,67 @@ public:
     std::optional<QUuid> liveVersionID() const;
     std::optional<PageKind> screenKind() const;
 
-    // --- Phase and sync
+    // --- Start-up, session and phase
 
+    // Opens the stored session (or decides it is signed out), loads the
+    // service credentials, opens the user's store, sets the phase, starts the
+    // sync triggers and awaits the first sync. Never throws.
+    QCoro::Task<void> start();
     void updatePhase();
+    // Whether start() has decided the phase since the state was created.
+    bool phaseDecided() const { return m_phaseDecided; }
+    // Flushes the editors; unless forced, tries a last sync and, when changes
+    // are still unsent, asks through confirmSignOut() and stops. Then ends
+    // the session and erases the user's copy on this machine. Never throws.
+    QCoro::Task<void> signOut(bool force);
+
+    // --- Sync
+
     // (Re)starts the debounce: sync() runs once `delay` after the last call.
     void scheduleSync(std::chrono::milliseconds delay = std::chrono::seconds(2));
-    // One sync pass. For now it records the request; the sync engine runs
-    // its pass here.
+    // One pass, or a wait for the running one; any calls during a pass cause
+    // exactly one further pass, run by the caller that started it. Never
+    // throws; the outcome is in syncStatus().
     QCoro::Task<void> sync();
     int syncRequestCount() const { return m_syncRequestCount; }
+    // With changes pending, one sync waited for at most 30 × 0.1 s.
+    QCoro::Task<void> syncBeforeQuit();
+    void startSyncTriggers();
+    // Stops the triggers and the pending debounce; a running pass goes on.
+    void stopSyncTriggers();
+    // Where the triggers get their network monitor and activation reports.
+    using NetworkMonitorFactory = std::function<std::unique_ptr<NetworkMonitor>()>;
+    void setNetworkMonitorFactory(NetworkMonitorFactory factory) { m_networkMonitorFactory = std::move(factory); }
+    ActivationMonitor &activation() const { return *m_activation; }
+
+    // --- Deep links and navigation
+
+    // A `tavorn://` link, as text (hosts are compared as written). Links
+    // arriving before start() has decided the phase wait for it.
+    QCoro::Task<void> handle(QString link);
+    QCoro::Task<void> open(QUuid pageID);
+    void show(const Screen &screen);
+
+    // --- Sign-in
+
+    QCoro::Task<void> sendMagicLink(QString email);
+    QCoro::Task<void> verifyEmailCode(QString email, QString code);
+    QCoro::Task<void> signIn(QString email, QString password);
+    // Whether the new account was signed in at once.
+    QCoro::Task<bool> signUp(QString email, QString password);
+    QCoro::Task<void> signInWithApple(QString idToken, QString nonce);
+    // Opens the backend's GitHub sign-in in the browser; the session comes
+    // back as a tavorn://auth-callback link.
+    void signInWithGitHub();
+    QCoro::Task<QSet<QString>> enabledSignInProviders();
+    // The per-user setting "welcome.hidden.<user id>"; false and read-only
+    // without a session.
+    bool welcomeHidden() const;
+    void setWelcomeHidden(bool hidden);
+    void finishWelcome();
+    // How addresses open in the browser (the desktop's default browser).
+    using URLOpener = std::function<void(const QUrl &)>;
+    void setURLOpener(URLOpener opener) { m_openURL = std::move(opener); }
 
     // --- Editor flushers
 
@@ -293,8 +347,19 @@ Q_SIGNALS:
     void connectingChanged();
     // A sync was asked for with this delay (the debounce restarted).
     void syncScheduled(std::chrono::milliseconds delay);
+    // start() has decided the phase for the first time.
+    void phaseWasDecided();
+    // A sign-in came back from the browser: the window comes to the front.
+    void activationRequested();
 
 private:
+    static URLOpener systemURLOpener();
+    QCoro::Task<void> runSync();
+    // Signs out; `eraseLocalCopy` false keeps the user's store on disk.
+    QCoro::Task<void> endSession(bool force, bool eraseLocalCopy);
+    void decidePhase();
+    QCoro::Task<void> completeSignIn(QString link);
+
     // Stamps a local change of an existing page and stores it.
     void recordChange(LocalPage page);
     std::optional<Product> productInStore(const std::optional<QUuid> &productID) const;
@@ -309,6 +374,10 @@ private:
     std::unique_ptr<ClockTimer> m_scheduledSync;
     std::unique_ptr<SyncTriggers> m_monitoring;
     int m_syncRequestCount = 0;
+    NetworkMonitorFactory m_networkMonitorFactory = &NetworkMonitor::createSystem;
+    ActivationMonitor *m_activation = new ActivationMonitor(true, this);
+    URLOpener m_openURL = systemURLOpener();
+    bool m_phaseDecided = false;
 
     AIState *m_ai;
     PMState *m_pm;

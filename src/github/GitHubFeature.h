@@ -2,6 +2,7 @@
 
 #include "app/Observed.h"
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -28,6 +29,10 @@ public:
     TAVORN_OBSERVED(TextByProduct, gitHubErrors, setGitHubErrors);
     // Spaces the checks of each product.
     TAVORN_STORED(DateByProduct, gitHubCheckedAt, setGitHubCheckedAt);
+
+    // Turns new releases of the linked repositories into version pages, at
+    // most every 600 s per product unless forced. Never throws.
+    QCoro::Task<void> checkGitHub(bool force);
 
 Q_SIGNALS:
     void gitHubCheckingChanged();

@@ -38,6 +38,22 @@ public:
     TAVORN_OBSERVED(std::optional<QString>, playLogin, setPlayLogin);
     TAVORN_STORED(std::optional<GooglePlayAccount>, playAccount, setPlayAccount);
 
+    // Stored credentials of this machine. A load fills the token and account
+    // name from the service's keychain item and never fails; a disconnect
+    // deletes the item and clears both.
+    void loadGitHub();
+    void loadVercel();
+    // Expo, the Supabase management account, App Store Connect, Google Play.
+    void loadServiceAccounts();
+    void loadFigma();
+    void disconnectGitHub();
+    void disconnectVercel();
+    void disconnectExpo();
+    void disconnectSupabase();
+    void disconnectAppStore();
+    void disconnectPlay();
+    void disconnectFigma();
+
 Q_SIGNALS:
     void gitHubLoginChanged();
     void vercelLoginChanged();

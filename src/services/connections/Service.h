@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Product.h"
+
 #include <QHashFunctions>
 #include <QList>
 #include <QString>
@@ -20,6 +22,13 @@ public:
     QString rawValue() const;
     static std::optional<Service> fromRawValue(const QString &text);
     static QList<Service> allCases();
+    // Every service but figma, in declaration order.
+    static QList<Service> production();
+    bool isDesign() const { return m_value == figma; }
+    // Whether the product is linked to the service: a repository, project,
+    // app or package set on it, or for figma at least one design file.
+    // Metrics services are linked per machine, not on the product.
+    bool isConnected(const Product &product) const;
 
     friend constexpr bool operator==(Service a, Service b) { return a.m_value == b.m_value; }
     friend constexpr bool operator==(Service a, Value b) { return a.m_value == b; }

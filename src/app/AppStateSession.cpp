@@ -1,0 +1,148 @@
+#include "app/AppState.h"
+
+#include "ai/AIState.h"
+#include "backend/SupabaseError.h"
+#include "design/DesignState.h"
+#include "platform/Uuid.h"
+#include "services/connections/ConnectionsState.h"
+#include "services/production/ProductionState.h"
+
+#include <QPointer>
+
+namespace tavorn {
+
+namespace {
+
+QString welcomeKey(const QUuid &userID)
+{
+    return QStringLiteral("welcome.hidden.") + Uuid::lower(userID);
+}
+
+} // namespace
+
+void AppState::decidePhase()
+{
+    if (m_phaseDecided)
+        return;
+    m_phaseDecided = true;
+    Q_EMIT phaseWasDecided();
+}
+
+QCoro::Task<void> AppState::start()
+{
+    if (!client()) {
+        setErrorMessage(SupabaseError::notConfigured().message());
+        setPhase(Phase::signedOut);
+        decidePhase();
+        co_return;
+    }
+    const std::optional<Session> session = client()->session();
+    if (!session) {
+        setPhase(Phase::signedOut);
+        decidePhase();
+        co_return;
+    }
+    setEmail(session->email);
+
+    // Once per user on this machine, and marked at once: quitting before
+    // the welcome is finished does not bring it back.
+    const QString key = welcomeKey(session->userID);
+    if (!m_welcomeShownThisRun && !m_defaults.boolean(key, false)) {
+        setWelcomeShownThisRun(true);
+        setShowingWelcome(true);
+        m_defaults.setValue(key, true);
+    }
+
+    connections().loadGitHub();
+    connections().loadVercel();
+    connections().loadServiceAccounts();
+    ai().loadAnthropicKey();
+    connections().loadFigma();
+
+    if (!m_store) {
+        setStore(std::make_unique<LocalStore>(session->userID));
+        setHasDownloaded(false);
+    }
+    updatePhase();
+    decidePhase();
+    startSyncTriggers();
+    co_await sync();
+}
+
+QCoro::Task<void> AppState::signOut(bool force)
+{
+    co_await endSession(force, true);
+}
+
+QCoro::Task<void> AppState::endSession(bool force, bool eraseLocalCopy)
+{
+    QPointer<AppState> self(this);
+    setWelcomeShownThisRun(false);
+    co_await flushAll();
+    if (!self)
+        co_return;
+    if (!force && m_store && m_store->pendingCount() > 0) {
+        co_await sync();
+        if (!self)
+            co_return;
+        if (m_store && m_store->pendingCount() > 0) {
+            setConfirmSignOut(true);
+            co_return;
+        }
+    }
+    stopSyncTriggers();
+
+    std::optional<QUuid> userID;
+    if (SupabaseClient *backend = client()) {
+        if (backend->session())
+            userID = backend->session()->userID;
+        co_await backend->signOut();
+        if (!self)
+            co_return;
+    }
+    if (userID && eraseLocalCopy) {
+        // Nothing may write into the folder once it is gone.
+        if (m_store && m_store->folder() == LocalStore::folderFor(*userID))
+            setStore(nullptr);
+        LocalStore::erase(*userID);
+    }
+
+    connections().disconnectGitHub();
+    connections().disconnectVercel();
+    connections().disconnectExpo();
+    connections().disconnectSupabase();
+    connections().disconnectAppStore();
+    connections().disconnectPlay();
+    connections().disconnectFigma();
+
+    design().setDesign({});
+    production().setProduction({});
+    setStore(nullptr);
+    m_flushers.clear();
+    setSelectedProductID(std::nullopt);
+    setSelectedPageID(std::nullopt);
+    setSyncStatus(SyncStatus::idle());
+    setPhase(Phase::signedOut);
+}
+
+bool AppState::welcomeHidden() const
+{
+    if (!client() || !client()->session())
+        return false;
+    return m_defaults.boolean(welcomeKey(client()->session()->userID), false);
+}
+
+void AppState::setWelcomeHidden(bool hidden)
+{
+    if (!client() || !client()->session())
+        return;
+    m_defaults.setValue(welcomeKey(client()->session()->userID), hidden);
+}
+
+void AppState::finishWelcome()
+{
+    setShowingWelcome(false);
+    setWelcomePreviewClosed(true);
+}
+
+} // namespace tavorn

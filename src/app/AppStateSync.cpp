@@ -1,0 +1,168 @@
+#include "app/AppState.h"
+
+#include "backend/NetworkError.h"
+#include "backend/SupabaseError.h"
+#include "backend/SyncEngine.h"
+#include "github/GitHubFeature.h"
+
+#include <QPointer>
+
+namespace tavorn {
+
+namespace {
+
+// Set by a started task, polled by its starter.
+struct Flag
+{
+    bool value = false;
+};
+
+enum class Ending { done, abandoned, rejectedSession, offline, failed };
+
+Ending endingOf(const std::exception_ptr &error, QString &message)
+{
+    if (!error)
+        return Ending::done;
+    try {
+        std::rethrow_exception(error);
+    } catch (const SyncAbandoned &) {
+        return Ending::abandoned;
+    } catch (const SupabaseError &refusal) {
+        message = refusal.message();
+        return refusal.kind() == SupabaseError::Case::notSignedIn ? Ending::rejectedSession : Ending::failed;
+    } catch (const NetworkError &failure) {
+        message = failure.message();
+        return isOffline(failure) ? Ending::offline : Ending::failed;
+    } catch (const Error &failure) {
+        message = failure.message();
+    } catch (const std::exception &failure) {
+        message = QString::fromUtf8(failure.what());
+    } catch (...) {
+    }
+    if (message.isEmpty())
+        message = QStringLiteral("No se pudo sincronizar.");
+    return Ending::failed;
+}
+
+QCoro::Task<void> syncIfAlive(QPointer<AppState> state)
+{
+    if (state)
+        co_await state->sync();
+}
+
+QCoro::Task<void> checkGitHubAfterSync(QPointer<AppState> state)
+{
+    if (state)
+        co_await state->github().checkGitHub(false);
+}
+
+} // namespace
+
+QCoro::Task<void> AppState::sync()
+{
+    ++m_syncRequestCount;
+    if (!client() || !client()->session() || !m_store)
+        co_return;
+    if (m_syncTask && m_syncTask->isRunning()) {
+        m_syncAgain = true;
+        const SharedTask<void> running = *m_syncTask;
+        co_await running.join();
+        co_return;
+    }
+    QPointer<AppState> self(this);
+    const SharedTask<void> pass = SharedTask<void>::start(runSync());
+    setSyncTask(pass);
+    co_await pass.join();
+    if (!self)
+        co_return;
+    setSyncTask(std::nullopt);
+    if (m_syncAgain) {
+        m_syncAgain = false;
+        co_await sync();
+    }
+}
+
+QCoro::Task<void> AppState::runSync()
+{
+    if (!client() || !m_store)
+        co_return;
+    QPointer<AppState> self(this);
+    co_await flushAll();
+    if (!self || !client() || !m_store)
+        co_return;
+    setSyncStatus(SyncStatus::syncing());
+
+    SyncEngine::Hooks hooks;
+    hooks.remoteChange = [this](const QUuid &pageID) { noteRemoteChange(pageID); };
+    hooks.downloaded = [this] {
+        setHasDownloaded(true);
+        checkGitHubAfterSync(this); // not awaited: it reports inside the GitHub part
+    };
+    std::exception_ptr failure;
+    try {
+        SyncEngine engine(*client(), *m_store, m_clock, std::move(hooks));
+        co_await engine.run();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+
+    QString message;
+    switch (endingOf(failure, message)) {
+    case Ending::done:
+        setSyncStatus(SyncStatus::idle());
+        break;
+    case Ending::abandoned:
+        co_return;
+    case Ending::rejectedSession:
+        // The user's unsent edits stay on disk: signing in again as the same
+        // user sends them.
+        setErrorMessage(message);
+        co_await endSession(true, false);
+        co_return;
+    case Ending::offline:
+        setSyncStatus(SyncStatus::offline());
+        break;
+    case Ending::failed:
+        setSyncStatus(SyncStatus::failed(message));
+        break;
+    }
+    updatePhase();
+}
+
+QCoro::Task<void> AppState::syncBeforeQuit()
+{
+    if (pendingCount() == 0)
+        co_return;
+    auto done = std::make_shared<Flag>();
+    [](QPointer<AppState> state, std::shared_ptr<Flag> flag) -> QCoro::Task<void> {
+        co_await syncIfAlive(state);
+        flag->value = true;
+    }(this, done);
+    // The pass is not cancelled: it may still run when the application ends.
+    Clock &clock = m_clock;
+    for (int i = 0; i < 30 && !done->value; ++i)
+        co_await clock.sleep(std::chrono::milliseconds(100));
+}
+
+void AppState::startSyncTriggers()
+{
+    if (m_monitoring)
+        return;
+    QPointer<AppState> self(this);
+    m_monitoring = std::make_unique<SyncTriggers>([self] { return syncIfAlive(self); }, m_networkMonitorFactory(),
+                                                  *m_activation, m_clock);
+}
+
+void AppState::stopSyncTriggers()
+{
+    if (m_monitoring) {
+        m_monitoring->stop();
+        m_monitoring.reset();
+    }
+    if (m_scheduledSync)
+        m_scheduledSync->stop();
+}
+
+} // namespace tavorn

@@ -1,0 +1,63 @@
+#include "services/connections/ConnectionsState.h"
+
+#include "app/AppState.h"
+
+namespace tavorn {
+
+// The connection flows own the items' contents and fill these loads in;
+// until a service can be connected there is nothing stored to read.
+void ConnectionsState::loadGitHub() {}
+void ConnectionsState::loadVercel() {}
+void ConnectionsState::loadServiceAccounts() {}
+void ConnectionsState::loadFigma() {}
+
+void ConnectionsState::disconnectGitHub()
+{
+    m_state.keychain().remove(QStringLiteral("github"));
+    setGitHubToken(std::nullopt);
+    setGitHubLogin(std::nullopt);
+}
+
+void ConnectionsState::disconnectVercel()
+{
+    m_state.keychain().remove(QStringLiteral("vercel"));
+    setVercelToken(std::nullopt);
+    setVercelLogin(std::nullopt);
+}
+
+void ConnectionsState::disconnectExpo()
+{
+    m_state.keychain().remove(QStringLiteral("expo"));
+    setExpoToken(std::nullopt);
+    setExpoLogin(std::nullopt);
+}
+
+void ConnectionsState::disconnectSupabase()
+{
+    m_state.keychain().remove(QStringLiteral("supabase-produccion"));
+    setSupabaseToken(std::nullopt);
+    setSupabaseLogin(std::nullopt);
+}
+
+void ConnectionsState::disconnectAppStore()
+{
+    m_state.keychain().remove(QStringLiteral("appstore"));
+    setAppStoreKey(std::nullopt);
+    setAppStoreLogin(std::nullopt);
+}
+
+void ConnectionsState::disconnectPlay()
+{
+    m_state.keychain().remove(QStringLiteral("googleplay"));
+    setPlayAccount(std::nullopt);
+    setPlayLogin(std::nullopt);
+}
+
+void ConnectionsState::disconnectFigma()
+{
+    m_state.keychain().remove(QStringLiteral("figma"));
+    setFigmaToken(std::nullopt);
+    setFigmaLogin(std::nullopt);
+}
+
+} // namespace tavorn

@@ -1,0 +1,270 @@
+#include "TavornTest.h"
+
+#include "SessionFixture.h"
+#include "ai/AIState.h"
+#include "services/connections/ConnectionsState.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+using namespace tavorn;
+using namespace tavorn::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString syncPage = QStringLiteral("POST /rest/v1/rpc/sync_page");
+const QString products = QStringLiteral("GET /rest/v1/products");
+
+// A page written by another device, downloaded by a first sync.
+LocalPage serverPage(SessionFixture &f, const QString &title, const QString &content = {})
+{
+    return LocalPage::fromServer(f.server.writePage(SignedInBackend::newPage(f.product.id, title, content)),
+                                 QDateTime::currentDateTimeUtc());
+}
+
+bool waitHeld(SessionFixture &f)
+{
+    if (f.server.backend.heldCount() > 0)
+        return true;
+    QSignalSpy held(&f.server.backend, &devbackend::DevBackend::requestHeld);
+    return held.wait(5000);
+}
+
+} // namespace
+
+class SyncTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void callsDuringAPassCauseExactlyOneMore()
+    {
+        SessionFixture f;
+        f.start();
+        const qsizetype before = f.passes();
+
+        f.server.backend.hold(products);
+        SharedTask<void> first = SharedTask<void>::start(f.state->sync());
+        QVERIFY(waitHeld(f));
+        QList<SharedTask<void>> joined;
+        for (int i = 0; i < 3; ++i)
+            joined.append(SharedTask<void>::start(f.state->sync()));
+        QVERIFY(f.state->syncAgain());
+
+        f.server.backend.release();
+        f.server.backend.hold(products); // catches the further pass
+        QTRY_VERIFY(std::all_of(joined.cbegin(), joined.cend(), [](const SharedTask<void> &t) { return t.isFinished(); }));
+        QVERIFY(first.isRunning()); // the joiners returned with the pass they joined
+        QVERIFY(waitHeld(f));
+        f.server.backend.release();
+        blockingWait(first.join());
+        QCOMPARE(f.passes() - before, 2);
+        QVERIFY(!f.state->syncTask() && !f.state->syncAgain());
+    }
+
+    void editWhileUploadIsHeldIsSentByTheNextPass()
+    {
+        SessionFixture f;
+        f.start();
+        const LocalPage page = serverPage(f, u"Plan"_qs, u"uno"_qs);
+        f.sync();
+        f.state->saveLocal(page.id, std::nullopt, u"dos"_qs);
+
+        f.server.backend.hold(syncPage);
+        SharedTask<void> pass = SharedTask<void>::start(f.state->sync());
+        QVERIFY(waitHeld(f));
+        f.state->saveLocal(page.id, std::nullopt, u"tres"_qs); // restarts the debounce
+        f.server.backend.release();
+        blockingWait(pass.join());
+        QVERIFY(f.page(page.id).dirty);
+        QCOMPARE(f.server.serverRow(page.id)->value(u"content"_qs).toString(), u"dos"_qs);
+
+        f.clock.advance(2s); // the debounce fires the next pass
+        QTRY_VERIFY(!f.state->syncTask());
+        QVERIFY(!f.page(page.id).dirty);
+        QCOMPARE(f.server.serverRow(page.id)->value(u"content"_qs).toString(), u"tres"_qs);
+        QCOMPARE(f.state->syncStatus(), SyncStatus::idle());
+    }
+
+    void passEndsInAStatus_data()
+    {
+        QTest::addColumn<int>("fault"); // 0 none, 1 dropped connections, 2 refusal of the download
+        QTest::addColumn<SyncStatus>("status");
+        QTest::newRow("done") << 0 << SyncStatus::idle();
+        QTest::newRow("offline") << 1 << SyncStatus::offline();
+        QTest::newRow("refused") << 2 << SyncStatus::failed(u"sin plantillas"_qs);
+    }
+    void passEndsInAStatus()
+    {
+        QFETCH(int, fault);
+        QFETCH(SyncStatus, status);
+        SessionFixture f;
+        f.state->setStore(std::make_unique<LocalStore>(f.server.userID)); // open, never downloaded
+        if (fault == 1)
+            f.goOffline();
+        if (fault == 2)
+            f.server.backend.faults().failNext(u"GET /rest/v1/page_templates"_qs, 500, QJsonObject{{"message", "sin plantillas"}});
+        QSignalSpy statuses(f.state.get(), &AppState::syncStatusChanged);
+        f.sync();
+        QCOMPARE(f.state->syncStatus(), status);
+        QVERIFY(statuses.size() >= 1); // passed through syncing
+        QCOMPARE(f.state->hasDownloaded(), fault == 0);
+        // The phase follows every outcome: products arrived before a late
+        // refusal, none offline.
+        QCOMPARE(f.state->phase(), fault == 1 ? AppState::Phase::loading : AppState::Phase::ready);
+    }
+
+    void networkComingBackStartsOnePass()
+    {
+        SessionFixture f;
+        f.start();
+        QVERIFY(f.monitor && f.monitor->isRunning());
+        const qsizetype before = f.passes();
+        f.monitor->report(true); // the first report after start
+        QCOMPARE(f.passes(), before);
+        f.monitor->report(false);
+        f.monitor->report(true);
+        QTRY_COMPARE(f.passes(), before + 1);
+
+        f.state->startSyncTriggers(); // once per session
+        QCOMPARE(f.clock.activeTimerCount(), 1);
+        f.state->activation().notifyBecameActive();
+        QTRY_COMPARE(f.passes(), before + 2);
+        f.clock.advance(60s);
+        QTRY_COMPARE(f.passes(), before + 3);
+    }
+
+    void stoppingTheTriggersCancelsTheDebounce()
+    {
+        SessionFixture f;
+        f.start();
+        const qsizetype before = f.passes();
+        f.state->scheduleSync();
+        f.state->stopSyncTriggers();
+        QVERIFY(!f.state->monitoring());
+        f.clock.advance(120s);
+        QTest::qWait(50);
+        QCOMPARE(f.passes(), before);
+    }
+
+    void quittingWaitsAtMostThreeSecondsForOneSync()
+    {
+        SessionFixture f;
+        f.start();
+        f.server.backend.clearRequestLog();
+        blockingWait(f.state->syncBeforeQuit()); // nothing pending: at once, nothing sent
+        QVERIFY(f.server.backend.requestLog().entries().isEmpty());
+
+        const LocalPage page = serverPage(f, u"Notas"_qs);
+        f.sync();
+        f.state->saveLocal(page.id, std::nullopt, u"sin subir"_qs);
+        f.server.backend.hold(syncPage); // a pass that will not end in time
+        const QDateTime began = f.clock.now();
+        SharedTask<void> quitting = SharedTask<void>::start(f.state->syncBeforeQuit());
+        int steps = 0;
+        while (quitting.isRunning() && steps < 100) {
+            QVERIFY(waitHeld(f));
+            f.clock.advance(100ms);
+            QCoreApplication::processEvents();
+            ++steps;
+        }
+        QVERIFY(quitting.isFinished());
+        QCOMPARE(steps, 30);
+        QCOMPARE(began.msecsTo(f.clock.now()), 3000);
+        QVERIFY(f.page(page.id).dirty); // kept on disk for the next start
+        f.server.backend.release();
+    }
+
+    void signOutAsksWhileChangesCannotBeSent()
+    {
+        SessionFixture f;
+        f.start();
+        QList<LocalPage> pages;
+        for (int i = 0; i < 3; ++i)
+            pages.append(serverPage(f, u"P%1"_qs.arg(i)));
+        f.sync();
+        f.keychain.save("sk-ant-1234", u"anthropic"_qs);
+        f.keychain.save(R"({"token":"gh"})", u"github"_qs);
+        f.state->ai().loadAnthropicKey();
+        f.state->connections().setGitHubLogin(u"ana"_qs);
+        for (const LocalPage &page : std::as_const(pages))
+            f.state->saveLocal(page.id, std::nullopt, u"cambio"_qs);
+        const QString folder = f.store().folder();
+
+        f.goOffline();
+        blockingWait(f.state->signOut(false));
+        QVERIFY(f.state->confirmSignOut());
+        QCOMPARE(f.state->pendingCount(), 3);
+        QCOMPARE(f.state->phase(), AppState::Phase::ready);
+        QVERIFY(f.state->monitoring());
+
+        blockingWait(f.state->signOut(true)); // "Salir y perderlos"
+        QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
+        QVERIFY(!f.state->store() && !f.state->monitoring());
+        QVERIFY(!QDir(folder).exists());
+        QVERIFY(!f.state->client()->session());
+        QVERIFY(!f.state->selectedProductID());
+        QVERIFY(!f.state->connections().gitHubLogin() && !f.keychain.contains(u"github"_qs));
+        QCOMPARE(f.state->ai().anthropicKey(), std::optional<QString>(u"sk-ant-1234"_qs));
+        QVERIFY(f.keychain.contains(u"anthropic"_qs));
+    }
+
+    void signOutWithNothingPendingSendsNothing()
+    {
+        SessionFixture f;
+        f.start();
+        const QString folder = f.store().folder();
+        f.server.backend.clearRequestLog();
+        blockingWait(f.state->signOut(false));
+        QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
+        QVERIFY(!QDir(folder).exists());
+        QVERIFY(f.server.requests(u"GET"_qs, u"/rest/v1/products"_qs).isEmpty());
+        QVERIFY(!f.state->confirmSignOut());
+    }
+
+    void rejectedSessionKeepsUnsentEditsForTheNextSignIn()
+    {
+        SessionFixture f;
+        f.start();
+        const LocalPage page = serverPage(f, u"Diario"_qs, u"antes"_qs);
+        f.sync();
+        f.state->saveLocal(page.id, std::nullopt, u"escrito sin red"_qs);
+        const QString folder = f.store().folder();
+
+        f.server.backend.expireAccessTokens();
+        f.server.backend.revokeRefreshTokens();
+        f.sync();
+        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"Tu sesión ha caducado. Vuelve a entrar."_qs));
+        QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
+        QVERIFY(!f.state->store() && !f.state->confirmSignOut());
+        QVERIFY(QDir(folder).exists());
+
+        blockingWait(f.state->signIn(f.server.email, f.server.password));
+        QVERIFY(!f.state->errorMessage());
+        QCOMPARE(f.server.serverRow(page.id)->value(u"content"_qs).toString(), u"escrito sin red"_qs);
+        QVERIFY(!f.page(page.id).dirty);
+    }
+
+    void flushAllSkipsAnEditorClosedMeanwhile()
+    {
+        SessionFixture f;
+        QStringList ran;
+        const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
+        // Whichever runs first closes the other editor.
+        f.state->registerFlusher(a, [&ran, &f, b]() -> QCoro::Task<void> {
+            ran.append(u"a"_qs);
+            f.state->unregisterFlusher(b);
+            co_return;
+        });
+        f.state->registerFlusher(b, [&ran, &f, a]() -> QCoro::Task<void> {
+            ran.append(u"b"_qs);
+            f.state->unregisterFlusher(a);
+            co_return;
+        });
+        blockingWait(f.state->flushAll());
+        QCOMPARE(ran.size(), 1);
+    }
+};
+
+TAVORN_TEST_MAIN(SyncTest)
+#include "tst_sync.moc"
