@@ -1,0 +1,318 @@
+#include "TavornTest.h"
+
+#include "SessionFixture.h"
+#include "backend/SupabaseError.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QUrlQuery>
+
+using namespace tavorn;
+using namespace tavorn::test;
+
+namespace {
+
+// A GET that does not follow redirects, as a browser's first hop.
+QCoro::Task<QUrl> redirectTarget(QNetworkAccessManager &network, QUrl url)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = network.get(request);
+    co_await qCoro(reply).waitForFinished();
+    reply->deleteLater();
+    co_return reply->header(QNetworkRequest::LocationHeader).toUrl();
+}
+
+QString welcomeKey(const SessionFixture &f)
+{
+    return u"welcome.hidden."_qs + Uuid::lower(f.server.userID);
+}
+
+} // namespace
+
+class SessionTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void startWithoutBackendOrSessionSignsOut_data()
+    {
+        QTest::addColumn<bool>("withClient");
+        QTest::addColumn<std::optional<QString>>("message");
+        QTest::newRow("no backend configured") << false
+                                              << std::optional<QString>(u"Falta configurar Supabase en la app."_qs);
+        QTest::newRow("no stored session") << true << std::optional<QString>();
+    }
+    void startWithoutBackendOrSessionSignsOut()
+    {
+        QFETCH(bool, withClient);
+        QFETCH(std::optional<QString>, message);
+        SessionFixture f({.signedIn = false, .withClient = withClient});
+        f.start();
+        QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
+        QCOMPARE(f.state->errorMessage(), message);
+        QVERIFY(!f.state->store() && !f.state->monitoring());
+        QVERIFY(f.state->phaseDecided());
+    }
+
+    void phaseIsSetBeforeTheFirstAnswer()
+    {
+        SessionFixture f;
+        f.server.backend.hold(u"GET /rest/v1/products"_qs);
+        SharedTask<void> starting = SharedTask<void>::start(f.state->start());
+        QCOMPARE(f.state->phase(), AppState::Phase::loading); // empty cache, no download yet
+        QCOMPARE(f.state->email(), f.server.email);
+        QVERIFY(f.state->monitoring());
+        QCOMPARE(f.state->syncStatus(), SyncStatus::syncing());
+        QVERIFY(starting.isRunning());
+        f.server.backend.release();
+        blockingWait(starting.join());
+        QCOMPARE(f.state->phase(), AppState::Phase::ready);
+        QCOMPARE(f.state->selectedProductID(), std::optional<QUuid>(f.product.id));
+    }
+
+    void cachedProductsOpenTheMainWindowOffline()
+    {
+        SessionFixture f;
+        const Product second = f.server.addProduct(u"Beta"_qs);
+        {
+            LocalStore cache(f.server.userID);
+            cache.setProducts({f.product, second});
+        }
+        f.state->setSelectedProductID(second.id); // still exists: kept
+        f.goOffline();
+        f.start();
+        QCOMPARE(f.state->phase(), AppState::Phase::ready);
+        QCOMPARE(f.state->selectedProductID(), std::optional<QUuid>(second.id));
+        QCOMPARE(f.state->syncStatus(), SyncStatus::offline());
+    }
+
+    void firstDownloadDecidesBetweenLoadingAndFirstProduct()
+    {
+        SessionFixture f({.withProduct = false});
+        f.goOffline();
+        f.start();
+        QCOMPARE(f.state->phase(), AppState::Phase::loading);
+        QCOMPARE(f.state->syncStatus(), SyncStatus::offline());
+        f.goOnline();
+        f.sync(); // "Reintentar"
+        QCOMPARE(f.state->phase(), AppState::Phase::needsProduct);
+    }
+
+    void welcomeIsShownOncePerUser()
+    {
+        SessionFixture f;
+        QVERIFY(!f.defaults.contains(welcomeKey(f)));
+        f.start();
+        QVERIFY(f.state->showingWelcome() && f.state->welcomeShownThisRun());
+        QCOMPARE(f.defaults.boolean(welcomeKey(f)), std::optional<bool>(true)); // at once
+        QVERIFY(f.state->welcomeHidden());
+        f.state->finishWelcome();
+        QVERIFY(!f.state->showingWelcome() && f.state->welcomePreviewClosed());
+
+        blockingWait(f.state->signOut(false));
+        QVERIFY(!f.state->welcomeShownThisRun());
+        QVERIFY(!f.state->welcomeHidden()); // no session: false, and writes do nothing
+        f.state->setWelcomeHidden(false);
+        QCOMPARE(f.defaults.boolean(welcomeKey(f)), std::optional<bool>(true));
+
+        blockingWait(f.state->signIn(f.server.email, f.server.password));
+        QVERIFY(!f.state->showingWelcome());
+        f.state->setWelcomeHidden(false);
+        QVERIFY(!f.state->welcomeHidden());
+    }
+
+    void deepLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("onUnlinkedProduct");
+        QTest::addColumn<AppState::Screen>("screen");
+        QTest::addColumn<QString>("openPage"); // "A", "A2" (open before), "B" or none
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("connecting");
+        using S = AppState::Screen;
+        const S start = S::ideas();
+        QTest::newRow("page of this product") << u"tavorn://page/{A}"_qs << false << start << u"A"_qs << u"A"_qs << QString() << QString();
+        QTest::newRow("page of another product") << u"tavorn://page/{B}"_qs << false << S::home() << u"B"_qs << u"B"_qs << QString() << QString();
+        QTest::newRow("page not on this machine") << u"tavorn://page/{X}"_qs << false << start << u"A2"_qs << u"A"_qs << QString() << QString();
+        QTest::newRow("agentes") << u"tavorn://agentes"_qs << false << start << u"A2"_qs << u"A"_qs << u"agentes"_qs << QString();
+        QTest::newRow("ia") << u"tavorn://ia"_qs << false << start << u"A2"_qs << u"A"_qs << u"ia"_qs << QString();
+        QTest::newRow("documentar") << u"tavorn://documentar"_qs << false << start << u"A2"_qs << u"A"_qs << u"documentar"_qs << QString();
+        QTest::newRow("tablero closes the page") << u"tavorn://tablero"_qs << false << S::board() << QString() << u"A"_qs << QString() << QString();
+        QTest::newRow("produccion, linked to Vercel only") << u"tavorn://produccion"_qs << false << S::service(Service::vercel) << QString() << u"A"_qs << QString() << QString();
+        QTest::newRow("produccion, nothing linked") << u"tavorn://produccion"_qs << true << S::connect() << QString() << u"B"_qs << QString() << QString();
+        QTest::newRow("conectar a design service") << u"tavorn://conectar/figma"_qs << false << start << u"A2"_qs << u"A"_qs << QString() << u"figma"_qs;
+        QTest::newRow("conectar github") << u"tavorn://conectar/github"_qs << false << S::connect() << QString() << u"A"_qs << QString() << u"github"_qs;
+        QTest::newRow("conectar unknown") << u"tavorn://conectar/foo"_qs << false << S::connect() << QString() << u"A"_qs << QString() << QString();
+        QTest::newRow("host in capitals") << u"tavorn://AGENTES"_qs << false << start << u"A2"_qs << u"A"_qs << QString() << QString();
+        QTest::newRow("scheme not checked") << u"otra://tablero"_qs << false << S::board() << QString() << u"A"_qs << QString() << QString();
+        QTest::newRow("no host") << u"tavorn:"_qs << false << start << u"A2"_qs << u"A"_qs << QString() << QString();
+        QTest::newRow("auth-callback while signed in") << u"tavorn://auth-callback?code=abc"_qs << false << start << u"A2"_qs << u"A"_qs << QString() << QString();
+    }
+    void deepLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, onUnlinkedProduct);
+        QFETCH(AppState::Screen, screen);
+        QFETCH(QString, openPage);
+        QFETCH(QString, product);
+        QFETCH(QString, sheet);
+        QFETCH(QString, connecting);
+
+        SessionFixture f;
+        const QJsonObject vercel{{"vercel_project_id", "prj_1"}};
+        blockingWait(f.server.client->update(u"products"_qs, f.product.id, vercel));
+        const Product b = f.server.addProduct(u"Beta"_qs);
+        const QUuid pageA = f.server.writePage(SignedInBackend::newPage(f.product.id, u"De A"_qs)).id;
+        const QUuid pageA2 = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Otra de A"_qs)).id;
+        const QUuid pageB = f.server.writePage(SignedInBackend::newPage(b.id, u"De B"_qs)).id;
+        f.start();
+        const QHash<QString, QUuid> ids{{u"A"_qs, pageA}, {u"A2"_qs, pageA2}, {u"B"_qs, pageB}};
+        const QHash<QString, QUuid> productIDs{{u"A"_qs, f.product.id}, {u"B"_qs, b.id}};
+        if (onUnlinkedProduct)
+            f.state->setSelectedProductID(b.id);
+        f.state->setScreen(AppState::Screen::ideas());
+        f.state->setSelectedPageID(onUnlinkedProduct ? pageB : pageA2);
+        QSignalSpy activated(f.state.get(), &AppState::activationRequested);
+
+        link.replace(u"{A}"_qs, Uuid::lower(pageA)).replace(u"{B}"_qs, Uuid::lower(pageB));
+        link.replace(u"{X}"_qs, Uuid::lower(QUuid::createUuid()));
+        blockingWait(f.state->handle(link));
+
+        QCOMPARE(f.state->screen(), screen);
+        QCOMPARE(f.state->selectedPageID(), openPage.isEmpty() ? std::optional<QUuid>() : ids.value(openPage));
+        QCOMPARE(f.state->selectedProductID(), std::optional<QUuid>(productIDs.value(product)));
+        QCOMPARE(f.state->showingAgentAccess(), sheet == u"agentes"_qs);
+        QCOMPARE(f.state->showingAISettings(), sheet == u"ia"_qs);
+        QCOMPARE(f.state->showingDocumentWithAI(), sheet == u"documentar"_qs);
+        QCOMPARE(f.state->connecting(), Service::fromRawValue(connecting));
+        QCOMPARE(activated.size(), link.contains(u"auth-callback"_qs) ? 1 : 0);
+        QCOMPARE(f.state->phase(), AppState::Phase::ready);
+    }
+
+    void signInLinkCompletesAgainstTheBackend()
+    {
+        SessionFixture f({.signedIn = false});
+        f.start();
+        QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
+        f.state->setErrorMessage(u"previo"_qs);
+
+        blockingWait(f.state->sendMagicLink(f.server.email));
+        QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
+        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"previo"_qs));
+        QNetworkAccessManager browser;
+        const QUrl callback = blockingWait(redirectTarget(browser, QUrl(f.server.backend.latestMailTo(f.server.email)->link)));
+        QVERIFY2(callback.toString().startsWith(u"tavorn://auth-callback?"_qs), qPrintable(callback.toString()));
+        QVERIFY(QUrlQuery(callback).hasQueryItem(u"code"_qs));
+
+        QSignalSpy activated(f.state.get(), &AppState::activationRequested);
+        blockingWait(f.state->handle(callback.toString()));
+        QCOMPARE(activated.size(), 1);
+        QVERIFY(!f.state->errorMessage());
+        QCOMPARE(f.state->phase(), AppState::Phase::ready);
+        QCOMPARE(f.state->email(), f.server.email);
+        QVERIFY(f.state->hasDownloaded());
+
+        blockingWait(f.state->handle(callback.toString())); // again, signed in: only comes to the front
+        QCOMPARE(activated.size(), 2);
+        QVERIFY(!f.state->errorMessage());
+    }
+
+    void refusedSignInLinkLeavesItsMessage()
+    {
+        SessionFixture f({.signedIn = false});
+        f.start();
+        f.keychain.save("verificador-pendiente", u"pkce-verifier"_qs);
+        blockingWait(f.state->handle(u"tavorn://auth-callback?code=no-existe"_qs));
+        QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
+        QVERIFY(f.state->errorMessage() && !f.state->errorMessage()->isEmpty());
+    }
+
+    void linkOfAColdStartWaitsForThePhase()
+    {
+        SessionFixture f({.signedIn = false});
+        blockingWait(f.state->sendMagicLink(f.server.email));
+        QNetworkAccessManager browser;
+        const QUrl callback = blockingWait(redirectTarget(browser, QUrl(f.server.backend.latestMailTo(f.server.email)->link)));
+
+        // The link arrives while the window is still starting: the phase is
+        // "loading" only because nothing has looked at the session yet.
+        SharedTask<void> link = SharedTask<void>::start(f.state->handle(callback.toString()));
+        SharedTask<void> boardLink = SharedTask<void>::start(f.state->handle(u"tavorn://tablero"_qs));
+        QTest::qWait(20);
+        QVERIFY(link.isRunning() && boardLink.isRunning());
+        QCOMPARE(f.state->phase(), AppState::Phase::loading);
+
+        f.start();
+        blockingWait(link.join());
+        blockingWait(boardLink.join());
+        QCOMPARE(f.state->phase(), AppState::Phase::ready);
+        QCOMPARE(f.state->screen(), AppState::Screen::board());
+    }
+
+    void signInActionsWithoutBackendDoNothing()
+    {
+        SessionFixture f({.signedIn = false, .withClient = false});
+        f.server.backend.clearRequestLog();
+        f.state->setErrorMessage(u"previo"_qs);
+        try {
+            blockingWait(f.state->signIn(f.server.email, f.server.password));
+            QFAIL("signed in without a backend");
+        } catch (const SupabaseError &error) {
+            QCOMPARE(error.kind(), SupabaseError::Case::notConfigured);
+        }
+        QVERIFY_THROWS_EXCEPTION(SupabaseError, blockingWait(f.state->signUp(f.server.email, f.server.password)));
+        f.state->signInWithGitHub();
+        QVERIFY(f.opened.isEmpty());
+        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"previo"_qs));
+        QVERIFY(blockingWait(f.state->enabledSignInProviders()).isEmpty());
+        QVERIFY(f.server.backend.requestLog().entries().isEmpty());
+    }
+
+    void signInActionsAgainstTheBackend()
+    {
+        SessionFixture f({.signedIn = false});
+        f.start();
+        f.state->setErrorMessage(u"previo"_qs);
+
+        try {
+            blockingWait(f.state->signIn(f.server.email, u"otra-clave-larga"_qs));
+            QFAIL("a wrong password was accepted");
+        } catch (const SupabaseError &error) {
+            QCOMPARE(error.message(), u"Correo o contraseña incorrectos."_qs);
+        }
+        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"previo"_qs));
+        QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
+
+        f.server.backend.setAutoConfirm(false);
+        QVERIFY(!blockingWait(f.state->signUp(u"nueva@example.com"_qs, u"una-clave-larga-2"_qs)));
+        QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
+        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"previo"_qs));
+
+        f.server.backend.enableProvider(u"github"_qs);
+        QVERIFY(blockingWait(f.state->enabledSignInProviders()).contains(u"github"_qs));
+        f.state->signInWithGitHub();
+        QVERIFY(!f.state->errorMessage());
+        QCOMPARE(f.opened.size(), 1);
+        QCOMPARE(f.opened.first().path(), u"/auth/v1/authorize"_qs);
+        QCOMPARE(QUrlQuery(f.opened.first()).queryItemValue(u"provider"_qs), u"github"_qs);
+
+        f.state->setErrorMessage(u"previo"_qs);
+        blockingWait(f.state->sendMagicLink(f.server.email));
+        blockingWait(f.state->verifyEmailCode(f.server.email, f.server.backend.latestMailTo(f.server.email)->code));
+        QVERIFY(!f.state->errorMessage());
+        QCOMPARE(f.state->phase(), AppState::Phase::ready);
+        QVERIFY(f.state->hasDownloaded()); // returned after the first sync
+
+        blockingWait(f.state->signOut(false));
+        f.server.backend.setAutoConfirm(true);
+        QVERIFY(blockingWait(f.state->signUp(u"otra@example.com"_qs, u"una-clave-larga-3"_qs)));
+        QCOMPARE(f.state->email(), u"otra@example.com"_qs);
+        QCOMPARE(f.state->phase(), AppState::Phase::needsProduct);
+    }
+};
+
+TAVORN_TEST_MAIN(SessionTest)
+#include "tst_session.moc"
