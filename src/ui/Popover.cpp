@@ -1,0 +1,58 @@
+#include "ui/Popover.h"
+
+#include "ui/Theme.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace tavorn {
+
+Popover::Popover(int width, int padding, int spacing, QWidget *parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
+    , m_column(new QVBoxLayout(this))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedWidth(width);
+    m_column->setContentsMargins(padding, padding, padding, padding);
+    m_column->setSpacing(spacing);
+    m_column->setSizeConstraint(QLayout::SetMinAndMaxSize);
+}
+
+void Popover::present(QWidget *anchor, Edge edge)
+{
+    adjustSize();
+    QPoint at;
+    if (edge == Edge::bottom) {
+        const QPoint bottom = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height()));
+        at = QPoint(bottom.x() - width() / 2, bottom.y() + 4);
+    } else {
+        const QPoint trailing = anchor->mapToGlobal(QPoint(anchor->width(), anchor->height() / 2));
+        at = QPoint(trailing.x() + 4, trailing.y() - height() / 2);
+    }
+    if (const QScreen *screen = anchor->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - height())));
+    }
+    move(at);
+    show();
+}
+
+void Popover::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Theme::color(Theme::borderStrong), 1));
+    painter.setBrush(Theme::color(Theme::raised));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
+void Popover::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    Q_EMIT closed();
+}
+
+} // namespace tavorn

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/PageSummary.h"
+#include "services/connections/Service.h"
+#include "workshop/BuildBrief.h"
+
+#include <QList>
+
+#include <functional>
+
+class QWidget;
+
+namespace tavorn {
+
+class AppState;
+
+// The contents of the main window's sheets. The feature that builds a sheet
+// puts its view in place of the placeholder; a sheet closes itself with
+// dismissSheet().
+namespace SheetViews {
+
+// The new-product form; `onDone` runs once the product is made or the form left.
+QWidget *newProduct(AppState &state, std::function<void()> onDone);
+QWidget *service(AppState &state, Service service);
+QWidget *agentAccess(AppState &state);
+QWidget *aiSettings(AppState &state);
+QWidget *build(AppState &state, const BuildBrief &brief);
+QWidget *interview(AppState &state);
+QWidget *requestChange(AppState &state);
+QWidget *documentWithAI(AppState &state);
+// The page search palette over `pages`.
+QWidget *pageSearch(AppState &state, const QString &title, const QList<PageSummary> &pages,
+                    std::function<void(const PageSummary &)> onSelect, std::function<void()> onCancel);
+
+} // namespace SheetViews
+
+} // namespace tavorn

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace tavorn {
+
+class UserDefaults;
+
+// How much of the sidebar the main window shows. Stored as its raw value
+// under "sidebarMode"; the updater reads the same text.
+class SidebarMode final
+{
+public:
+    enum Value { full, icons, hidden };
+
+    constexpr SidebarMode() = default;
+    constexpr SidebarMode(Value value) : m_value(value) {}
+    constexpr operator Value() const { return m_value; }
+
+    // Exact raw values only.
+    static std::optional<SidebarMode> fromRawValue(QStringView text);
+    QString rawValue() const;
+
+    // The toggle button and Ctrl+Alt+S: hidden shows the full sidebar,
+    // anything else hides it.
+    SidebarMode toggled() const;
+    // A double click on the resize handle: icons opens to full, full and
+    // hidden become the icon rail.
+    SidebarMode doubleClicked() const;
+
+    friend constexpr bool operator==(SidebarMode a, SidebarMode b) { return a.m_value == b.m_value; }
+    friend constexpr bool operator==(SidebarMode a, Value b) { return a.m_value == b; }
+
+private:
+    Value m_value = full;
+};
+
+// The sidebar's mode and full width as the user left them.
+struct SidebarSettings
+{
+    static inline const QString modeKey = QStringLiteral("sidebarMode");
+    static inline const QString widthKey = QStringLiteral("sidebarWidth");
+    static constexpr double defaultWidth = 240;
+    // The sidebar's width in icons mode.
+    static constexpr double railWidth = 72;
+
+    SidebarMode mode;
+    double width = defaultWidth;
+
+    // An unknown mode gives full, a missing width 240; a stored width is used
+    // as it is.
+    static SidebarSettings load(const UserDefaults &defaults);
+    void save(UserDefaults &defaults) const;
+
+    // What the sidebar takes in the row: the full width, the rail or nothing.
+    double shownWidth() const;
+
+    friend bool operator==(const SidebarSettings &, const SidebarSettings &) = default;
+};
+
+// One drag of the resize handle. The base is the sidebar's width when the
+// drag starts and stays so while the mode changes on the way; only the
+// translation since the start counts.
+class SidebarDrag final
+{
+public:
+    static constexpr double hideBelow = 36;
+    static constexpr double railBelow = 140;
+    static constexpr double minimumWidth = 200;
+    static constexpr double maximumWidth = 420;
+
+    bool isActive() const { return m_base.has_value(); }
+    std::optional<double> base() const { return m_base; }
+
+    // Applies the drag's horizontal translation since its start: below 36
+    // hides the sidebar, below 140 gives the rail, anything else the full
+    // sidebar with its width clamped to 200…420. The width is written only
+    // in the full band, so passing through the others keeps the last width.
+    SidebarSettings change(const SidebarSettings &current, double translation);
+    void end() { m_base.reset(); }
+
+private:
+    std::optional<double> m_base;
+};
+
+} // namespace tavorn

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ai/PMJob.h"
+#include "app/SyncStatus.h"
+#include "model/ColorPair.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+
+namespace tavorn {
+
+class AppState;
+class StyledButton;
+
+// What the sync indicator shows in one state.
+struct SyncStatusLook
+{
+    QString text;
+    ColorPair dot;
+    QString tooltip;
+    // A sync under way cannot be asked for again.
+    bool enabled = true;
+
+    friend bool operator==(const SyncStatusLook &, const SyncStatusLook &) = default;
+};
+
+// A running AI job takes over the text and the dot; the tooltip tells the
+// sync state alone. The rail's dot (compact) repeats the text in its tooltip.
+SyncStatusLook syncStatusLook(const SyncStatus &status, int pendingCount, const std::optional<PMJob> &job,
+                              bool compact);
+
+// The sync indicator: a dot with a one-line state text in the sidebar footer,
+// the dot alone on the icon rail. A click syncs now.
+class SyncStatusView final : public QWidget
+{
+    Q_OBJECT
+public:
+    SyncStatusView(AppState &state, bool compact, QWidget *parent = nullptr);
+
+    SyncStatusLook look() const { return m_look; }
+    StyledButton *button() const { return m_button; }
+
+private:
+    void refresh();
+
+    AppState &m_state;
+    bool m_compact;
+    SyncStatusLook m_look;
+    StyledButton *m_button;
+    QWidget *m_dot;
+    QLabel *m_text = nullptr;
+};
+
+} // namespace tavorn
