@@ -52,9 +52,12 @@ print("hola")
 
 )"_qs;
     QString text;
-    int i = 0;
-    while (text.toUtf8().size() < bytes)
-        text += section.arg(i++);
+    qsizetype size = 0;
+    for (int i = 0; size < bytes; ++i) {
+        const QString part = section.arg(i);
+        size += part.toUtf8().size();
+        text += part;
+    }
     return text;
 }
 

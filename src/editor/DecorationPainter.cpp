@@ -35,7 +35,7 @@ struct Geometry
             bottom = view.document()->documentLayout()->blockBoundingRect(next).top()
                      - (nextStyle ? nextStyle->paragraph.before : 0);
         } else {
-            bottom = bounds.bottom() + (style ? style->paragraph.lineSpacing + style->paragraph.after : 0);
+            bottom = bounds.bottom() + (style ? style->paragraph.after : 0);
         }
         if (style && style->paragraph.collapsed)
             bottom = qMin(bottom, top + 1);
@@ -44,19 +44,18 @@ struct Geometry
 
     qreal baseline(const QTextBlock &block, int position) const
     {
-        const QTextLayout *layout = block.layout();
-        const QTextLine line = layout->lineForTextPosition(position);
+        const QPointF origin = view.blockOrigin(block);
+        const QTextLine line = block.layout()->lineForTextPosition(position);
         if (!line.isValid())
-            return layout->position().y() + offset.y();
-        return layout->position().y() + line.y() + line.ascent() + offset.y();
+            return origin.y() + offset.y();
+        return origin.y() + line.y() + line.ascent() + offset.y();
     }
 
     qreal x(const QTextBlock &block, int position) const
     {
-        const QTextLayout *layout = block.layout();
-        const QTextLine line = layout->lineForTextPosition(position);
+        const QTextLine line = block.layout()->lineForTextPosition(position);
         const qreal inLine = line.isValid() ? line.cursorToX(position) : 0;
-        return layout->position().x() + inLine + offset.x();
+        return view.blockOrigin(block).x() + inLine + offset.x();
     }
 };
 

@@ -15,6 +15,7 @@ class BlockData final : public QTextBlockUserData
 public:
     LineStyle style;
     FenceState fenceIn = FenceState::outside;
+    int formatsGeneration = -1;
 };
 
 BlockData *dataOf(const QTextBlock &block)
@@ -63,8 +64,13 @@ public:
     int lineCount() const override { return m_document->blockCount(); }
     QStringView lineText(int line) const override
     {
-        const QTextBlock block = m_document->findBlockByNumber(line);
-        return QStringView(m_text).mid(block.position(), block.length() - 1);
+        // Styling walks the lines in order: step from the last one.
+        if (m_block.isValid() && line == m_line + 1)
+            m_block = m_block.next();
+        else if (!(m_block.isValid() && line == m_line))
+            m_block = m_document->findBlockByNumber(line);
+        m_line = line;
+        return QStringView(m_text).mid(m_block.position(), m_block.length() - 1);
     }
     bool isActive(int line) const override
     {
@@ -75,6 +81,8 @@ private:
     const QTextDocument *m_document;
     const QString &m_text;
     std::optional<std::pair<int, int>> m_active;
+    mutable QTextBlock m_block;
+    mutable int m_line = -1;
 };
 
 LiveStyling::LiveStyling(QTextDocument *document, const QString &text, QObject *parent)
@@ -163,7 +171,8 @@ void LiveStyling::restyleAll()
 {
     m_metrics = StyleMetrics::current();
     m_formats = CharFormats(m_metrics, m_appearance);
-    const MarkdownStyler::Result result =
+    ++m_formatsGeneration;
+    MarkdownStyler::Result result =
         styler().style(Source(m_document, m_text, m_active), 0, m_document->blockCount() - 1, FenceState::outside, {});
     apply(result, FenceState::outside);
     loadImages(result.imagesToLoad);
@@ -218,12 +227,17 @@ void LiveStyling::restyle(int first, int last)
         const BlockData *data = dataOf(m_document->findBlockByNumber(line));
         return !data || data->fenceIn != fence;
     };
-    const MarkdownStyler::Result result = styler().style(source, first, last, fenceIn, mustContinue);
+    MarkdownStyler::Result result = styler().style(source, first, last, fenceIn, mustContinue);
     apply(result, fenceIn);
     loadImages(result.imagesToLoad);
 }
 
-void LiveStyling::apply(const MarkdownStyler::Result &result, FenceState fenceIn)
+QTextBlockFormat LiveStyling::paragraphFormat()
+{
+    return blockFormat(ParagraphStyle(), ParagraphStyle().after);
+}
+
+void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
 {
     if (result.lines.isEmpty())
         return;
@@ -238,22 +252,28 @@ void LiveStyling::apply(const MarkdownStyler::Result &result, FenceState fenceIn
     cursor.beginEditBlock();
     FenceState fence = fenceIn;
     int end = from;
-    for (const LineStyle &line : result.lines) {
+    bool first = result.first == 0;
+    for (LineStyle &line : result.lines) {
         auto *data = dataOf(block);
         if (!data) {
             data = new BlockData;
             block.setUserData(data);
         }
         data->fenceIn = fence;
-        data->style = line;
         fence = line.fenceOut;
-        block.layout()->setFormats(m_formats.ranges(line.runs));
-        const QTextBlockFormat wanted = blockFormat(line.paragraph, block.blockNumber() == 0 ? 0 : previousAfter);
+        // Formats already on the layout are not handed to it again.
+        if (!(data->formatsGeneration == m_formatsGeneration && data->style.runs == line.runs))
+            block.layout()->setFormats(m_formats.ranges(line.runs));
+        data->formatsGeneration = m_formatsGeneration;
+        const ParagraphStyle paragraph = line.paragraph;
+        data->style = std::move(line);
+        const QTextBlockFormat wanted = blockFormat(paragraph, first ? 0 : previousAfter);
         if (!sameGeometry(block.blockFormat(), wanted)) {
             cursor.setPosition(block.position());
             cursor.setBlockFormat(wanted);
         }
-        previousAfter = line.paragraph.after;
+        first = false;
+        previousAfter = paragraph.after;
         end = block.position() + block.length();
         block = block.next();
     }

@@ -53,6 +53,10 @@ public:
     const StyleMetrics &metrics() const { return m_metrics; }
     CharFormats &formats() { return m_formats; }
 
+    // The block format of a plain paragraph after another one: what most
+    // lines of a page get, so a new text can start with it.
+    static QTextBlockFormat paragraphFormat();
+
     // What the styling decided for a block; null before it was styled.
     static const LineStyle *lineStyle(const QTextBlock &block);
 
@@ -66,7 +70,7 @@ private:
     void takeActive(std::optional<std::pair<int, int>> blocks);
     void restyleActiveChange(std::optional<std::pair<int, int>> previous);
     void restyleWhere(const std::function<bool(const LineStyle &)> &matches);
-    void apply(const MarkdownStyler::Result &result, FenceState fenceIn);
+    void apply(MarkdownStyler::Result &result, FenceState fenceIn);
     void loadImages(const QList<QUrl> &urls);
     MarkdownStyler styler() const;
 
@@ -82,6 +86,7 @@ private:
     QTextBlock m_activeLast;
     qreal m_maxImageWidth = 640;
     bool m_applying = false;
+    int m_formatsGeneration = 0;
 };
 
 } // namespace tavorn

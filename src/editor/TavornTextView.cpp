@@ -2,6 +2,7 @@
 
 #include "editor/DecorationPainter.h"
 #include "editor/EditorColors.h"
+#include "editor/MarkdownDocumentLayout.h"
 #include "editor/MarkdownKeys.h"
 #include "editor/SlashMenu.h"
 #include "ui/Theme.h"
@@ -47,6 +48,7 @@ QString displayForm(const QString &text)
 
 TavornTextView::TavornTextView(QWidget *parent) : QTextEdit(parent)
 {
+    document()->setDocumentLayout(new MarkdownDocumentLayout(document()));
     setAcceptRichText(false);
     setUndoRedoEnabled(false);
     setFrameShape(QFrame::NoFrame);
@@ -104,8 +106,18 @@ void TavornTextView::resetFrame()
 void TavornTextView::setText(const QString &text)
 {
     m_internalEdit = true;
-    setPlainText(displayForm(text));
+    setPlainText(QString());
     resetFrame();
+    {
+        // Every paragraph starts with the plain paragraph's format, so that
+        // styling changes only the lines that differ from it.
+        QTextCursor cursor(document());
+        cursor.beginEditBlock();
+        cursor.setBlockFormat(LiveStyling::paragraphFormat());
+        cursor.insertText(displayForm(text));
+        cursor.endEditBlock();
+    }
+    setTextCursor(QTextCursor(document()));
     m_text = text;
     m_internalEdit = false;
     m_pending.clear();
@@ -399,7 +411,7 @@ std::optional<int> TavornTextView::positionAt(QPoint point, bool onCharacter) co
     if (!block.isValid())
         return std::nullopt;
     const QTextLayout *layout = block.layout();
-    const QPointF local = doc - layout->position();
+    const QPointF local = doc - blockOrigin(block);
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine line = layout->lineAt(i);
         if (local.y() < line.y() || local.y() > line.y() + line.height())
@@ -438,16 +450,17 @@ bool TavornTextView::handleTaskClick(QPoint point)
     if (!style || m_text.isEmpty())
         return false;
     const QTextLayout *layout = block.layout();
+    const QPointF origin = blockOrigin(block);
     for (const Decoration &decoration : style->decorations) {
         if (decoration.kind != Decoration::Kind::task && decoration.kind != Decoration::Kind::taskDone)
             continue;
         const QTextLine line = layout->lineForTextPosition(decoration.start);
         if (!line.isValid())
             continue;
-        const qreal left = layout->position().x() + line.cursorToX(decoration.start) - 4;
-        const qreal right = layout->position().x() + line.cursorToX(decoration.start + decoration.length) + 4;
-        const qreal top = layout->position().y() + line.y() - 2;
-        const qreal bottom = layout->position().y() + line.y() + line.height() + 2;
+        const qreal left = origin.x() + line.cursorToX(decoration.start) - 4;
+        const qreal right = origin.x() + line.cursorToX(decoration.start + decoration.length) + 4;
+        const qreal top = origin.y() + line.y() - 2;
+        const qreal bottom = origin.y() + line.y() + line.height() + 2;
         if (doc.x() < left || doc.x() > right || doc.y() < top || doc.y() > bottom)
             continue;
         if (!isReadOnly())
@@ -466,10 +479,11 @@ std::optional<int> TavornTextView::tableTarget(QPoint point) const
         return std::nullopt;
     const QTextLayout *layout = block.layout();
     const QTextLine line = layout->lineAt(0);
-    const qreal top = layout->position().y() + line.y();
+    const QPointF origin = blockOrigin(block);
+    const qreal top = origin.y() + line.y();
     if (doc.y() < top || doc.y() > top + line.height())
         return std::nullopt;
-    const int column = style->table->columnAt(doc.x() - layout->position().x() - line.x());
+    const int column = style->table->columnAt(doc.x() - origin.x() - line.x());
     if (column < 0)
         return std::nullopt;
     QList<int> pipes;
@@ -666,6 +680,11 @@ void TavornTextView::dropEvent(QDropEvent *event)
         return;
     }
     QTextEdit::dropEvent(event);
+}
+
+QPointF TavornTextView::blockOrigin(const QTextBlock &block) const
+{
+    return document()->documentLayout()->blockBoundingRect(block).topLeft();
 }
 
 QRect TavornTextView::rangeRect(TextSelection range) const

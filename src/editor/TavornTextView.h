@@ -61,6 +61,8 @@ public:
     bool isInCode(int position) const;
     // The rectangle of a text range in viewport coordinates.
     QRect rangeRect(TextSelection range) const;
+    // Where a block's line positions start, in document coordinates.
+    QPointF blockOrigin(const QTextBlock &block) const;
     // The link under a viewport point.
     std::optional<QUrl> linkAt(QPoint point) const;
 
