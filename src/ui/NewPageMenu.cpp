@@ -38,6 +38,34 @@ QLabel *styledLabel(const QString &text, double size, QFont::Weight weight, Colo
     return label;
 }
 
+// One line, cut with "…" when it does not fit.
+class OneLineLabel final : public QLabel
+{
+public:
+    OneLineLabel(const QString &text, QWidget *parent) : QLabel(parent), m_full(text)
+    {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setText(text);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+    }
+
+private:
+    QString m_full;
+};
+
 QString optionTooltip(const NewPageOption &option)
 {
     return QStringLiteral("Crear ") + (option.kind ? QStringLiteral("una página de tipo ") + option.title
@@ -178,7 +206,15 @@ QWidget *NewPageMenu::option(const NewPageOption &entry, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
     texts->addWidget(styledLabel(entry.title, 13, QFont::Medium, Theme::text, button));
-    texts->addWidget(styledLabel(entry.detail, 11, QFont::Normal, Theme::textFaint, button));
+    auto *detail = new OneLineLabel(entry.detail, button);
+    detail->setAttribute(Qt::WA_TransparentForMouseEvents);
+    followTheme(detail, [detail] {
+        detail->setFont(Theme::font(11));
+        QPalette palette = detail->palette();
+        palette.setColor(QPalette::WindowText, Theme::color(Theme::textFaint));
+        detail->setPalette(palette);
+    });
+    texts->addWidget(detail);
     row->addLayout(texts, 1);
 
     const std::optional<PageKind> kind = entry.kind;

@@ -17,7 +17,6 @@ Popover::Popover(int width, int padding, int spacing, QWidget *parent)
     setFixedWidth(width);
     m_column->setContentsMargins(padding, padding, padding, padding);
     m_column->setSpacing(spacing);
-    m_column->setSizeConstraint(QLayout::SetMinAndMaxSize);
 }
 
 void Popover::present(QWidget *anchor, Edge edge)
