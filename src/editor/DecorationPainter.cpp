@@ -53,9 +53,10 @@ struct Geometry
 
     qreal x(const QTextBlock &block, int position) const
     {
+        const QPointF origin = view.blockOrigin(block);
         const QTextLine line = block.layout()->lineForTextPosition(position);
         const qreal inLine = line.isValid() ? line.cursorToX(position) : 0;
-        return view.blockOrigin(block).x() + inLine + offset.x();
+        return origin.x() + inLine + offset.x();
     }
 };
 

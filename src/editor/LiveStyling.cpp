@@ -15,7 +15,9 @@ class BlockData final : public QTextBlockUserData
 public:
     LineStyle style;
     FenceState fenceIn = FenceState::outside;
-    int formatsGeneration = -1;
+    int appliedGeneration = -1; // formats of `style` on the layout; -1 while pending
+    // The geometry last written to the block format, to skip asking Qt.
+    std::optional<std::pair<ParagraphStyle, qreal>> geometry;
 };
 
 BlockData *dataOf(const QTextBlock &block)
@@ -65,12 +67,15 @@ public:
     QStringView lineText(int line) const override
     {
         // Styling walks the lines in order: step from the last one.
-        if (m_block.isValid() && line == m_line + 1)
+        if (m_block.isValid() && line == m_line + 1) {
+            m_position += m_block.length();
             m_block = m_block.next();
-        else if (!(m_block.isValid() && line == m_line))
+        } else if (!(m_block.isValid() && line == m_line)) {
             m_block = m_document->findBlockByNumber(line);
+            m_position = m_block.position();
+        }
         m_line = line;
-        return QStringView(m_text).mid(m_block.position(), m_block.length() - 1);
+        return QStringView(m_text).mid(m_position, m_block.length() - 1);
     }
     bool isActive(int line) const override
     {
@@ -83,6 +88,7 @@ private:
     std::optional<std::pair<int, int>> m_active;
     mutable QTextBlock m_block;
     mutable int m_line = -1;
+    mutable int m_position = 0;
 };
 
 LiveStyling::LiveStyling(QTextDocument *document, const QString &text, QObject *parent)
@@ -185,7 +191,10 @@ void LiveStyling::textChanged(int position, int insertedLength, std::optional<st
     takeActive(active);
     const int first = m_document->findBlock(position).blockNumber();
     const int last = m_document->findBlock(position + insertedLength).blockNumber();
+    m_touchedFrom = first - 1;
+    m_touchedTo = last + 1;
     restyle(qMax(first, 0), qMax(last, first));
+    m_touchedFrom = m_touchedTo = -2;
     restyleActiveChange(previous);
     Q_EMIT restyled();
 }
@@ -232,6 +241,16 @@ void LiveStyling::restyle(int first, int last)
     loadImages(result.imagesToLoad);
 }
 
+bool LiveStyling::prepare(const QTextBlock &block)
+{
+    BlockData *data = dataOf(block);
+    if (!data || data->appliedGeneration == m_formatsGeneration)
+        return false;
+    block.layout()->setFormats(m_formats.ranges(data->style.runs));
+    data->appliedGeneration = m_formatsGeneration;
+    return true;
+}
+
 QTextBlockFormat LiveStyling::paragraphFormat()
 {
     return blockFormat(ParagraphStyle(), ParagraphStyle().after);
@@ -244,6 +263,8 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
     m_applying = true;
     QTextBlock block = m_document->findBlockByNumber(result.first);
     const int from = block.position();
+    int position = from;
+    int number = result.first;
     qreal previousAfter = 0;
     if (const BlockData *previous = dataOf(block.previous()))
         previousAfter = previous->style.paragraph.after;
@@ -261,29 +282,42 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
         }
         data->fenceIn = fence;
         fence = line.fenceOut;
-        // Formats already on the layout are not handed to it again.
-        if (!(data->formatsGeneration == m_formatsGeneration && data->style.runs == line.runs))
-            block.layout()->setFormats(m_formats.ranges(line.runs));
-        data->formatsGeneration = m_formatsGeneration;
+        // Formats go to the layout when the block is laid out (prepare), and
+        // only when they changed.
+        if (!(data->appliedGeneration == m_formatsGeneration && data->style.runs == line.runs))
+            data->appliedGeneration = -1;
         const ParagraphStyle paragraph = line.paragraph;
         data->style = std::move(line);
-        const QTextBlockFormat wanted = blockFormat(paragraph, first ? 0 : previousAfter);
-        if (!sameGeometry(block.blockFormat(), wanted)) {
-            cursor.setPosition(block.position());
-            cursor.setBlockFormat(wanted);
+        const std::pair key{paragraph, first ? 0 : previousAfter};
+        // Lines the text change touched may have taken another block's
+        // format from Qt: ask it there; elsewhere the last written one holds.
+        const bool touched = number >= m_touchedFrom && number <= m_touchedTo;
+        if (touched || data->geometry != key) {
+            const QTextBlockFormat wanted = blockFormat(key.first, key.second);
+            if (!sameGeometry(block.blockFormat(), wanted)) {
+                cursor.setPosition(position);
+                cursor.setBlockFormat(wanted);
+            }
+            data->geometry = key;
         }
         first = false;
         previousAfter = paragraph.after;
-        end = block.position() + block.length();
+        position += block.length();
+        ++number;
         block = block.next();
     }
+    end = position;
     // The block after the range takes its top spacing from the last one.
-    if (const BlockData *next = dataOf(block)) {
-        const QTextBlockFormat wanted = blockFormat(next->style.paragraph, previousAfter);
-        if (!sameGeometry(block.blockFormat(), wanted)) {
-            cursor.setPosition(block.position());
-            cursor.setBlockFormat(wanted);
-            end = block.position() + block.length();
+    if (BlockData *next = dataOf(block)) {
+        const std::pair key{next->style.paragraph, previousAfter};
+        if (next->geometry != key) {
+            const QTextBlockFormat wanted = blockFormat(key.first, key.second);
+            if (!sameGeometry(block.blockFormat(), wanted)) {
+                cursor.setPosition(position);
+                cursor.setBlockFormat(wanted);
+                end = position + block.length();
+            }
+            next->geometry = key;
         }
     }
     // One layout for the whole range, inside the edit block so that the block

@@ -48,6 +48,11 @@ public:
     // Everything again (a new text size, a new document).
     void restyleAll();
 
+    // Hands a block's character formats to its layout when they are not there
+    // yet; the document layout calls it before laying the block out. True
+    // when it set them.
+    bool prepare(const QTextBlock &block);
+
     // True while styling writes block formats (not a change of the text).
     bool isApplying() const { return m_applying; }
     const StyleMetrics &metrics() const { return m_metrics; }
@@ -87,6 +92,8 @@ private:
     qreal m_maxImageWidth = 640;
     bool m_applying = false;
     int m_formatsGeneration = 0;
+    int m_touchedFrom = -2; // blocks of the text change being restyled
+    int m_touchedTo = -2;
 };
 
 } // namespace tavorn

@@ -145,6 +145,14 @@ void MarkdownDocumentLayout::layoutBlock(int number) const
     const QTextBlock block = document()->findBlockByNumber(number);
     if (!block.isValid())
         return;
+    if (m_prepare && !m_preparing) {
+        m_preparing = true;
+        // New layout formats leave a pending change in the document: flushed
+        // here, while this layout ignores it.
+        if (m_prepare(block))
+            const_cast<QTextDocument *>(document())->markContentsDirty(block.position(), block.length());
+        m_preparing = false;
+    }
     const QTextBlockFormat format = block.blockFormat();
     QTextLayout *layout = block.layout();
     layout->setTextOption(document()->defaultTextOption());
@@ -197,6 +205,8 @@ void MarkdownDocumentLayout::ensureLaidOut(int number) const
 void MarkdownDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     Q_UNUSED(charsRemoved);
+    if (m_preparing)
+        return;
     const QTextDocument *doc = document();
     const int count = doc->blockCount();
     const int oldCount = int(m_heights.size());

@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTimer>
 
+#include <functional>
 #include <vector>
 
 namespace tavorn {
@@ -31,6 +32,10 @@ public:
     // block layout's line positions.
     QRectF blockBoundingRect(const QTextBlock &block) const override;
 
+    // Called before a block is laid out; true when it changed the block's
+    // formats (they are set only for blocks about to be shown).
+    void setBlockPreparer(std::function<bool(const QTextBlock &)> prepare) { m_prepare = std::move(prepare); }
+
     // The block at a vertical document position.
     QTextBlock blockAt(qreal y) const;
     // True when every block has its real height.
@@ -55,6 +60,8 @@ private:
     mutable std::vector<char> m_laidOut;
     mutable std::vector<qreal> m_tree;
     mutable qreal m_total = 0;
+    std::function<bool(const QTextBlock &)> m_prepare;
+    mutable bool m_preparing = false;
     QTimer m_background;
     int m_backgroundNext = 0;
 };

@@ -504,6 +504,7 @@ MarkdownStyler::Result MarkdownStyler::style(const LineSource &source, int first
     Result result;
     result.first = first;
     const int count = source.lineCount();
+    result.lines.reserve(qMax(0, last - first + 1));
     const bool endsWithBreak = count > 1 && source.lineText(count - 1).isEmpty();
     const int lastCharLine = endsWithBreak ? count - 2 : count - 1;
     FenceState fence = fenceIn;

@@ -48,7 +48,8 @@ QString displayForm(const QString &text)
 
 TavornTextView::TavornTextView(QWidget *parent) : QTextEdit(parent)
 {
-    document()->setDocumentLayout(new MarkdownDocumentLayout(document()));
+    auto *layout = new MarkdownDocumentLayout(document());
+    document()->setDocumentLayout(layout);
     setAcceptRichText(false);
     setUndoRedoEnabled(false);
     setFrameShape(QFrame::NoFrame);
@@ -59,6 +60,7 @@ TavornTextView::TavornTextView(QWidget *parent) : QTextEdit(parent)
     resetFrame();
 
     m_styling = new LiveStyling(document(), m_text, this);
+    layout->setBlockPreparer([this](const QTextBlock &block) { return m_styling->prepare(block); });
     connect(m_styling, &LiveStyling::restyled, viewport(), qOverload<>(&QWidget::update));
     connect(document(), &QTextDocument::contentsChange, this, &TavornTextView::contentsChanged);
     connect(this, &QTextEdit::cursorPositionChanged, this, &TavornTextView::cursorMoved);
@@ -477,9 +479,9 @@ std::optional<int> TavornTextView::tableTarget(QPoint point) const
     const LineStyle *style = LiveStyling::lineStyle(block);
     if (!style || !style->table || style->tableSeparator)
         return std::nullopt;
+    const QPointF origin = blockOrigin(block);
     const QTextLayout *layout = block.layout();
     const QTextLine line = layout->lineAt(0);
-    const QPointF origin = blockOrigin(block);
     const qreal top = origin.y() + line.y();
     if (doc.y() < top || doc.y() > top + line.height())
         return std::nullopt;
