@@ -302,6 +302,32 @@ private Q_SLOTS:
         QVERIFY(!f.local(refused.id).dirty);
     }
 
+    void dirtyPageTakesTheServersAddressAndNumberOnly()
+    {
+        Fixture f;
+        const ServerPage row = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Borrador"_qs, u"uno"_qs));
+        f.run();
+        LocalPage other = f.local(row.id); // another device renames it and makes it a spec
+        other.title = u"Nuevo nombre"_qs;
+        other.kind = PageKind::spec;
+        other.status = PageKind(PageKind::spec).initialStatus();
+        const ServerPage renamed = f.server.writePage(other);
+        blockingWait(f.server.client->update(u"pages"_qs, row.id, QJsonObject{{"is_public", true}}));
+
+        f.store.put(f.edited(f.local(row.id), u"mío"_qs));
+        f.server.backend.failSyncPage(Uuid::lower(row.id), 400); // so it stays dirty through the pass
+        QVERIFY_THROWS_EXCEPTION(SupabaseError, f.run());
+        const LocalPage after = f.local(row.id);
+        QVERIFY(after.dirty);
+        QCOMPARE(after.content, u"mío"_qs);
+        QCOMPARE(after.title, u"Borrador"_qs);
+        QCOMPARE(after.kind, PageKind(PageKind::doc));
+        QCOMPARE(after.slug, u"nuevo-nombre"_qs);
+        QCOMPARE(after.number, renamed.number);
+        QVERIFY(after.isPublic);
+        QVERIFY(f.remoteChanges.isEmpty());
+    }
+
     void offlineAndRejectedSessionStopThePushAtOnce_data()
     {
         QTest::addColumn<bool>("offline");
