@@ -1,5 +1,7 @@
 #include "editor/ImageCache.h"
 
+#include "backend/TestBuild.h"
+
 #include <QBuffer>
 #include <QFutureWatcher>
 #include <QHostAddress>
@@ -41,7 +43,7 @@ ImageCache &ImageCache::shared()
     return *cache;
 }
 
-ImageCache::ImageCache(QObject *parent) : QObject(parent)
+ImageCache::ImageCache(QObject *parent) : QObject(parent), m_allowLoopbackHttp(TestBuild::isActive())
 {
     m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }

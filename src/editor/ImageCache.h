@@ -38,6 +38,8 @@ public:
     // when `context` is gone).
     void load(const QUrl &url, QObject *context, std::function<void()> then);
 
+    // A test build (backend on this machine) also fetches plain http from
+    // this machine.
     void setAllowLoopbackHttp(bool allow) { m_allowLoopbackHttp = allow; }
     static bool isAllowed(const QUrl &url, bool allowLoopbackHttp);
 

@@ -38,7 +38,6 @@ SlashMenuView::SlashMenuView(SlashMenuModel *model, QWidget *textView)
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     connect(model, &SlashMenuModel::changed, this, [this] {
-        resize(sizeHint());
         scrollToSelection();
         QWidget::update();
     });
@@ -86,11 +85,24 @@ void SlashMenuView::place(QRect anchor)
     auto *edit = qobject_cast<QTextEdit *>(m_textView.data());
     QWidget *viewport = edit ? edit->viewport() : m_textView.data();
     const QPoint below = viewport->mapTo(parentWidget(), anchor.bottomLeft() + QPoint(0, 4));
-    resize(sizeHint());
-    QPoint at = below;
-    at.setX(qBound(0, at.x(), qMax(0, parentWidget()->width() - menuWidth)));
-    if (at.y() + height() > parentWidget()->height())
-        at.setY(qMax(0, viewport->mapTo(parentWidget(), anchor.topLeft()).y() - height() - 4));
+    const int aboveEdge = viewport->mapTo(parentWidget(), anchor.topLeft()).y() - 4;
+    const QSize wanted = sizeHint();
+    const int room = parentWidget()->height() - below.y();
+    QPoint at(qBound(0, below.x(), qMax(0, parentWidget()->width() - menuWidth)), below.y());
+    int height = wanted.height();
+    if (room < height && aboveEdge >= height) {
+        at.setY(aboveEdge - height);
+    } else if (room < height) {
+        // Neither side has the whole list: the side with more room, shorter.
+        if (aboveEdge > room) {
+            height = aboveEdge;
+            at.setY(0);
+        } else {
+            height = qMax(room, 1);
+        }
+    }
+    resize(menuWidth, height);
+    scrollToSelection();
     move(at);
 }
 

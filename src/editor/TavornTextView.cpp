@@ -586,7 +586,13 @@ void TavornTextView::focusOutEvent(QFocusEvent *event)
 
 void TavornTextView::contextMenuEvent(QContextMenuEvent *event)
 {
-    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    std::unique_ptr<QMenu> menu(contextMenu(event->pos()));
+    menu->exec(event->globalPos());
+}
+
+QMenu *TavornTextView::contextMenu(QPoint position)
+{
+    auto menu = std::unique_ptr<QMenu>(createStandardContextMenu(position));
     // Undo and redo are this view's own.
     for (QAction *action : menu->actions()) {
         if (action->objectName() == u"edit-undo") {
@@ -601,10 +607,8 @@ void TavornTextView::contextMenuEvent(QContextMenuEvent *event)
     }
     const QList<PageModule> modules = m_modules();
     if (!modules.isEmpty()) {
-        if (selection().length == 0) {
-            const QTextCursor at = cursorForPosition(event->pos());
-            setSelection({at.position(), 0});
-        }
+        if (selection().length == 0)
+            setSelection({cursorForPosition(position).position(), 0});
         auto *submenu = new QMenu(u"Añadir módulo"_qs, menu.get());
         for (const PageModule &module : modules) {
             QAction *action = submenu->addAction(module.title);
@@ -619,7 +623,7 @@ void TavornTextView::contextMenuEvent(QContextMenuEvent *event)
         menu->insertMenu(first, submenu);
         menu->insertSeparator(first);
     }
-    menu->exec(event->globalPos());
+    return menu.release();
 }
 
 QList<ImagePayload> TavornTextView::images(const QMimeData *source) const

@@ -66,6 +66,11 @@ public:
     // The link under a viewport point.
     std::optional<QUrl> linkAt(QPoint point) const;
 
+    // The context menu at a viewport point: "Añadir módulo" first when the
+    // page offers modules, then the standard entries with this view's undo.
+    // The caller owns it.
+    QMenu *contextMenu(QPoint position);
+
     void setSlashMenu(SlashMenu *menu);
     SlashMenu *slashMenu() const { return m_slashMenu; }
     void setModules(std::function<QList<PageModule>()> modules) { m_modules = std::move(modules); }

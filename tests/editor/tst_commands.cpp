@@ -5,6 +5,7 @@
 #include "editor/SlashMenuModel.h"
 
 #include <QClipboard>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -181,6 +182,41 @@ private Q_SLOTS:
             QCOMPARE(payload->data, QByteArray("bytes"));
         }
         QVERIFY(!ImagePayload::fromFile(dir.filePath(u"missing.png"_qs)));
+    }
+
+    void contextMenuOffersModules()
+    {
+        EditorFixture f;
+        f.load(u"## Riesgos\nalgo‸"_qs);
+        std::unique_ptr<QMenu> plain(f.view()->contextMenu(QPoint(5, 5)));
+        QVERIFY(plain->actions().first()->text() != u"Añadir módulo");
+        PageModule other{u"otro"_qs, u"Otro"_qs, u"doc"_qs, u"Algo más"_qs, u"x\n"_qs};
+        f.controller.modules = [other] { return QList<PageModule>{risks, other}; };
+        std::unique_ptr<QMenu> menu(f.view()->contextMenu(QPoint(5, 5)));
+        QAction *add = menu->actions().first();
+        QCOMPARE(add->text(), u"Añadir módulo"_qs);
+        QVERIFY(menu->actions().at(1)->isSeparator());
+        const QList<QAction *> modules = add->menu()->actions();
+        QCOMPARE(modules.size(), 2);
+        QVERIFY(modules[0]->isChecked());
+        QCOMPARE(modules[0]->toolTip(), u"Ya está en la página: clic para ir a él"_qs);
+        QVERIFY(!modules[1]->isChecked());
+        QCOMPARE(modules[1]->toolTip(), u"Algo más"_qs);
+        // Undo follows this view's own history.
+        QAction *undo = nullptr;
+        for (QAction *action : menu->actions())
+            undo = action->objectName() == u"edit-undo" ? action : undo;
+        QVERIFY(undo && !undo->isEnabled());
+        modules[1]->trigger();
+        QCOMPARE(f.view()->text(), u"## Riesgos\nalgo\n\n## Otro\nx\n"_qs);
+        std::unique_ptr<QMenu> after(f.view()->contextMenu(QPoint(5, 5)));
+        for (QAction *action : after->actions()) {
+            if (action->objectName() == u"edit-undo") {
+                QVERIFY(action->isEnabled());
+                action->trigger();
+            }
+        }
+        QCOMPARE(f.view()->text(), u"## Riesgos\nalgo"_qs);
     }
 
     void pastedImagesGoToTheOwner()

@@ -2,6 +2,7 @@
 #include "TavornTest.h"
 
 #include "editor/EditorColors.h"
+#include "editor/SlashMenu.h"
 #include "platform/UserDefaults.h"
 #include "ui/Theme.h"
 
@@ -118,6 +119,30 @@ private Q_SLOTS:
                 }) > 20);
     }
 
+    void slashMenuPicture()
+    {
+        EditorFixture f;
+        f.window.resize(700, 600);
+        f.editor->setGeometry(0, 0, 700, 600);
+        QPalette backdrop = f.window.palette();
+        backdrop.setColor(QPalette::Window, Theme::color(Theme::panel));
+        f.window.setPalette(backdrop);
+        f.window.setAutoFillBackground(true);
+        PageModule module{u"riesgos"_qs, u"Riesgos"_qs, u"doc"_qs, u"Lo que puede salir mal"_qs, u"- \n"_qs};
+        f.controller.modules = [module] { return QList<PageModule>{module}; };
+        f.load(u"# Página\n\nUn párrafo.\n‸"_qs);
+        QTest::keyClick(f.view(), Qt::Key_Slash);
+        QTest::keyClick(f.view(), Qt::Key_Down);
+        SlashMenuView *menu = f.view()->slashMenu()->popup();
+        QVERIFY(menu && menu->isVisible());
+        const QRect caret = f.view()->cursorRect();
+        const QPoint below = f.view()->viewport()->mapTo(&f.window, caret.bottomLeft());
+        QVERIFY(menu->geometry().top() >= below.y());
+        QVERIFY(f.window.rect().contains(menu->geometry()));
+        QCOMPARE(menu->size(), QSize(250, 360));
+        QVERIFY(f.window.grab().toImage().save(test::outputDir() + u"/editor-slash-menu.png"_qs));
+    }
+
     void samplePagePictures_data()
     {
         QTest::addColumn<QString>("appearance");
@@ -138,8 +163,8 @@ private Q_SLOTS:
         f.window.setAutoFillBackground(true);
         f.view()->styling().setImages(sampleImages(), [](const QUrl &, QObject *, std::function<void()>) {});
         f.view()->setText(samplePage);
-        // The caret in the first paragraph shows its markup faintly.
-        f.view()->setSelection({int(samplePage.indexOf(u"negrita")), 0});
+        // A selection in the first paragraph shows its markup faintly.
+        f.view()->setSelection({int(samplePage.indexOf(u"negrita")), 7});
         QCoreApplication::processEvents();
         const QImage image = f.window.grab().toImage();
         QVERIFY(image.save(test::outputDir() + u"/editor-sample-%1.png"_qs.arg(appearance)));
