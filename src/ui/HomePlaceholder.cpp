@@ -60,10 +60,11 @@ HomePlaceholder::HomePlaceholder(AppState &state, QWidget *parent)
 
 void HomePlaceholder::rebuild()
 {
-    const int hasPages = m_state.pages().isEmpty() ? 0 : 1;
-    if (hasPages == m_builtFor && m_content)
+    const bool hasPages = !m_state.pages().isEmpty();
+    if (m_content && hasPages == m_builtWithPages && m_state.selectedProductID() == m_builtForProduct)
         return;
-    m_builtFor = hasPages;
+    m_builtWithPages = hasPages;
+    m_builtForProduct = m_state.selectedProductID();
     delete m_content;
     const auto product = m_state.selectedProduct();
     m_content = hasPages ? static_cast<QWidget *>(new PlaceholderView(

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QUuid>
 #include <QWidget>
+
+#include <optional>
 
 class QVBoxLayout;
 
@@ -22,8 +25,9 @@ private:
     AppState &m_state;
     QVBoxLayout *m_layout;
     QWidget *m_content = nullptr;
-    // Whether the content shown was built for a product with pages.
-    int m_builtFor = -1;
+    // The product and whether it had pages when the content was built.
+    std::optional<QUuid> m_builtForProduct;
+    bool m_builtWithPages = false;
 };
 
 } // namespace tavorn

@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace tavorn {
@@ -99,8 +98,6 @@ void NewAreaButton::open()
     connect(m_name, &QLineEdit::returnPressed, this, &NewAreaButton::create);
     connect(m_create, &QAbstractButton::clicked, this, &NewAreaButton::create);
     connect(cancel, &QAbstractButton::clicked, this, &NewAreaButton::close);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_popover);
-    connect(escape, &QShortcut::activated, this, &NewAreaButton::close);
 
     m_popover->present(m_plus, Popover::Edge::trailing);
     m_name->setFocus();

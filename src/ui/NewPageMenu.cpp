@@ -130,6 +130,12 @@ NewPageMenu::NewPageMenu(AppState &state, std::optional<QUuid> parentID, QWidget
     tooltip();
     connect(&state, &AppState::lastKindChanged, this, tooltip);
     connect(m_button, &QAbstractButton::clicked, this, [this] { setOpen(!isOpen()); });
+    connect(&state, &AppState::storeTemplatesChanged, this, [this] {
+        if (!isOpen())
+            return;
+        buildPopover();
+        m_popover->adjustSize();
+    });
 }
 
 NewPageMenu::~NewPageMenu()
@@ -157,11 +163,15 @@ void NewPageMenu::setOpen(bool open)
 
 void NewPageMenu::buildPopover()
 {
-    // Rebuilt from the state on every opening, so new templates show at once.
-    if (m_popover)
-        m_popover->deleteLater();
-    m_popover = new Popover(290, 8, 2, this);
+    // Filled from the state on every opening, and again when the templates
+    // change while it is open.
+    if (!m_popover)
+        m_popover = new Popover(290, 8, 2, this);
     QVBoxLayout *column = m_popover->column();
+    while (QLayoutItem *item = column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
 
     auto *heading = styledLabel(QStringLiteral("Nueva página"), 11, QFont::Medium, Theme::textFaint, m_popover);
     heading->setFixedHeight(22);
@@ -250,7 +260,7 @@ void NewPageMenu::askToDelete(const PageTemplate &pageTemplate)
     }
     m_toDelete = pageTemplate;
     const AlertText text = templateDeleteText(pageTemplate.name);
-    auto *box = new QMessageBox(window());
+    auto *box = new QMessageBox(m_popover ? static_cast<QWidget *>(m_popover) : window());
     box->setWindowTitle(text.title);
     box->setTextFormat(Qt::PlainText);
     box->setText(text.title);

@@ -2,7 +2,8 @@
 
 #include "ui/Theme.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -10,7 +11,7 @@
 namespace tavorn {
 
 Popover::Popover(int width, int padding, int spacing, QWidget *parent)
-    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_column(new QVBoxLayout(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -35,8 +36,57 @@ void Popover::present(QWidget *anchor, Edge edge)
         at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
         at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - height())));
     }
+    m_anchor = anchor;
     move(at);
     show();
+    raise();
+    activateWindow();
+}
+
+bool Popover::ownsWindowOf(const QWidget *widget) const
+{
+    for (const QWidget *w = widget->window(); w; w = w->parentWidget()) {
+        if (w == this)
+            return true;
+    }
+    return false;
+}
+
+bool Popover::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || ownsWindowOf(widget))
+            break;
+        const bool onAnchor = m_anchor && (widget == m_anchor || m_anchor->isAncestorOf(widget));
+        close();
+        // The click that closes it on its own button must not open it again.
+        return onAnchor;
+    }
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && widget->window() == this) {
+                close();
+                return true;
+            }
+        }
+        break;
+    case QEvent::ApplicationDeactivate:
+        close();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void Popover::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    qApp->installEventFilter(this);
 }
 
 void Popover::paintEvent(QPaintEvent *)
@@ -50,6 +100,7 @@ void Popover::paintEvent(QPaintEvent *)
 
 void Popover::hideEvent(QHideEvent *event)
 {
+    qApp->removeEventFilter(this);
     QWidget::hideEvent(event);
     Q_EMIT closed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -7,7 +8,9 @@ class QVBoxLayout;
 namespace tavorn {
 
 // A small panel that floats next to the control that opened it, on a raised
-// background, and closes when the user clicks outside it or presses Escape.
+// background, and closes when the user clicks outside it, presses Escape or
+// leaves the application. A dialog opened from it keeps it open: a click in
+// a window that belongs to it is not outside.
 class Popover final : public QWidget
 {
     Q_OBJECT
@@ -24,11 +27,16 @@ Q_SIGNALS:
     void closed();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
+    bool ownsWindowOf(const QWidget *widget) const;
+
     QVBoxLayout *m_column;
+    QPointer<QWidget> m_anchor;
 };
 
 } // namespace tavorn

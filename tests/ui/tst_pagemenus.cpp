@@ -406,6 +406,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(row->deleteButton(), Qt::LeftButton);
         QCOMPARE(menu.toDelete(), std::optional(t));
+        QVERIFY(menu.isOpen());
         QMessageBox *box = menu.deleteConfirmation();
         QVERIFY(box && box->isVisible());
         QCOMPARE(box->text(), u"¿Borrar la plantilla «ADR»?"_qs);
@@ -423,6 +424,19 @@ private Q_SLOTS:
         cancel->click();
         QCOMPARE(menu.toDelete(), std::nullopt);
         QCOMPARE(f.state.templates(), QList<PageTemplate>{t});
+        QVERIFY(menu.isOpen());
+
+        // A template gone while the popover is open leaves it at once.
+        f.state.store()->setTemplates({});
+        QVERIFY(templateRows(menu).isEmpty());
+
+        // A click elsewhere closes it; a click on its own button too, without
+        // opening it again.
+        QTest::mouseClick(&host, Qt::LeftButton, {}, QPoint(host.width() - 2, host.height() - 2));
+        QVERIFY(!menu.isOpen());
+        menu.setOpen(true);
+        QTest::mouseClick(menu.button(), Qt::LeftButton);
+        QVERIFY(!menu.isOpen());
     }
 
     void newAreaName_data()
