@@ -5,6 +5,8 @@
 #include "editor/MarkdownStyler.h"
 #include "editor/ImageCache.h"
 #include "editor/SlashMenu.h"
+#include "platform/UserDefaults.h"
+#include "ui/Theme.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QRandomGenerator>
@@ -169,6 +171,59 @@ private Q_SLOTS:
             if (QTest::currentTestFailed())
                 QFAIL(qPrintable(u"after step %1 on:\n"_qs.arg(step) + f.view()->text()));
         }
+    }
+
+    void textKeptInStepWithTheOwner()
+    {
+        EditorFixture f;
+        QSignalSpy changes(f.editor, &MarkdownTextView::textChanged);
+        f.editor->setText(u"# Uno\ndos"_qs);
+        QCOMPARE(changes.count(), 0); // from the owner: nothing written back
+        f.view()->setSelection({9, 0});
+        QTest::keyClick(f.view(), Qt::Key_S);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.last().first().toString(), u"# Uno\ndoss"_qs);
+        // The owner echoing the same text changes nothing, caret included.
+        f.editor->setText(u"# Uno\ndoss"_qs);
+        QCOMPARE(f.view()->selection(), (TextSelection{10, 0}));
+        QCOMPARE(changes.count(), 1);
+    }
+
+    void restylesOnlyWhenTheParagraphOrFocusChanges()
+    {
+        EditorFixture f;
+        f.load(u"# Título\nun párrafo largo\notro‸"_qs);
+        QSignalSpy restyles(&f.view()->styling(), &LiveStyling::restyled);
+        f.view()->setSelection({2, 0});
+        QCoreApplication::processEvents();
+        QCOMPARE(restyles.count(), 1);
+        QCOMPARE(LiveStyling::lineStyle(f.view()->document()->begin())->styleAt(0).ink, CharStyle::Ink::faint);
+        f.view()->setSelection({4, 0});
+        QCoreApplication::processEvents();
+        QCOMPARE(restyles.count(), 1); // same paragraph
+        // Losing the focus hides the markup; a menu popping up does not.
+        QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(f.view(), &popup);
+        QVERIFY(f.view()->isFocused());
+        f.view()->clearFocus();
+        QCoreApplication::processEvents();
+        QVERIFY(!f.view()->isFocused());
+        QCOMPARE(LiveStyling::lineStyle(f.view()->document()->begin())->styleAt(0).font, CharStyle::Font::hidden);
+    }
+
+    void appearanceChangeRecolours()
+    {
+        EditorFixture f;
+        f.load(u"texto‸"_qs);
+        const auto bodyColour = [&] {
+            return f.view()->document()->begin().layout()->formats().first().format.foreground().color();
+        };
+        f.view()->viewport()->repaint();
+        QCOMPARE(bodyColour(), Theme::color(Theme::textBody, Appearance::dark));
+        UserDefaults::standard().setValue(Appearance::key(), u"light"_qs);
+        f.view()->viewport()->repaint();
+        QCOMPARE(bodyColour(), Theme::color(Theme::textBody, Appearance::light));
+        UserDefaults::standard().remove(Appearance::key());
     }
 
     void slashTableInsertsTheBlockWithTheCaretInTheFirstCell()
