@@ -3,18 +3,24 @@
 #include "ui/Theme.h"
 
 #include <QApplication>
+#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tavorn {
 
 Popover::Popover(int width, int padding, int spacing, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+    : QWidget(parent)
     , m_column(new QVBoxLayout(this))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    hide();
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(18);
+    shadow->setOffset(0, 4);
+    shadow->setColor(QColor(0, 0, 0, 70));
+    setGraphicsEffect(shadow);
     setFixedWidth(width);
     m_column->setContentsMargins(padding, padding, padding, padding);
     m_column->setSpacing(spacing);
@@ -22,30 +28,30 @@ Popover::Popover(int width, int padding, int spacing, QWidget *parent)
 
 void Popover::present(QWidget *anchor, Edge edge)
 {
+    QWidget *window = anchor->window();
+    if (parentWidget() != window)
+        setParent(window);
     adjustSize();
     QPoint at;
     if (edge == Edge::bottom) {
-        const QPoint bottom = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height()));
+        const QPoint bottom = anchor->mapTo(window, QPoint(anchor->width() / 2, anchor->height()));
         at = QPoint(bottom.x() - width() / 2, bottom.y() + 4);
     } else {
-        const QPoint trailing = anchor->mapToGlobal(QPoint(anchor->width(), anchor->height() / 2));
+        const QPoint trailing = anchor->mapTo(window, QPoint(anchor->width(), anchor->height() / 2));
         at = QPoint(trailing.x() + 4, trailing.y() - height() / 2);
     }
-    if (const QScreen *screen = anchor->screen()) {
-        const QRect room = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
-        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - height())));
-    }
+    at.setX(std::clamp(at.x(), 4, std::max(4, window->width() - width() - 4)));
+    at.setY(std::clamp(at.y(), 4, std::max(4, window->height() - height() - 4)));
     m_anchor = anchor;
     move(at);
     show();
     raise();
-    activateWindow();
+    setFocus();
 }
 
-bool Popover::ownsWindowOf(const QWidget *widget) const
+bool Popover::owns(const QWidget *widget) const
 {
-    for (const QWidget *w = widget->window(); w; w = w->parentWidget()) {
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
         if (w == this)
             return true;
     }
@@ -58,7 +64,7 @@ bool Popover::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || ownsWindowOf(widget))
+        if (!widget || owns(widget))
             break;
         const bool onAnchor = m_anchor && (widget == m_anchor || m_anchor->isAncestorOf(widget));
         close();
@@ -68,7 +74,7 @@ bool Popover::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
             auto *widget = qobject_cast<QWidget *>(watched);
-            if (widget && widget->window() == this) {
+            if (widget && owns(widget)) {
                 close();
                 return true;
             }

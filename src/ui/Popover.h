@@ -7,10 +7,11 @@ class QVBoxLayout;
 
 namespace tavorn {
 
-// A small panel that floats next to the control that opened it, on a raised
-// background, and closes when the user clicks outside it, presses Escape or
-// leaves the application. A dialog opened from it keeps it open: a click in
-// a window that belongs to it is not outside.
+// A small panel that floats over the window next to the control that opened
+// it, on a raised background, and closes when the user clicks outside it,
+// presses Escape or leaves the application. It lives inside the window (no
+// window of its own to place), so a dialog opened from it leaves it open: a
+// click in a dialog that belongs to it is not outside.
 class Popover final : public QWidget
 {
     Q_OBJECT
@@ -33,7 +34,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    bool ownsWindowOf(const QWidget *widget) const;
+    bool owns(const QWidget *widget) const;
 
     QVBoxLayout *m_column;
     QPointer<QWidget> m_anchor;

@@ -3,6 +3,7 @@
 #include "../app/StateFixture.h"
 #include "ui/ContentPanel.h"
 #include "ui/MainView.h"
+#include "ui/NewPageMenu.h"
 #include "ui/PlaceholderView.h"
 #include "ui/SidebarHandle.h"
 #include "ui/SidebarMode.h"
@@ -283,16 +284,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("appearance");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("withPages");
-        QTest::newRow("dark, empty product") << u"dark"_qs << u"full"_qs << false;
-        QTest::newRow("light, empty product") << u"light"_qs << u"full"_qs << false;
-        QTest::newRow("dark, rail, area") << u"dark"_qs << u"icons"_qs << true;
-        QTest::newRow("light, hidden, area") << u"light"_qs << u"hidden"_qs << true;
+        QTest::addColumn<bool>("newPageMenu");
+        QTest::newRow("dark, empty product") << u"dark"_qs << u"full"_qs << false << false;
+        QTest::newRow("light, empty product") << u"light"_qs << u"full"_qs << false << false;
+        QTest::newRow("dark, rail, area") << u"dark"_qs << u"icons"_qs << true << false;
+        QTest::newRow("light, hidden, area") << u"light"_qs << u"hidden"_qs << true << false;
+        QTest::newRow("dark, new-page menu") << u"dark"_qs << u"full"_qs << true << true;
     }
     void pictures()
     {
         QFETCH(QString, appearance);
         QFETCH(QString, mode);
         QFETCH(bool, withPages);
+        QFETCH(bool, newPageMenu);
         UserDefaults::standard().setValue(u"appearance"_qs, appearance);
         ThemeApplier applier;
         StateFixture f;
@@ -312,7 +316,18 @@ private Q_SLOTS:
         f.defaults.setValue(SidebarSettings::modeKey, mode);
         Window w(f, QSize(1100, 720));
         QVERIFY(QTest::qWaitForWindowExposed(&w.view));
-        const QString path = outputDir() + u"/mainwindow-"_qs + appearance + u"-"_qs + mode + u".png"_qs;
+        if (newPageMenu) {
+            NewPageMenu *menu = nullptr;
+            for (NewPageMenu *shown : w.view.findChildren<NewPageMenu *>()) {
+                if (shown->isVisible())
+                    menu = shown;
+            }
+            menu->setOpen(true);
+            QVERIFY(menu->isOpen());
+            QVERIFY(w.view.rect().contains(menu->popover()->geometry()));
+        }
+        const QString path = outputDir() + u"/mainwindow-"_qs + appearance + u"-"_qs + mode +
+                             (newPageMenu ? u"-newpage"_qs : QString()) + u".png"_qs;
         QVERIFY(w.view.grab().save(path));
     }
 };
