@@ -1,6 +1,8 @@
 // The Markdown editor on pages of mixed Markdown of 20 KB, 200 KB and 1 MB:
 // styling the whole page (the parse alone, and with the document's formats
 // applied), and the work after one typed character in the middle of it.
+// With BENCH_PLAIN set it also times a plain QTextEdit (Qt's own document
+// layout) for comparison.
 #include "editor/MarkdownStyler.h"
 #include "editor/TavornTextView.h"
 

@@ -7,6 +7,7 @@
 #include "ui/Theme.h"
 
 #include <QPainter>
+#include <QScrollBar>
 
 namespace tavorn {
 
@@ -141,6 +142,38 @@ private Q_SLOTS:
         QVERIFY(f.window.rect().contains(menu->geometry()));
         QCOMPARE(menu->size(), QSize(250, 360));
         QVERIFY(f.window.grab().toImage().save(test::outputDir() + u"/editor-slash-menu.png"_qs));
+    }
+
+    void longPageScrolledToItsMiddle()
+    {
+        EditorFixture f;
+        QPalette backdrop = f.window.palette();
+        backdrop.setColor(QPalette::Window, Theme::color(Theme::panel));
+        f.window.setPalette(backdrop);
+        f.window.setAutoFillBackground(true);
+        QString page;
+        for (int i = 0; i < 400; ++i)
+            page += u"## Sección %1\n\n- [ ] tarea %1\n\n| a | b |\n|---|---|\n| %1 | x |\n\ntexto **%1**\n\n"_qs.arg(i);
+        f.view()->setText(page);
+        f.view()->clearFocus();
+        QScrollBar *bar = f.view()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        QCoreApplication::processEvents();
+        const QImage image = f.view()->viewport()->grab().toImage();
+        QVERIFY(image.save(test::outputDir() + u"/editor-long-page.png"_qs));
+        // Text and the drawn tables are there, where the layout says.
+        const QTextCursor middle = f.view()->cursorForPosition(QPoint(20, 250));
+        const QRect caret = f.view()->cursorRect(middle);
+        QVERIFY(qAbs(caret.center().y() - 250) < 40);
+        const QColor header = Theme::color(EditorColors::tableHeader, Appearance::dark);
+        QVERIFY(countPixels(image, image.rect(), [&](QColor c) { return c == header; }) > 500);
+        QVERIFY(countPixels(image, image.rect(), [](QColor c) { return c.lightness() > 200; }) > 200);
+        // Clicking a box there toggles that box.
+        const int box = int(page.indexOf(u"[ ]"_qs, middle.position()));
+        QTextCursor at(f.view()->document());
+        at.setPosition(box + 1);
+        QTest::mouseClick(f.view()->viewport(), Qt::LeftButton, {}, f.view()->cursorRect(at).center());
+        QCOMPARE(f.view()->text().mid(box, 3), u"[x]"_qs);
     }
 
     void samplePagePictures_data()
