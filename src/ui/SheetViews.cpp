@@ -5,6 +5,9 @@
 #include "ui/SheetPresenter.h"
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
+#include "ui/ThemeFollower.h"
+
+#include <QLabel>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -25,6 +28,15 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(24, 24, 24, 20);
         column->setSpacing(16);
+        auto *heading = new QLabel(title, this);
+        heading->setTextFormat(Qt::PlainText);
+        followTheme(heading, [heading] {
+            heading->setFont(Theme::font(Theme::TextStyle::title3, QFont::DemiBold));
+            QPalette palette = heading->palette();
+            palette.setColor(QPalette::WindowText, Theme::color(Theme::textStrong));
+            heading->setPalette(palette);
+        });
+        column->addWidget(heading);
         auto *body = new PlaceholderView(title, text, false, this);
         body->setMinimumHeight(90);
         column->addWidget(body);

@@ -9,6 +9,7 @@
 #include "ui/MainWindowSheets.h"
 #include "ui/ReviewTimer.h"
 #include "ui/SheetPresenter.h"
+#include "ui/ThemeApplier.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -183,6 +184,20 @@ private Q_SLOTS:
 
         f.state.setErrorMessage(u"Otro"_qs);
         QCOMPARE(w.box(u"errorMessage"_qs)->informativeText(), u"Otro"_qs);
+    }
+
+    void pictures()
+    {
+        UserDefaults::standard().setValue(u"appearance"_qs, u"dark"_qs);
+        ThemeApplier applier;
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        const LocalPage page = f.addPage(p.id, PageKind::spec, u"Pagos con tarjeta"_qs);
+        Window w(f);
+        f.state.setPageToDelete(page.summary());
+        QVERIFY(w.dialog(u"pageToDelete"_qs)->grab().save(outputDir() + u"/sheet-delete-dark.png"_qs));
+        f.state.setShowingAISettings(true);
+        QVERIFY(w.dialog(u"aiSettings"_qs)->grab().save(outputDir() + u"/sheet-placeholder-dark.png"_qs));
     }
 
     void deleteConfirmationMessages_data()
