@@ -108,6 +108,10 @@ MainView::MainView(AppState &state, QWidget *parent)
             m_state.setShowingRequestChange(true);
     });
 
+    auto *search = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
+    search->setContext(Qt::WindowShortcut);
+    connect(search, &QShortcut::activated, this, [this] { m_state.setShowingSearch(true); });
+
     m_presenters = attachMainWindowSheets(*this, state);
     m_review = new ReviewTimer(state, ReviewSteps::of(state), this);
 

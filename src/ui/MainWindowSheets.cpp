@@ -112,7 +112,7 @@ QList<SheetPresenter *> attachMainWindowSheets(MainView &view, AppState &state)
         [&state] { state.setShowingSearch(false); },
         [&state](QWidget *window) {
             return makeSheet(window, SheetViews::pageSearch(
-                                         state, QStringLiteral("Ir a una página"), state.allPages(),
+                                         state, QStringLiteral("Ir a una página"), [&state] { return state.allPages(); },
                                          [&state](const PageSummary &page) { pageSearchSelected(state, page); },
                                          [&state] { pageSearchCancelled(state); }));
         });

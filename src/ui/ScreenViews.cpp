@@ -1,10 +1,11 @@
 #include "ui/ScreenViews.h"
 
 #include "app/AppState.h"
+#include "pages/AreaListView.h"
+#include "pages/IdeasListView.h"
+#include "pages/KindListView.h"
 #include "ui/HomePlaceholder.h"
 #include "ui/PlaceholderView.h"
-
-#include <QVBoxLayout>
 
 #include <array>
 
@@ -45,11 +46,9 @@ QWidget *sketches(AppState &, const AppScreen &, QWidget *parent)
                        QStringLiteral("Aquí irán todos los bocetos de las specs de este producto."), parent);
 }
 
-QWidget *ideas(AppState &, const AppScreen &, QWidget *parent)
+QWidget *ideas(AppState &state, const AppScreen &, QWidget *parent)
 {
-    return placeholder(QStringLiteral("Ideas"),
-                       QStringLiteral("Aquí irá la lista de ideas del producto: las specs que aún se investigan."),
-                       parent);
+    return new IdeasListView(state, parent);
 }
 
 QWidget *board(AppState &, const AppScreen &, QWidget *parent)
@@ -66,10 +65,9 @@ QWidget *research(AppState &, const AppScreen &, QWidget *parent)
                        parent);
 }
 
-QWidget *noArea(AppState &, const AppScreen &, QWidget *parent)
+QWidget *noArea(AppState &state, const AppScreen &, QWidget *parent)
 {
-    return placeholder(QStringLiteral("Sin área"),
-                       QStringLiteral("Aquí irá la lista de las páginas que no están en ningún área."), parent);
+    return new AreaListView(state, std::nullopt, parent);
 }
 
 QWidget *service(AppState &, const AppScreen &screen, QWidget *parent)
@@ -102,46 +100,19 @@ QWidget *workshop(AppState &state, const AppScreen &screen, QWidget *parent)
 }
 
 // Not keyed: one list follows every kind screen.
-class KindPlaceholder final : public QWidget
+QWidget *kind(AppState &state, const AppScreen &screen, QWidget *parent)
 {
-public:
-    KindPlaceholder(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
-    {
-        m_layout = new QVBoxLayout(this);
-        m_layout->setContentsMargins(0, 0, 0, 0);
-        connect(&state, &AppState::screenChanged, this, [this] { rebuild(); });
-        rebuild();
-    }
-
-private:
-    void rebuild()
-    {
-        const auto kind = m_state.screen().payloadKind();
-        if (!kind || kind == m_kind)
-            return;
-        m_kind = kind;
-        delete m_view;
-        m_view = placeholder(kind->plural(),
-                             QStringLiteral("Aquí irá la lista de todas las páginas de tipo %1.").arg(kind->label()),
-                             this);
-        m_layout->addWidget(m_view);
-    }
-
-    AppState &m_state;
-    QVBoxLayout *m_layout;
-    std::optional<PageKind> m_kind;
-    QWidget *m_view = nullptr;
-};
-
-QWidget *kind(AppState &state, const AppScreen &, QWidget *parent)
-{
-    return new KindPlaceholder(state, parent);
+    auto *view = new KindListView(state, screen.payloadKind().value_or(PageKind::spec), parent);
+    QObject::connect(&state, &AppState::screenChanged, view, [view, &state] {
+        if (const auto kind = state.screen().payloadKind())
+            view->setKind(*kind);
+    });
+    return view;
 }
 
-QWidget *area(AppState &, const AppScreen &screen, QWidget *parent)
+QWidget *area(AppState &state, const AppScreen &screen, QWidget *parent)
 {
-    return placeholder(screen.payloadText().value_or(QString()),
-                       QStringLiteral("Aquí irá la lista de las páginas de esta área."), parent);
+    return new AreaListView(state, screen.payloadText(), parent);
 }
 
 using Case = AppScreen::Case;

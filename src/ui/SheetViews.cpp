@@ -1,5 +1,7 @@
 #include "ui/SheetViews.h"
 
+#include "app/AppState.h"
+#include "pages/PageSearch.h"
 #include "ui/PlaceholderView.h"
 #include "ui/QuietButtonStyle.h"
 #include "ui/SheetPresenter.h"
@@ -140,13 +142,13 @@ QWidget *documentWithAI(AppState &)
                                                "viendo llegar sus páginas."));
 }
 
-QWidget *pageSearch(AppState &, const QString &title, const QList<PageSummary> &pages,
-                    std::function<void(const PageSummary &)>, std::function<void()> onCancel)
+QWidget *pageSearch(AppState &state, const QString &title, std::function<QList<PageSummary>()> pages,
+                    std::function<void(const PageSummary &)> onSelect, std::function<void()> onCancel)
 {
-    return new PlaceholderSheet(title,
-                                QStringLiteral("Aquí irá la búsqueda entre las %1 páginas de todos tus productos.")
-                                    .arg(pages.size()),
-                                std::move(onCancel));
+    auto *search = new PageSearch(title, pages(), std::move(onSelect), std::move(onCancel));
+    QObject::connect(&state, &AppState::storePagesChanged, search,
+                     [search, pages = std::move(pages)] { search->setPages(pages()); });
+    return search;
 }
 
 } // namespace SheetViews

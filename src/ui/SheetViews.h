@@ -28,8 +28,9 @@ QWidget *build(AppState &state, const BuildBrief &brief);
 QWidget *interview(AppState &state);
 QWidget *requestChange(AppState &state);
 QWidget *documentWithAI(AppState &state);
-// The page search palette over `pages`.
-QWidget *pageSearch(AppState &state, const QString &title, const QList<PageSummary> &pages,
+// The page search palette over the pages `pages` gives, read again whenever
+// the store's pages change while it is open.
+QWidget *pageSearch(AppState &state, const QString &title, std::function<QList<PageSummary>()> pages,
                     std::function<void(const PageSummary &)> onSelect, std::function<void()> onCancel);
 
 } // namespace SheetViews

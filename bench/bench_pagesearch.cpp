@@ -1,0 +1,109 @@
+// The page search palette over 10,000 page summaries: the results for each
+// keystroke of a typed query (the filter alone, and the palette redrawn), and
+// the empty query that lists the most recent pages.
+#include "pages/PageSearch.h"
+#include "pages/PageSearchModel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace tavorn;
+
+namespace {
+
+QList<PageSummary> samplePages(int count)
+{
+    const QStringList words = {u"Pagos"_qs,      u"Cuenta"_qs,   u"Registro"_qs,   u"Notificaciones"_qs,
+                               u"Búsqueda"_qs,   u"Diseño"_qs,   u"Exportación"_qs, u"Facturación"_qs,
+                               u"Equipo"_qs,     u"Permisos"_qs, u"Integración"_qs, u"Informe"_qs,
+                               u"Sincronización"_qs, u"Móvil"_qs, u"Privacidad"_qs, u"Suscripción"_qs};
+    const QStringList areas = {u"Pagos"_qs, u"Cuenta"_qs, u"Crecimiento"_qs, u"Research"_qs, u"Bocetos"_qs};
+    QRandomGenerator random(7);
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    QList<PageSummary> pages;
+    pages.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        PageSummary page;
+        page.id = QUuid::createUuid();
+        page.productID = QUuid::createUuid();
+        page.kind = PageKind::allCases()[i % 4];
+        page.status = page.kind.initialStatus();
+        page.title = QStringLiteral("%1 de %2 y %3 — versión %4")
+                         .arg(words[random.bounded(words.size())], words[random.bounded(words.size())],
+                              words[random.bounded(words.size())])
+                         .arg(i);
+        page.editedAt = start.addSecs(random.bounded(30'000'000));
+        if (i % 3 != 0)
+            page.number = i / 4 + 1;
+        if (i % 2 == 0)
+            page.area = areas[random.bounded(areas.size())];
+        pages.append(page);
+    }
+    return pages;
+}
+
+double medianMs(int runs, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QList<PageSummary> pages = samplePages(10'000);
+    const QString typed = u"factura"_qs;
+
+    // Every prefix of the typed query, as each keystroke leaves it.
+    double worstFilter = 0;
+    for (qsizetype length = 1; length <= typed.size(); ++length) {
+        const QString query = typed.left(length);
+        const double ms = medianMs(21, [&] { (void)PageSearchModel::results(pages, query); });
+        worstFilter = std::max(worstFilter, ms);
+    }
+    std::printf("pagesearch_filter_10000_worst_keystroke: %.3f ms\n", worstFilter);
+    std::printf("pagesearch_filter_10000_code_query: %.3f ms\n",
+                medianMs(21, [&] { (void)PageSearchModel::results(pages, u"s-120"_qs); }));
+    std::printf("pagesearch_filter_10000_empty_query: %.3f ms\n",
+                medianMs(21, [&] { (void)PageSearchModel::results(pages, QString()); }));
+
+    // The palette itself: one typed character, filtered and the list redrawn.
+    PageSearch palette(u"Ir a una página"_qs, pages, [](const PageSummary &) {}, [] {});
+    palette.show();
+    QApplication::processEvents();
+    std::vector<double> keystrokes;
+    for (int round = 0; round < 7; ++round) {
+        palette.field()->clear();
+        for (const QChar c : typed) {
+            QElapsedTimer timer;
+            timer.start();
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(palette.field(), &press);
+            palette.repaint();
+            keystrokes.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::sort(keystrokes.begin(), keystrokes.end());
+    std::printf("pagesearch_palette_keystroke_10000: %.3f ms\n", keystrokes[keystrokes.size() / 2]);
+    std::printf("pagesearch_palette_keystroke_10000_worst: %.3f ms\n", keystrokes.back());
+    return 0;
+}

@@ -1,0 +1,81 @@
+#include "pages/IdeasListView.h"
+
+#include "app/AppState.h"
+#include "pages/HintedButton.h"
+#include "pages/KindListModel.h"
+#include "pages/ListEmpty.h"
+#include "pages/ListHeader.h"
+#include "pages/ListText.h"
+#include "pages/PageListRow.h"
+#include "pages/SectionedList.h"
+#include "ui/QuietButtonStyle.h"
+#include "ui/StyledButton.h"
+#include "ui/SymbolView.h"
+#include "ui/Theme.h"
+
+#include <QHBoxLayout>
+
+namespace tavorn {
+
+IdeasListView::IdeasListView(AppState &state, QWidget *parent) : PageListScreen(state, parent)
+{
+    refresh();
+}
+
+QString IdeasListView::ideaTooltip()
+{
+    return QStringLiteral("Una spec corta para no olvidarla; cuando la trabajes pasa a borrador");
+}
+
+QString IdeasListView::emptyTitle()
+{
+    return QStringLiteral("Sin ideas apuntadas");
+}
+
+QString IdeasListView::emptyDetail()
+{
+    return QStringLiteral("Apunta lo que se te ocurra. Cuando la trabajes, pásala a «Borrador» y será una spec.");
+}
+
+void IdeasListView::createIdea()
+{
+    state().createPage(PageKind::spec, std::nullopt, PageStatus::research, QString());
+}
+
+void IdeasListView::rebuild()
+{
+    const QList<PageSummary> ideas = state().ideas();
+
+    auto *title = new QWidget;
+    auto *titleRow = new QHBoxLayout(title);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(10);
+    titleRow->addWidget(new SymbolView(QStringLiteral("lightbulb"), 13, Theme::textMuted, title));
+    titleRow->addWidget(ListHeader::titleText(QStringLiteral("Ideas"), title));
+    auto *create = hintedButton(QStringLiteral("Apuntar una idea"), KindListModel::newIdeaKeys(), nullptr);
+    create->setObjectName(QStringLiteral("newIdea"));
+    create->setToolTip(ideaTooltip());
+    connect(create, &QAbstractButton::clicked, this, &IdeasListView::createIdea);
+    setHeader(new ListHeader(int(ideas.size()), title, create));
+
+    SectionedList *rows = list();
+    rows->clear();
+    QList<QWidget *> ideaRows;
+    for (const PageSummary &idea : ideas)
+        ideaRows.append(new PageListRow(state(), idea, true));
+    if (!ideaRows.isEmpty())
+        rows->addSection(nullptr, ideaRows);
+    rows->finish();
+
+    if (!ideas.isEmpty()) {
+        setEmpty(nullptr);
+        return;
+    }
+    auto *emptyCreate = new StyledButton(QuietButtonStyle(true), QStringLiteral("Apuntar una idea"));
+    emptyCreate->setObjectName(QStringLiteral("emptyNewIdea"));
+    connect(emptyCreate, &QAbstractButton::clicked, this, &IdeasListView::createIdea);
+    setEmpty(new ListEmpty(emptyTitle(), emptyDetail(), new SymbolView(QStringLiteral("lightbulb"), 24, Theme::textFaint),
+                           emptyCreate));
+}
+
+} // namespace tavorn

@@ -1,0 +1,73 @@
+#include "pages/KindListModel.h"
+
+#include "app/AppState.h"
+
+#include <QKeySequence>
+
+namespace tavorn {
+
+KindListModel KindListModel::of(const AppState &state, PageKind kind)
+{
+    KindListModel model;
+    model.kind = kind;
+    const QList<PageSummary> pages = kindPages(state.pages(), kind);
+    model.count = int(pages.size());
+    for (const PageStatus status : kind.statuses()) {
+        PageListSection section{status.label(), status, std::nullopt, {}};
+        for (const PageSummary &page : pages) {
+            if (page.status == status)
+                section.pages.append(page);
+        }
+        if (!section.pages.isEmpty())
+            model.sections.append(section);
+    }
+    return model;
+}
+
+QList<PageSummary> KindListModel::kindPages(const QList<PageSummary> &pages, PageKind kind)
+{
+    QList<PageSummary> result;
+    for (const PageSummary &page : pages) {
+        if (page.kind == kind && !isReservedArea(page.area))
+            result.append(page);
+    }
+    return newestEditFirst(std::move(result));
+}
+
+bool KindListModel::isReservedArea(const std::optional<QString> &area)
+{
+    const QString name = area.value_or(QString());
+    return name == AppState::researchArea || name == AppState::sketchArea;
+}
+
+QString KindListModel::newPageTitle() const
+{
+    return QStringLiteral("Nueva %1").arg(kind.label().toLower());
+}
+
+QString KindListModel::newPageTooltip() const
+{
+    return QStringLiteral("Crear una página de tipo %1 con su plantilla").arg(kind.label());
+}
+
+QString KindListModel::emptyTitle() const
+{
+    return QStringLiteral("Aún no hay %1").arg(kind.plural().toLower());
+}
+
+QString KindListModel::ideaTooltip()
+{
+    return QStringLiteral("Una spec corta para no olvidarla (%1)").arg(newIdeaKeys());
+}
+
+QString KindListModel::newPageKeys()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::NativeText);
+}
+
+QString KindListModel::newIdeaKeys()
+{
+    return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N).toString(QKeySequence::NativeText);
+}
+
+} // namespace tavorn

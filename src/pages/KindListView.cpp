@@ -1,0 +1,92 @@
+#include "pages/KindListView.h"
+
+#include "app/AppState.h"
+#include "pages/HintedButton.h"
+#include "pages/KindListModel.h"
+#include "pages/ListEmpty.h"
+#include "pages/ListHeader.h"
+#include "pages/ListText.h"
+#include "pages/ListSectionHeader.h"
+#include "pages/PageListRow.h"
+#include "pages/SectionedList.h"
+#include "ui/KindIcon.h"
+#include "ui/QuietButtonStyle.h"
+#include "ui/StatusIcon.h"
+#include "ui/StyledButton.h"
+
+#include <QHBoxLayout>
+
+namespace tavorn {
+
+KindListView::KindListView(AppState &state, PageKind kind, QWidget *parent)
+    : PageListScreen(state, parent)
+    , m_kind(kind)
+{
+    refresh();
+}
+
+void KindListView::setKind(PageKind kind)
+{
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    refresh();
+}
+
+QWidget *KindListView::headerActions(const KindListModel &model)
+{
+    auto *actions = new QWidget;
+    auto *row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    if (model.offersIdea()) {
+        auto *idea = new StyledButton(QuietButtonStyle(false), QStringLiteral("Apuntar una idea"), actions);
+        idea->setObjectName(QStringLiteral("newIdea"));
+        idea->setToolTip(KindListModel::ideaTooltip());
+        connect(idea, &QAbstractButton::clicked, this,
+                [this] { state().createPage(PageKind::spec, std::nullopt, PageStatus::research, QString()); });
+        row->addWidget(idea);
+    }
+    auto *create = hintedButton(model.newPageTitle(), KindListModel::newPageKeys(), actions);
+    create->setObjectName(QStringLiteral("newPage"));
+    create->setToolTip(model.newPageTooltip());
+    connect(create, &QAbstractButton::clicked, this, [this] { state().createPage(m_kind); });
+    row->addWidget(create);
+    return actions;
+}
+
+void KindListView::rebuild()
+{
+    const KindListModel model = KindListModel::of(state(), m_kind);
+
+    auto *title = new QWidget;
+    auto *titleRow = new QHBoxLayout(title);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(10);
+    titleRow->addWidget(new KindIcon(m_kind, 16, title));
+    titleRow->addWidget(ListHeader::titleText(m_kind.plural(), title));
+    setHeader(new ListHeader(model.count, title, headerActions(model)));
+
+    SectionedList *sections = list();
+    sections->clear();
+    for (const PageListSection &section : model.sections) {
+        auto *heading = new ListSectionHeader(section.title, int(section.pages.size()), new StatusIcon(*section.status));
+        QList<QWidget *> rows;
+        for (const PageSummary &page : section.pages)
+            rows.append(new PageListRow(state(), page, true));
+        sections->addSection(heading, rows);
+    }
+    sections->finish();
+
+    if (model.count > 0) {
+        setEmpty(nullptr);
+        return;
+    }
+    auto *create = new StyledButton(QuietButtonStyle(true), model.newPageTitle());
+    create->setObjectName(QStringLiteral("emptyNewPage"));
+    create->setToolTip(model.newPageTooltip());
+    connect(create, &QAbstractButton::clicked, this, [this] { state().createPage(m_kind); });
+    setEmpty(new ListEmpty(model.emptyTitle(), model.emptyDetail(), new KindIcon(m_kind, 28), create));
+}
+
+} // namespace tavorn

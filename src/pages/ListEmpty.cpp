@@ -1,0 +1,55 @@
+#include "pages/ListEmpty.h"
+
+#include "ui/Theme.h"
+#include "ui/ThemeFollower.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tavorn {
+
+namespace {
+
+QLabel *label(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setWordWrap(true);
+    followTheme(label, [label, size, weight, color] {
+        label->setFont(Theme::font(size, weight));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Theme::color(color));
+        label->setPalette(palette);
+    });
+    return label;
+}
+
+} // namespace
+
+ListEmpty::ListEmpty(const QString &title, const QString &detail, QWidget *icon, QWidget *action, QWidget *parent)
+    : QWidget(parent)
+    , m_title(title)
+    , m_detail(detail)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(14);
+    column->addStretch(1);
+    if (icon) {
+        icon->setParent(this);
+        column->addWidget(icon, 0, Qt::AlignHCenter);
+    }
+    // Full width, centred text: a wrapping label given only its own hint
+    // would break every line.
+    column->addWidget(label(title, 15, QFont::DemiBold, Theme::textStrong, this));
+    column->addWidget(label(detail, 13, QFont::Normal, Theme::textMuted, this));
+    if (action) {
+        action->setParent(this);
+        column->addWidget(action, 0, Qt::AlignHCenter);
+    }
+    column->addStretch(1);
+}
+
+} // namespace tavorn

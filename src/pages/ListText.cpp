@@ -1,0 +1,89 @@
+#include "pages/ListText.h"
+
+#include "ui/Theme.h"
+#include "ui/ThemeFollower.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cmath>
+
+namespace tavorn {
+
+ListText::ListText(const QString &text, const Style &style, QWidget *parent)
+    : QWidget(parent)
+    , m_text(text)
+    , m_style(style)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    followTheme(this, [this] {
+        updateGeometry();
+        update();
+    });
+}
+
+void ListText::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+QFont ListText::textFont() const
+{
+    QFont font = Theme::font(m_style.size, m_style.weight);
+    if (m_style.monospaced) {
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setPixelSize(font.pixelSize());
+        fixed.setWeight(m_style.weight);
+        font = fixed;
+    }
+    return font;
+}
+
+QString ListText::shownText() const
+{
+    return QFontMetrics(textFont()).elidedText(m_text, Qt::ElideRight, width());
+}
+
+void ListText::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void ListText::setColumnWidth(int width)
+{
+    m_columnWidth = width;
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    updateGeometry();
+}
+
+QSize ListText::sizeHint() const
+{
+    const QFontMetrics metrics(textFont());
+    const int width = m_columnWidth > 0 ? m_columnWidth : metrics.horizontalAdvance(m_text) + 1;
+    return QSize(width, metrics.height());
+}
+
+QSize ListText::minimumSizeHint() const
+{
+    if (m_columnWidth > 0)
+        return sizeHint();
+    return QSize(0, QFontMetrics(textFont()).height());
+}
+
+void ListText::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(textFont());
+    QColor color = m_style.followsPalette ? palette().color(QPalette::WindowText) : Theme::color(m_style.color);
+    color.setAlphaF(float(color.alphaF() * m_style.opacity));
+    painter.setPen(color);
+    painter.drawText(rect(), int(m_alignment), shownText());
+}
+
+} // namespace tavorn

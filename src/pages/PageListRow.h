@@ -1,0 +1,38 @@
+#pragma once
+
+#include "model/PageSummary.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+namespace tavorn {
+
+class AppState;
+class StyledButton;
+
+// One page of a list as a clickable row: status, code, title, the agent
+// badge, the area and how long ago it was edited. A click opens the page; a
+// right click offers the page menu.
+class PageListRow final : public QWidget
+{
+    Q_OBJECT
+public:
+    PageListRow(AppState &state, const PageSummary &page, bool showArea, QWidget *parent = nullptr);
+
+    const PageSummary &page() const { return m_page; }
+    StyledButton *button() const { return m_button; }
+
+    // "<status> · clic derecho para cambiar tipo, estado o área".
+    static QString tooltip(const PageSummary &page);
+    // The area chip is shown only when asked for and the page has an area.
+    static bool showsAreaChip(const PageSummary &page, bool showArea);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    PageSummary m_page;
+    StyledButton *m_button;
+};
+
+} // namespace tavorn

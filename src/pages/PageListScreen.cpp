@@ -1,0 +1,72 @@
+#include "pages/PageListScreen.h"
+
+#include "app/AppState.h"
+#include "pages/ListEmpty.h"
+#include "pages/ListHeader.h"
+#include "pages/SectionedList.h"
+#include "ui/Theme.h"
+#include "ui/ThemeFollower.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tavorn {
+
+PageListScreen::PageListScreen(AppState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_column(new QVBoxLayout(this))
+    , m_list(new SectionedList(this))
+{
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_column->addWidget(m_list, 1);
+    followTheme(this, [this] { setFont(Theme::font(13)); });
+    for (auto signal : {&AppState::storeChanged, &AppState::storePagesChanged, &AppState::selectedProductIDChanged,
+                        &AppState::storeTemplatesChanged})
+        connect(&state, signal, this, &PageListScreen::scheduleRefresh);
+}
+
+void PageListScreen::refresh()
+{
+    m_refreshPending = false;
+    rebuild();
+}
+
+void PageListScreen::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_refreshPending)
+            refresh();
+    });
+}
+
+void PageListScreen::setHeader(ListHeader *header)
+{
+    delete m_header;
+    m_header = header;
+    if (header)
+        m_column->insertWidget(0, header);
+}
+
+void PageListScreen::setBar(QWidget *bar)
+{
+    delete m_bar;
+    m_bar = bar;
+    if (bar)
+        m_column->insertWidget(m_header ? 1 : 0, bar);
+}
+
+void PageListScreen::setEmpty(ListEmpty *empty)
+{
+    delete m_empty;
+    m_empty = empty;
+    if (empty)
+        m_column->addWidget(empty, 1);
+    m_list->setVisible(!empty);
+}
+
+} // namespace tavorn

@@ -1,0 +1,85 @@
+#include "platform/RelativeDate.h"
+
+#include <unicode/locid.h>
+#include <unicode/reldatefmt.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
+namespace tavorn::RelativeDate {
+
+namespace {
+
+struct Difference
+{
+    qint64 amount = 0;
+    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+};
+
+// The largest non-zero component of the span from `from` to `to` (from ≤ to).
+Difference largestComponent(const QDateTime &from, const QDateTime &to)
+{
+    QDateTime cursor = from;
+    int years = 0;
+    while (cursor.addYears(years + 1) <= to)
+        ++years;
+    if (years > 0)
+        return {years, UDAT_REL_UNIT_YEAR};
+    int months = 0;
+    while (cursor.addMonths(months + 1) <= to)
+        ++months;
+    if (months > 0)
+        return {months, UDAT_REL_UNIT_MONTH};
+    const qint64 days = [&] {
+        qint64 count = 0;
+        while (cursor.addDays(count + 1) <= to)
+            ++count;
+        return count;
+    }();
+    if (days >= 7)
+        return {days / 7, UDAT_REL_UNIT_WEEK};
+    if (days > 0)
+        return {days, UDAT_REL_UNIT_DAY};
+    const qint64 seconds = cursor.secsTo(to);
+    if (seconds >= 3600)
+        return {seconds / 3600, UDAT_REL_UNIT_HOUR};
+    if (seconds >= 60)
+        return {seconds / 60, UDAT_REL_UNIT_MINUTE};
+    return {seconds, UDAT_REL_UNIT_SECOND};
+}
+
+const icu::RelativeDateTimeFormatter *formatter()
+{
+    // ICU formatters are expensive to build and safe to share for formatting.
+    static const std::unique_ptr<icu::RelativeDateTimeFormatter> shared = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = std::make_unique<icu::RelativeDateTimeFormatter>(
+            icu::Locale("es", "ES"), nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    return shared.get();
+}
+
+} // namespace
+
+QString format(const QDateTime &date, const QDateTime &now)
+{
+    if (!date.isValid() || !now.isValid())
+        return {};
+    const QDateTime localDate = date.toLocalTime();
+    const QDateTime localNow = now.toLocalTime();
+    const bool past = localDate < localNow;
+    const Difference difference = past ? largestComponent(localDate, localNow) : largestComponent(localNow, localDate);
+    const double offset = past ? -double(difference.amount) : double(difference.amount);
+    const icu::RelativeDateTimeFormatter *icuFormatter = formatter();
+    if (!icuFormatter)
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString text;
+    icuFormatter->format(offset, difference.unit, text, status);
+    if (U_FAILURE(status))
+        return {};
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+} // namespace tavorn::RelativeDate

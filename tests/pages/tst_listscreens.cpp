@@ -1,0 +1,514 @@
+#include "TavornTest.h"
+
+#include "../app/StateFixture.h"
+#include "pages/AreaChip.h"
+#include "pages/AreaListModel.h"
+#include "pages/AreaListView.h"
+#include "pages/IdeasListView.h"
+#include "pages/KindListModel.h"
+#include "pages/KindListView.h"
+#include "pages/ListEmpty.h"
+#include "pages/ListHeader.h"
+#include "pages/ListSectionHeader.h"
+#include "pages/ListText.h"
+#include "pages/PageListRow.h"
+#include "pages/SectionedList.h"
+#include "platform/UserDefaults.h"
+#include "ui/AIWrittenBadge.h"
+#include "ui/StyledButton.h"
+#include "ui/ThemeApplier.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+
+using namespace tavorn;
+using namespace tavorn::test;
+
+namespace {
+
+// A page of the selected product with its area, status and edit time
+// (minutes before now).
+LocalPage addPage(StateFixture &f, const QUuid &product, PageKind kind, const QString &title,
+                  std::optional<QString> area = std::nullopt, std::optional<PageStatus> status = std::nullopt,
+                  int minutesAgo = 10)
+{
+    LocalPage page = f.addPage(product, kind, title);
+    page.area = std::move(area);
+    if (status)
+        page.status = *status;
+    page.editedAt = f.clock.now().addSecs(-60 * minutesAgo);
+    f.state.store()->put(page);
+    return page;
+}
+
+QStringList rowTitles(const PageListScreen &screen)
+{
+    QStringList result;
+    for (QWidget *row : screen.list()->rows())
+        result.append(static_cast<PageListRow *>(row)->page().title);
+    return result;
+}
+
+QStringList sectionTitles(const QList<PageListSection> &sections)
+{
+    QStringList result;
+    for (const PageListSection &section : sections)
+        result.append(section.title);
+    return result;
+}
+
+QStringList titles(const QList<PageSummary> &pages)
+{
+    QStringList result;
+    for (const PageSummary &page : pages)
+        result.append(page.title);
+    return result;
+}
+
+QStringList menuTitles(const QMenu *menu)
+{
+    QStringList result;
+    for (const QAction *action : menu->actions())
+        result.append(action->text());
+    return result;
+}
+
+StyledButton *button(const QWidget &screen, const char *name)
+{
+    return screen.findChild<StyledButton *>(QString::fromLatin1(name));
+}
+
+QMenu *triggered(QMenu *menu, const QString &title)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == title) {
+            action->trigger();
+            return menu;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class ListScreensTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { UserDefaults::standard().clear(); }
+
+    // Research and sketch pages are not user pages: they stay out of the
+    // kind lists and their counts; a page without an area is listed.
+    void kindListsLeaveOutReservedAreas()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        addPage(f, p.id, PageKind::spec, u"Sin área"_qs, std::nullopt, std::nullopt, 1);
+        addPage(f, p.id, PageKind::spec, u"Pregunta"_qs, u"Research"_qs);
+        addPage(f, p.id, PageKind::spec, u"Boceto"_qs, u"Bocetos"_qs);
+        addPage(f, p.id, PageKind::spec, u"Cobros"_qs, u"Pagos"_qs, std::nullopt, 2);
+        addPage(f, p.id, PageKind::doc, u"Guía de research"_qs, u"Research"_qs);
+        addPage(f, QUuid::createUuid(), PageKind::spec, u"De otro producto"_qs);
+
+        QCOMPARE(titles(KindListModel::kindPages(f.state.pages(), PageKind::spec)),
+                 (QStringList{u"Sin área"_qs, u"Cobros"_qs}));
+        const KindListView specs(f.state, PageKind::spec);
+        QCOMPARE(specs.header()->count(), 2);
+        QCOMPARE(rowTitles(specs), (QStringList{u"Sin área"_qs, u"Cobros"_qs}));
+        const KindListView docs(f.state, PageKind::doc);
+        QCOMPARE(docs.header()->count(), 0);
+        QVERIFY(docs.emptyView());
+    }
+
+    // Sections follow the kind's status order, skip statuses without pages,
+    // and hold their pages newest first.
+    void kindSectionsFollowTheStatusOrder()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        addPage(f, p.id, PageKind::decision, u"Rechazada vieja"_qs, std::nullopt, PageStatus::rejected, 50);
+        addPage(f, p.id, PageKind::decision, u"Propuesta vieja"_qs, std::nullopt, PageStatus::proposed, 40);
+        addPage(f, p.id, PageKind::decision, u"Propuesta nueva"_qs, std::nullopt, PageStatus::proposed, 5);
+        addPage(f, p.id, PageKind::decision, u"Sustituida"_qs, std::nullopt, PageStatus::superseded, 1);
+        const KindListModel model = KindListModel::of(f.state, PageKind::decision);
+        QCOMPARE(sectionTitles(model.sections),
+                 (QStringList{PageStatus(PageStatus::proposed).label(), PageStatus(PageStatus::rejected).label(),
+                              PageStatus(PageStatus::superseded).label()}));
+        QCOMPARE(titles(model.sections.first().pages), (QStringList{u"Propuesta nueva"_qs, u"Propuesta vieja"_qs}));
+
+        const KindListView view(f.state, PageKind::decision);
+        const auto headers = view.list()->headers();
+        QCOMPARE(headers.size(), 3);
+        QCOMPARE(static_cast<ListSectionHeader *>(headers.first())->count(), 2);
+        QCOMPARE(rowTitles(view), (QStringList{u"Propuesta nueva"_qs, u"Propuesta vieja"_qs, u"Rechazada vieja"_qs,
+                                               u"Sustituida"_qs}));
+    }
+
+    void kindListTexts_data()
+    {
+        QTest::addColumn<PageKind>("kind");
+        QTest::addColumn<QString>("newPage");
+        QTest::addColumn<QString>("tooltip");
+        QTest::addColumn<QString>("emptyTitle");
+        QTest::addColumn<bool>("offersIdea");
+        QTest::newRow("spec") << PageKind(PageKind::spec) << u"Nueva spec"_qs
+                              << u"Crear una página de tipo Spec con su plantilla"_qs << u"Aún no hay specs"_qs << true;
+        QTest::newRow("decision") << PageKind(PageKind::decision) << u"Nueva decisión"_qs
+                                  << u"Crear una página de tipo Decisión con su plantilla"_qs
+                                  << u"Aún no hay decisiones"_qs << false;
+        QTest::newRow("changelog") << PageKind(PageKind::changelog) << u"Nueva versión"_qs
+                                   << u"Crear una página de tipo Versión con su plantilla"_qs
+                                   << u"Aún no hay versiones"_qs << false;
+        QTest::newRow("doc") << PageKind(PageKind::doc) << u"Nueva guía de ayuda"_qs
+                             << u"Crear una página de tipo Guía de ayuda con su plantilla"_qs
+                             << u"Aún no hay guías de ayuda"_qs << false;
+    }
+    // The header's buttons and the empty state of each kind; the empty
+    // state's button creates a page of the kind and opens it.
+    void kindListTexts()
+    {
+        QFETCH(PageKind, kind);
+        QFETCH(QString, newPage);
+        QFETCH(QString, tooltip);
+        QFETCH(QString, emptyTitle);
+        QFETCH(bool, offersIdea);
+        StateFixture f;
+        f.openWithProduct();
+        const KindListView view(f.state, kind);
+        QCOMPARE(button(view, "newPage")->accessibleName(), newPage);
+        QCOMPARE(button(view, "newPage")->toolTip(), tooltip);
+        QCOMPARE(button(view, "newIdea") != nullptr, offersIdea);
+        if (offersIdea)
+            QCOMPARE(button(view, "newIdea")->toolTip(), u"Una spec corta para no olvidarla (Ctrl+Alt+N)"_qs);
+        QVERIFY(view.emptyView() && !view.list()->isVisibleTo(&view));
+        QCOMPARE(view.emptyView()->title(), emptyTitle);
+        QCOMPARE(view.emptyView()->detail(), kind.purpose());
+        QCOMPARE(button(*view.emptyView(), "emptyNewPage")->text(), newPage);
+
+        button(*view.emptyView(), "emptyNewPage")->click();
+        const auto opened = f.state.selectedPageID() ? f.state.localPage(*f.state.selectedPageID()) : std::nullopt;
+        QVERIFY(opened);
+        QCOMPARE(opened->kind, kind);
+        QCOMPARE(opened->status, kind.initialStatus());
+    }
+
+    // "Apuntar una idea" in the spec list and the ideas list makes a spec in
+    // research and opens it; ideas leave the list once past discovery.
+    void ideas()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        const LocalPage withArea = addPage(f, p.id, PageKind::spec, u"Con área"_qs, u"Pagos"_qs, PageStatus::discovery, 1);
+        addPage(f, p.id, PageKind::spec, u"Sin área"_qs, std::nullopt, PageStatus::research, 2);
+        addPage(f, p.id, PageKind::spec, u"Ya en concepto"_qs, std::nullopt, PageStatus::concept_);
+        IdeasListView view(f.state);
+        QCOMPARE(view.header()->count(), 2);
+        QCOMPARE(rowTitles(view), (QStringList{u"Con área"_qs, u"Sin área"_qs}));
+        const auto rows = view.list()->rows();
+        QCOMPARE(rows.first()->findChildren<AreaChip *>().size(), 1);
+        QCOMPARE(rows.last()->findChildren<AreaChip *>().size(), 0);
+
+        f.state.setStatus(PageStatus::concept_, withArea.id);
+        QTRY_COMPARE(rowTitles(view), QStringList{u"Sin área"_qs});
+
+        button(view, "newIdea")->click();
+        QVERIFY(f.state.selectedPageID());
+        QCOMPARE(f.state.localPage(*f.state.selectedPageID())->status, PageStatus(PageStatus::research));
+        QTRY_COMPARE(view.header()->count(), 2);
+
+        const KindListView specs(f.state, PageKind::spec);
+        f.state.setSelectedPageID(std::nullopt);
+        button(specs, "newIdea")->click();
+        QCOMPARE(f.state.localPage(*f.state.selectedPageID())->status, PageStatus(PageStatus::research));
+
+        StateFixture empty;
+        empty.openWithProduct();
+        const IdeasListView none(empty.state);
+        QCOMPARE(none.emptyView()->title(), u"Sin ideas apuntadas"_qs);
+        button(*none.emptyView(), "emptyNewIdea")->click();
+        QVERIFY(empty.state.selectedPageID());
+    }
+
+    // Chips appear with a second kind; counts cover the whole area whatever
+    // the filter; ideas and changelog pages are never part of an area list.
+    void areaChipsAndFilter()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        addPage(f, p.id, PageKind::spec, u"Cobro"_qs, u"Pagos"_qs, std::nullopt, 1);
+        addPage(f, p.id, PageKind::spec, u"Idea de pago"_qs, u"Pagos"_qs, PageStatus::research);
+        addPage(f, p.id, PageKind::changelog, u"Versión 2"_qs, u"Pagos"_qs);
+        AreaListView view(f.state, u"Pagos"_qs);
+        QCOMPARE(view.header()->count(), 1);
+        QVERIFY(view.chips().isEmpty());
+
+        addPage(f, p.id, PageKind::doc, u"Cómo pagar"_qs, u"Pagos"_qs, std::nullopt, 3);
+        addPage(f, p.id, PageKind::doc, u"Reembolsos"_qs, u"Pagos"_qs, std::nullopt, 2);
+        QTRY_COMPARE(view.chips().size(), 3);
+        QStringList chipNames;
+        for (const StyledButton *chip : view.chips())
+            chipNames.append(chip->accessibleName() + u" "_qs + chip->toolTip());
+        QCOMPARE(chipNames, (QStringList{u"Todo Ver todas las páginas del área"_qs, u"Specs Ver solo: Specs"_qs,
+                                         u"Guías de ayuda Ver solo: Guías de ayuda"_qs}));
+        QCOMPARE(rowTitles(view), (QStringList{u"Cobro"_qs, u"Reembolsos"_qs, u"Cómo pagar"_qs}));
+
+        view.chips()[2]->click();
+        QCOMPARE(view.filter(), std::optional<PageKind>(PageKind::doc));
+        QCOMPARE(rowTitles(view), (QStringList{u"Reembolsos"_qs, u"Cómo pagar"_qs}));
+        QCOMPARE(view.header()->count(), 3);
+        QVERIFY(view.chips()[2]->isChecked() && !view.chips()[0]->isChecked());
+        view.chips()[2]->click(); // the selected chip again clears the filter
+        QCOMPARE(view.filter(), std::nullopt);
+        view.chips()[1]->click();
+        view.chips()[0]->click();
+        QCOMPARE(view.filter(), std::nullopt);
+
+        const AreaListModel model = AreaListModel::of(f.state, u"Pagos"_qs, PageKind::spec);
+        QCOMPARE(model.kinds, (QList<PageKind>{PageKind::spec, PageKind::doc}));
+        QCOMPARE(model.chips[0].count, 3);
+        QCOMPARE(model.chips[2].count, 2);
+        QCOMPARE(sectionTitles(model.sections), QStringList{u"Specs"_qs});
+    }
+
+    // The menu offers spec, decision and doc, each followed by its non-idea
+    // templates; what it creates belongs to the area shown.
+    void areaMenuCreatesInTheArea()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        auto pageTemplate = [](const QString &name, PageKind kind, bool idea) {
+            return PageTemplate{QUuid::createUuid(), QUuid::createUuid(), name, kind, idea, u"# "_qs + name};
+        };
+        f.state.store()->setTemplates({pageTemplate(u"Lanzamiento"_qs, PageKind::spec, false),
+                                       pageTemplate(u"Idea rápida"_qs, PageKind::spec, true),
+                                       pageTemplate(u"Notas"_qs, PageKind::changelog, false),
+                                       pageTemplate(u"ADR"_qs, PageKind::decision, false)});
+        addPage(f, p.id, PageKind::spec, u"Cobro"_qs, u"Pagos"_qs);
+        f.state.setScreen(AppScreen::area(u"Pagos"_qs));
+        AreaListView view(f.state, u"Pagos"_qs);
+        QCOMPARE(menuTitles(view.newPageMenu()), (QStringList{u"Nueva spec"_qs, u"Spec: Lanzamiento"_qs,
+                                                              u"Nueva decisión"_qs, u"Decisión: ADR"_qs,
+                                                              u"Nueva guía de ayuda"_qs}));
+        QVERIFY(triggered(view.newPageMenu(), u"Decisión: ADR"_qs));
+        auto opened = f.state.localPage(*f.state.selectedPageID());
+        QCOMPARE(opened->kind, PageKind(PageKind::decision));
+        QCOMPARE(opened->content, u"# ADR"_qs);
+        QCOMPARE(opened->area, std::optional<QString>(u"Pagos"_qs));
+
+        f.state.show(AppScreen::noArea());
+        AreaListView noArea(f.state, std::nullopt);
+        QVERIFY(triggered(noArea.newPageMenu(), u"Nueva guía de ayuda"_qs));
+        opened = f.state.localPage(*f.state.selectedPageID());
+        QCOMPARE(opened->kind, PageKind(PageKind::doc));
+        QCOMPARE(opened->area, std::nullopt);
+    }
+
+    void areaWithoutName()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        addPage(f, p.id, PageKind::spec, u"Cobro"_qs, u"Pagos"_qs);
+        const AreaListView view(f.state, std::nullopt);
+        QVERIFY(!button(view, "rename"));
+        QCOMPARE(view.emptyView()->title(), u"Todo tiene área"_qs);
+        QCOMPARE(view.emptyView()->detail(), u"Asigna un área a una página desde su botón «Área»."_qs);
+        const AreaListModel model = AreaListModel::of(f.state, std::nullopt, std::nullopt);
+        QCOMPARE(model.title(), u"Sin área"_qs);
+        QCOMPARE(model.symbol(), u"tray"_qs);
+        QCOMPARE(AreaListModel::of(f.state, u"Vacía"_qs, std::nullopt).emptyTitle(), u"Nada en «Vacía»"_qs);
+    }
+
+    void renameArea_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("areaAfter");
+        QTest::newRow("spaces only") << u"   "_qs << u"Pagos"_qs;
+        QTest::newRow("unchanged") << u"Pagos"_qs << u"Pagos"_qs;
+        QTest::newRow("new name, trimmed") << u"  Cobros "_qs << u"Cobros"_qs;
+    }
+    // The dialog opens on the current name; confirming moves every page of
+    // the area and the screen follows the new name.
+    void renameArea()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, areaAfter);
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        const LocalPage one = addPage(f, p.id, PageKind::spec, u"Cobro"_qs, u"Pagos"_qs);
+        const LocalPage two = addPage(f, p.id, PageKind::doc, u"Cómo pagar"_qs, u"Pagos"_qs);
+        f.state.setScreen(AppScreen::area(u"Pagos"_qs));
+        AreaListView view(f.state, u"Pagos"_qs);
+        view.show();
+        button(view, "rename")->click();
+        QVERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+        QCOMPARE(view.renameField()->text(), u"Pagos"_qs);
+        QCOMPARE(view.renameField()->placeholderText(), u"Nombre"_qs);
+        view.renameField()->setText(typed);
+        view.renameDialog()->accept();
+        QCOMPARE(f.page(one.id).area, std::optional<QString>(areaAfter));
+        QCOMPARE(f.page(two.id).area, std::optional<QString>(areaAfter));
+        QCOMPARE(f.state.screen(), AppScreen::area(areaAfter));
+    }
+
+    // One row: status, a code column that keeps its width without a code,
+    // the title, the agent badge, the area chip when asked, the edit time.
+    void rowPieces()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        LocalPage numbered = addPage(f, p.id, PageKind::spec, u"Numerada"_qs, u"Pagos"_qs);
+        numbered.number = 7;
+        numbered.writtenBy = u"Claude"_qs;
+        f.state.store()->put(numbered);
+        const LocalPage plain = addPage(f, p.id, PageKind::spec, u"Sin número"_qs, std::nullopt, std::nullopt, 180);
+
+        PageListRow withArea(f.state, numbered.summary(), true);
+        PageListRow withoutArea(f.state, numbered.summary(), false);
+        PageListRow unnumbered(f.state, plain.summary(), true);
+        for (PageListRow *row : {&withArea, &withoutArea, &unnumbered})
+            row->resize(700, 44);
+        QCOMPARE(withArea.findChildren<AreaChip *>().size(), 1);
+        QCOMPARE(withoutArea.findChildren<AreaChip *>().size(), 0);
+        QCOMPARE(unnumbered.findChildren<AreaChip *>().size(), 0);
+        QCOMPARE(withArea.findChildren<AIWrittenBadge *>().size(), 1);
+        QCOMPARE(unnumbered.findChildren<AIWrittenBadge *>().size(), 0);
+
+        auto texts = [](const PageListRow &row) { return row.button()->findChildren<ListText *>(); };
+        QCOMPARE(texts(withArea).first()->text(), u"S-7"_qs);
+        QCOMPARE(texts(unnumbered).first()->text(), QString());
+        QCOMPARE(texts(unnumbered).first()->sizeHint().width(), 40);
+        QCOMPARE(texts(withArea).first()->sizeHint().width(), 40);
+        QCOMPARE(unnumbered.findChild<ListText *>(u"edited"_qs)->text(), u"hace 3 horas"_qs);
+        QCOMPARE(withArea.findChild<ListText *>(u"edited"_qs)->text(), u"hace 10 minutos"_qs);
+        QCOMPARE(unnumbered.button()->toolTip(),
+                 PageStatus(PageStatus::concept_).label() + u" · clic derecho para cambiar tipo, estado o área"_qs);
+
+        // A long title is cut; the date column keeps its width, the same in every row.
+        LocalPage longTitle = plain;
+        longTitle.title = QString(u"Un título muy largo "_qs).repeated(12);
+        PageListRow cut(f.state, longTitle.summary(), false);
+        cut.resize(600, 44);
+        cut.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cut));
+        const ListText *title = cut.findChild<ListText *>(u"title"_qs);
+        QVERIFY(title->shownText().endsWith(u'…'));
+        const int dateWidth = cut.findChild<ListText *>(u"edited"_qs)->width();
+        QVERIFY(dateWidth >= 96);
+        QCOMPARE(dateWidth, withArea.findChild<ListText *>(u"edited"_qs)->sizeHint().width());
+    }
+
+    // A click opens the page and changes nothing else; a right click only
+    // offers the menu.
+    void rowClickOpensThePage()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        const LocalPage page = addPage(f, p.id, PageKind::doc, u"Guía"_qs);
+        f.state.setScreen(AppScreen::kind(PageKind::doc));
+        PageListRow row(f.state, page.summary(), true);
+        row.resize(600, 44);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QTest::mouseClick(row.button(), Qt::RightButton);
+        QCOMPARE(row.button()->contextMenuPolicy(), Qt::CustomContextMenu);
+        QVERIFY(!f.state.selectedPageID());
+        QTest::mouseClick(row.button(), Qt::LeftButton);
+        QCOMPARE(f.state.selectedPageID(), std::optional<QUuid>(page.id));
+        QCOMPARE(f.state.screen(), AppScreen::kind(PageKind::doc));
+        QCOMPARE(f.page(page.id), page);
+    }
+
+    // A header stays at the top while its section scrolls under it and is
+    // pushed up by the next one.
+    void sectionHeadersStayPinned()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        for (int i = 0; i < 12; ++i)
+            addPage(f, p.id, PageKind::decision, u"Propuesta %1"_qs.arg(i), std::nullopt, PageStatus::proposed, i);
+        for (int i = 0; i < 12; ++i)
+            addPage(f, p.id, PageKind::decision, u"Aceptada %1"_qs.arg(i), std::nullopt, PageStatus::accepted, 20 + i);
+        KindListView view(f.state, PageKind::decision);
+        view.resize(700, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        SectionedList *list = view.list();
+        const QList<QWidget *> headers = list->headers();
+        list->verticalScrollBar()->setValue(200);
+        QCOMPARE(headers[0]->y(), 200);
+        // Into the second section: the first header has been pushed above it.
+        const int second = 36 + 12 * 44;
+        list->verticalScrollBar()->setValue(second + 100);
+        QCOMPARE(headers[1]->y(), second + 100);
+        QVERIFY(headers[0]->geometry().bottom() < headers[1]->y());
+        // Halfway through the push.
+        list->verticalScrollBar()->setValue(second - 18);
+        QCOMPARE(headers[0]->geometry().bottom() + 1, second);
+    }
+
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("appearance");
+        QTest::newRow("dark") << u"dark"_qs;
+        QTest::newRow("light") << u"light"_qs;
+    }
+    void pictures()
+    {
+        QFETCH(QString, appearance);
+        UserDefaults::standard().setValue(u"appearance"_qs, appearance);
+        ThemeApplier applier;
+        StateFixture f;
+        const Product p = f.openWithProduct(u"Mapa de ruta"_qs);
+        struct Sample
+        {
+            const char16_t *title;
+            std::optional<QString> area;
+            PageStatus status;
+            int minutes;
+            std::optional<int> number;
+            std::optional<QString> agent;
+        };
+        const QList<Sample> samples = {
+            {u"Pagos con tarjeta y Bizum en el checkout", u"Pagos"_qs, PageStatus::build, 3, 7, std::nullopt},
+            {u"Recordatorios de renovación", u"Suscripciones"_qs, PageStatus::build, 200, 12, u"Claude"_qs},
+            {u"Modo sin conexión", std::nullopt, PageStatus::design, 60 * 30, 4, std::nullopt},
+            {u"Exportar informes a CSV", u"Informes"_qs, PageStatus::concept_, 60 * 24 * 9, std::nullopt, std::nullopt},
+            {u"Panel de métricas", std::nullopt, PageStatus::launched, 60 * 24 * 70, 1, u"Tavorn"_qs},
+            {u"Entrevistas de usuarios", u"Research"_qs, PageStatus::research, 5, std::nullopt, std::nullopt},
+        };
+        for (const Sample &sample : samples) {
+            LocalPage page = addPage(f, p.id, PageKind::spec, QString::fromUtf16(sample.title), sample.area,
+                                     sample.status, sample.minutes);
+            page.number = sample.number;
+            page.writtenBy = sample.agent;
+            f.state.store()->put(page);
+        }
+        KindListView specs(f.state, PageKind::spec);
+        specs.resize(820, 520);
+        specs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&specs));
+        QCOMPARE(specs.header()->count(), 5);
+        QVERIFY(specs.grab().save(outputDir() + u"/kindlist-"_qs + appearance + u".png"_qs));
+
+        addPage(f, p.id, PageKind::doc, u"Cómo cobrar"_qs, u"Pagos"_qs);
+        addPage(f, p.id, PageKind::decision, u"Proveedor de pagos"_qs, u"Pagos"_qs, PageStatus::accepted);
+        AreaListView area(f.state, u"Pagos"_qs);
+        area.resize(820, 420);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QVERIFY(area.grab().save(outputDir() + u"/arealist-"_qs + appearance + u".png"_qs));
+
+        StateFixture empty;
+        empty.openWithProduct();
+        KindListView none(empty.state, PageKind::doc);
+        none.resize(820, 420);
+        none.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&none));
+        QVERIFY(none.grab().save(outputDir() + u"/kindlist-empty-"_qs + appearance + u".png"_qs));
+    }
+};
+
+TAVORN_TEST_MAIN(ListScreensTest)
+#include "tst_listscreens.moc"

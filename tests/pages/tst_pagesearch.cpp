@@ -1,0 +1,317 @@
+#include "TavornTest.h"
+
+#include "../app/StateFixture.h"
+#include "pages/PageSearch.h"
+#include "pages/PageSearchModel.h"
+#include "platform/UserDefaults.h"
+#include "ui/MainView.h"
+#include "ui/SheetPresenter.h"
+#include "ui/StyledButton.h"
+#include "ui/ThemeApplier.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTimeZone>
+
+using namespace tavorn;
+using namespace tavorn::test;
+
+namespace {
+
+const QDateTime base = QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
+
+PageSummary summary(const QString &title, PageKind kind, std::optional<int> number, std::optional<QString> area,
+                    int minutesAgo)
+{
+    PageSummary page;
+    page.id = QUuid::createUuid();
+    page.title = title;
+    page.kind = kind;
+    page.status = kind.initialStatus();
+    page.number = number;
+    page.area = std::move(area);
+    page.editedAt = base.addSecs(-60 * minutesAgo);
+    return page;
+}
+
+// Given out of edit order on purpose; two pages share one edit time, given
+// "Empate uno" first.
+QList<PageSummary> fixturePages()
+{
+    return {
+        summary(u"Café para el equipo"_qs, PageKind::decision, 3, u"Oficina"_qs, 3),
+        summary(u"Pagos con tarjeta"_qs, PageKind::spec, 7, u"Cobros"_qs, 1),
+        summary(u"Notas de la 2.0"_qs, PageKind::changelog, std::nullopt, u"Pagos"_qs, 4),
+        summary(u"Página de inicio"_qs, PageKind::doc, 12, std::nullopt, 2),
+        summary(u"Registro"_qs, PageKind::spec, 70, std::nullopt, 5),
+        summary(u"cafe sin acento"_qs, PageKind::doc, std::nullopt, std::nullopt, 6),
+        summary(u"Disen\u0303o del panel"_qs, PageKind::spec, std::nullopt, std::nullopt, 7),
+        summary(u"Empate uno"_qs, PageKind::doc, std::nullopt, std::nullopt, 8),
+        summary(u"Empate dos"_qs, PageKind::doc, std::nullopt, std::nullopt, 8),
+    };
+}
+
+QStringList titles(const QList<PageSummary> &pages)
+{
+    QStringList result;
+    for (const PageSummary &page : pages)
+        result.append(page.title);
+    return result;
+}
+
+// The palette as a shown window of its own, with what its actions were called with.
+struct Palette
+{
+    explicit Palette(QList<PageSummary> pages = fixturePages())
+        : search(u"Ir a una página"_qs, std::move(pages), [this](const PageSummary &page) { chosen.append(page); },
+                 [this] { ++cancelled; })
+    {
+        search.show();
+        QApplication::setActiveWindow(&search);
+    }
+
+    void key(Qt::Key key) { QTest::keyClick(search.field(), key); }
+
+    QList<PageSummary> chosen;
+    int cancelled = 0;
+    PageSearch search;
+};
+
+} // namespace
+
+class PageSearchTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { UserDefaults::standard().clear(); }
+
+    void matchingAndOrder_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList everything = {u"Pagos con tarjeta"_qs, u"Página de inicio"_qs,  u"Café para el equipo"_qs,
+                                        u"Notas de la 2.0"_qs,   u"Registro"_qs,          u"cafe sin acento"_qs,
+                                        u"Disen\u0303o del panel"_qs, u"Empate uno"_qs, u"Empate dos"_qs};
+        QTest::newRow("empty: everything, newest first, ties as given") << QString() << everything;
+        QTest::newRow("spaces and tabs only count as empty") << u"  \t "_qs << everything;
+        QTest::newRow("title or area, newest first")
+            << u"pagos"_qs << QStringList{u"Pagos con tarjeta"_qs, u"Notas de la 2.0"_qs};
+        QTest::newRow("letter case ignored")
+            << u"PAGOS"_qs << QStringList{u"Pagos con tarjeta"_qs, u"Notas de la 2.0"_qs};
+        QTest::newRow("trimmed of spaces and tabs")
+            << u" \tpagos  "_qs << QStringList{u"Pagos con tarjeta"_qs, u"Notas de la 2.0"_qs};
+        QTest::newRow("an accent typed finds only the accented word")
+            << u"café"_qs << QStringList{u"Café para el equipo"_qs};
+        QTest::newRow("no accent typed misses the accented word")
+            << u"cafe"_qs << QStringList{u"cafe sin acento"_qs};
+        QTest::newRow("composed query finds a decomposed title")
+            << u"diseño"_qs << QStringList{u"Disen\u0303o del panel"_qs};
+        QTest::newRow("kind label: every page of the kind")
+            << u"guía de ayuda"_qs
+            << QStringList{u"Página de inicio"_qs, u"cafe sin acento"_qs, u"Empate uno"_qs, u"Empate dos"_qs};
+        QTest::newRow("part of kind labels") << u"sión"_qs
+                                             << QStringList{u"Café para el equipo"_qs, u"Notas de la 2.0"_qs};
+        QTest::newRow("code in lower case") << u"s-7"_qs << QStringList{u"Pagos con tarjeta"_qs};
+        QTest::newRow("whole code only") << u"S-70"_qs << QStringList{u"Registro"_qs};
+        QTest::newRow("code missing its last digit") << u"G-1"_qs << QStringList{};
+        QTest::newRow("code with a leading zero") << u"D-03"_qs << QStringList{};
+        QTest::newRow("area alone") << u"oficina"_qs << QStringList{u"Café para el equipo"_qs};
+        QTest::newRow("ties keep the given order")
+            << u"empate"_qs << QStringList{u"Empate uno"_qs, u"Empate dos"_qs};
+        QTest::newRow("nothing") << u"xyz"_qs << QStringList{};
+    }
+    void matchingAndOrder()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+        QCOMPARE(titles(PageSearchModel::results(fixturePages(), query)), expected);
+    }
+
+    // Without a query only the 30 edited last; any query reaches every page.
+    void recentLimit()
+    {
+        QList<PageSummary> pages;
+        for (int i = 0; i < 45; ++i)
+            pages.append(summary(u"Página %1"_qs.arg(i), PageKind::doc, std::nullopt, std::nullopt, i));
+        const QList<PageSummary> recent = PageSearchModel::results(pages, QString());
+        QCOMPARE(recent.size(), 30);
+        QCOMPARE(recent.first().title, u"Página 0"_qs);
+        QCOMPARE(recent.last().title, u"Página 29"_qs);
+        QCOMPARE(titles(PageSearchModel::results(pages, u"página 44"_qs)), QStringList{u"Página 44"_qs});
+        QCOMPARE(PageSearchModel::results(pages, u"página"_qs).size(), 45);
+        QVERIFY(PageSearchModel::results({}, QString()).isEmpty());
+    }
+
+    // Keys: D down, U up, T typing "a" (which matches every fixture page but
+    // one); the highlight after each step.
+    void selectionKeys_data()
+    {
+        QTest::addColumn<QList<PageSummary>>("pages");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QList<int>>("selections");
+        const QList<PageSummary> three = fixturePages().mid(0, 3);
+        QTest::newRow("down through and past the end") << three << u"DDDD"_qs << QList<int>{1, 2, 2, 2};
+        QTest::newRow("up at the first stays") << three << u"UDUU"_qs << QList<int>{0, 1, 0, 0};
+        QTest::newRow("typing highlights the first again") << three << u"DDT"_qs << QList<int>{1, 2, 0};
+        QTest::newRow("no pages: down keeps 0") << QList<PageSummary>{} << u"DDU"_qs << QList<int>{0, 0, 0};
+    }
+    void selectionKeys()
+    {
+        QFETCH(QList<PageSummary>, pages);
+        QFETCH(QString, keys);
+        QFETCH(QList<int>, selections);
+        PageSearchModel model(pages);
+        QList<int> seen;
+        for (const QChar key : keys) {
+            if (key == u'D')
+                model.moveDown();
+            else if (key == u'U')
+                model.moveUp();
+            else
+                model.setQuery(model.query() + u"a"_qs);
+            seen.append(model.selection());
+        }
+        QCOMPARE(seen, selections);
+        QCOMPARE(model.chosen().has_value(), !pages.isEmpty());
+    }
+
+    // Arrows move the highlight and Return opens it, with the focus kept in
+    // the field; Return without results does nothing.
+    void keyboardInTheField()
+    {
+        Palette p;
+        QVERIFY(QTest::qWaitForWindowActive(&p.search));
+        QCOMPARE(QApplication::focusWidget(), p.search.field());
+        p.key(Qt::Key_Down);
+        p.key(Qt::Key_Down);
+        p.key(Qt::Key_Up);
+        QCOMPARE(p.search.model().selection(), 1);
+        QCOMPARE(QApplication::focusWidget(), p.search.field());
+        p.key(Qt::Key_Return);
+        QCOMPARE(titles(p.chosen), QStringList{u"Página de inicio"_qs});
+
+        QTest::keyClicks(p.search.field(), u"zzz"_qs);
+        QVERIFY(p.search.results().isEmpty());
+        QVERIFY(p.search.emptyLabel()->isVisible() && !p.search.resultsView()->isVisible());
+        QCOMPARE(p.search.emptyLabel()->text(), u"Ninguna página con ese título."_qs);
+        p.key(Qt::Key_Return);
+        p.key(Qt::Key_Enter);
+        QCOMPARE(p.chosen.size(), 1);
+        QCOMPARE(p.cancelled, 0);
+    }
+
+    void escapeAndTheCancelLinkCancel()
+    {
+        Palette p;
+        p.key(Qt::Key_Escape);
+        QCOMPARE(p.cancelled, 1);
+        QTest::mouseClick(p.search.cancelButton(), Qt::LeftButton);
+        QCOMPARE(p.cancelled, 2);
+        QVERIFY(p.chosen.isEmpty());
+    }
+
+    void clickingARowChoosesItWhateverIsHighlighted()
+    {
+        Palette p;
+        QListView *view = p.search.resultsView();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.search));
+        const QRect third = view->visualRect(view->model()->index(2, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, third.center());
+        QCOMPARE(titles(p.chosen), QStringList{u"Café para el equipo"_qs});
+        QCOMPARE(p.search.model().selection(), 0);
+    }
+
+    // Fewer pages after a sync: the highlight keeps its index, past the end
+    // nothing is highlighted and Return does nothing until an arrow brings it back.
+    void pagesShrinkWhileOpen()
+    {
+        Palette p;
+        for (int i = 0; i < 4; ++i)
+            p.key(Qt::Key_Down);
+        p.search.setPages(fixturePages().mid(0, 2));
+        QCOMPARE(p.search.model().selection(), 4);
+        QVERIFY(!p.search.model().hasSelection());
+        p.key(Qt::Key_Return);
+        QVERIFY(p.chosen.isEmpty());
+        p.key(Qt::Key_Down);
+        QCOMPARE(p.search.model().selection(), 1);
+        p.key(Qt::Key_Return);
+        QCOMPARE(titles(p.chosen), QStringList{u"Café para el equipo"_qs});
+    }
+
+    // The highlighted row scrolls into view as the arrows move it.
+    void highlightScrollsIntoView()
+    {
+        QList<PageSummary> pages;
+        for (int i = 0; i < 30; ++i)
+            pages.append(summary(u"Página %1"_qs.arg(i), PageKind::doc, std::nullopt, std::nullopt, i));
+        Palette p(pages);
+        QVERIFY(QTest::qWaitForWindowExposed(&p.search));
+        QListView *view = p.search.resultsView();
+        for (int i = 0; i < 20; ++i)
+            p.key(Qt::Key_Down);
+        const QRect row = view->visualRect(view->model()->index(20, 0));
+        QVERIFY(view->viewport()->rect().contains(row));
+        QCOMPARE(p.search.size(), QSize(560, 404));
+    }
+
+    // Ctrl+K in the main window opens the palette over every product's pages;
+    // Return opens the highlighted page and closes the palette.
+    void goToPageFromTheMainWindow()
+    {
+        StateFixture f;
+        const Product alfa = f.openWithProduct();
+        const Product beta = StateFixture::makeProduct(u"Beta"_qs);
+        f.state.store()->setProducts({alfa, beta});
+        f.addPage(alfa.id, PageKind::spec, u"Alta de clientes"_qs);
+        const LocalPage other = f.addPage(beta.id, PageKind::doc, u"Guía de precios"_qs);
+        MainView view(f.state);
+        view.resize(1000, 680);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QTest::keyClick(&view, Qt::Key_K, Qt::ControlModifier);
+        QVERIFY(f.state.showingSearch());
+        PageSearch *search = nullptr;
+        QTRY_VERIFY((search = view.window()->findChild<PageSearch *>()) != nullptr);
+        QCOMPARE(search->field()->placeholderText(), u"Ir a una página"_qs);
+        QCOMPARE(search->model().pages().size(), 2);
+        QTRY_COMPARE(QApplication::focusWidget(), search->field());
+        QTest::keyClicks(search->field(), u"precios"_qs);
+        QTest::keyClick(search->field(), Qt::Key_Return);
+        QTRY_COMPARE(f.state.selectedPageID(), std::optional<QUuid>(other.id));
+        QCOMPARE(f.state.selectedProductID(), std::optional<QUuid>(beta.id));
+        QVERIFY(!f.state.showingSearch());
+        QTRY_VERIFY(!view.window()->findChild<PageSearch *>());
+
+        f.state.setShowingSearch(true);
+        QTRY_VERIFY((search = view.window()->findChild<PageSearch *>()) != nullptr);
+        QTRY_COMPARE(QApplication::focusWidget(), search->field());
+        QTest::keyClick(search->field(), Qt::Key_Escape);
+        QVERIFY(!f.state.showingSearch());
+        QCOMPARE(f.state.selectedPageID(), std::optional<QUuid>(other.id));
+    }
+
+    void picture_data()
+    {
+        QTest::addColumn<QString>("appearance");
+        QTest::newRow("dark") << u"dark"_qs;
+        QTest::newRow("light") << u"light"_qs;
+    }
+    void picture()
+    {
+        QFETCH(QString, appearance);
+        UserDefaults::standard().setValue(u"appearance"_qs, appearance);
+        ThemeApplier applier;
+        QList<PageSummary> pages = fixturePages();
+        pages[1].writtenBy = u"Claude"_qs;
+        Palette p(pages);
+        QTest::keyClicks(p.search.field(), u"a"_qs);
+        p.key(Qt::Key_Down);
+        QVERIFY(QTest::qWaitForWindowExposed(&p.search));
+        QVERIFY(p.search.grab().save(outputDir() + u"/pagesearch-"_qs + appearance + u".png"_qs));
+    }
+};
+
+TAVORN_TEST_MAIN(PageSearchTest)
+#include "tst_pagesearch.moc"
