@@ -403,6 +403,12 @@ void TavornTextView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::ShiftModifier) {
+        // Qt would insert a line separator; a page's lines end in '\n'.
+        QKeyEvent plainReturn(QEvent::KeyPress, key, Qt::NoModifier, u"\r"_qs);
+        QTextEdit::keyPressEvent(&plainReturn);
+        return;
+    }
     QTextEdit::keyPressEvent(event);
 }
 

@@ -50,6 +50,8 @@ void compareWithFullStyling(TavornTextView *view)
     }
 }
 
+constexpr int shiftReturn = -1;
+
 } // namespace
 
 class TextViewTest : public QObject
@@ -94,6 +96,8 @@ private Q_SLOTS:
         QTest::newRow("tab in the last cell appends a row") << table + u"‸"_qs << tab
                                                             << table + u"\n| ‸ |  |"_qs;
         QTest::newRow("backtab in the first cell stays") << u"| ‸a | b |"_qs << back << u"| ‸a | b |"_qs;
+        QTest::newRow("shift-return breaks the line") << u"uno‸dos"_qs << shiftReturn << u"uno\n‸dos"_qs;
+        QTest::newRow("shift-return continues a list") << u"- a‸"_qs << shiftReturn << u"- a\n- ‸"_qs;
         QTest::newRow("backtab to the previous cell") << u"| a | b |\n|---|---|\n| c‸ | d |"_qs << back
                                                       << u"| a | ‸b |\n|---|---|\n| c | d |"_qs;
     }
@@ -105,7 +109,10 @@ private Q_SLOTS:
         QFETCH(QString, after);
         EditorFixture f;
         f.load(before);
-        QTest::keyClick(f.view(), Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        if (key == shiftReturn)
+            QTest::keyClick(f.view(), Qt::Key_Return, Qt::ShiftModifier);
+        else
+            QTest::keyClick(f.view(), Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
         QCOMPARE(f.withCaret(), after);
     }
 
