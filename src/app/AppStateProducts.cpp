@@ -7,9 +7,8 @@
 #include "platform/Json.h"
 #include "platform/Uuid.h"
 #include "services/production/ProductionState.h"
+#include "ui/ProductLogo.h"
 
-#include <QBuffer>
-#include <QPainter>
 #include <QPointer>
 
 namespace tavorn {
@@ -18,33 +17,10 @@ namespace {
 
 const QString productsTable = QStringLiteral("products");
 const QString logoBucket = QStringLiteral("page-images");
-constexpr int logoSide = 256;
 
 SupabaseError slugTaken()
 {
     return SupabaseError::http(409, QStringLiteral("23505"), QStringLiteral("Esa dirección ya está cogida. Prueba otra."));
-}
-
-// The centred square of the image scaled to side × side, as PNG; nothing when
-// the image has no pixels or does not encode.
-std::optional<QByteArray> logoPNG(const QImage &image, int side)
-{
-    if (image.isNull())
-        return std::nullopt;
-    const int square = std::min(image.width(), image.height());
-    const QImage cropped = image.copy((image.width() - square) / 2, (image.height() - square) / 2, square, square);
-    QImage scaled(side, side, QImage::Format_ARGB32_Premultiplied);
-    scaled.fill(Qt::transparent);
-    {
-        QPainter painter(&scaled);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(0, 0, side, side), cropped);
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !scaled.save(&buffer, "PNG"))
-        return std::nullopt;
-    return png;
 }
 
 QList<Product> replacing(QList<Product> products, const Product &changed)
@@ -122,7 +98,7 @@ QCoro::Task<void> AppState::setProductLogo(QUuid productID, std::optional<QImage
     std::optional<QString> address;
     try {
         if (image) {
-            const auto png = logoPNG(*image, logoSide);
+            const auto png = ProductLogo::png(*image);
             if (!png)
                 throw SupabaseError::http(400, std::nullopt, QStringLiteral("No se pudo leer esa imagen."));
             // A new object for every upload: cached copies of the old logo never go stale.
