@@ -8,7 +8,7 @@
 #include "ui/ReviewTimer.h"
 #include "ui/SheetPresenter.h"
 #include "ui/SidebarHandle.h"
-#include "ui/SidebarPlaceholder.h"
+#include "ui/Sidebar.h"
 #include "ui/Theme.h"
 
 #include <QCoreApplication>
@@ -53,9 +53,18 @@ private:
 
 namespace {
 
+// The sidebar shows its rail in icons mode and asks this view for the
+// new-product form.
 QWidget *makeSidebar(AppState &state, MainView &view, QWidget *parent)
 {
-    return new SidebarPlaceholder(state, view, parent);
+    auto *sidebar = new Sidebar(state, parent);
+    auto followMode = [sidebar, &view] {
+        sidebar->setFace(view.sidebarMode() == SidebarMode::icons ? Sidebar::Face::rail : Sidebar::Face::full);
+    };
+    followMode();
+    QObject::connect(&view, &MainView::sidebarModeChanged, sidebar, followMode);
+    QObject::connect(sidebar, &Sidebar::newProductRequested, &view, [&view] { view.setShowingNewProduct(true); });
+    return sidebar;
 }
 
 } // namespace

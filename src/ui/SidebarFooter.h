@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tavorn {
+
+class AccountMenu;
+class AppState;
+class StyledButton;
+
+// The bottom row of the full sidebar: the sync state, the page search
+// (Ctrl+K, only while the full sidebar shows), plan usage and the account.
+class SidebarFooter final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SidebarFooter(AppState &state, QWidget *parent = nullptr);
+
+    StyledButton *searchButton() const { return m_search; }
+    AccountMenu *accountMenu() const { return m_account; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    StyledButton *m_search;
+    AccountMenu *m_account;
+};
+
+} // namespace tavorn

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/ColorPair.h"
+
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+namespace tavorn {
+
+class AppState;
+class StyledButton;
+
+// Small pieces the two faces of the sidebar share.
+namespace SidebarParts {
+
+// A plain-text label in a theme colour at s(size), kept in step with the theme.
+QLabel *label(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent);
+// A 1-pt line in Theme::border.
+QWidget *hairline(QWidget *parent);
+// The footer's and the rail's page search button.
+StyledButton *searchButton(AppState &state, const QString &help, QWidget *parent);
+
+} // namespace SidebarParts
+
+// A label that cuts its text at the end with an ellipsis when too narrow.
+class ElidingLabel final : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit ElidingLabel(const QString &text = {}, QWidget *parent = nullptr);
+    void setFullText(const QString &text);
+    QString fullText() const { return m_full; }
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refit();
+    QString m_full;
+};
+
+} // namespace tavorn
