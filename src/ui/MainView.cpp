@@ -117,9 +117,8 @@ MainView::MainView(AppState &state, QWidget *parent)
             m_state.setShowingRequestChange(true);
     });
 
-    auto *search = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
-    search->setContext(Qt::WindowShortcut);
-    connect(search, &QShortcut::activated, this, [this] { m_state.setShowingSearch(true); });
+    // Ctrl+K belongs to the search button of the sidebar's footer: it opens
+    // the page search only while the full sidebar shows.
 
     m_presenters = attachMainWindowSheets(*this, state);
     m_review = new ReviewTimer(state, ReviewSteps::of(state), this);
