@@ -1,6 +1,7 @@
 // The page search palette over 10,000 page summaries: the results for each
 // keystroke of a typed query (the filter alone, and the palette redrawn), and
-// the empty query that lists the most recent pages.
+// the empty query that lists the most recent pages. TAVORN_BENCH_DETAIL
+// prints each keystroke's time; TAVORN_BENCH_FILTER_ONLY skips the palette.
 #include "pages/PageSearch.h"
 #include "pages/PageSearchModel.h"
 
@@ -79,6 +80,9 @@ int main(int argc, char *argv[])
         const QString query = typed.left(length);
         const double ms = medianMs(21, [&] { (void)PageSearchModel::results(pages, query); });
         worstFilter = std::max(worstFilter, ms);
+        if (qEnvironmentVariableIsSet("TAVORN_BENCH_DETAIL"))
+            std::printf("  %s: %.3f ms, %lld results\n", qPrintable(query), ms,
+                        qlonglong(PageSearchModel::results(pages, query).size()));
     }
     std::printf("pagesearch_filter_10000_worst_keystroke: %.3f ms\n", worstFilter);
     std::printf("pagesearch_filter_10000_code_query: %.3f ms\n",
@@ -86,6 +90,8 @@ int main(int argc, char *argv[])
     std::printf("pagesearch_filter_10000_empty_query: %.3f ms\n",
                 medianMs(21, [&] { (void)PageSearchModel::results(pages, QString()); }));
 
+    if (qEnvironmentVariableIsSet("TAVORN_BENCH_FILTER_ONLY"))
+        return 0;
     // The palette itself: one typed character, filtered and the list redrawn.
     PageSearch palette(u"Ir a una página"_qs, pages, [](const PageSummary &) {}, [] {});
     palette.show();

@@ -12,19 +12,56 @@ namespace tavorn {
 namespace {
 
 // Canonical composition, so "é" typed matches "e" + combining accent stored.
+// Only text holding a combining mark or a conjoining Hangul letter can change,
+// and most titles hold neither: they are taken as they are, without a copy.
 QString composed(const QString &text)
 {
     for (const QChar c : text) {
-        // Below the combining marks nothing can change by composing.
-        if (c.unicode() >= 0x0300)
+        const char16_t unit = c.unicode();
+        if (unit >= 0x0300 && (c.isMark() || (unit >= 0x1100 && unit <= 0x11FF)))
             return text.normalized(QString::NormalizationForm_C);
     }
     return text;
 }
 
-bool containsQuery(const QString &text, const QString &query)
+// Simple case folding of one UTF-16 unit, as QString's case-insensitive
+// search folds, with the ASCII letters done inline.
+char16_t foldUnit(char16_t unit)
 {
-    return composed(text).contains(query, Qt::CaseInsensitive);
+    if (unit < 0x80)
+        return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit;
+    return char16_t(QChar::toCaseFolded(char32_t(unit)));
+}
+
+// The query as the matcher compares it: composed, then folded.
+QString foldedQuery(const QString &query)
+{
+    QString folded = composed(query);
+    for (QChar &c : folded)
+        c = QChar(foldUnit(c.unicode()));
+    return folded;
+}
+
+// Whether `text` contains the folded query, letter case ignored and accents
+// kept. Written out because it runs on every page for every keystroke.
+bool containsQuery(const QString &text, QStringView folded)
+{
+    const QString haystack = composed(text);
+    const qsizetype length = folded.size();
+    if (length == 0)
+        return true;
+    const char16_t *units = reinterpret_cast<const char16_t *>(haystack.constData());
+    const char16_t *needle = reinterpret_cast<const char16_t *>(folded.data());
+    for (qsizetype start = 0; start + length <= haystack.size(); ++start) {
+        if (foldUnit(units[start]) != needle[0])
+            continue;
+        qsizetype matched = 1;
+        while (matched < length && foldUnit(units[start + matched]) == needle[matched])
+            ++matched;
+        if (matched == length)
+            return true;
+    }
+    return false;
 }
 
 // The query read as a page code "<prefix>-<number>", if it is one: the number
@@ -52,18 +89,36 @@ std::optional<CodeQuery> codeQuery(const QString &query)
     return std::nullopt;
 }
 
-// Index order of the pages, newest edit first, stable.
-std::vector<qsizetype> newestFirst(const QList<PageSummary> &pages)
+// Newest edit first; among equal edit times the given order. Sorting on both
+// keys gives the stable order with any sort, partial ones included.
+class EditOrder
 {
-    std::vector<qint64> edited(size_t(pages.size()));
-    for (qsizetype i = 0; i < pages.size(); ++i)
-        edited[size_t(i)] = pages[i].editedAt.isValid() ? pages[i].editedAt.toMSecsSinceEpoch()
-                                                         : std::numeric_limits<qint64>::min();
-    std::vector<qsizetype> order(size_t(pages.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return edited[size_t(a)] > edited[size_t(b)]; });
-    return order;
+public:
+    explicit EditOrder(const QList<PageSummary> &pages) : m_edited(size_t(pages.size()))
+    {
+        for (qsizetype i = 0; i < pages.size(); ++i)
+            m_edited[size_t(i)] = pages[i].editedAt.isValid() ? pages[i].editedAt.toMSecsSinceEpoch()
+                                                               : std::numeric_limits<qint64>::min();
+    }
+
+    bool operator()(qsizetype a, qsizetype b) const
+    {
+        const qint64 editedA = m_edited[size_t(a)];
+        const qint64 editedB = m_edited[size_t(b)];
+        return editedA != editedB ? editedA > editedB : a < b;
+    }
+
+private:
+    std::vector<qint64> m_edited;
+};
+
+QList<PageSummary> pick(const QList<PageSummary> &pages, const std::vector<qsizetype> &indices)
+{
+    QList<PageSummary> result;
+    result.reserve(qsizetype(indices.size()));
+    for (const qsizetype index : indices)
+        result.append(pages[index]);
+    return result;
 }
 
 } // namespace
@@ -75,15 +130,18 @@ PageSearchModel::PageSearchModel(QList<PageSummary> pages) : m_pages(std::move(p
 
 QList<PageSummary> PageSearchModel::results(const QList<PageSummary> &pages, const QString &query)
 {
-    const QString q = composed(Text::trimBlanks(query));
-    const std::vector<qsizetype> order = newestFirst(pages);
-    QList<PageSummary> found;
+    const QString q = foldedQuery(Text::trimBlanks(query));
+    const EditOrder order(pages);
+    // By reference: the sorts copy their comparator at every level.
+    const auto newestFirst = [&order](qsizetype a, qsizetype b) { return order(a, b); };
+    std::vector<qsizetype> indices;
     if (q.isEmpty()) {
-        const size_t count = std::min(order.size(), size_t(recentLimit));
-        found.reserve(qsizetype(count));
-        for (size_t i = 0; i < count; ++i)
-            found.append(pages[order[i]]);
-        return found;
+        indices.resize(size_t(pages.size()));
+        std::iota(indices.begin(), indices.end(), 0);
+        const auto recent = indices.begin() + std::min<qsizetype>(pages.size(), recentLimit);
+        std::partial_sort(indices.begin(), recent, indices.end(), newestFirst);
+        indices.erase(recent, indices.end());
+        return pick(pages, indices);
     }
 
     // The kind labels and the code are the same test for every page: decide
@@ -93,15 +151,16 @@ QList<PageSummary> PageSearchModel::results(const QList<PageSummary> &pages, con
         kindMatches[kind.sortOrder()] = containsQuery(kind.label(), q);
     const std::optional<CodeQuery> code = codeQuery(q);
 
-    for (const qsizetype index : order) {
-        const PageSummary &page = pages[index];
-        const bool matches = containsQuery(page.title, q) || kindMatches[page.kind.sortOrder()]
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const PageSummary &page = pages[i];
+        const bool matches = kindMatches[page.kind.sortOrder()]
                              || (code && page.kind == code->kind && page.number == code->number)
-                             || (page.area && containsQuery(*page.area, q));
+                             || containsQuery(page.title, q) || (page.area && containsQuery(*page.area, q));
         if (matches)
-            found.append(page);
+            indices.push_back(i);
     }
-    return found;
+    std::sort(indices.begin(), indices.end(), newestFirst);
+    return pick(pages, indices);
 }
 
 void PageSearchModel::setPages(QList<PageSummary> pages)

@@ -105,6 +105,8 @@ private Q_SLOTS:
             << u"café"_qs << QStringList{u"Café para el equipo"_qs};
         QTest::newRow("no accent typed misses the accented word")
             << u"cafe"_qs << QStringList{u"cafe sin acento"_qs};
+        QTest::newRow("accented capitals") << u"PÁGINA"_qs << QStringList{u"Página de inicio"_qs};
+        QTest::newRow("unaccented misses the accented capital") << u"pagina"_qs << QStringList{};
         QTest::newRow("composed query finds a decomposed title")
             << u"diseño"_qs << QStringList{u"Disen\u0303o del panel"_qs};
         QTest::newRow("kind label: every page of the kind")
