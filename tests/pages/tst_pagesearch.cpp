@@ -279,6 +279,7 @@ private Q_SLOTS:
         QCOMPARE(search->field()->placeholderText(), u"Ir a una página"_qs);
         QCOMPARE(search->model().pages().size(), 2);
         QTRY_COMPARE(QApplication::focusWidget(), search->field());
+        QVERIFY(search->window()->grab().save(outputDir() + u"/pagesearch-sheet.png"_qs));
         QTest::keyClicks(search->field(), u"precios"_qs);
         QTest::keyClick(search->field(), Qt::Key_Return);
         QTRY_COMPARE(f.state.selectedPageID(), std::optional<QUuid>(other.id));
