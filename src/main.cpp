@@ -1,20 +1,27 @@
+#include "app/TavornApp.h"
+#include "backend/TestBuild.h"
+#include "platform/SingleInstance.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavorn"));
     QApplication::setOrganizationName(QStringLiteral("Tavorn"));
+    QApplication::setApplicationVersion(QStringLiteral(TAVORN_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("tavorn"));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tavorn"));
-    window.setMinimumSize(820, 520);
-    auto *label = new QLabel(QStringLiteral("Tavorn está en construcción."), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.show();
-    return app.exec();
+    const QStringList arguments = QApplication::arguments();
+    tavorn::SingleInstance instance(tavorn::TavornApp::instanceName(tavorn::TestBuild::isActive()));
+    // A later start hands its links to the running Tavorn and ends.
+    if (instance.start(tavorn::TavornApp::urlsIn(arguments)) == tavorn::SingleInstance::Role::Secondary)
+        return 0;
+
+    tavorn::TavornApp tavorn(instance, arguments);
+    QObject::connect(&tavorn, &tavorn::TavornApp::terminated, &application, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    tavorn.show();
+    return application.exec();
 }

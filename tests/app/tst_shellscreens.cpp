@@ -3,9 +3,12 @@
 
 #include "app/AppMenus.h"
 #include "app/RootContent.h"
+#include "app/RootView.h"
 #include "app/Updates.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -74,6 +77,33 @@ private Q_SLOTS:
         QVERIFY(RootContent::showsWelcome(state, true, preview));
         state.setWelcomePreviewClosed(true);
         QVERIFY(!RootContent::showsWelcome(state, true, preview));
+    }
+
+    void firstDownloadShowsProgressThenItsFailureWithRetry()
+    {
+        test::StateFixture fixture;
+        AppState &state = fixture.state;
+        state.setEmail(u"ana.maria.de.los.angeles.fernandez@ejemplo-muy-largo.example.com"_qs);
+        RootView root(state);
+        root.resize(1000, 720);
+        root.show();
+        QCOMPARE(root.content().screen, Screen::progress);
+        QVERIFY(root.grab().save(test::outputDir() + u"/first-download.png"_qs));
+
+        state.setSyncStatus(SyncStatus::offline());
+        QCOMPARE(root.content().screen, Screen::firstDownloadFailed);
+        QTRY_VERIFY(root.screen()->isVisible());
+        QCOMPARE(root.screen()->findChild<QLabel *>(u"title"_qs)->text(), u"Sin conexión"_qs);
+        QAbstractButton *retry = root.screen()->findChild<QAbstractButton *>(u"retry"_qs);
+        QCOMPARE(retry->text(), u"Reintentar"_qs);
+        QVERIFY(root.screen()->findChild<QAbstractButton *>(u"signOut"_qs));
+        QVERIFY(root.grab().save(test::outputDir() + u"/first-download-offline.png"_qs));
+        const int before = state.syncRequestCount();
+        retry->click();
+        QTRY_VERIFY(state.syncRequestCount() > before);
+
+        state.setSyncStatus(SyncStatus::failed(u"Error del servidor (500)."_qs));
+        QCOMPARE(root.screen()->findChild<QLabel *>(u"description"_qs)->text(), u"Error del servidor (500)."_qs);
     }
 
     void menuCommandsFollowThePhase()

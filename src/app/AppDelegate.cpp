@@ -1,0 +1,41 @@
+#include "app/AppDelegate.h"
+
+#include "app/AppState.h"
+
+namespace tavorn {
+
+void AppDelegate::requestTermination()
+{
+    if (m_terminating)
+        return;
+    m_terminating = true;
+    if (!m_state) {
+        Q_EMIT readyToTerminate();
+        return;
+    }
+    finishBeforeTermination();
+}
+
+QCoro::Task<void> AppDelegate::finishBeforeTermination()
+{
+    QPointer<AppDelegate> self(this);
+    QPointer<AppState> state = m_state;
+    try {
+        co_await state->flushAll();
+        if (state)
+            co_await state->syncBeforeQuit();
+    } catch (const std::exception &error) {
+        // Whatever is still unsent stays in the local store for next time.
+        qWarning("Tavorn: la última sincronización antes de salir ha fallado: %s", error.what());
+    }
+    if (self)
+        Q_EMIT readyToTerminate();
+}
+
+void AppDelegate::notificationClicked(const QVariantMap &userInfo)
+{
+    Q_UNUSED(userInfo)
+    Q_EMIT activationRequested();
+}
+
+} // namespace tavorn

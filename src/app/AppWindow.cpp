@@ -1,0 +1,85 @@
+#include "app/AppWindow.h"
+
+#include "app/AppIcon.h"
+#include "app/AppMenus.h"
+#include "app/RootView.h"
+#include "app/TestBuildBadge.h"
+#include "platform/UserDefaults.h"
+#include "ui/TextSize.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace tavorn {
+
+AppWindow::AppWindow(AppState &state, Updates &updates, bool testBuild, QWidget *parent)
+    : QMainWindow(parent), m_state(state), m_testBuild(testBuild), m_content(new QWidget)
+{
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(title(testBuild));
+    setWindowIcon(AppIcon::icon());
+    setMinimumSize(820, 520);
+    resize(1100, 720);
+    m_menus = new AppMenus(state, updates, testBuild, *menuBar());
+    connect(m_menus, &AppMenus::quitRequested, this, &AppWindow::quitRequested);
+
+    auto *layout = new QVBoxLayout(m_content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(m_content);
+    rebuildContent();
+    if (testBuild)
+        new TestBuildBadge(m_content);
+    connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString &key) {
+        if (key == TextSize::key())
+            rebuildContent();
+    });
+}
+
+QString AppWindow::title(bool testBuild)
+{
+    return testBuild ? QStringLiteral("Tavorn (pruebas)") : QStringLiteral("Tavorn");
+}
+
+RootView *AppWindow::rootView() const
+{
+    return m_root;
+}
+
+void AppWindow::rebuildContent()
+{
+    if (m_root) {
+        m_root->hide();
+        m_root->deleteLater();
+    }
+    m_root = new RootView(m_state);
+    static_cast<QVBoxLayout *>(m_content->layout())->addWidget(m_root);
+    if (auto *badge = m_content->findChild<TestBuildBadge *>())
+        badge->raise();
+}
+
+void AppWindow::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void AppWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_wasShown)
+        return;
+    m_wasShown = true;
+    Q_EMIT shown();
+}
+
+void AppWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Q_EMIT closed();
+}
+
+} // namespace tavorn

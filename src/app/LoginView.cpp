@@ -1,0 +1,486 @@
+#include "app/LoginView.h"
+
+#include "app/AppIcon.h"
+#include "app/AppState.h"
+#include "app/CenteredCard.h"
+#include "app/LoginButtonStyle.h"
+#include "app/Spinner.h"
+#include "app/ThemedLabel.h"
+#include "backend/SupabaseError.h"
+#include "ui/LinkButtonStyle.h"
+#include "ui/StyledButton.h"
+#include "ui/Theme.h"
+#include "ui/ThemeFollower.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tavorn {
+
+namespace {
+
+const QString subtitle = QStringLiteral("Todo lo que es tu producto en un sitio: specs, decisiones, versiones y guías, "
+                                        "junto a su código, su diseño y lo que hay en producción.");
+
+QVBoxLayout *column(QWidget *widget, int spacing)
+{
+    auto *layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QLineEdit *largeField(const QString &placeholder, const QString &name)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(name);
+    field->setPlaceholderText(placeholder);
+    field->setMinimumHeight(30);
+    return field;
+}
+
+// A text button in the link style at size 12.
+StyledButton *linkButton(const QString &text, const QString &toolTip, const QString &name)
+{
+    auto *button = new StyledButton(LinkButtonStyle(), text);
+    button->setObjectName(name);
+    button->setToolTip(toolTip);
+    followTheme(button, [button] { button->setFont(Theme::font(12)); });
+    return button;
+}
+
+// A primary button whose label can be preceded by a small spinner.
+StyledButton *loginButton(const QString &name, QLabel **label, Spinner **spinner)
+{
+    auto *button = new StyledButton(LoginButtonStyle());
+    button->setObjectName(name);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(button);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    *spinner = new Spinner(14);
+    *label = new QLabel;
+    followTheme(*label, [label = *label] { label->setFont(Theme::font(13, QFont::DemiBold)); });
+    row->addStretch();
+    row->addWidget(*spinner);
+    row->addWidget(*label);
+    row->addStretch();
+    (*spinner)->hide();
+    return button;
+}
+
+// The GitHub button's outlined, raised face; the link style dims it.
+class OutlinedFace final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+        painter.fillPath(shape, Theme::color(Theme::raised));
+        painter.setPen(QPen(Theme::color(Theme::borderStrong), 1));
+        painter.drawPath(shape);
+    }
+};
+
+} // namespace
+
+LoginView::LoginView(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
+{
+    auto *content = new QWidget;
+    auto *stack = column(content, 20);
+    stack->addWidget(header());
+    m_steps = new QStackedWidget;
+    m_steps->addWidget(passwordStep());
+    m_steps->addWidget(codeStep());
+    stack->addWidget(m_steps);
+    m_message = new QLabel;
+    m_message->setObjectName(QStringLiteral("message"));
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
+    // The callout style, not scaled by the text size.
+    QFont callout = m_message->font();
+    callout.setPixelSize(12);
+    m_message->setFont(callout);
+    stack->addWidget(m_message);
+
+    auto *layout = column(this, 0);
+    layout->addWidget(new CenteredCard(false, content));
+
+    connect(&m_state, &AppState::errorMessageChanged, this, &LoginView::refresh);
+    followTheme(this, [this] { refresh(); });
+}
+
+QWidget *LoginView::header()
+{
+    auto *header = new QWidget;
+    auto *layout = column(header, 14);
+    auto *icon = new QLabel;
+    icon->setPixmap(AppIcon::pixmap(56, 2));
+    icon->setFixedSize(56, 56);
+    icon->setContentsMargins(-4, 0, 0, 0);
+    layout->addWidget(icon);
+    auto *texts = new QWidget;
+    auto *textColumn = column(texts, 6);
+    m_title = themedLabel(QString(), 22, QFont::Bold, Theme::textStrong);
+    m_title->setObjectName(QStringLiteral("title"));
+    QLabel *sub = themedLabel(subtitle, 13, QFont::Normal, Theme::textMuted);
+    sub->setWordWrap(true);
+    textColumn->addWidget(m_title);
+    textColumn->addWidget(sub);
+    layout->addWidget(texts);
+    return header;
+}
+
+QWidget *LoginView::line()
+{
+    auto *line = new QWidget;
+    line->setFixedHeight(1);
+    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    line->setAutoFillBackground(true);
+    followTheme(line, [line] {
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Window, Theme::color(Theme::borderStrong));
+        line->setPalette(palette);
+    });
+    return line;
+}
+
+QWidget *LoginView::passwordStep()
+{
+    auto *step = new QWidget;
+    auto *layout = column(step, 14);
+
+    m_providers = new QWidget;
+    auto *providers = column(m_providers, 14);
+    m_gitHub = new StyledButton(LinkButtonStyle());
+    m_gitHub->setObjectName(QStringLiteral("github"));
+    m_gitHub->setToolTip(QStringLiteral("Entrar o crear la cuenta con tu cuenta de GitHub"));
+    m_gitHub->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_gitHub->setFixedHeight(36);
+    auto *faceLayout = new QHBoxLayout(m_gitHub);
+    faceLayout->setContentsMargins(0, 0, 0, 0);
+    auto *face = new OutlinedFace;
+    face->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *faceRow = new QHBoxLayout(face);
+    faceRow->setContentsMargins(0, 0, 0, 0);
+    faceRow->addStretch();
+    faceRow->addWidget(themedLabel(QStringLiteral("Continuar con GitHub"), 13, QFont::DemiBold, Theme::textStrong));
+    faceRow->addStretch();
+    faceLayout->addWidget(face);
+    connect(m_gitHub, &QAbstractButton::clicked, this, &LoginView::openGitHub);
+    providers->addWidget(m_gitHub);
+    auto *divider = new QWidget;
+    auto *dividerRow = new QHBoxLayout(divider);
+    dividerRow->setContentsMargins(0, 0, 0, 0);
+    dividerRow->setSpacing(10);
+    dividerRow->addWidget(line(), 1, Qt::AlignVCenter);
+    dividerRow->addWidget(themedLabel(QStringLiteral("o con tu correo"), 11, QFont::Normal, Theme::textFaint));
+    dividerRow->addWidget(line(), 1, Qt::AlignVCenter);
+    providers->addWidget(divider);
+    layout->addWidget(m_providers);
+
+    auto *form = new QWidget;
+    auto *formLayout = column(form, 10);
+    m_email = largeField(QStringLiteral("tu@correo.es"), QStringLiteral("email"));
+    m_password = largeField(QString(), QStringLiteral("password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    connect(m_email, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_form.email = text;
+        refresh();
+    });
+    connect(m_password, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_form.password = text;
+        refresh();
+    });
+    connect(m_email, &QLineEdit::returnPressed, this, [this] { submit(); });
+    connect(m_password, &QLineEdit::returnPressed, this, [this] { submit(); });
+    m_submit = loginButton(QStringLiteral("submit"), &m_submitLabel, &m_submitSpinner);
+    connect(m_submit, &QAbstractButton::clicked, this, [this] { submit(); });
+    formLayout->addWidget(m_email);
+    formLayout->addWidget(m_password);
+    formLayout->addWidget(m_submit);
+
+    auto *links = new QWidget;
+    auto *linksRow = new QHBoxLayout(links);
+    linksRow->setContentsMargins(0, 2, 0, 0);
+    linksRow->setSpacing(4);
+    m_question = themedLabel(QString(), 12, QFont::Normal, Theme::textMuted);
+    m_toggle = linkButton(QString(), QString(), QStringLiteral("toggleCreating"));
+    connect(m_toggle, &QAbstractButton::clicked, this, &LoginView::toggleCreating);
+    m_sendLink = linkButton(QStringLiteral("Entrar con un enlace"),
+                            QStringLiteral("Sin contraseña: te enviamos un correo para entrar. Sirve si la has olvidado"),
+                            QStringLiteral("sendLink"));
+    connect(m_sendLink, &QAbstractButton::clicked, this, [this] { send(); });
+    linksRow->addWidget(m_question);
+    linksRow->addWidget(m_toggle);
+    linksRow->addStretch();
+    linksRow->addWidget(m_sendLink);
+    formLayout->addWidget(links);
+    layout->addWidget(form);
+    return step;
+}
+
+QWidget *LoginView::codeStep()
+{
+    auto *step = new QWidget;
+    auto *layout = column(step, 12);
+    m_explanation = themedLabel(QString(), 13, QFont::Normal, Theme::textBody);
+    m_explanation->setTextFormat(Qt::RichText);
+    m_explanation->setWordWrap(true);
+    layout->addWidget(m_explanation);
+
+    m_code = largeField(QStringLiteral("123456"), QStringLiteral("code"));
+    followTheme(m_code, [code = m_code] {
+        QFont mono = Theme::font(18, QFont::Medium);
+        mono.setStyleHint(QFont::Monospace);
+        mono.setFamily(QStringLiteral("monospace"));
+        code->setFont(mono);
+    });
+    m_code->setMinimumHeight(36);
+    connect(m_code, &QLineEdit::textChanged, this, &LoginView::codeEdited);
+    connect(m_code, &QLineEdit::returnPressed, this, [this] { verify(); });
+    layout->addWidget(m_code);
+
+    QLabel *verifyLabel = nullptr;
+    m_verify = loginButton(QStringLiteral("verify"), &verifyLabel, &m_verifySpinner);
+    verifyLabel->setText(QStringLiteral("Entrar"));
+    layout->addWidget(m_verify);
+    connect(m_verify, &QAbstractButton::clicked, this, [this] { verify(); });
+
+    auto *links = new QWidget;
+    auto *row = new QHBoxLayout(links);
+    row->setContentsMargins(0, 0, 0, 0);
+    StyledButton *other = linkButton(QStringLiteral("Usar otro correo"), QString(), QStringLiteral("useOtherEmail"));
+    connect(other, &QAbstractButton::clicked, this, &LoginView::useOtherEmail);
+    m_resend = linkButton(QStringLiteral("Reenviar el correo"), QString(), QStringLiteral("resend"));
+    connect(m_resend, &QAbstractButton::clicked, this, [this] { send(); });
+    row->addWidget(other);
+    row->addStretch();
+    row->addWidget(m_resend);
+    layout->addWidget(links);
+    return step;
+}
+
+void LoginView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    loadProviders();
+}
+
+void LoginView::refresh()
+{
+    m_title->setText(m_form.title());
+    m_providers->setVisible(m_form.showsGitHub());
+    m_gitHub->setEnabled(!m_form.working);
+    m_password->setPlaceholderText(m_form.passwordPlaceholder());
+    m_submit->setEnabled(m_form.canSubmit());
+    m_submit->setToolTip(m_form.submitToolTip());
+    m_submitLabel->setText(m_form.submitLabel());
+    m_submitSpinner->setVisible(m_form.working);
+    m_question->setText(m_form.creating ? QStringLiteral("¿Ya tienes cuenta?") : QStringLiteral("¿No tienes cuenta?"));
+    m_toggle->setText(m_form.creating ? QStringLiteral("Entra") : QStringLiteral("Créala"));
+    m_toggle->setToolTip(m_form.creating ? QStringLiteral("Volver a entrar con una cuenta que ya tienes")
+                                         : QStringLiteral("Crear una cuenta nueva con correo y contraseña"));
+    m_sendLink->setVisible(!m_form.creating);
+    m_sendLink->setEnabled(m_form.email.contains(u'@') && !m_form.sending);
+
+    const bool codeStep = m_form.showsCodeStep();
+    m_steps->setCurrentIndex(codeStep ? 1 : 0);
+    if (codeStep) {
+        m_explanation->setText(
+            QStringLiteral("Te hemos enviado un correo a <b>%1</b>. Escribe el código de 6 dígitos o abre el enlace en "
+                           "este Mac.")
+                .arg(m_form.sentTo->toHtmlEscaped()));
+        if (m_code->text() != m_form.code)
+            m_code->setText(m_form.code);
+        m_verify->setEnabled(m_form.code.size() == LoginForm::codeLength && !m_form.verifying);
+        m_verifySpinner->setVisible(m_form.verifying);
+        m_resend->setEnabled(!m_form.sending);
+        if (!m_codeStepShown)
+            m_code->setFocus();
+    }
+    m_codeStepShown = codeStep;
+
+    const auto message = m_form.message(m_state.errorMessage());
+    m_message->setVisible(message.has_value());
+    if (message) {
+        m_message->setText(message->text);
+        setLabelColor(m_message, message->isError ? Theme::red : Theme::textBody);
+    }
+}
+
+void LoginView::toggleCreating()
+{
+    m_form.creating = !m_form.creating;
+    m_form.error.reset();
+    m_form.notice.reset();
+    refresh();
+}
+
+void LoginView::useOtherEmail()
+{
+    m_form.sentTo.reset();
+    m_form.code.clear();
+    m_form.error.reset();
+    refresh();
+}
+
+void LoginView::openGitHub()
+{
+    m_form.error.reset();
+    m_state.signInWithGitHub();
+    m_form.notice = LoginForm::gitHubNotice;
+    refresh();
+}
+
+void LoginView::codeEdited(const QString &text)
+{
+    const QString kept = LoginForm::filteredCode(text);
+    if (kept != text) {
+        m_code->setText(kept); // comes back here once more with the kept text
+        return;
+    }
+    m_form.code = kept;
+    refresh();
+    if (kept.size() == LoginForm::codeLength)
+        verify();
+}
+
+void LoginView::beginSignIn()
+{
+    m_form.error.reset();
+    m_state.setErrorMessage(std::nullopt);
+}
+
+void LoginView::reportSignInFailure(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        m_form.error = LoginForm::signInFailure(error);
+    } catch (...) {
+        m_form.error = LoginForm::noConnection;
+    }
+}
+
+QCoro::Task<void> LoginView::loadProviders()
+{
+    QPointer<LoginView> self(this);
+    AppState *state = &m_state;
+    const QSet<QString> providers = co_await state->enabledSignInProviders();
+    if (!self)
+        co_return;
+    m_form.providers = providers;
+    refresh();
+}
+
+QCoro::Task<void> LoginView::submit()
+{
+    QPointer<LoginView> self(this);
+    if (!m_form.canSubmit())
+        co_return;
+    const QString address = m_form.submittedAddress();
+    const QString password = m_form.password;
+    const bool creating = m_form.creating;
+    m_form.working = true;
+    m_form.notice.reset();
+    beginSignIn();
+    refresh();
+    AppState *state = &m_state;
+    std::exception_ptr failure;
+    bool waitsForConfirmation = false;
+    try {
+        if (creating)
+            waitsForConfirmation = !(co_await state->signUp(address, password));
+        else
+            co_await state->signIn(address, password);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_form.working = false;
+    if (waitsForConfirmation) {
+        m_form.notice = LoginForm::confirmationNotice(address);
+        m_form.creating = false;
+    }
+    if (failure)
+        reportSignInFailure(failure);
+    refresh();
+}
+
+QCoro::Task<void> LoginView::send()
+{
+    QPointer<LoginView> self(this);
+    const QString address = m_form.linkAddress();
+    if (!address.contains(u'@') || m_form.sending)
+        co_return;
+    m_form.sending = true;
+    m_form.error.reset();
+    m_state.setErrorMessage(std::nullopt);
+    refresh();
+    AppState *state = &m_state;
+    std::optional<QString> failure;
+    try {
+        co_await state->sendMagicLink(address);
+    } catch (const std::exception &error) {
+        failure = LoginForm::sendFailure(error);
+    } catch (...) {
+        failure = LoginForm::noConnection;
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        m_form.error = failure;
+    else
+        m_form.sentTo = address;
+    m_form.sending = false;
+    refresh();
+}
+
+QCoro::Task<void> LoginView::verify()
+{
+    QPointer<LoginView> self(this);
+    if (!m_form.canVerify())
+        co_return;
+    m_form.verifying = true;
+    beginSignIn();
+    refresh();
+    AppState *state = &m_state;
+    const QString address = *m_form.sentTo;
+    const QString code = m_form.code;
+    std::exception_ptr failure;
+    bool refused = false;
+    try {
+        co_await state->verifyEmailCode(address, code);
+    } catch (const SupabaseError &error) {
+        refused = error.kind() == SupabaseError::Case::http && (error.status() == 400 || error.status() == 403);
+        failure = refused ? std::make_exception_ptr(SupabaseError::http(error.status(), std::nullopt,
+                                                                        LoginForm::invalidCode))
+                          : std::current_exception();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (refused)
+        m_form.code.clear();
+    m_form.verifying = false;
+    if (failure)
+        reportSignInFailure(failure);
+    refresh();
+}
+
+} // namespace tavorn

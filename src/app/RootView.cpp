@@ -1,0 +1,153 @@
+#include "app/RootView.h"
+
+#include "app/AppState.h"
+#include "app/CenteredCard.h"
+#include "app/LoginView.h"
+#include "app/SignedInFooter.h"
+#include "app/Spinner.h"
+#include "app/ThemedLabel.h"
+#include "start/ProductForm.h"
+#include "ui/MainView.h"
+#include "ui/QuietButtonStyle.h"
+#include "ui/StyledButton.h"
+#include "ui/SymbolView.h"
+#include "ui/Theme.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tavorn {
+
+namespace {
+
+// The window's backdrop behind a screen's own content.
+class Backdrop final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::color(Theme::window)); }
+};
+
+QCoro::Task<void> retryDownload(AppState *state)
+{
+    QPointer<AppState> guard(state);
+    try {
+        co_await guard->sync();
+    } catch (const std::exception &error) {
+        qWarning("Tavorn: la descarga no se pudo reintentar: %s", error.what());
+    }
+}
+
+} // namespace
+
+RootView::RootView(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(&m_state, &AppState::phaseChanged, this, &RootView::follow);
+    connect(&m_state, &AppState::syncStatusChanged, this, &RootView::follow);
+    follow();
+}
+
+void RootView::follow()
+{
+    const RootContent content = RootContent::of(m_state);
+    if (m_shown && content == m_content)
+        return;
+    m_content = content;
+    m_shown = true;
+    QWidget *next = makeScreen();
+    if (m_screen) {
+        // Deleted later: a sign-in that ends here may still be running in it.
+        m_screen->hide();
+        m_screen->deleteLater();
+    }
+    m_screen = next;
+    layout()->addWidget(next);
+}
+
+QWidget *RootView::makeScreen()
+{
+    switch (m_content.screen) {
+    case RootContent::Screen::progress:
+        return progress();
+    case RootContent::Screen::firstDownloadFailed:
+        return firstDownloadFailed(m_content.title, m_content.message);
+    case RootContent::Screen::login:
+        return new LoginView(m_state);
+    case RootContent::Screen::firstProduct:
+        return firstProduct();
+    case RootContent::Screen::main:
+        return new MainView(m_state);
+    }
+    return progress();
+}
+
+QWidget *RootView::progress()
+{
+    auto *screen = new Backdrop;
+    screen->setObjectName(QStringLiteral("firstDownload"));
+    auto *layout = new QVBoxLayout(screen);
+    auto *spinner = new Spinner(32);
+    spinner->setPalette(QPalette(Theme::color(Theme::textMuted)));
+    layout->addWidget(spinner, 0, Qt::AlignCenter);
+    return screen;
+}
+
+QWidget *RootView::firstDownloadFailed(const QString &title, const QString &message)
+{
+    auto *screen = new Backdrop;
+    screen->setObjectName(QStringLiteral("firstDownloadFailed"));
+    auto *layout = new QVBoxLayout(screen);
+    layout->setSpacing(10);
+    layout->addStretch();
+    layout->addWidget(new SymbolView(QStringLiteral("icloud.slash"), 40, Theme::textMuted), 0, Qt::AlignHCenter);
+    QLabel *heading = themedLabel(title, Theme::baseSize(Theme::TextStyle::title2), QFont::Bold, Theme::textStrong);
+    heading->setObjectName(QStringLiteral("title"));
+    layout->addWidget(heading, 0, Qt::AlignHCenter);
+    QLabel *description = themedLabel(message, 13, QFont::Normal, Theme::textMuted);
+    description->setObjectName(QStringLiteral("description"));
+    description->setWordWrap(true);
+    description->setAlignment(Qt::AlignHCenter);
+    description->setMaximumWidth(420);
+    layout->addWidget(description, 0, Qt::AlignHCenter);
+    layout->addSpacing(6);
+    auto *retry = new StyledButton(QuietButtonStyle(), QStringLiteral("Reintentar"));
+    retry->setObjectName(QStringLiteral("retry"));
+    connect(retry, &QAbstractButton::clicked, this, [this] { retryDownload(&m_state); });
+    layout->addWidget(retry, 0, Qt::AlignHCenter);
+    layout->addWidget(new SignedInFooter(m_state, true));
+    layout->addStretch();
+    return screen;
+}
+
+QWidget *RootView::firstProduct()
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    auto *texts = new QWidget;
+    auto *textColumn = new QVBoxLayout(texts);
+    textColumn->setContentsMargins(0, 0, 0, 0);
+    textColumn->setSpacing(6);
+    QLabel *title = themedLabel(QStringLiteral("Crea tu primer producto"), Theme::baseSize(Theme::TextStyle::title2),
+                                QFont::Bold, Theme::textStrong);
+    title->setObjectName(QStringLiteral("title"));
+    textColumn->addWidget(title);
+    QLabel *lead = themedLabel(
+        QStringLiteral("Un producto es una app o proyecto. Dentro escribirás sus docs, specs y decisiones."), 0,
+        QFont::Normal, Theme::textMuted);
+    lead->setWordWrap(true);
+    textColumn->addWidget(lead);
+    column->addWidget(texts);
+    column->addWidget(new ProductForm(m_state));
+    column->addWidget(new SignedInFooter(m_state, false));
+    auto *card = new CenteredCard(true, content);
+    card->setObjectName(QStringLiteral("firstProduct"));
+    return card;
+}
+
+} // namespace tavorn

@@ -1,0 +1,109 @@
+#include "app/SignedInFooter.h"
+
+#include "app/AppState.h"
+#include "app/ThemedLabel.h"
+#include "ui/LinkButtonStyle.h"
+#include "ui/StyledButton.h"
+#include "ui/Theme.h"
+#include "ui/ThemeFollower.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+
+namespace tavorn {
+
+namespace {
+
+// One line, shortened in the middle when it does not fit, so both the
+// start and the domain of a long address stay readable.
+class MiddleElidedLabel final : public QWidget
+{
+public:
+    explicit MiddleElidedLabel(QWidget *parent = nullptr) : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    void setText(const QString &text)
+    {
+        m_text = text;
+        setToolTip(text);
+        updateGeometry();
+        update();
+    }
+    const QString &text() const { return m_text; }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {metrics.horizontalAdvance(m_text) + 1, metrics.height()};
+    }
+    QSize minimumSizeHint() const override { return {40, QFontMetrics(font()).height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(Theme::color(Theme::textFaint));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(m_text, Qt::ElideMiddle, width()));
+    }
+
+private:
+    QString m_text;
+};
+
+QCoro::Task<void> signOutFromFooter(AppState *state)
+{
+    QPointer<AppState> guard(state);
+    try {
+        co_await guard->signOut(false);
+    } catch (const std::exception &error) {
+        qWarning("Tavorn: no se pudo cerrar la sesión: %s", error.what());
+    }
+}
+
+} // namespace
+
+SignedInFooter::SignedInFooter(AppState &state, bool centered, QWidget *parent)
+    : QWidget(parent), m_state(state)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, centered ? 8 : 0, 0, 0);
+    row->setSpacing(4);
+    auto *signedInAs = new MiddleElidedLabel;
+    signedInAs->setObjectName(QStringLiteral("signedInAs"));
+    m_signedInAs = signedInAs;
+    m_separator = themedLabel(QStringLiteral("·"), 12, QFont::Normal, Theme::textFaint);
+    auto *signOut = new StyledButton(LinkButtonStyle(), QStringLiteral("Cerrar sesión"));
+    signOut->setObjectName(QStringLiteral("signOut"));
+    signOut->setToolTip(QStringLiteral("Sal de esta cuenta para entrar con otra"));
+    connect(signOut, &QAbstractButton::clicked, this, [this] { signOutFromFooter(&m_state); });
+    followTheme(this, [signedInAs, signOut] {
+        signedInAs->setFont(Theme::font(12));
+        signOut->setFont(Theme::font(12));
+        QPalette palette = signOut->palette();
+        palette.setColor(QPalette::ButtonText, Theme::color(Theme::textFaint));
+        palette.setColor(QPalette::WindowText, Theme::color(Theme::textFaint));
+        signOut->setPalette(palette);
+    });
+    if (centered)
+        row->addStretch();
+    row->addWidget(signedInAs);
+    row->addWidget(m_separator);
+    row->addWidget(signOut);
+    row->addStretch();
+    connect(&m_state, &AppState::emailChanged, this, &SignedInFooter::refresh);
+    refresh();
+}
+
+void SignedInFooter::refresh()
+{
+    const QString email = m_state.email();
+    static_cast<MiddleElidedLabel *>(m_signedInAs)->setText(QStringLiteral("Has entrado como ") + email);
+    m_signedInAs->setVisible(!email.isEmpty());
+    m_separator->setVisible(!email.isEmpty());
+}
+
+} // namespace tavorn

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "model/ColorPair.h"
+
+#include <QFont>
+#include <QLabel>
+
+namespace tavorn {
+
+// A label whose font size (through Theme::s) and colour follow the theme.
+// A size of 0 keeps the application font.
+QLabel *themedLabel(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent = nullptr);
+
+// Sets the label's text colour to `color` resolved for the current
+// appearance; callers that change it redo it in their followTheme restyle.
+void setLabelColor(QLabel *label, ColorPair color);
+
+} // namespace tavorn

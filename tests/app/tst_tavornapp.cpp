@@ -1,0 +1,128 @@
+#include "SignedInBackend.h"
+#include "TavornTest.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppState.h"
+#include "app/AppWindow.h"
+#include "app/TavornApp.h"
+#include "backend/LocalStore.h"
+#include "platform/NetworkMonitor.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SingleInstance.h"
+#include "platform/UserDefaults.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+
+using namespace tavorn;
+
+namespace {
+
+// What an open editor does when asked to flush: write its typed text.
+QCoro::Task<void> writeTypedText(AppState *state, QUuid pageID)
+{
+    state->saveLocal(pageID, QStringLiteral("Notas"), QStringLiteral("texto tecleado"));
+    co_return;
+}
+
+} // namespace
+
+class TavornAppTest : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_runtime;
+    QTemporaryDir m_settings;
+
+    // The application of a signed-in user with one product and one page on
+    // the backend, shown and past its first sync.
+    struct Running
+    {
+        test::SignedInBackend server;
+        Product product = server.addProduct(QStringLiteral("Alfa"));
+        ServerPage page = server.writePage(test::SignedInBackend::newPage(product.id, QStringLiteral("Visión")));
+        UserDefaults defaults;
+        SingleInstance instance{TavornApp::instanceName(true)};
+        std::unique_ptr<TavornApp> app;
+
+        explicit Running(const QString &settingsPath) : defaults(settingsPath)
+        {
+            auto state = std::make_unique<AppState>(server.makeClient(), Clock::system(), defaults, server.keychain);
+            state->setNetworkMonitorFactory([] { return std::make_unique<ManualNetworkMonitor>(); });
+            if (instance.start({}) != SingleInstance::Role::Primary)
+                throw std::runtime_error("another instance is running");
+            app = std::make_unique<TavornApp>(instance, QStringList{u"tavorn"_qs}, std::move(state),
+                                              std::make_unique<RecordingNotificationCenter>());
+            app->show();
+        }
+        ~Running()
+        {
+            app.reset();
+            LocalStore::erase(server.userID);
+        }
+    };
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // A test build (the name of its instance and its title), with a
+        // runtime folder of its own so no other test meets its socket.
+        qputenv("TAVORN_SUPABASE_URL", "http://127.0.0.1:9");
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
+        QVERIFY(QFileInfo::exists(qEnvironmentVariable("TAVORN_APP_BINARY")));
+    }
+
+    void secondStartHandsItsLinkToTheRunningOne()
+    {
+        Running running(m_settings.filePath(u"second.json"_qs));
+        AppState &state = running.app->state();
+        QCOMPARE(running.app->window().windowTitle(), u"Tavorn (pruebas)"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(state.phase(), AppState::Phase::ready, 10000);
+        QSignalSpy opened(running.app.get(), &TavornApp::urlOpened);
+
+        const QString link = u"tavorn://page/"_qs + Uuid::lower(running.page.id);
+        QProcess second;
+        second.start(qEnvironmentVariable("TAVORN_APP_BINARY"), {link});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 5000);
+        QCOMPARE(opened.first().first().toString(), link);
+        QTRY_COMPARE_WITH_TIMEOUT(state.selectedPageID(), std::optional<QUuid>(running.page.id), 5000);
+    }
+
+    void closingTheWindowSendsTheTypedTextBeforeQuitting()
+    {
+        Running running(m_settings.filePath(u"quit.json"_qs));
+        AppState &state = running.app->state();
+        QTRY_COMPARE_WITH_TIMEOUT(state.phase(), AppState::Phase::ready, 10000);
+        const QUuid pageID = running.page.id;
+        state.registerFlusher(pageID, [&state, pageID] { return writeTypedText(&state, pageID); });
+
+        QSignalSpy terminated(running.app.get(), &TavornApp::terminated);
+        running.app->window().close();
+        QVERIFY(terminated.wait(10000));
+        QCOMPARE(terminated.count(), 1);
+        QCOMPARE(state.store()->pages().value(pageID).content, u"texto tecleado"_qs);
+        QVERIFY(!state.store()->pages().value(pageID).dirty);
+        bool onServer = false;
+        for (const QJsonValue row : running.server.backend.allRows(u"pages"_qs)) {
+            if (row[u"id"_qs].toString() == Uuid::lower(pageID))
+                onServer = row[u"content"_qs].toString() == u"texto tecleado"_qs;
+        }
+        QVERIFY(onServer);
+    }
+
+    void quitBeforeTheWindowWasShownIsImmediate()
+    {
+        AppDelegate delegate;
+        QSignalSpy ready(&delegate, &AppDelegate::readyToTerminate);
+        delegate.requestTermination();
+        QCOMPARE(ready.count(), 1);
+        delegate.requestTermination(); // already on its way
+        QCOMPARE(ready.count(), 1);
+    }
+};
+
+TAVORN_TEST_MAIN(TavornAppTest)
+#include "tst_tavornapp.moc"
