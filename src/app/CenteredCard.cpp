@@ -22,7 +22,21 @@ class CardFrame final : public QWidget
 public:
     using QWidget::QWidget;
 
+    // Tall enough for wrapped text at the card's fixed width.
+    QSize sizeHint() const override { return {cardWidth, heightAtCardWidth()}; }
+    QSize minimumSizeHint() const override { return {cardWidth, heightAtCardWidth()}; }
+    // The card never takes a width other than its own.
+    int heightForWidth(int) const override { return heightAtCardWidth(); }
+
 protected:
+    int heightAtCardWidth() const
+    {
+        QLayout *column = layout();
+        if (!column)
+            return 0;
+        return column->hasHeightForWidth() ? column->totalHeightForWidth(cardWidth) : column->totalSizeHint().height();
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -70,10 +84,16 @@ CenteredCard::CenteredCard(bool showsBrand, QWidget *content, QWidget *parent)
         column->addWidget(brandRow());
     column->addWidget(content);
 
+    // Stretches rather than an alignment: an aligned item is asked its
+    // height for the whole width, too little for the card's wrapped text.
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(m_card);
+    row->addStretch();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addStretch();
-    outer->addWidget(m_card, 0, Qt::AlignHCenter);
+    outer->addLayout(row);
     outer->addStretch();
 }
 

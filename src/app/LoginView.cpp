@@ -51,7 +51,12 @@ StyledButton *linkButton(const QString &text, const QString &toolTip, const QStr
     auto *button = new StyledButton(LinkButtonStyle(), text);
     button->setObjectName(name);
     button->setToolTip(toolTip);
-    followTheme(button, [button] { button->setFont(Theme::font(12)); });
+    followTheme(button, [button] {
+        button->setFont(Theme::font(12));
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::WindowText, Theme::color(Theme::primary));
+        button->setPalette(palette);
+    });
     return button;
 }
 

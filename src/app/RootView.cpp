@@ -13,6 +13,7 @@
 #include "ui/SymbolView.h"
 #include "ui/Theme.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -66,6 +67,7 @@ void RootView::follow()
     }
     m_screen = next;
     layout()->addWidget(next);
+    next->show();
 }
 
 QWidget *RootView::makeScreen()
@@ -111,8 +113,13 @@ QWidget *RootView::firstDownloadFailed(const QString &title, const QString &mess
     description->setObjectName(QStringLiteral("description"));
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignHCenter);
-    description->setMaximumWidth(420);
-    layout->addWidget(description, 0, Qt::AlignHCenter);
+    description->setFixedWidth(420);
+    // In a row of stretches, so its height is asked for its own width.
+    auto *descriptionRow = new QHBoxLayout;
+    descriptionRow->addStretch();
+    descriptionRow->addWidget(description);
+    descriptionRow->addStretch();
+    layout->addLayout(descriptionRow);
     layout->addSpacing(6);
     auto *retry = new StyledButton(QuietButtonStyle(), QStringLiteral("Reintentar"));
     retry->setObjectName(QStringLiteral("retry"));

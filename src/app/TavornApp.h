@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/AppState.h"
+#include "platform/NotificationCenter.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -9,9 +12,7 @@
 namespace tavorn {
 
 class AppDelegate;
-class AppState;
 class AppWindow;
-class NotificationCenter;
 class SingleInstance;
 class ThemeApplier;
 class Updates;

@@ -8,6 +8,7 @@
 #include "platform/MemoryKeychain.h"
 #include "platform/NetworkMonitor.h"
 #include "platform/UserDefaults.h"
+#include "ui/ThemeApplier.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -28,6 +29,7 @@ struct ShellFixture
     UserDefaults defaults{settingsDir.path() + QStringLiteral("/settings.json")};
     devbackend::DevBackend backend;
     MemoryKeychain keychain;
+    ThemeApplier theme;
     std::unique_ptr<AppState> state;
     std::unique_ptr<RootView> root;
     QList<QUrl> opened;
@@ -54,7 +56,7 @@ struct ShellFixture
         state.reset();
     }
 
-    void start() { blockingWait(state->start(), 10000); }
+    void start() { blockingWait(state->start()); }
 
     RootContent::Screen screen() const { return root->content().screen; }
 

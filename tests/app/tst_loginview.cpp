@@ -96,7 +96,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(f.text(QStringLiteral("message")), u"Demasiados intentos. Espera un minuto."_qs, 10000);
         QVERIFY(!f.find<QLineEdit>(QStringLiteral("code")));
 
-        f.backend.stop();
+        f.backend.faults().dropAlways(QStringLiteral("/auth/v1/otp")); // once would be retried by Qt
         f.click(QStringLiteral("sendLink"));
         QTRY_COMPARE_WITH_TIMEOUT(f.text(QStringLiteral("message")), u"No hay conexión con el servidor."_qs, 10000);
     }

@@ -5,6 +5,7 @@
 #include "app/RootContent.h"
 #include "app/RootView.h"
 #include "app/Updates.h"
+#include "ui/ThemeApplier.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void firstDownloadShowsProgressThenItsFailureWithRetry()
     {
         test::StateFixture fixture;
+        ThemeApplier theme;
         AppState &state = fixture.state;
         state.setEmail(u"ana.maria.de.los.angeles.fernandez@ejemplo-muy-largo.example.com"_qs);
         RootView root(state);
