@@ -41,6 +41,7 @@ int dateColumnWidth(const QFont &font)
 
 PageListRow::PageListRow(AppState &state, const PageSummary &page, bool showArea, QWidget *parent)
     : QWidget(parent)
+    , m_state(state)
     , m_page(page)
     , m_button(new StyledButton(ListRowStyle(rowHeight - 1), QString(), this))
 {
@@ -76,6 +77,7 @@ PageListRow::PageListRow(AppState &state, const PageSummary &page, bool showArea
 
     auto *edited = new ListText(RelativeDate::format(page.editedAt, state.clock().now()),
                                 {.size = 12, .color = Theme::textFaint}, m_button);
+    m_edited = edited;
     edited->setObjectName(QStringLiteral("edited"));
     edited->setColumnWidth(dateColumnWidth(edited->textFont()));
     edited->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -93,6 +95,9 @@ QString PageListRow::tooltip(const PageSummary &page)
 
 void PageListRow::paintEvent(QPaintEvent *)
 {
+    // The edit time is worded when the row is drawn, so a list left open
+    // does not keep saying "hace 1 minuto".
+    m_edited->setText(RelativeDate::format(m_page.editedAt, m_state.clock().now()));
     QPainter painter(this);
     painter.fillRect(QRect(0, height() - 1, width(), 1), Theme::color(Theme::border));
 }

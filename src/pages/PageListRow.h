@@ -8,6 +8,7 @@
 namespace tavorn {
 
 class AppState;
+class ListText;
 class StyledButton;
 
 // One page of a list as a clickable row: status, code, title, the agent
@@ -31,8 +32,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    AppState &m_state;
     PageSummary m_page;
     StyledButton *m_button;
+    ListText *m_edited = nullptr;
 };
 
 } // namespace tavorn

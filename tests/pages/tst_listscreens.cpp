@@ -382,6 +382,10 @@ private Q_SLOTS:
         QCOMPARE(texts(withArea).first()->sizeHint().width(), 40);
         QCOMPARE(unnumbered.findChild<ListText *>(u"edited"_qs)->text(), u"hace 3 horas"_qs);
         QCOMPARE(withArea.findChild<ListText *>(u"edited"_qs)->text(), u"hace 10 minutos"_qs);
+        // Worded again when drawn: time passing shows without a rebuild.
+        f.clock.advance(std::chrono::hours(2));
+        withArea.grab();
+        QCOMPARE(withArea.findChild<ListText *>(u"edited"_qs)->text(), u"hace 2 horas"_qs);
         QCOMPARE(unnumbered.button()->toolTip(),
                  PageStatus(PageStatus::concept_).label() + u" · clic derecho para cambiar tipo, estado o área"_qs);
 
