@@ -51,18 +51,7 @@ QString rowToolTip(const Product &product, bool selected)
 
 namespace {
 
-QLabel *label(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent)
-{
-    auto *result = new QLabel(text, parent);
-    result->setTextFormat(Qt::PlainText);
-    followTheme(result, [result, size, weight, colour] {
-        result->setFont(Theme::font(size, weight));
-        QPalette palette = result->palette();
-        palette.setColor(QPalette::WindowText, Theme::color(colour));
-        result->setPalette(palette);
-    });
-    return result;
-}
+using SidebarParts::label;
 
 // One product of the panel: its open button and, while hovered, the pencil.
 class ProductRow final : public QWidget
@@ -172,9 +161,7 @@ ProductSwitcher::ProductSwitcher(AppState &state, bool compact, QWidget *parent)
         auto *title = new ElidingLabel(QString(), m_button);
         followTheme(title, [title] {
             title->setFont(Theme::font(15, QFont::DemiBold));
-            QPalette palette = title->palette();
-            palette.setColor(QPalette::WindowText, Theme::color(Theme::textStrong));
-            title->setPalette(palette);
+            SidebarParts::setTextColour(title, Theme::textStrong);
         });
         m_title = title;
         titleRow->addWidget(title, 0);

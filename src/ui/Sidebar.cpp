@@ -85,11 +85,8 @@ QLabel *rowText(const QString &text, std::optional<ColorPair> colour, QWidget *p
     auto *result = new ElidingLabel(text, parent);
     followTheme(result, [result, colour] {
         result->setFont(Theme::font(13));
-        if (colour) {
-            QPalette palette = result->palette();
-            palette.setColor(QPalette::WindowText, Theme::color(*colour));
-            result->setPalette(palette);
-        }
+        if (colour)
+            SidebarParts::setTextColour(result, *colour);
     });
     return result;
 }

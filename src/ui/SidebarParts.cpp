@@ -20,11 +20,17 @@ QLabel *label(const QString &text, double size, QFont::Weight weight, ColorPair 
     result->setTextFormat(Qt::PlainText);
     followTheme(result, [result, size, weight, colour] {
         result->setFont(Theme::font(size, weight));
-        QPalette palette = result->palette();
-        palette.setColor(QPalette::WindowText, Theme::color(colour));
-        result->setPalette(palette);
+        setTextColour(result, colour);
     });
     return result;
+}
+
+void setTextColour(QWidget *label, ColorPair colour)
+{
+    QPalette palette = label->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, Theme::color(colour));
+    label->setPalette(palette);
 }
 
 QWidget *hairline(QWidget *parent)

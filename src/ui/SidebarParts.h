@@ -16,6 +16,9 @@ namespace SidebarParts {
 
 // A plain-text label in a theme colour at s(size), kept in step with the theme.
 QLabel *label(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent);
+// Gives a label its own text colour, also inside a button: a child of a
+// button takes the button's background role and then draws with ButtonText.
+void setTextColour(QWidget *label, ColorPair colour);
 // A 1-pt line in Theme::border.
 QWidget *hairline(QWidget *parent);
 // The footer's and the rail's page search button.

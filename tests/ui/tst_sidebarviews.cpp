@@ -8,8 +8,10 @@
 #include "ui/Sidebar.h"
 #include "ui/SidebarFooter.h"
 #include "ui/StyledButton.h"
+#include "platform/UserDefaults.h"
 #include "ui/Theme.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 
@@ -52,6 +54,20 @@ void savePicture(QWidget &widget, const QString &name)
         widget.render(&painter);
     }
     QVERIFY(picture.save(test::outputDir() + u'/' + name));
+}
+
+// The darkest pixel of a text on a light background: the text's colour.
+QColor darkest(const QImage &image, const QRect &area)
+{
+    QColor result = Qt::white;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.lightness() < result.lightness())
+                result = pixel;
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -219,6 +235,26 @@ private Q_SLOTS:
         sidebar->refresh();
         QCoreApplication::processEvents();
         savePicture(window, u"sidebar-full.png"_qs);
+        UserDefaults::standard().setValue(u"appearance"_qs, u"light"_qs);
+        palette.setColor(QPalette::Window, Theme::color(Theme::window));
+        window.setPalette(palette);
+        QCoreApplication::processEvents();
+        savePicture(window, u"sidebar-full-light.png"_qs);
+        // Texts inside buttons keep their own colour, not the button's.
+        const QImage light = window.grab().toImage();
+        int checked = 0;
+        for (QLabel *label : sidebar->findChildren<QLabel *>()) {
+            if (label->text() != u"Producto · 10 páginas"_qs || !label->isVisible())
+                continue;
+            QCOMPARE(darkest(light, QRect(label->mapTo(&window, QPoint()), label->size())),
+                     Theme::color(Theme::textFaint));
+            ++checked;
+        }
+        QCOMPARE(checked, 1);
+        UserDefaults::standard().setValue(u"appearance"_qs, u"dark"_qs);
+        palette.setColor(QPalette::Window, Theme::color(Theme::window));
+        window.setPalette(palette);
+        QCoreApplication::processEvents();
 
         sidebar->setFace(Sidebar::Face::rail);
         window.resize(72, 720);
