@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "pages/ListEmpty.h"
 #include "pages/ListHeader.h"
+#include "pages/RetiredWidget.h"
 #include "pages/SectionedList.h"
 #include "ui/Theme.h"
 #include "ui/ThemeFollower.h"
@@ -46,7 +47,7 @@ void PageListScreen::scheduleRefresh()
 
 void PageListScreen::setHeader(ListHeader *header)
 {
-    delete m_header;
+    retireWidget(m_header);
     m_header = header;
     if (header)
         m_column->insertWidget(0, header);
@@ -54,7 +55,7 @@ void PageListScreen::setHeader(ListHeader *header)
 
 void PageListScreen::setBar(QWidget *bar)
 {
-    delete m_bar;
+    retireWidget(m_bar);
     m_bar = bar;
     if (bar)
         m_column->insertWidget(m_header ? 1 : 0, bar);
@@ -62,7 +63,7 @@ void PageListScreen::setBar(QWidget *bar)
 
 void PageListScreen::setEmpty(ListEmpty *empty)
 {
-    delete m_empty;
+    retireWidget(m_empty);
     m_empty = empty;
     if (empty)
         m_column->addWidget(empty, 1);

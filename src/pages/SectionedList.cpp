@@ -1,5 +1,7 @@
 #include "pages/SectionedList.h"
 
+#include "pages/RetiredWidget.h"
+
 #include <QEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -30,10 +32,10 @@ void SectionedList::clear()
 {
     m_keptScroll = verticalScrollBar()->value();
     for (const Section &section : std::as_const(m_sections)) {
-        delete section.header;
-        delete section.slot;
+        retireWidget(section.header);
+        retireWidget(section.slot);
         for (const QPointer<QWidget> &row : section.rows)
-            delete row;
+            retireWidget(row);
     }
     m_sections.clear();
 }
