@@ -9,6 +9,7 @@
 #include "ui/ProductSettingsSheet.h"
 #include "ui/ProductSwitcher.h"
 #include "ui/StyledButton.h"
+#include "ui/ThemeApplier.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -197,6 +198,12 @@ private Q_SLOTS:
         QCOMPARE(sheet.logoField()->badge()->look().content, ProductBadgeLook::Content::letter);
         QVERIFY(sheet.useInitialButton()->isHidden());
         QVERIFY(sheet.saveButton()->isEnabled());
+        {
+            ThemeApplier theme; // the application's palette, as in the running app
+            QCoreApplication::processEvents();
+            sheet.adjustSize();
+            QVERIFY(sheet.grab().save(test::outputDir() + u"/product-settings.png"_qs));
+        }
 
         sheet.askToDelete();
         QVERIFY(sheet.deleteConfirmation());
