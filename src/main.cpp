@@ -1,6 +1,7 @@
 #include "app/TavornApp.h"
 #include "backend/TestBuild.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 
@@ -22,6 +23,11 @@ int main(int argc, char *argv[])
     tavorn::TavornApp tavorn(instance, arguments);
     QObject::connect(&tavorn, &tavorn::TavornApp::terminated, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // The session ending quits as closing the window does: after the last
+    // sync.
+    tavorn::TerminationSignals termination;
+    QObject::connect(&termination, &tavorn::TerminationSignals::terminationRequested, &tavorn,
+                     &tavorn::TavornApp::requestTermination);
     tavorn.show();
     return application.exec();
 }

@@ -100,6 +100,11 @@ void TavornApp::show()
     m_window->show();
 }
 
+void TavornApp::requestTermination()
+{
+    m_window->close();
+}
+
 void TavornApp::windowShown()
 {
     m_windowShown = true;

@@ -43,6 +43,8 @@ public:
     NotificationCenter &notifications() const { return *m_notifications; }
 
     void show();
+    // Quits as closing the window does: after the flush and the last sync.
+    void requestTermination();
 
 Q_SIGNALS:
     // A URL on its way to AppState::handle.

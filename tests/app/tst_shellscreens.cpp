@@ -2,6 +2,9 @@
 #include "TavornTest.h"
 
 #include "app/AppMenus.h"
+#include "app/AppWindow.h"
+#include "app/TestBuildBadge.h"
+#include "ui/TextSize.h"
 #include "app/RootContent.h"
 #include "app/RootView.h"
 #include "app/Updates.h"
@@ -106,6 +109,39 @@ private Q_SLOTS:
 
         state.setSyncStatus(SyncStatus::failed(u"Error del servidor (500)."_qs));
         QCOMPARE(root.screen()->findChild<QLabel *>(u"description"_qs)->text(), u"Error del servidor (500)."_qs);
+    }
+
+    void windowShowsWhatBuildItIs()
+    {
+        test::StateFixture fixture;
+        Updates updates({QUrl(), u"0.1.0"_qs, true, {}}, fixture.defaults);
+        AppWindow test(fixture.state, updates, true);
+        test.show();
+        QCOMPARE(test.windowTitle(), u"Tavorn (pruebas)"_qs);
+        QCOMPARE(test.minimumSize(), QSize(820, 520));
+        const auto *badge = test.findChild<TestBuildBadge *>();
+        QVERIFY(badge && badge->isVisible());
+        // Over the bottom-right corner, letting clicks through.
+        QCOMPARE(badge->geometry().bottomRight(), test.centralWidget()->rect().bottomRight());
+        QVERIFY(badge->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+        AppWindow release(fixture.state, updates, false);
+        QCOMPARE(release.windowTitle(), u"Tavorn"_qs);
+        QVERIFY(!release.findChild<TestBuildBadge *>());
+    }
+
+    void changingTheTextSizeBuildsTheContentAgain()
+    {
+        test::StateFixture fixture;
+        Updates updates({QUrl(), u"0.1.0"_qs, true, {}}, fixture.defaults);
+        fixture.state.setPhase(Phase::signedOut);
+        AppWindow window(fixture.state, updates, true);
+        window.show();
+        const QPointer<RootView> before = window.rootView();
+        UserDefaults::standard().setValue(TextSize::key(), u"extraLarge"_qs);
+        QVERIFY(window.rootView() != before.data());
+        QTRY_VERIFY(!before);
+        UserDefaults::standard().remove(TextSize::key());
     }
 
     void menuCommandsFollowThePhase()

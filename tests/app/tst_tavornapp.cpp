@@ -113,6 +113,22 @@ private Q_SLOTS:
         QVERIFY(onServer);
     }
 
+    void theProgramEndsCleanlyWhenTheSessionEnds()
+    {
+        QTemporaryDir runtime;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_RUNTIME_DIR"_qs, runtime.path());
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(qEnvironmentVariable("TAVORN_APP_BINARY"), {});
+        QVERIFY(program.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath(u"tavorn-pruebas.socket"_qs)), 10000);
+        program.terminate(); // SIGTERM, as a desktop session ending sends
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+
     void quitBeforeTheWindowWasShownIsImmediate()
     {
         AppDelegate delegate;
