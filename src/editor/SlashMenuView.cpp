@@ -1,5 +1,6 @@
 #include "editor/SlashMenuView.h"
 
+#include "ui/Symbols.h"
 #include "ui/Theme.h"
 
 #include <QMouseEvent>
@@ -14,21 +15,6 @@ namespace {
 constexpr int menuWidth = 250;
 constexpr int rowHeight = 30;
 constexpr int padding = 6;
-
-// The items' symbols drawn as short text marks.
-QString glyph(const QString &symbol)
-{
-    static const QHash<QString, QString> glyphs{
-        {u"text.alignleft"_qs, u"¶"_qs},        {u"textformat.size.larger"_qs, u"H1"_qs},
-        {u"textformat.size"_qs, u"H2"_qs},      {u"textformat.size.smaller"_qs, u"H3"_qs},
-        {u"list.bullet"_qs, u"•"_qs},           {u"list.number"_qs, u"1."_qs},
-        {u"checklist"_qs, u"☑"_qs},             {u"text.quote"_qs, u"❝"_qs},
-        {u"exclamationmark.bubble"_qs, u"!"_qs}, {u"curlybraces"_qs, u"{}"_qs},
-        {u"tablecells"_qs, u"▦"_qs},            {u"minus"_qs, u"—"_qs},
-        {u"photo"_qs, u"▣"_qs},                 {u"doc.badge.arrow.up"_qs, u"↗"_qs},
-    };
-    return glyphs.value(symbol, u"§"_qs);
-}
 
 } // namespace
 
@@ -153,8 +139,9 @@ void SlashMenuView::paintEvent(QPaintEvent *)
             painter.fillPath(fill, Theme::color(Theme::selected));
         }
         painter.setPen(Theme::color(highlighted ? Theme::textStrong : Theme::textBody));
-        painter.setFont(Theme::font(12));
-        painter.drawText(QRect(box.left() + 8, box.top(), 18, box.height()), Qt::AlignCenter, glyph(item.symbol));
+        const qreal symbolSize = Theme::s(12);
+        const QRectF symbolBox(box.left() + 8, box.center().y() - symbolSize / 2, 18, symbolSize);
+        Symbols::paint(painter, symbolBox, item.symbol, painter.pen().color());
         painter.setFont(Theme::font(13));
         painter.drawText(box.adjusted(8 + 18 + 10, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, item.title);
     }

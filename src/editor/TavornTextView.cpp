@@ -5,6 +5,7 @@
 #include "editor/MarkdownDocumentLayout.h"
 #include "editor/MarkdownKeys.h"
 #include "editor/SlashMenu.h"
+#include "ui/Symbols.h"
 #include "ui/Theme.h"
 #include "ui/ThemeFollower.h"
 
@@ -616,8 +617,10 @@ QMenu *TavornTextView::contextMenu(QPoint position)
         if (selection().length == 0)
             setSelection({cursorForPosition(position).position(), 0});
         auto *submenu = new QMenu(u"Añadir módulo"_qs, menu.get());
+        const QColor symbolColor = Theme::color(Theme::textBody);
+        submenu->setIcon(Symbols::icon(u"square.stack.3d.up", 16, symbolColor));
         for (const PageModule &module : modules) {
-            QAction *action = submenu->addAction(module.title);
+            QAction *action = submenu->addAction(Symbols::icon(module.symbol, 16, symbolColor), module.title);
             const bool present = module.isPresent(m_text);
             action->setCheckable(true);
             action->setChecked(present);
