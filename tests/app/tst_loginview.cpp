@@ -3,10 +3,27 @@
 
 #include "app/LoginView.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+
 using namespace tavorn;
 using Screen = RootContent::Screen;
 
 namespace {
+
+// What the browser is sent to when the mail's link is opened.
+QString followInBrowser(const QString &link)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request{QUrl(link)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = network.get(request);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    finished.wait(5000);
+    reply->deleteLater();
+    return reply->header(QNetworkRequest::LocationHeader).toUrl().toString();
+}
 
 const QString email = QStringLiteral("ana@example.com");
 const QString password = QStringLiteral("una-clave-larga-1");
@@ -42,6 +59,29 @@ private Q_SLOTS:
         f.type(QStringLiteral("email"), email);
         f.type(QStringLiteral("password"), password);
         QTest::keyClick(f.find<QLineEdit>(QStringLiteral("password")), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(f.screen(), Screen::firstProduct, 10000);
+
+        // The first product leads to the main window.
+        QVERIFY(!f.find<QAbstractButton>(QStringLiteral("createProduct"))->isEnabled());
+        f.type(QStringLiteral("productName"), u"  Mi app\t"_qs);
+        f.click(QStringLiteral("createProduct"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.screen(), Screen::main, 10000);
+        QCOMPARE(f.state->selectedProduct()->name, u"Mi app"_qs);
+        QVERIFY(QRegularExpression(u"^mi-app-[0-9a-f]{6}$"_qs).match(f.state->selectedProduct()->slug).hasMatch());
+    }
+
+    void signsInWithTheLinkFromTheMail()
+    {
+        test::ShellFixture f;
+        QVERIFY(f.backend.createUser(email, password));
+        f.start();
+        f.type(QStringLiteral("email"), email);
+        f.click(QStringLiteral("sendLink"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.find<QLineEdit>(QStringLiteral("code")), 10000);
+        const QString callback = followInBrowser(f.backend.latestMailTo(email)->link);
+        QVERIFY2(callback.startsWith(u"tavorn://auth-callback?"_qs), qPrintable(callback));
+        // The link comes back to the running application, which completes it.
+        blockingWait(f.state->handle(callback));
         QTRY_COMPARE_WITH_TIMEOUT(f.screen(), Screen::firstProduct, 10000);
     }
 
