@@ -14,6 +14,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(TAVORN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tavorn"));
 
+    // The session ending quits as closing the window does: after the last
+    // sync. Taken over before anyone can find this instance; a signal that
+    // comes early waits for the event loop.
+    tavorn::TerminationSignals termination;
+
     const QStringList arguments = QApplication::arguments();
     tavorn::SingleInstance instance(tavorn::TavornApp::instanceName(tavorn::TestBuild::isActive()));
     // A later start hands its links to the running Tavorn and ends.
@@ -23,9 +28,6 @@ int main(int argc, char *argv[])
     tavorn::TavornApp tavorn(instance, arguments);
     QObject::connect(&tavorn, &tavorn::TavornApp::terminated, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    // The session ending quits as closing the window does: after the last
-    // sync.
-    tavorn::TerminationSignals termination;
     QObject::connect(&termination, &tavorn::TerminationSignals::terminationRequested, &tavorn,
                      &tavorn::TavornApp::requestTermination);
     tavorn.show();
