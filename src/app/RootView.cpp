@@ -12,6 +12,7 @@
 #include "ui/StyledButton.h"
 #include "ui/SymbolView.h"
 #include "ui/Theme.h"
+#include "ui/ThemeFollower.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -93,7 +94,11 @@ QWidget *RootView::progress()
     screen->setObjectName(QStringLiteral("firstDownload"));
     auto *layout = new QVBoxLayout(screen);
     auto *spinner = new Spinner(32);
-    spinner->setPalette(QPalette(Theme::color(Theme::textMuted)));
+    followTheme(spinner, [spinner] {
+        QPalette palette = spinner->palette();
+        palette.setColor(QPalette::WindowText, Theme::color(Theme::textMuted));
+        spinner->setPalette(palette);
+    });
     layout->addWidget(spinner, 0, Qt::AlignCenter);
     return screen;
 }
