@@ -1,6 +1,7 @@
 #include "ui/ScreenViews.h"
 
 #include "app/AppState.h"
+#include "editor/PageEditorView.h"
 #include "pages/AreaListView.h"
 #include "pages/IdeasListView.h"
 #include "pages/KindListView.h"
@@ -145,10 +146,7 @@ const ScreenView &screenView(AppScreen::Case screen)
 
 QWidget *makePageEditor(AppState &state, const QUuid &pageID, QWidget *parent)
 {
-    return new PlaceholderView(pageTitle(state, pageID, QStringLiteral("Sin título")),
-                               QStringLiteral("Aquí irá el editor de esta página: su texto en Markdown con su "
-                                              "cabecera y el panel de detalles."),
-                               true, parent);
+    return new PageEditorView(state, pageID, parent);
 }
 
 bool PanelContent::sameView(const PanelContent &shown, const PanelContent &next)

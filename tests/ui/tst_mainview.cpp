@@ -1,6 +1,7 @@
 #include "TavornTest.h"
 
 #include "../app/StateFixture.h"
+#include "editor/PageEditorView.h"
 #include "ui/ContentPanel.h"
 #include "ui/MainView.h"
 #include "ui/NewPageMenu.h"
@@ -249,9 +250,9 @@ private Q_SLOTS:
         f.state.setSelectedPageID(one.id);
         QVERIFY(list.isNull());
         const QPointer<QWidget> first = panel.content();
-        QCOMPARE(first->findChild<PlaceholderView *>() ? first->findChild<PlaceholderView *>()->title()
-                                                       : qobject_cast<PlaceholderView *>(first.data())->title(),
-                 u"Uno"_qs);
+        const auto *editor = qobject_cast<PageEditorView *>(first.data());
+        QVERIFY(editor);
+        QCOMPARE(editor->pageID(), one.id);
         f.state.setScreen(AppScreen::board()); // ignored while a page is open
         QCOMPARE(panel.content(), first.data());
         f.state.setSelectedPageID(two.id);

@@ -1,0 +1,374 @@
+#include "editor/DocumentColumn.h"
+
+#include "app/AppState.h"
+#include "editor/EditorWidgets.h"
+#include "editor/MarkdownEditorController.h"
+#include "editor/MarkdownTextView.h"
+#include "editor/NewAreaDialog.h"
+#include "editor/PageDraft.h"
+#include "editor/TavornTextView.h"
+#include "model/PageModule.h"
+#include "ui/AIWrittenBadge.h"
+#include "ui/KindIcon.h"
+#include "ui/LinkButtonStyle.h"
+#include "ui/StatusIcon.h"
+#include "ui/StyledButton.h"
+#include "ui/SymbolView.h"
+#include "ui/Theme.h"
+#include "ui/ThemeFollower.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace tavorn {
+
+namespace {
+
+// A row of content inside a capsule outline: the label of a property menu.
+QWidget *pillContent(const QList<QWidget *> &items, QWidget *parent)
+{
+    auto *frame = new OutlinedFrame(-1, std::nullopt, Theme::borderStrong, parent);
+    frame->setFixedHeight(26);
+    auto *row = new QHBoxLayout(frame);
+    row->setContentsMargins(9, 0, 9, 0);
+    row->setSpacing(6);
+    for (QWidget *item : items) {
+        item->setParent(frame);
+        row->addWidget(item, 0, Qt::AlignVCenter);
+    }
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return frame;
+}
+
+QString reviewHelp(const QString &agent)
+{
+    return u"La ha escrito "_qs + agent +
+           u" por el MCP. Revísala: al editarla o marcarla como revisada, la marca se quita"_qs;
+}
+
+} // namespace
+
+bool DocumentColumn::showsSuggestions(const QString &content)
+{
+    return content.trimmed().isEmpty();
+}
+
+DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditorController &controller,
+                               QWidget *parent)
+    : QWidget(parent), m_state(state), m_draft(draft), m_controller(controller)
+{
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(48, 30, 48, 0);
+    outer->setSpacing(0);
+    auto *inner = new QWidget(this);
+    inner->setMaximumWidth(maxWidth);
+    outer->addWidget(inner, 1);
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_pillRow = new QHBoxLayout;
+    m_pillRow->setSpacing(6);
+    m_pillRow->setContentsMargins(0, 0, 0, 12);
+    column->addLayout(m_pillRow);
+
+    m_title = new QPlainTextEdit(inner);
+    m_title->setPlaceholderText(u"Sin título"_qs);
+    m_title->setAccessibleName(u"Título de la página"_qs);
+    m_title->setFrameShape(QFrame::NoFrame);
+    m_title->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_title->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_title->setTabChangesFocus(true);
+    m_title->document()->setDocumentMargin(0);
+    m_title->viewport()->setAutoFillBackground(false);
+    m_title->installEventFilter(this);
+    followTheme(m_title, [this] {
+        QFont font = Theme::font(30, QFont::DemiBold);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -0.6);
+        m_title->setFont(font);
+        QPalette palette = m_title->palette();
+        palette.setColor(QPalette::Text, Theme::color(Theme::textStrong));
+        palette.setColor(QPalette::Base, Qt::transparent);
+        QColor placeholder = Theme::color(Theme::textFaint);
+        palette.setColor(QPalette::PlaceholderText, placeholder);
+        m_title->setPalette(palette);
+        fitTitle();
+    });
+    connect(m_title->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &DocumentColumn::fitTitle);
+    connect(m_title, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_loading)
+            return;
+        QString title = m_title->toPlainText();
+        if (title.contains(u'\n')) {
+            // A pasted line break: the title stays one paragraph.
+            title.replace(u'\n', u' ');
+            const int caret = m_title->textCursor().position();
+            const QSignalBlocker block(m_title);
+            m_title->setPlainText(title);
+            QTextCursor cursor = m_title->textCursor();
+            cursor.setPosition(qMin(caret, int(title.size())));
+            m_title->setTextCursor(cursor);
+        }
+        m_draft.setTitle(title);
+        m_draft.changed();
+    });
+    column->addWidget(m_title);
+    column->addSpacing(10);
+
+    m_editor = new MarkdownTextView(&m_controller, inner);
+    column->addWidget(m_editor, 1);
+    connect(m_editor, &MarkdownTextView::textChanged, this, [this](const QString &text) {
+        m_draft.setContent(text);
+        m_draft.changed();
+        updateSuggestions();
+    });
+    connect(m_editor, &MarkdownTextView::imagesPasted, this, &DocumentColumn::imagesPasted);
+    connect(m_editor, &MarkdownTextView::pageLinkActivated, this, &DocumentColumn::pageLinkActivated);
+
+    m_suggestions = new QWidget(m_editor);
+    auto *suggestions = new QVBoxLayout(m_suggestions);
+    suggestions->setContentsMargins(0, 0, 0, 0);
+    suggestions->setSpacing(10);
+    auto *prompt = EditorWidgets::label(u"Escribe, pulsa «/» o empieza con un módulo:"_qs, Theme::textFaint, 13,
+                                        m_suggestions);
+    prompt->setAttribute(Qt::WA_TransparentForMouseEvents);
+    suggestions->addWidget(prompt);
+    m_chips = new QHBoxLayout;
+    m_chips->setSpacing(8);
+    m_chips->addStretch(1);
+    suggestions->addLayout(m_chips);
+    m_suggestions->hide();
+
+    connect(&m_draft, &PageDraft::reloaded, this, &DocumentColumn::loadFromDraft);
+    connect(&m_state, &AppState::storePagesChanged, this, [this] {
+        if (m_hasPage)
+            rebuildPills(); // the area list may have changed
+    });
+    addShortcuts();
+    loadFromDraft();
+}
+
+void DocumentColumn::setPage(const LocalPage &page)
+{
+    const bool suggestionsChange = !m_hasPage || page.kind != m_page.kind || page.status != m_page.status;
+    m_page = page;
+    m_hasPage = true;
+    rebuildPills();
+    if (suggestionsChange)
+        rebuildSuggestions();
+    updateSuggestions();
+}
+
+QList<StyledButton *> DocumentColumn::pills() const
+{
+    return m_pills;
+}
+
+void DocumentColumn::fillKindMenu(QMenu &menu)
+{
+    const QUuid id = m_page.id;
+    for (const PageKind kind : PageKind::allCases()) {
+        connect(menu.addAction(KindIcon::icon(kind, 13), kind.label()), &QAction::triggered, this,
+                [this, kind, id] { m_state.setKind(kind, id); });
+    }
+}
+
+void DocumentColumn::fillStatusMenu(QMenu &menu)
+{
+    const QUuid id = m_page.id;
+    for (const PageStatus status : m_page.kind.statuses()) {
+        connect(menu.addAction(StatusIcon::icon(status, 13), status.label()), &QAction::triggered, this,
+                [this, status, id] { m_state.setStatus(status, id); });
+    }
+}
+
+void DocumentColumn::fillAreaMenu(QMenu &menu)
+{
+    const QUuid id = m_page.id;
+    const QStringList areas = m_state.areas();
+    for (const QString &area : areas)
+        connect(menu.addAction(area), &QAction::triggered, this, [this, area, id] { m_state.setArea(area, id); });
+    if (!areas.isEmpty())
+        menu.addSeparator();
+    connect(menu.addAction(u"Nueva área…"_qs), &QAction::triggered, this, &DocumentColumn::askForNewArea);
+    if (m_page.area) {
+        connect(menu.addAction(u"Quitar el área"_qs), &QAction::triggered, this,
+                [this, id] { m_state.setArea(std::nullopt, id); });
+    }
+}
+
+void DocumentColumn::fillReviewMenu(QMenu &menu)
+{
+    const QUuid id = m_page.id;
+    connect(menu.addAction(u"Marcar como revisada"_qs), &QAction::triggered, this,
+            [this, id] { m_state.editMetadata(id, [](LocalPage &page) { page.writtenBy.reset(); }); });
+}
+
+void DocumentColumn::askForNewArea()
+{
+    if (m_newArea)
+        return;
+    m_newArea = new NewAreaDialog(window());
+    connect(m_newArea, &QDialog::finished, m_newArea, &QObject::deleteLater);
+    const QUuid id = m_page.id;
+    connect(m_newArea, &QDialog::accepted, this, [this, id] {
+        if (m_newArea)
+            m_state.setArea(m_newArea->name(), id);
+    });
+    m_newArea->open();
+}
+
+bool DocumentColumn::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_title && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            m_controller.focus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DocumentColumn::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitTitle();
+    placeSuggestions();
+}
+
+StyledButton *DocumentColumn::makePill(QWidget *content, const QString &help, void (DocumentColumn::*fill)(QMenu &))
+{
+    auto *button = new StyledButton(LinkButtonStyle(), QString(), this);
+    auto *layout = new QHBoxLayout(button);
+    layout->setContentsMargins(0, 0, 0, 0);
+    content->setParent(button);
+    layout->addWidget(content);
+    button->setToolTip(help);
+    button->setAccessibleName(help);
+    connect(button, &StyledButton::clicked, this, [this, button, fill] {
+        QMenu menu(this);
+        (this->*fill)(menu);
+        menu.exec(button->mapToGlobal(QPoint(0, button->height() + 2)));
+    });
+    return button;
+}
+
+void DocumentColumn::rebuildPills()
+{
+    for (StyledButton *pill : std::as_const(m_pills)) {
+        m_pillRow->removeWidget(pill);
+        pill->deleteLater();
+    }
+    m_pills.clear();
+    while (m_pillRow->count() > 0)
+        delete m_pillRow->takeAt(0);
+
+    const double size = 12;
+    auto *kindLabel = EditorWidgets::label(m_page.kind.label(), m_page.kind.color(), size, nullptr, QFont::Medium);
+    m_pills.append(makePill(pillContent({new KindIcon(m_page.kind, 13), kindLabel}, nullptr), u"Cambiar el tipo"_qs,
+                            &DocumentColumn::fillKindMenu));
+    auto *statusLabel = EditorWidgets::label(m_page.status.label(), Theme::text, size, nullptr, QFont::Medium);
+    m_pills.append(makePill(pillContent({new StatusIcon(m_page.status, 13), statusLabel}, nullptr),
+                            u"Cambiar el estado"_qs, &DocumentColumn::fillStatusMenu));
+    auto *areaIcon = new SymbolView(u"square.grid.2x2"_qs, 11, Theme::textMuted);
+    auto *areaLabel = m_page.area ? EditorWidgets::label(*m_page.area, Theme::text, size, nullptr, QFont::Medium)
+                                  : EditorWidgets::label(u"Área"_qs, Theme::textFaint, size, nullptr, QFont::Medium);
+    m_pills.append(makePill(pillContent({areaIcon, areaLabel}, nullptr), u"La parte del producto de la que trata"_qs,
+                            &DocumentColumn::fillAreaMenu));
+    if (m_page.writtenBy) {
+        auto *badge = new AIWrittenBadge(*m_page.writtenBy, true);
+        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_pills.append(makePill(badge, reviewHelp(*m_page.writtenBy), &DocumentColumn::fillReviewMenu));
+    }
+    for (StyledButton *pill : std::as_const(m_pills))
+        m_pillRow->addWidget(pill, 0, Qt::AlignVCenter);
+    m_pillRow->addStretch(1);
+}
+
+void DocumentColumn::rebuildSuggestions()
+{
+    while (m_chips->count() > 0) {
+        QLayoutItem *item = m_chips->takeAt(0);
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    for (const PageModule &module : PageModule::suggested(m_page.kind, m_page.status)) {
+        auto *chip = new StyledButton(LinkButtonStyle(), QString(), m_suggestions);
+        auto *frame = new OutlinedFrame(6, Theme::raised, Theme::borderStrong, chip);
+        frame->setFixedHeight(28);
+        frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto *row = new QHBoxLayout(frame);
+        row->setContentsMargins(10, 0, 10, 0);
+        row->setSpacing(6);
+        row->addWidget(new SymbolView(module.symbol, 11, Theme::textBody, frame));
+        row->addWidget(EditorWidgets::label(module.title, Theme::textBody, 12, frame, QFont::Medium));
+        auto *layout = new QHBoxLayout(chip);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(frame);
+        chip->setToolTip(module.detail);
+        chip->setAccessibleName(module.title);
+        connect(chip, &StyledButton::clicked, this, [this, module] { m_controller.insert(module, false); });
+        m_chips->addWidget(chip);
+    }
+    m_chips->addStretch(1);
+    placeSuggestions();
+}
+
+void DocumentColumn::updateSuggestions()
+{
+    const bool show = m_hasPage && showsSuggestions(m_editor->text());
+    m_suggestions->setVisible(show);
+    if (show) {
+        placeSuggestions();
+        m_suggestions->raise();
+    }
+}
+
+void DocumentColumn::placeSuggestions()
+{
+    const QSize size = m_suggestions->sizeHint();
+    const int left = int(m_editor->textView()->document()->documentMargin());
+    m_suggestions->setGeometry(left, 8, qMin(size.width(), qMax(0, m_editor->width() - left)), size.height());
+}
+
+void DocumentColumn::fitTitle()
+{
+    const int height = int(std::ceil(m_title->document()->size().height() * QFontMetricsF(m_title->font()).lineSpacing()));
+    m_title->setFixedHeight(qMax(height, QFontMetrics(m_title->font()).lineSpacing()) + 4);
+}
+
+void DocumentColumn::loadFromDraft()
+{
+    m_loading = true;
+    if (m_title->toPlainText() != m_draft.title())
+        m_title->setPlainText(m_draft.title());
+    m_loading = false;
+    // Straight to the text view: a reload is not an edit, and its undo
+    // history belongs to the text being replaced.
+    m_editor->textView()->setText(m_draft.content());
+    updateSuggestions();
+}
+
+void DocumentColumn::addShortcuts()
+{
+    const auto add = [this](QKeySequence keys, std::function<void()> action) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, std::move(action));
+    };
+    add(QKeySequence(Qt::CTRL | Qt::Key_B), [this] { m_controller.wrap(u"**"_qs); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_I), [this] { m_controller.wrap(u"_"_qs); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { m_controller.wrap(u"`"_qs); });
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), [this] { m_controller.insertLink(); });
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), [this] { Q_EMIT pageLinksRequested(); });
+}
+
+} // namespace tavorn

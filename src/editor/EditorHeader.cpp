@@ -1,0 +1,197 @@
+#include "editor/EditorHeader.h"
+
+#include "app/AppState.h"
+#include "editor/EditorImages.h"
+#include "editor/EditorWidgets.h"
+#include "editor/PageDraft.h"
+#include "model/PageLink.h"
+#include "ui/LinkButtonStyle.h"
+#include "ui/StyledButton.h"
+#include "ui/Theme.h"
+#include "ui/ThemeFollower.h"
+
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QShortcut>
+
+namespace tavorn {
+
+EditorHeader::SectionCrumb EditorHeader::sectionCrumb(const LocalPage &page)
+{
+    if (page.kind == PageKind::changelog)
+        return {u"Versiones"_qs, u"Ver todas las versiones"_qs, AppScreen::kind(PageKind::changelog)};
+    if (page.status.isIdea())
+        return {u"Ideas"_qs, u"Ver todas las ideas"_qs, AppScreen::ideas()};
+    if (page.area)
+        return {*page.area, u"Ver el área "_qs + *page.area, AppScreen::area(*page.area)};
+    return {u"Sin área"_qs, u"Ver las páginas sin área"_qs, AppScreen::noArea()};
+}
+
+QString EditorHeader::saveStatus(bool hasPending)
+{
+    return hasPending ? u"Escribiendo…"_qs : u"Guardado en este Mac"_qs;
+}
+
+QString EditorHeader::detailsHelp(bool showingDetails)
+{
+    return showingDetails ? u"Ocultar detalles"_qs : u"Mostrar detalles"_qs;
+}
+
+EditorHeader::EditorHeader(AppState &state, PageDraft &draft, EditorImages &images, QWidget *parent)
+    : QWidget(parent), m_state(state), m_draft(draft), m_images(images)
+{
+    setFixedHeight(46);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(44, 0, 16, 0);
+    row->setSpacing(8);
+
+    auto *crumbs = new QHBoxLayout;
+    crumbs->setSpacing(6);
+    m_product = EditorWidgets::label(QString(), Theme::textMuted, 13, this);
+    m_section = new StyledButton(LinkButtonStyle(), QString(), this);
+    EditorWidgets::tint(m_section, Theme::textMuted);
+    followTheme(m_section, [this] { m_section->setFont(Theme::font(13)); });
+    connect(m_section, &StyledButton::clicked, this, [this] { Q_EMIT sectionChosen(sectionCrumb(m_page).screen); });
+    m_code = EditorWidgets::label(QString(), Theme::textFaint, 12, this);
+    followTheme(m_code, [this] {
+        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        mono.setPixelSize(Theme::s(12));
+        m_code->setFont(mono);
+    });
+    m_title = EditorWidgets::label(QString(), Theme::textStrong, 13, this, QFont::Medium);
+    m_title->setMinimumWidth(40);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    crumbs->addWidget(m_product);
+    crumbs->addWidget(EditorWidgets::label(u"/"_qs, Theme::dim, 13, this));
+    crumbs->addWidget(m_section);
+    crumbs->addWidget(EditorWidgets::label(u"/"_qs, Theme::dim, 13, this));
+    crumbs->addWidget(m_code);
+    crumbs->addWidget(m_title, 1);
+    row->addLayout(crumbs, 1);
+
+    m_uploadError = EditorWidgets::label(QString(), Theme::red, 12, this);
+    m_uploadProgress = new QProgressBar(this);
+    m_uploadProgress->setRange(0, 0);
+    m_uploadProgress->setTextVisible(false);
+    m_uploadProgress->setFixedSize(48, 6);
+    m_saveStatus = EditorWidgets::label(QString(), Theme::textFaint, 12, this);
+    row->addWidget(m_uploadError);
+    row->addWidget(m_uploadProgress);
+    row->addWidget(m_saveStatus);
+
+    auto *copyLink = EditorWidgets::iconButton(u"link"_qs, u"Copiar enlace a esta página"_qs, this);
+    connect(copyLink, &StyledButton::clicked, this, [this] {
+        QGuiApplication::clipboard()->clear();
+        QGuiApplication::clipboard()->setText(PageLink::url(m_draft.pageID()));
+    });
+    row->addWidget(copyLink);
+
+    m_more = EditorWidgets::iconButton(u"ellipsis"_qs, u"Más: guardar como plantilla, exportar a markdown o borrar la página"_qs,
+                                       this);
+    connect(m_more, &StyledButton::clicked, this, &EditorHeader::showMoreMenu);
+    row->addWidget(m_more);
+
+    m_details = EditorWidgets::iconButton(u"sidebar.right"_qs, QString(), this);
+    connect(m_details, &StyledButton::clicked, this, [this] { m_state.setShowingDetails(!m_state.showingDetails()); });
+    auto *detailsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period), this);
+    detailsKey->setContext(Qt::WindowShortcut);
+    connect(detailsKey, &QShortcut::activated, m_details, &StyledButton::click);
+    row->addWidget(m_details);
+
+    connect(&m_draft, &PageDraft::titleChanged, this, &EditorHeader::updateDraft);
+    connect(&m_draft, &PageDraft::hasPendingChanged, this, &EditorHeader::updateDraft);
+    connect(&m_images, &EditorImages::uploadingChanged, this, &EditorHeader::updateUploads);
+    connect(&m_images, &EditorImages::uploadErrorChanged, this, &EditorHeader::updateUploads);
+    connect(&m_state, &AppState::showingDetailsChanged, this, &EditorHeader::updateDetails);
+    connect(&m_state, &AppState::selectedProductIDChanged, this, [this] { setPage(m_page); });
+    updateDraft();
+    updateUploads();
+    updateDetails();
+}
+
+void EditorHeader::setPage(const LocalPage &page)
+{
+    m_page = page;
+    const auto product = m_state.selectedProduct();
+    m_product->setText(product ? product->name : QString());
+    const SectionCrumb crumb = sectionCrumb(page);
+    m_section->setText(crumb.label);
+    m_section->setToolTip(crumb.help);
+    m_section->setAccessibleName(crumb.help);
+    m_section->updateGeometry();
+    const QString code = page.summary().code().value_or(QString());
+    m_code->setText(code);
+    m_code->setVisible(!code.isEmpty());
+}
+
+QString EditorHeader::breadcrumbText() const
+{
+    QStringList parts{m_product->text(), m_section->text()};
+    if (m_code->isVisibleTo(this))
+        parts.append(m_code->text());
+    parts.append(m_title->text());
+    return parts.join(u" / "_qs);
+}
+
+QString EditorHeader::saveStatusText() const
+{
+    return m_saveStatus->text();
+}
+
+QString EditorHeader::uploadStatusText() const
+{
+    return m_uploadError->isVisibleTo(this) ? m_uploadError->text() : QString();
+}
+
+bool EditorHeader::showsUploadProgress() const
+{
+    return m_uploadProgress->isVisibleTo(this);
+}
+
+void EditorHeader::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), Theme::color(Theme::border));
+}
+
+void EditorHeader::showMoreMenu()
+{
+    QMenu menu(this);
+    connect(menu.addAction(u"Guardar como plantilla…"_qs), &QAction::triggered, this,
+            &EditorHeader::saveAsTemplateRequested);
+    connect(menu.addAction(u"Exportar a .md…"_qs), &QAction::triggered, this, &EditorHeader::exportRequested);
+    menu.addSeparator();
+    connect(menu.addAction(u"Borrar página…"_qs), &QAction::triggered, this,
+            [this] { m_state.setPageToDelete(m_page.summary()); });
+    menu.exec(m_more->mapToGlobal(QPoint(0, m_more->height())));
+}
+
+void EditorHeader::updateDraft()
+{
+    m_title->setText(m_draft.title().isEmpty() ? u"Sin título"_qs : m_draft.title());
+    m_saveStatus->setText(saveStatus(m_draft.hasPending()));
+}
+
+void EditorHeader::updateUploads()
+{
+    const auto &error = m_images.uploadError();
+    m_uploadError->setText(error.value_or(QString()));
+    m_uploadError->setVisible(error.has_value());
+    m_uploadProgress->setVisible(!error && m_images.uploading());
+}
+
+void EditorHeader::updateDetails()
+{
+    const QString help = detailsHelp(m_state.showingDetails());
+    m_details->setToolTip(help);
+    m_details->setAccessibleName(help);
+}
+
+} // namespace tavorn

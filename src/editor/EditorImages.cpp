@@ -1,0 +1,97 @@
+#include "editor/EditorImages.h"
+
+#include "app/AppState.h"
+#include "editor/LinkLabel.h"
+#include "editor/MarkdownEditorController.h"
+#include "editor/TavornTextView.h"
+#include "platform/Error.h"
+
+#include <QFileDialog>
+
+namespace tavorn {
+
+const QString EditorImages::unsupportedFormat = QStringLiteral("Formato no admitido. Usa PNG, JPG, GIF o WebP.");
+
+EditorImages::EditorImages(AppState &state, const QUuid &pageID, MarkdownEditorController &controller,
+                           QObject *parent)
+    : QObject(parent),
+      m_state(&state),
+      m_pageID(pageID),
+      m_controller(&controller),
+      m_chooser([] {
+          return QFileDialog::getOpenFileNames(nullptr, QStringLiteral("Elegir imágenes"), QString(),
+                                               QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.gif *.webp)"));
+      })
+{
+}
+
+void EditorImages::chooseImage()
+{
+    const QStringList files = m_chooser ? m_chooser() : QStringList();
+    if (files.isEmpty())
+        return;
+    QList<ImagePayload> images;
+    for (const QString &file : files) {
+        if (auto payload = ImagePayload::fromFile(file))
+            images.append(std::move(*payload));
+    }
+    if (images.isEmpty())
+        setUploadError(unsupportedFormat);
+    else
+        upload(images);
+}
+
+void EditorImages::upload(const QList<ImagePayload> &images)
+{
+    setUploadError(std::nullopt);
+    setUploading(true);
+    run(QPointer<EditorImages>(this), images);
+}
+
+QCoro::Task<void> EditorImages::run(QPointer<EditorImages> self, QList<ImagePayload> images)
+{
+    for (const ImagePayload &image : images) {
+        if (!self || !self->m_state)
+            co_return;
+        std::optional<QUrl> url;
+        QString failure;
+        try {
+            url = co_await self->m_state->uploadImage(image.data, image.fileExtension, image.contentType,
+                                                     self->m_pageID);
+        } catch (const Error &error) {
+            failure = error.message();
+        } catch (const std::exception &error) {
+            failure = QString::fromUtf8(error.what());
+        }
+        if (!self)
+            co_return;
+        if (url) {
+            if (self->m_controller)
+                self->m_controller->insertImage(LinkLabel::clean(image.name), *url);
+        } else {
+            self->setUploadError(u"No se pudo subir «"_qs + image.name + u"». "_qs + failure);
+        }
+    }
+    if (!self)
+        co_return;
+    self->setUploading(false);
+    Q_EMIT self->uploadsFinished();
+}
+
+void EditorImages::setUploading(bool uploading)
+{
+    if (m_uploading == uploading)
+        return;
+    m_uploading = uploading;
+    Q_EMIT uploadingChanged();
+}
+
+void EditorImages::setUploadError(const std::optional<QString> &error)
+{
+    if (m_uploadError == error)
+        return;
+    m_uploadError = error;
+    Q_EMIT uploadErrorChanged();
+}
+
+} // namespace tavorn

@@ -1,0 +1,69 @@
+#include "editor/NewAreaDialog.h"
+
+#include "editor/EditorWidgets.h"
+#include "platform/Text.h"
+#include "ui/QuietButtonStyle.h"
+#include "ui/StyledButton.h"
+#include "ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace tavorn {
+
+bool NewAreaDialog::canCreate(const QString &name)
+{
+    return !Text::trimBlanks(name).isEmpty();
+}
+
+NewAreaDialog::NewAreaDialog(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(u"Nueva área"_qs);
+    setModal(true);
+    setFixedWidth(320);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(10);
+    column->addWidget(EditorWidgets::label(u"Nueva área"_qs, Theme::textStrong, 13, this, QFont::DemiBold));
+    auto *message = EditorWidgets::label(u"Una función o parte del producto: Exportación, Pagos, Sincronización…"_qs,
+                                         Theme::textMuted, 12, this);
+    message->setWordWrap(true);
+    column->addWidget(message);
+    m_name = new QLineEdit(this);
+    m_name->setPlaceholderText(u"Nombre del área"_qs);
+    column->addWidget(m_name);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *cancel = new StyledButton(QuietButtonStyle(), u"Cancelar"_qs, this);
+    connect(cancel, &StyledButton::clicked, this, &QDialog::reject);
+    m_create = new StyledButton(QuietButtonStyle(true), u"Crear"_qs, this);
+    m_create->setEnabled(false);
+    connect(m_create, &StyledButton::clicked, this, [this] {
+        if (canCreate(name()))
+            accept();
+    });
+    connect(m_name, &QLineEdit::textChanged, this, [this] { m_create->setEnabled(canCreate(name())); });
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_create);
+    column->addLayout(buttons);
+}
+
+QString NewAreaDialog::name() const
+{
+    return m_name->text();
+}
+
+void NewAreaDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_create->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace tavorn

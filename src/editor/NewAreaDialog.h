@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace tavorn {
+
+class StyledButton;
+
+// Asks for the name of a new area for the open page. "Crear" stays
+// disabled while the name is blank.
+class NewAreaDialog final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit NewAreaDialog(QWidget *parent = nullptr);
+
+    QString name() const;
+    QLineEdit *nameField() const { return m_name; }
+    StyledButton *createButton() const { return m_create; }
+
+    static bool canCreate(const QString &name);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QLineEdit *m_name;
+    StyledButton *m_create;
+};
+
+} // namespace tavorn

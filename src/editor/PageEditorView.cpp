@@ -1,0 +1,350 @@
+#include "editor/PageEditorView.h"
+
+#include "app/AppState.h"
+#include "editor/DocumentColumn.h"
+#include "editor/EditorHeader.h"
+#include "editor/EditorImages.h"
+#include "editor/EditorWidgets.h"
+#include "editor/LinkLabel.h"
+#include "editor/MarkdownEditorController.h"
+#include "editor/MarkdownTextView.h"
+#include "editor/PageDraft.h"
+#include "editor/PageLinkSearch.h"
+#include "editor/SaveTemplateSheet.h"
+#include "editor/TavornTextView.h"
+#include "model/PageLink.h"
+#include "model/PageModule.h"
+#include "ui/LinkButtonStyle.h"
+#include "ui/StyledButton.h"
+#include "ui/Theme.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tavorn {
+
+namespace {
+
+QCoro::Task<void> flushDraft(QPointer<PageDraft> draft)
+{
+    if (draft)
+        draft->flush();
+    co_return;
+}
+
+QCoro::Task<void> openPage(QPointer<AppState> state, QUuid pageID)
+{
+    if (state)
+        co_await state->open(pageID);
+}
+
+// A bar or panel with a hairline on one edge.
+class LinedPanel final : public QWidget
+{
+public:
+    LinedPanel(Qt::Edge edge, QWidget *parent) : QWidget(parent), m_edge(edge) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QColor line = Theme::color(Theme::border);
+        switch (m_edge) {
+        case Qt::LeftEdge:
+            painter.fillRect(QRect(0, 0, 1, height()), line);
+            break;
+        case Qt::BottomEdge:
+            painter.fillRect(QRect(0, height() - 1, width(), 1), line);
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    Qt::Edge m_edge;
+};
+
+// Stand-in for the views of features still to come on this screen.
+QWidget *placeholder(const QString &text, QWidget *parent)
+{
+    auto *label = EditorWidgets::label(text, Theme::textFaint, 12, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+const QString PageEditorView::missingPageText = QStringLiteral("Esta página ya no existe");
+
+QString PageEditorView::exportFileName(const QList<PageSummary> &pages, const QUuid &pageID)
+{
+    for (const PageSummary &page : pages) {
+        if (page.id == pageID && !page.slug.isEmpty())
+            return page.slug + u".md"_qs;
+    }
+    return u"pagina.md"_qs;
+}
+
+QString PageEditorView::exportText(const QString &title, const QString &content)
+{
+    return u"# "_qs + (title.isEmpty() ? u"Sin título"_qs : title) + u"\n\n"_qs + content + u"\n"_qs;
+}
+
+std::optional<QString> PageEditorView::writeExport(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+bool PageEditorView::showsSpecTabs(const LocalPage &page)
+{
+    return page.kind == PageKind::spec;
+}
+
+bool PageEditorView::showsBuildBanner(const LocalPage &page, Tab tab)
+{
+    return page.kind == PageKind::spec && tab == Tab::document &&
+           (page.status == PageStatus::design || page.status == PageStatus::build);
+}
+
+PageEditorView::PageEditorView(AppState &state, const QUuid &pageID, QWidget *parent)
+    : QWidget(parent),
+      m_state(state),
+      m_pageID(pageID),
+      m_controller(new MarkdownEditorController(this)),
+      m_draft(new PageDraft(pageID, state, this)),
+      m_images(new EditorImages(state, pageID, *m_controller, this)),
+      m_saveFileChooser([this](const QString &proposed) {
+          return QFileDialog::getSaveFileName(this, u"Exportar a .md"_qs, QDir::home().filePath(proposed),
+                                              u"Markdown (*.md)"_qs);
+      })
+{
+    m_tab = m_state.openSpecSketches() == pageID ? Tab::sketches : Tab::document;
+    m_state.setOpenSpecSketches(std::nullopt);
+    m_draft->load();
+    m_state.registerFlusher(pageID, [draft = QPointer<PageDraft>(m_draft)] { return flushDraft(draft); });
+    m_remoteChange = m_state.remoteChanges().value(pageID);
+
+    QPointer<AppState> weakState(&m_state);
+    m_controller->modules = [weakState, pageID] {
+        const auto page = weakState ? weakState->localPage(pageID) : std::nullopt;
+        return page ? PageModule::modules(page->kind, page->status) : QList<PageModule>();
+    };
+    connect(m_controller, &MarkdownEditorController::imageRequested, m_images, &EditorImages::chooseImage);
+    connect(m_controller, &MarkdownEditorController::pageLinkRequested, this, &PageEditorView::showPageLinks);
+
+    if (const auto page = m_state.localPage(pageID))
+        m_focusTitle = !page->serverEditedAt && page->revision == 1;
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack);
+    auto *missing = EditorWidgets::label(missingPageText, Theme::textMuted, 13, m_stack);
+    missing->setAlignment(Qt::AlignCenter);
+    m_stack->addWidget(missing);
+    m_stack->addWidget(buildPage());
+
+    connect(&m_state, &AppState::storePagesChanged, this, &PageEditorView::refresh);
+    connect(&m_state, &AppState::storeProductsChanged, this, &PageEditorView::refresh);
+    connect(&m_state, &AppState::showingDetailsChanged, this, &PageEditorView::refresh);
+    connect(&m_state, &AppState::remoteChangesChanged, this, &PageEditorView::remoteChangesArrived);
+    refresh();
+}
+
+PageEditorView::~PageEditorView()
+{
+    m_state.unregisterFlusher(m_pageID);
+    m_draft->flush();
+}
+
+QWidget *PageEditorView::buildPage()
+{
+    auto *page = new QWidget(m_stack);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_header = new EditorHeader(m_state, *m_draft, *m_images, page);
+    connect(m_header, &EditorHeader::sectionChosen, this, [this](const AppScreen &screen) {
+        // Leaving the page deletes this screen: not from inside its own click.
+        QTimer::singleShot(0, &m_state, [state = &m_state, screen] { state->show(screen); });
+    });
+    connect(m_header, &EditorHeader::saveAsTemplateRequested, this, &PageEditorView::saveAsTemplate);
+    connect(m_header, &EditorHeader::exportRequested, this, &PageEditorView::exportPage);
+    column->addWidget(m_header);
+
+    auto *tabBar = new LinedPanel(Qt::BottomEdge, page);
+    m_tabBar = tabBar;
+    tabBar->setFixedHeight(36);
+    auto *tabs = new QHBoxLayout(tabBar);
+    tabs->setContentsMargins(44, 0, 16, 0);
+    tabs->setSpacing(16);
+    const std::pair<Tab, QString> tabNames[] = {
+        {Tab::document, u"Documento"_qs}, {Tab::sketches, u"Bocetos"_qs}, {Tab::figma, u"Figma"_qs}};
+    for (const auto &[tab, name] : tabNames) {
+        auto *button = new StyledButton(LinkButtonStyle(), name, tabBar);
+        EditorWidgets::tint(button, Theme::textMuted);
+        connect(button, &StyledButton::clicked, this, [this, tab = tab] { setTab(tab); });
+        tabs->addWidget(button);
+    }
+    tabs->addStretch(1);
+    column->addWidget(tabBar);
+
+    m_body = new QStackedWidget(page);
+    auto *document = new QWidget(m_body);
+    auto *documentColumn = new QVBoxLayout(document);
+    documentColumn->setContentsMargins(0, 0, 0, 0);
+    documentColumn->setSpacing(0);
+    auto *banner = new LinedPanel(Qt::BottomEdge, document);
+    m_banner = banner;
+    banner->setFixedHeight(40);
+    auto *bannerRow = new QHBoxLayout(banner);
+    bannerRow->setContentsMargins(44, 0, 16, 0);
+    m_bannerText = EditorWidgets::label(QString(), Theme::textMuted, 12, banner);
+    bannerRow->addWidget(m_bannerText);
+    documentColumn->addWidget(banner);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    m_column = new DocumentColumn(m_state, *m_draft, *m_controller, document);
+    connect(m_column, &DocumentColumn::imagesPasted, m_images, &EditorImages::upload);
+    connect(m_column, &DocumentColumn::pageLinkActivated, this, &PageEditorView::open);
+    connect(m_column, &DocumentColumn::pageLinksRequested, this, &PageEditorView::showPageLinks);
+    row->addWidget(m_column, 1);
+    auto *details = new LinedPanel(Qt::LeftEdge, document);
+    m_details = details;
+    details->setFixedWidth(272);
+    auto *detailsColumn = new QVBoxLayout(details);
+    detailsColumn->setContentsMargins(17, 16, 16, 16);
+    detailsColumn->addWidget(placeholder(u"Detalles de la página"_qs, details), 0, Qt::AlignTop);
+    row->addWidget(details);
+    documentColumn->addLayout(row, 1);
+
+    m_body->addWidget(document);
+    m_body->addWidget(placeholder(u"Los bocetos de esta spec"_qs, m_body));
+    m_body->addWidget(placeholder(u"Los diseños de Figma de esta spec"_qs, m_body));
+    column->addWidget(m_body, 1);
+    return page;
+}
+
+bool PageEditorView::showsPage() const
+{
+    return m_stack->currentIndex() == 1;
+}
+
+void PageEditorView::setTab(Tab tab)
+{
+    if (m_tab == tab)
+        return;
+    m_tab = tab;
+    refresh();
+}
+
+bool PageEditorView::showsTabBar() const
+{
+    return showsPage() && m_tabBar->isVisibleTo(this);
+}
+
+bool PageEditorView::showsBanner() const
+{
+    return showsPage() && m_body->currentIndex() == 0 && m_banner->isVisibleTo(this);
+}
+
+bool PageEditorView::showsDetails() const
+{
+    return showsPage() && m_body->currentIndex() == 0 && m_details->isVisibleTo(this);
+}
+
+void PageEditorView::refresh()
+{
+    const auto page = m_state.localPage(m_pageID);
+    if (!m_draft->loaded() || !page) {
+        m_stack->setCurrentIndex(0);
+        return;
+    }
+    m_stack->setCurrentIndex(1);
+    m_header->setPage(*page);
+    m_column->setPage(*page);
+    const bool spec = showsSpecTabs(*page);
+    m_tabBar->setVisible(spec);
+    const Tab tab = spec ? m_tab : Tab::document;
+    m_body->setCurrentIndex(int(tab));
+    m_banner->setVisible(showsBuildBanner(*page, tab));
+    m_bannerText->setText(u"Fase: "_qs + page->status.label());
+    m_details->setVisible(m_state.showingDetails());
+}
+
+void PageEditorView::remoteChangesArrived()
+{
+    const int counter = m_state.remoteChanges().value(m_pageID);
+    if (counter == m_remoteChange)
+        return;
+    m_remoteChange = counter;
+    m_draft->reloadFromStore();
+}
+
+void PageEditorView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (m_focusTitle && showsPage())
+        m_column->titleField()->setFocus(Qt::OtherFocusReason);
+}
+
+void PageEditorView::exportPage()
+{
+    const QString path = m_saveFileChooser ? m_saveFileChooser(exportFileName(m_state.pages(), m_pageID)) : QString();
+    if (path.isEmpty())
+        return;
+    if (const auto failure = writeExport(path, exportText(m_draft->title(), m_draft->content())))
+        m_state.setErrorMessage(u"No se pudo exportar: "_qs + *failure);
+}
+
+void PageEditorView::saveAsTemplate()
+{
+    const auto page = m_state.localPage(m_pageID);
+    if (!page || m_templateSheet)
+        return;
+    m_templateSheet = new SaveTemplateSheet(m_state, *page, m_draft->title(), this);
+    connect(m_templateSheet, &QDialog::finished, m_templateSheet, &QObject::deleteLater);
+    m_templateSheet->open();
+}
+
+void PageEditorView::showPageLinks()
+{
+    if (m_pageLinks)
+        return;
+    QList<PageSummary> pages = m_state.allPages();
+    pages.removeIf([this](const PageSummary &page) { return page.id == m_pageID; });
+    m_pageLinks = new PageLinkSearch(u"Enlazar una página"_qs, pages, this);
+    connect(m_pageLinks, &QDialog::finished, m_pageLinks, &QObject::deleteLater);
+    connect(m_pageLinks, &PageLinkSearch::pageSelected, this, [this](const PageSummary &page) {
+        if (m_pageLinks)
+            m_pageLinks->accept();
+        m_controller->insertLink(LinkLabel::clean(page.title), PageLink::url(page.id));
+    });
+    m_pageLinks->open();
+}
+
+void PageEditorView::open(const QUrl &link)
+{
+    if (const auto pageID = PageLink::pageID(link))
+        openPage(QPointer<AppState>(&m_state), *pageID);
+}
+
+} // namespace tavorn

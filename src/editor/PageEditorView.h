@@ -1,0 +1,116 @@
+#pragma once
+
+#include "editor/PageLinkSearch.h"
+#include "editor/SaveTemplateSheet.h"
+#include "model/LocalPage.h"
+#include "model/PageSummary.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QStackedWidget;
+
+namespace tavorn {
+
+class AppState;
+class DocumentColumn;
+class EditorHeader;
+class EditorImages;
+class MarkdownEditorController;
+class PageDraft;
+
+// The screen of one open page: its header, the tabs and build banner of a
+// spec, the document column and the details panel. It owns the page's draft
+// and editing commands for as long as it is shown; opening another page
+// builds a new screen, and this one saves its pending text as it goes.
+class PageEditorView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The tabs of a spec page.
+    enum class Tab { document, sketches, figma };
+
+    static const QString missingPageText;
+
+    // "<slug>.md" of the page among the product's pages, "pagina.md" when it
+    // is not one of them.
+    static QString exportFileName(const QList<PageSummary> &pages, const QUuid &pageID);
+    static QString exportText(const QString &title, const QString &content);
+    // Writes in one step (a temporary file renamed over the target); the
+    // reason on failure.
+    static std::optional<QString> writeExport(const QString &path, const QString &text);
+    static bool showsSpecTabs(const LocalPage &page);
+    static bool showsBuildBanner(const LocalPage &page, Tab tab);
+
+    PageEditorView(AppState &state, const QUuid &pageID, QWidget *parent = nullptr);
+    // Saves what is pending at once.
+    ~PageEditorView() override;
+
+    QUuid pageID() const { return m_pageID; }
+    PageDraft &draft() const { return *m_draft; }
+    MarkdownEditorController &controller() const { return *m_controller; }
+    EditorImages &images() const { return *m_images; }
+    EditorHeader *header() const { return m_header; }
+    DocumentColumn *column() const { return m_column; }
+
+    // Whether the page layout shows (or the missing-page text).
+    bool showsPage() const;
+    Tab tab() const { return m_tab; }
+    void setTab(Tab tab);
+    bool showsTabBar() const;
+    bool showsBanner() const;
+    bool showsDetails() const;
+
+    // Where "Exportar a .md…" writes: the desktop's save dialog unless a
+    // test says otherwise. Given the proposed file name; empty cancels.
+    using SaveFileChooser = std::function<QString(const QString &proposedName)>;
+    void setSaveFileChooser(SaveFileChooser chooser) { m_saveFileChooser = std::move(chooser); }
+
+    void exportPage();
+    void saveAsTemplate();
+    void showPageLinks();
+    // A clicked tavorn:// link: the page it names opens.
+    void open(const QUrl &link);
+
+    SaveTemplateSheet *templateSheet() const { return m_templateSheet; }
+    PageLinkSearch *pageLinkSearch() const { return m_pageLinks; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refresh();
+    void remoteChangesArrived();
+    QWidget *buildPage();
+
+    AppState &m_state;
+    const QUuid m_pageID;
+    MarkdownEditorController *m_controller;
+    PageDraft *m_draft;
+    EditorImages *m_images;
+    Tab m_tab = Tab::document;
+    int m_remoteChange = 0;
+    bool m_shownOnce = false;
+    bool m_focusTitle = false;
+    SaveFileChooser m_saveFileChooser;
+
+    QStackedWidget *m_stack = nullptr;
+    EditorHeader *m_header = nullptr;
+    QWidget *m_tabBar = nullptr;
+    QStackedWidget *m_body = nullptr;
+    QWidget *m_banner = nullptr;
+    QLabel *m_bannerText = nullptr;
+    DocumentColumn *m_column = nullptr;
+    QWidget *m_details = nullptr;
+    QPointer<SaveTemplateSheet> m_templateSheet;
+    QPointer<PageLinkSearch> m_pageLinks;
+};
+
+} // namespace tavorn

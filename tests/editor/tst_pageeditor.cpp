@@ -1,0 +1,446 @@
+#include "TavornTest.h"
+
+#include "ScreenFixture.h"
+#include "editor/LinkLabel.h"
+#include "editor/MarkdownEditorController.h"
+#include "editor/NewAreaDialog.h"
+#include "model/PageLink.h"
+#include "model/PageModule.h"
+#include "ui/StyledButton.h"
+#include "ui/ThemeApplier.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+
+using namespace tavorn;
+using namespace tavorn::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList entries(const QMenu &menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu.actions())
+        texts.append(action->isSeparator() ? u"—"_qs : action->text());
+    return texts;
+}
+
+void trigger(QMenu &menu, const QString &text)
+{
+    for (QAction *action : menu.actions()) {
+        if (action->text() == text) {
+            action->trigger();
+            return;
+        }
+    }
+    QFAIL(qPrintable(u"no entry "_qs + text));
+}
+
+} // namespace
+
+class PageEditorTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void typingIsSavedAfterThePauseAndOnLeaving()
+    {
+        ScreenFixture s;
+        s.open();
+        QVERIFY(s.view->showsPage());
+        QCOMPARE(s.view->header()->saveStatusText(), u"Guardado en este Mac"_qs);
+        s.type(u" dos"_qs);
+        QCOMPARE(s.view->header()->saveStatusText(), u"Escribiendo…"_qs);
+        s.f.clock.advance(499ms);
+        QCOMPARE(s.stored().content, u"uno"_qs);
+        s.f.clock.advance(1ms);
+        QCOMPARE(s.stored().content, u"uno dos"_qs);
+        QCOMPARE(s.view->header()->saveStatusText(), u"Guardado en este Mac"_qs);
+
+        // Leaving 0.1 s after typing saves at once and drops the flusher.
+        s.type(u" tres"_qs);
+        s.f.clock.advance(100ms);
+        QVERIFY(s.f.state.hasFlusher(s.page.id));
+        s.close();
+        QCOMPARE(s.stored().content, u"uno dos tres"_qs);
+        QVERIFY(!s.f.state.hasFlusher(s.page.id));
+    }
+
+    void titleIsEditedWithTheText()
+    {
+        ScreenFixture s(PageKind::doc, u"Sin título"_qs);
+        s.open();
+        QPlainTextEdit *title = s.view->column()->titleField();
+        QCOMPARE(title->toPlainText(), QString());
+        QVERIFY(s.view->header()->breadcrumbText().endsWith(u"Sin título"_qs));
+        title->setFocus();
+        QTest::keyClicks(title, u"Plan"_qs);
+        QTest::keyClick(title, Qt::Key_Return); // into the text, no line break
+        QCOMPARE(title->toPlainText(), u"Plan"_qs);
+        QVERIFY(s.text()->hasFocus());
+        QVERIFY(s.view->header()->breadcrumbText().endsWith(u"Plan"_qs));
+        s.f.clock.advance(500ms);
+        QCOMPARE(s.stored().title, u"Plan"_qs);
+    }
+
+    void remoteChangesWaitForThePendingEdit()
+    {
+        ScreenFixture s;
+        s.open();
+        s.type(u"!"_qs);
+        s.changeFromOutside(u"remoto"_qs);
+        QCOMPARE(s.text()->text(), u"uno!"_qs);
+        s.f.clock.advance(500ms);
+        QCOMPARE(s.stored().content, u"uno!"_qs);
+        const int revision = s.stored().revision;
+
+        // Nothing pending: the newer text is shown, as no edit and with no
+        // history to undo into the older text.
+        s.changeFromOutside(u"más nuevo"_qs);
+        QCOMPARE(s.text()->text(), u"más nuevo"_qs);
+        QVERIFY(!s.text()->canUndo());
+        QCOMPARE(s.view->header()->saveStatusText(), u"Guardado en este Mac"_qs);
+        s.changeFromOutside(u"aún más nuevo"_qs);
+        s.f.clock.advance(2s);
+        s.close();
+        QCOMPARE(s.stored().content, u"aún más nuevo"_qs);
+        QCOMPARE(s.stored().revision, revision);
+    }
+
+    void missingPages()
+    {
+        ScreenFixture s;
+        s.open(QUuid::createUuid());
+        QVERIFY(!s.view->showsPage());
+        s.close();
+
+        s.open();
+        QVERIFY(s.view->showsPage());
+        s.f.state.deletePage(s.page.id);
+        QVERIFY(!s.view->showsPage());
+    }
+
+    void layoutByKindAndStatus_data()
+    {
+        QTest::addColumn<PageKind>("kind");
+        QTest::addColumn<PageStatus>("status");
+        QTest::addColumn<bool>("tabs");
+        QTest::addColumn<bool>("banner");
+        QTest::newRow("concept spec") << PageKind(PageKind::spec) << PageStatus(PageStatus::concept_) << true << false;
+        QTest::newRow("spec in design") << PageKind(PageKind::spec) << PageStatus(PageStatus::design) << true << true;
+        QTest::newRow("spec in build") << PageKind(PageKind::spec) << PageStatus(PageStatus::build) << true << true;
+        QTest::newRow("decision") << PageKind(PageKind::decision) << PageStatus(PageStatus::proposed) << false << false;
+        QTest::newRow("version") << PageKind(PageKind::changelog) << PageStatus(PageStatus::published) << false << false;
+    }
+
+    void layoutByKindAndStatus()
+    {
+        QFETCH(PageKind, kind);
+        QFETCH(PageStatus, status);
+        QFETCH(bool, tabs);
+        QFETCH(bool, banner);
+        ScreenFixture s(kind);
+        LocalPage page = s.stored();
+        page.status = status;
+        s.f.state.store()->put(page);
+        s.open();
+        QCOMPARE(s.view->showsTabBar(), tabs);
+        QCOMPARE(s.view->showsBanner(), banner);
+        QVERIFY(s.view->showsDetails());
+    }
+
+    void sketchesTabIsOpenedOnce()
+    {
+        ScreenFixture s(PageKind::spec);
+        s.f.state.setOpenSpecSketches(s.page.id);
+        s.open();
+        QCOMPARE(s.view->tab(), PageEditorView::Tab::sketches);
+        QVERIFY(!s.f.state.openSpecSketches());
+        QVERIFY(!s.view->showsDetails());
+        s.close();
+        s.open();
+        QCOMPARE(s.view->tab(), PageEditorView::Tab::document);
+    }
+
+    void detailsPanelToggles()
+    {
+        ScreenFixture s;
+        s.open();
+        StyledButton *toggle = s.view->header()->detailsButton();
+        QCOMPARE(toggle->toolTip(), u"Ocultar detalles"_qs);
+        QTest::keyClick(s.text(), Qt::Key_Period, Qt::ControlModifier);
+        QVERIFY(!s.f.state.showingDetails());
+        QVERIFY(!s.view->showsDetails());
+        QCOMPARE(toggle->toolTip(), u"Mostrar detalles"_qs);
+        toggle->click();
+        QVERIFY(s.view->showsDetails());
+    }
+
+    void newPagesTakeTheCaretInTheirTitle()
+    {
+        ScreenFixture s;
+        s.f.state.createPage(PageKind::decision);
+        s.open(*s.f.state.selectedPageID());
+        QVERIFY(s.view->column()->titleField()->hasFocus());
+        s.close();
+        s.open(); // downloaded from the server
+        QVERIFY(!s.view->column()->titleField()->hasFocus());
+    }
+
+    void sectionCrumbs_data()
+    {
+        QTest::addColumn<PageKind>("kind");
+        QTest::addColumn<PageStatus>("status");
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<AppScreen>("screen");
+        const QString pagos = u"Pagos"_qs;
+        QTest::newRow("version with area") << PageKind(PageKind::changelog) << PageStatus(PageStatus::published) << pagos
+                                           << u"Versiones"_qs << AppScreen::kind(PageKind::changelog);
+        QTest::newRow("idea with area") << PageKind(PageKind::spec) << PageStatus(PageStatus::research) << pagos
+                                        << u"Ideas"_qs << AppScreen::ideas();
+        QTest::newRow("area") << PageKind(PageKind::spec) << PageStatus(PageStatus::build) << pagos << pagos
+                              << AppScreen::area(pagos);
+        QTest::newRow("no area") << PageKind(PageKind::doc) << PageStatus(PageStatus::draft) << QString()
+                                 << u"Sin área"_qs << AppScreen::noArea();
+    }
+
+    void sectionCrumbs()
+    {
+        QFETCH(PageKind, kind);
+        QFETCH(PageStatus, status);
+        QFETCH(QString, area);
+        QFETCH(QString, label);
+        QFETCH(AppScreen, screen);
+        ScreenFixture s(kind);
+        LocalPage page = s.stored();
+        page.status = status;
+        if (!area.isEmpty())
+            page.area = area;
+        s.f.state.store()->put(page);
+        s.open();
+        QCOMPARE(s.view->header()->sectionButton()->text(), label);
+        s.f.state.setScreen(AppScreen::board());
+        s.f.state.setSelectedPageID(s.page.id);
+        s.view->header()->sectionButton()->click();
+        QTRY_VERIFY(!s.f.state.selectedPageID());
+        QCOMPARE(s.f.state.screen(), screen);
+    }
+
+    void breadcrumbShowsProductCodeAndTitle()
+    {
+        ScreenFixture s(PageKind::spec, u"Exportar"_qs);
+        s.open();
+        QCOMPARE(s.view->header()->breadcrumbText(), u"Tavorn / Sin área / Exportar"_qs);
+        LocalPage page = s.stored();
+        page.number = 7;
+        s.f.state.store()->put(page);
+        QCOMPARE(s.view->header()->breadcrumbText(), u"Tavorn / Sin área / S-7 / Exportar"_qs);
+    }
+
+    void exportWritesTheDraft()
+    {
+        ScreenFixture s(PageKind::doc, u"Guía de pagos"_qs);
+        s.open();
+        QTemporaryDir dir;
+        QString proposed;
+        s.view->setSaveFileChooser([&](const QString &name) {
+            proposed = name;
+            return dir.filePath(name);
+        });
+        s.type(u" sin guardar"_qs);
+        s.view->exportPage();
+        QCOMPARE(proposed, u"guia-de-pagos.md"_qs);
+        QFile file(dir.filePath(proposed));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), u"# Guía de pagos\n\nuno sin guardar\n"_qs);
+        QCOMPARE(s.stored().content, u"uno"_qs); // exporting saves nothing
+
+        QCOMPARE(PageEditorView::exportText(QString(), u"texto"_qs), u"# Sin título\n\ntexto\n"_qs);
+        QCOMPARE(PageEditorView::exportFileName({}, s.page.id), u"pagina.md"_qs);
+
+        s.view->setSaveFileChooser([&](const QString &name) { return dir.filePath(u"no/existe/"_qs + name); });
+        s.view->exportPage();
+        QVERIFY(s.f.state.errorMessage());
+        QVERIFY(s.f.state.errorMessage()->startsWith(u"No se pudo exportar: "_qs));
+    }
+
+    void kindAndStatusMenus()
+    {
+        ScreenFixture s(PageKind::decision);
+        s.open();
+        QMenu status;
+        s.view->column()->fillStatusMenu(status);
+        QStringList decisionStatuses;
+        for (const PageStatus st : PageKind(PageKind::decision).statuses())
+            decisionStatuses.append(st.label());
+        QCOMPARE(entries(status), decisionStatuses);
+
+        QMenu kind;
+        s.view->column()->fillKindMenu(kind);
+        trigger(kind, PageKind(PageKind::spec).label());
+        QCOMPARE(s.stored().kind, PageKind::spec);
+        QCOMPARE(s.stored().status, PageStatus::concept_);
+        QVERIFY(s.view->showsTabBar());
+    }
+
+    void areaMenuAndNewArea()
+    {
+        ScreenFixture s;
+        s.open();
+        QMenu empty;
+        s.view->column()->fillAreaMenu(empty);
+        QCOMPARE(entries(empty), QStringList{u"Nueva área…"_qs});
+
+        trigger(empty, u"Nueva área…"_qs);
+        NewAreaDialog *dialog = s.view->column()->newAreaDialog();
+        QVERIFY(dialog);
+        QVERIFY(!dialog->createButton()->isEnabled());
+        dialog->nameField()->setText(u"   "_qs);
+        QVERIFY(!dialog->createButton()->isEnabled());
+        QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        dialog->nameField()->setText(u"  "_qs + QString(70, u'x'));
+        dialog->createButton()->click();
+        QCOMPARE(s.stored().area, QString(60, u'x'));
+
+        QMenu withArea;
+        s.view->column()->fillAreaMenu(withArea);
+        QCOMPARE(entries(withArea), (QStringList{QString(60, u'x'), u"—"_qs, u"Nueva área…"_qs, u"Quitar el área"_qs}));
+        trigger(withArea, u"Quitar el área"_qs);
+        QVERIFY(!s.stored().area);
+    }
+
+    void reviewMarkIsCleared()
+    {
+        ScreenFixture s;
+        LocalPage page = s.stored();
+        page.writtenBy = u"Claude"_qs;
+        s.f.state.store()->put(page);
+        s.open();
+        QCOMPARE(s.view->column()->pills().size(), 4);
+        QMenu review;
+        s.view->column()->fillReviewMenu(review);
+        trigger(review, u"Marcar como revisada"_qs);
+        QVERIFY(!s.stored().writtenBy);
+        QVERIFY(s.stored().dirty);
+        QCOMPARE(s.view->column()->pills().size(), 3);
+    }
+
+    void emptyPagesSuggestModules()
+    {
+        ScreenFixture s(PageKind::decision, u"Decisión"_qs, u"  \n\n "_qs);
+        s.open();
+        QWidget *suggestions = s.view->column()->suggestions();
+        QVERIFY(suggestions->isVisibleTo(s.view.get()));
+        const auto chips = suggestions->findChildren<StyledButton *>();
+        const QList<PageModule> modules = PageModule::suggested(PageKind::decision, s.stored().status);
+        QCOMPARE(chips.size(), modules.size());
+        chips.first()->click();
+        QCoreApplication::processEvents();
+        QVERIFY(modules.first().isPresent(s.text()->text()));
+        QVERIFY(!suggestions->isVisibleTo(s.view.get()));
+    }
+
+    void formattingKeys()
+    {
+        ScreenFixture s(PageKind::doc, u"Notas"_qs, u"hola mundo"_qs);
+        s.open();
+        s.text()->setFocus();
+        s.text()->setSelection({5, 5});
+        QTest::keyClick(s.text(), Qt::Key_B, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(s.text()->text(), u"hola **mundo**"_qs);
+        QCOMPARE(s.text()->selection(), (TextSelection{7, 5}));
+        QTest::keyClick(s.text(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(s.view->pageLinkSearch());
+    }
+
+    void pageLinksOfferOtherPagesWithCleanLabels()
+    {
+        ScreenFixture s;
+        const LocalPage other = s.f.addPage(QUuid::createUuid(), PageKind::spec, u"Plan [v2]\nfinal"_qs);
+        s.open();
+        s.view->showPageLinks();
+        PageLinkSearch *search = s.view->pageLinkSearch();
+        QVERIFY(search);
+        const QList<PageSummary> offered = search->shownResults();
+        QVERIFY(std::none_of(offered.begin(), offered.end(), [&](const PageSummary &p) { return p.id == s.page.id; }));
+        search->queryField()->setText(u"plan"_qs);
+        QCOMPARE(search->shownResults().size(), 1);
+        s.text()->setSelection({3, 0});
+        search->choose(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(s.text()->text(), u"uno[Plan v2final]("_qs + PageLink::url(other.id) + u')');
+        QTRY_VERIFY(!s.view->pageLinkSearch());
+    }
+
+    void linkLabelsKeepTheMarkupValid_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("plain") << u"captura 1"_qs << u"captura 1"_qs;
+        QTest::newRow("brackets") << u"[borrador] v]2["_qs << u"borrador v2"_qs;
+        QTest::newRow("line breaks") << u"uno\ndos\r\ntres\u2028"_qs << u"unodostres"_qs;
+    }
+
+    void linkLabelsKeepTheMarkupValid()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, label);
+        QCOMPARE(LinkLabel::clean(text), label);
+    }
+
+    void clickedPageLinksOpenThePage()
+    {
+        ScreenFixture s;
+        const LocalPage other = s.f.addPage(s.product.id, PageKind::doc, u"Otra"_qs);
+        s.open();
+        s.f.state.setSelectedPageID(s.page.id);
+        s.view->open(QUrl(PageLink::url(other.id)));
+        QTRY_COMPARE(s.f.state.selectedPageID(), std::optional<QUuid>(other.id));
+        s.view->open(QUrl(PageLink::url(QUuid::createUuid()))); // not on this machine
+        QCoreApplication::processEvents();
+        QCOMPARE(s.f.state.selectedPageID(), std::optional<QUuid>(other.id));
+    }
+
+    void picture_data()
+    {
+        QTest::addColumn<QString>("appearance");
+        QTest::newRow("dark") << u"dark"_qs;
+        QTest::newRow("light") << u"light"_qs;
+    }
+
+    void picture()
+    {
+        QFETCH(QString, appearance);
+        UserDefaults::standard().setValue(u"appearance"_qs, appearance);
+        ThemeApplier applier;
+        ScreenFixture s(PageKind::spec, u"Exportar a PDF"_qs,
+                        u"Los usuarios quieren **compartir** sus páginas fuera de la app.\n\n"
+                        "## Problema\n\nHoy solo se puede copiar el texto.\n\n"
+                        "## Requisitos\n\n- [x] Un botón en el menú\n- [ ] Márgenes y cabecera\n- Enlace a la "
+                        "[guía](https://example.com)\n\n> Lo pidieron tres clientes en marzo.\n\n"
+                        "| Formato | Estado |\n| --- | --- |\n| PDF | En curso |\n| HTML | Después |\n"_qs);
+        LocalPage page = s.stored();
+        page.status = PageStatus::design;
+        page.number = 12;
+        page.area = u"Exportación"_qs;
+        s.f.state.store()->put(page);
+        s.open();
+        s.type(QString());
+        QTest::keyClick(s.text(), Qt::Key_Return);
+        QTest::keyClicks(s.text(), u"Listo para revisar."_qs);
+        s.text()->setSelection({0, 0});
+        s.text()->ensureCursorVisible();
+        QCoreApplication::processEvents();
+        const QString path = QDir(outputDir()).filePath(u"page-editor-"_qs + appearance + u".png"_qs);
+        QVERIFY(s.window.grab().save(path));
+    }
+};
+
+TAVORN_TEST_MAIN(PageEditorTest)
+#include "tst_pageeditor.moc"

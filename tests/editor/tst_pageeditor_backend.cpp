@@ -1,0 +1,239 @@
+#include "TavornTest.h"
+
+#include "../app/SessionFixture.h"
+#include "editor/DocumentColumn.h"
+#include "editor/EditorHeader.h"
+#include "editor/EditorImages.h"
+#include "editor/MarkdownTextView.h"
+#include "editor/PageEditorView.h"
+#include "editor/SaveTemplateSheet.h"
+#include "editor/TavornTextView.h"
+#include "ui/StyledButton.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+using namespace tavorn;
+using namespace tavorn::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A signed-in session with one downloaded page "Plan" / "uno", open in its
+// editor.
+struct OpenPage
+{
+    SessionFixture f;
+    LocalPage page;
+    QWidget window;
+    std::unique_ptr<PageEditorView> view;
+
+    explicit OpenPage(PageKind kind = PageKind::doc)
+    {
+        f.start();
+        LocalPage draft = SignedInBackend::newPage(f.product.id, u"Plan"_qs, u"uno"_qs);
+        draft.kind = kind;
+        draft.status = kind.initialStatus();
+        page = LocalPage::fromServer(f.server.writePage(draft), QDateTime::currentDateTimeUtc());
+        f.sync();
+        window.resize(1000, 600);
+        view = std::make_unique<PageEditorView>(*f.state, page.id, &window);
+        view->resize(1000, 600);
+        window.show();
+        QCoreApplication::processEvents();
+        settle();
+    }
+
+    // One sync, and any pass it caused (showing a window makes the
+    // application active, which asks for one) run to their end.
+    void sync()
+    {
+        f.sync();
+        settle();
+    }
+
+    void settle()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!f.state->syncTask(), 10000);
+    }
+
+    TavornTextView *text() const { return view->column()->editor()->textView(); }
+    QString serverContent() const { return f.server.serverRow(page.id)->value(u"content"_qs).toString(); }
+
+    void uploadAndWait(const QList<ImagePayload> &images)
+    {
+        QSignalSpy finished(&view->images(), &EditorImages::uploadsFinished);
+        view->images().upload(images);
+        if (finished.isEmpty())
+            QVERIFY(finished.wait(10000));
+        QVERIFY(!view->header()->showsUploadProgress());
+    }
+};
+
+ImagePayload png(const QString &name)
+{
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    return *ImagePayload::fromImage(image, name);
+}
+
+} // namespace
+
+class PageEditorBackendTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void typedTextReachesTheBackend()
+    {
+        OpenPage p;
+        p.text()->setFocus();
+        p.text()->setSelection({3, 0});
+        QTest::keyClicks(p.text(), u" y dos"_qs);
+        QCoreApplication::processEvents();
+        p.f.clock.advance(500ms);
+        QVERIFY(p.f.page(p.page.id).dirty);
+        p.sync();
+        QCOMPARE(p.f.state->syncStatus(), SyncStatus::idle());
+        QCOMPARE(p.serverContent(), u"uno y dos"_qs);
+        QVERIFY(!p.f.page(p.page.id).dirty);
+
+        // Another device's edit comes back through a sync and is shown.
+        LocalPage remote = p.f.page(p.page.id);
+        remote.content = u"de otro equipo"_qs;
+        remote.revision += 1;
+        p.f.server.writePage(remote);
+        p.sync();
+        QCOMPARE(p.text()->text(), u"de otro equipo"_qs);
+    }
+
+    void uploadedImagesLandAsImageLines()
+    {
+        OpenPage p;
+        p.text()->setSelection({3, 0});
+        p.uploadAndWait({png(u"captura [final]"_qs)});
+        QVERIFY(!p.view->images().uploadError());
+        const QStringList lines = p.text()->text().split(u'\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], u"uno"_qs);
+        QVERIFY2(lines[1].startsWith(u"![captura final]("_qs) && lines[1].endsWith(u".png)"_qs), qPrintable(lines[1]));
+        QVERIFY(lines[1].contains(u"/page-images/"_qs));
+    }
+
+    void uploadErrors()
+    {
+        OpenPage p;
+        ImagePayload big = png(u"imagen"_qs);
+        big.data = QByteArray(AppState::maxImageBytes + 1, 'x');
+        p.uploadAndWait({big});
+        QCOMPARE(p.view->header()->uploadStatusText(), u"No se pudo subir «imagen». La imagen pesa más de 5 MB."_qs);
+        QCOMPARE(p.text()->text(), u"uno"_qs);
+
+        // Files: only the images are uploaded; none at all is an error.
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(u"foto.png"_qs);
+        QVERIFY(QImage(2, 2, QImage::Format_RGB32).save(picture));
+        const QString notes = dir.filePath(u"notas.txt"_qs);
+        QFile(notes).open(QIODevice::WriteOnly);
+        QStringList chosen{picture, dir.filePath(u"falta.png"_qs)};
+        p.view->images().setFileChooser([&] { return chosen; });
+        QSignalSpy finished(&p.view->images(), &EditorImages::uploadsFinished);
+        p.view->images().chooseImage();
+        QVERIFY(!p.view->images().uploadError());
+        QVERIFY(finished.wait(10000));
+        QVERIFY(p.text()->text().contains(u"![foto]("_qs));
+        QVERIFY(!p.view->images().uploadError());
+
+        chosen = {notes};
+        p.view->images().chooseImage();
+        QCOMPARE(p.view->header()->uploadStatusText(), u"Formato no admitido. Usa PNG, JPG, GIF o WebP."_qs);
+        QVERIFY(!p.view->images().uploading());
+    }
+
+    void offlineUploadsKeepTheLastError()
+    {
+        OpenPage p;
+        p.f.server.backend.faults().dropAlways(u"/storage/*"_qs);
+        p.uploadAndWait({png(u"una"_qs), png(u"dos"_qs), png(u"tres"_qs)});
+        QCOMPARE(p.view->header()->uploadStatusText(),
+                 u"No se pudo subir «tres». Subir imágenes necesita conexión a internet."_qs);
+        QCOMPARE(p.text()->text(), u"uno"_qs);
+    }
+
+    void savingAsTemplate()
+    {
+        OpenPage p(PageKind::decision);
+        p.text()->setSelection({3, 0});
+        QTest::keyClicks(p.text(), u" sin guardar"_qs);
+        QCoreApplication::processEvents();
+        p.view->saveAsTemplate();
+        SaveTemplateSheet *sheet = p.view->templateSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->nameField()->text(), u"Plan"_qs);
+        sheet->nameField()->setText(u"  Decisión corta  "_qs);
+        QSignalSpy closed(sheet, &QDialog::accepted);
+        sheet->saveButton()->click();
+        QVERIFY(sheet->isSaving());
+        QVERIFY(closed.wait(10000));
+        const QList<PageTemplate> templates = p.f.state->templates(PageKind::decision, false);
+        QCOMPARE(templates.size(), 1);
+        QCOMPARE(templates.first().name, u"Decisión corta"_qs);
+        QCOMPARE(templates.first().content, u"uno sin guardar"_qs); // flushed first
+
+        // The same name again warns but still saves; offline shows the error.
+        QTRY_VERIFY(!p.view->templateSheet());
+        p.view->saveAsTemplate();
+        sheet = p.view->templateSheet();
+        sheet->nameField()->setText(u"Decisión corta"_qs);
+        QVERIFY(!sheet->duplicateWarning().isEmpty());
+        p.f.server.backend.faults().dropAlways(u"/rest/v1/*"_qs);
+        QSignalSpy saving(sheet, &SaveTemplateSheet::savingChanged);
+        sheet->save();
+        QTRY_VERIFY(!sheet->isSaving());
+        QCOMPARE(sheet->errorText(), u"Guardar una plantilla necesita conexión a internet."_qs);
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(sheet->nameField()->text(), u"Decisión corta"_qs);
+    }
+
+    void templateNameRules_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("canSave");
+        QTest::newRow("blank") << u"   \n"_qs << false;
+        QTest::newRow("80") << QString(80, u'a') << true;
+        QTest::newRow("81") << QString(81, u'a') << false;
+        QTest::newRow("80 with spaces around") << u"  "_qs + QString(80, u'a') + u" "_qs << true;
+        QTest::newRow("80 emoji") << QString(u"👍🏽"_qs).repeated(80) << true;
+    }
+
+    void templateNameRules()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, canSave);
+        QCOMPARE(SaveTemplateSheet::canSave(SaveTemplateSheet::trimmedName(name), false), canSave);
+        QVERIFY(!SaveTemplateSheet::canSave(SaveTemplateSheet::trimmedName(name), true));
+    }
+
+    void templateKindWordAndDuplicates()
+    {
+        LocalPage page;
+        page.kind = PageKind::spec;
+        page.status = PageStatus::discovery;
+        QCOMPARE(SaveTemplateSheet::kindWord(page), u"Idea"_qs);
+        page.kind = PageKind::decision;
+        page.status = PageStatus::proposed;
+        QCOMPARE(SaveTemplateSheet::kindWord(page), PageKind(PageKind::decision).label());
+
+        PageTemplate idea;
+        idea.name = u"Base"_qs;
+        idea.kind = PageKind::spec;
+        idea.idea = true;
+        QVERIFY(SaveTemplateSheet::isDuplicate({idea}, PageKind::spec, u"Base"_qs));
+        QVERIFY(!SaveTemplateSheet::isDuplicate({idea}, PageKind::decision, u"Base"_qs));
+        QVERIFY(!SaveTemplateSheet::isDuplicate({idea}, PageKind::spec, u"base"_qs));
+    }
+};
+
+TAVORN_TEST_MAIN(PageEditorBackendTest)
+#include "tst_pageeditor_backend.moc"
