@@ -138,7 +138,9 @@ SyncStatusView::SyncStatusView(AppState &state, bool compact, QWidget *parent)
         followTheme(m_text, [label = m_text] {
             label->setFont(Theme::font(12));
             QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, Theme::color(Theme::textMuted));
+            // Inside a button a label draws with the button's text role.
+            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
+                palette.setColor(role, Theme::color(Theme::textMuted));
             label->setPalette(palette);
         });
     }
