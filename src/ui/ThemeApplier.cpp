@@ -1,12 +1,12 @@
 #include "ui/ThemeApplier.h"
 
 #include "platform/UserDefaults.h"
+#include "ui/TavornStyle.h"
 #include "ui/TextSize.h"
 #include "ui/Theme.h"
 
 #include <QApplication>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QWidget>
 
 namespace tavorn {
@@ -23,8 +23,8 @@ ThemeApplier::ThemeApplier(QObject *parent)
 
 void ThemeApplier::apply()
 {
-    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (!qobject_cast<TavornStyle *>(QApplication::style()))
+        QApplication::setStyle(new TavornStyle);
     QApplication::setPalette(palette(Appearance::current()));
     QApplication::setFont(Theme::font(13));
     // Views that paint themselves resolve their colours while painting.

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QStyle>
+#include <QProxyStyle>
 
 using namespace tavorn;
 
@@ -165,7 +166,9 @@ private Q_SLOTS:
     {
         store(Appearance::key(), u"light"_qs);
         ThemeApplier applier;
-        QCOMPARE(QApplication::style()->name().toLower(), u"fusion"_qs);
+        QVERIFY(qobject_cast<QProxyStyle *>(QApplication::style()));
+        QCOMPARE(qobject_cast<QProxyStyle *>(QApplication::style())->baseStyle()->name().toLower(), u"fusion"_qs);
+        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 300);
         QCOMPARE(rgb(QApplication::palette().color(QPalette::Window)), 0xF6F6F5u);
         QCOMPARE(QApplication::font().pixelSize(), 15);
 
