@@ -144,6 +144,7 @@ DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditor
     m_chips->addStretch(1);
     suggestions->addLayout(m_chips);
     m_suggestions->hide();
+    m_editor->installEventFilter(this);
 
     connect(&m_draft, &PageDraft::reloaded, this, &DocumentColumn::loadFromDraft);
     connect(&m_state, &AppState::storePagesChanged, this, [this] {
@@ -226,6 +227,8 @@ void DocumentColumn::askForNewArea()
 
 bool DocumentColumn::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_editor && event->type() == QEvent::Resize)
+        placeSuggestions();
     if (watched == m_title && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -334,6 +337,7 @@ void DocumentColumn::updateSuggestions()
 
 void DocumentColumn::placeSuggestions()
 {
+    m_suggestions->layout()->activate();
     const QSize size = m_suggestions->sizeHint();
     const int left = int(m_editor->textView()->document()->documentMargin());
     m_suggestions->setGeometry(left, 8, qMin(size.width(), qMax(0, m_editor->width() - left)), size.height());

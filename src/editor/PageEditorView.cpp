@@ -9,12 +9,13 @@
 #include "editor/MarkdownEditorController.h"
 #include "editor/MarkdownTextView.h"
 #include "editor/PageDraft.h"
-#include "editor/PageLinkSearch.h"
 #include "editor/SaveTemplateSheet.h"
 #include "editor/TavornTextView.h"
 #include "model/PageLink.h"
 #include "model/PageModule.h"
+#include "pages/PageSearch.h"
 #include "ui/LinkButtonStyle.h"
+#include "ui/SheetPresenter.h"
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
 
@@ -331,14 +332,21 @@ void PageEditorView::showPageLinks()
         return;
     QList<PageSummary> pages = m_state.allPages();
     pages.removeIf([this](const PageSummary &page) { return page.id == m_pageID; });
-    m_pageLinks = new PageLinkSearch(u"Enlazar una página"_qs, pages, this);
-    connect(m_pageLinks, &QDialog::finished, m_pageLinks, &QObject::deleteLater);
-    connect(m_pageLinks, &PageLinkSearch::pageSelected, this, [this](const PageSummary &page) {
+    const auto close = [this] {
         if (m_pageLinks)
-            m_pageLinks->accept();
-        m_controller->insertLink(LinkLabel::clean(page.title), PageLink::url(page.id));
-    });
-    m_pageLinks->open();
+            dismissSheet(m_pageLinks);
+    };
+    const auto select = [this, close](const PageSummary &page) {
+        const QString title = page.title;
+        const QUuid id = page.id;
+        close();
+        m_controller->insertLink(LinkLabel::clean(title), PageLink::url(id));
+    };
+    m_pageLinks = new PageSearch(u"Enlazar una página"_qs, pages, select, close);
+    QDialog *sheet = makeSheet(window(), m_pageLinks);
+    sheet->setWindowModality(Qt::WindowModal);
+    connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
+    sheet->open();
 }
 
 void PageEditorView::open(const QUrl &link)

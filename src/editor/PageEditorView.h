@@ -1,10 +1,11 @@
 #pragma once
 
-#include "editor/PageLinkSearch.h"
 #include "editor/SaveTemplateSheet.h"
+#include "pages/PageSearch.h"
 #include "model/LocalPage.h"
 #include "model/PageSummary.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QUrl>
 #include <QUuid>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
 class QLabel;
 class QStackedWidget;
 
@@ -80,7 +82,8 @@ public:
     void open(const QUrl &link);
 
     SaveTemplateSheet *templateSheet() const { return m_templateSheet; }
-    PageLinkSearch *pageLinkSearch() const { return m_pageLinks; }
+    // The page-link search while it is shown.
+    PageSearch *pageLinkSearch() const { return m_pageLinks; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -110,7 +113,7 @@ private:
     DocumentColumn *m_column = nullptr;
     QWidget *m_details = nullptr;
     QPointer<SaveTemplateSheet> m_templateSheet;
-    QPointer<PageLinkSearch> m_pageLinks;
+    QPointer<PageSearch> m_pageLinks;
 };
 
 } // namespace tavorn

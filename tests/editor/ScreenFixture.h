@@ -38,6 +38,7 @@ struct ScreenFixture
     {
         view = std::make_unique<PageEditorView>(f.state, id.value_or(page.id), &window);
         view->setGeometry(0, 0, 1100, 700);
+        view->show();
         window.show();
         QApplication::setActiveWindow(&window);
         QCoreApplication::processEvents();

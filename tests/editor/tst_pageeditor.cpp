@@ -6,6 +6,7 @@
 #include "editor/NewAreaDialog.h"
 #include "model/PageLink.h"
 #include "model/PageModule.h"
+#include "pages/PageSearch.h"
 #include "ui/StyledButton.h"
 #include "ui/ThemeApplier.h"
 #include "platform/UserDefaults.h"
@@ -365,14 +366,13 @@ private Q_SLOTS:
         const LocalPage other = s.f.addPage(QUuid::createUuid(), PageKind::spec, u"Plan [v2]\nfinal"_qs);
         s.open();
         s.view->showPageLinks();
-        PageLinkSearch *search = s.view->pageLinkSearch();
+        PageSearch *search = s.view->pageLinkSearch();
         QVERIFY(search);
-        const QList<PageSummary> offered = search->shownResults();
-        QVERIFY(std::none_of(offered.begin(), offered.end(), [&](const PageSummary &p) { return p.id == s.page.id; }));
-        search->queryField()->setText(u"plan"_qs);
-        QCOMPARE(search->shownResults().size(), 1);
+        const QList<PageSummary> offered = search->results();
+        QCOMPARE(offered.size(), 1); // the other product's page, not this one
+        QCOMPARE(offered.first().id, other.id);
         s.text()->setSelection({3, 0});
-        search->choose(0);
+        QTest::keyClick(search->field(), Qt::Key_Return);
         QCoreApplication::processEvents();
         QCOMPARE(s.text()->text(), u"uno[Plan v2final]("_qs + PageLink::url(other.id) + u')');
         QTRY_VERIFY(!s.view->pageLinkSearch());
@@ -439,6 +439,19 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         const QString path = QDir(outputDir()).filePath(u"page-editor-"_qs + appearance + u".png"_qs);
         QVERIFY(s.window.grab().save(path));
+
+        // A new page, titled and still empty, written by an agent.
+        s.f.state.createPage(PageKind::decision);
+        const QUuid created = *s.f.state.selectedPageID();
+        LocalPage written = s.f.page(created);
+        written.writtenBy = u"Claude"_qs;
+        s.f.state.store()->put(written);
+        s.close();
+        s.open(created);
+        QTest::keyClicks(s.view->column()->titleField(), u"Formato del informe"_qs);
+        QCoreApplication::processEvents();
+        const QString empty = QDir(outputDir()).filePath(u"page-editor-new-"_qs + appearance + u".png"_qs);
+        QVERIFY(s.window.grab().save(empty));
     }
 };
 
