@@ -164,13 +164,18 @@ void EditorHeader::paintEvent(QPaintEvent *)
 void EditorHeader::showMoreMenu()
 {
     QMenu menu(this);
+    fillMoreMenu(menu);
+    menu.exec(m_more->mapToGlobal(QPoint(0, m_more->height())));
+}
+
+void EditorHeader::fillMoreMenu(QMenu &menu)
+{
     connect(menu.addAction(u"Guardar como plantilla…"_qs), &QAction::triggered, this,
             &EditorHeader::saveAsTemplateRequested);
     connect(menu.addAction(u"Exportar a .md…"_qs), &QAction::triggered, this, &EditorHeader::exportRequested);
     menu.addSeparator();
     connect(menu.addAction(u"Borrar página…"_qs), &QAction::triggered, this,
             [this] { m_state.setPageToDelete(m_page.summary()); });
-    menu.exec(m_more->mapToGlobal(QPoint(0, m_more->height())));
 }
 
 void EditorHeader::updateDraft()

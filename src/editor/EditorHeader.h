@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class QMenu;
 class QProgressBar;
 
 namespace tavorn {
@@ -38,6 +39,8 @@ public:
     EditorHeader(AppState &state, PageDraft &draft, EditorImages &images, QWidget *parent = nullptr);
 
     void setPage(const LocalPage &page);
+    // The ⋯ menu: save as template, export, delete.
+    void fillMoreMenu(QMenu &menu);
 
     // For tests and the screen's picture.
     QString breadcrumbText() const;

@@ -4,6 +4,7 @@
 #include "editor/LinkLabel.h"
 #include "editor/MarkdownEditorController.h"
 #include "editor/NewAreaDialog.h"
+#include "editor/SaveTemplateSheet.h"
 #include "model/PageLink.h"
 #include "model/PageModule.h"
 #include "pages/PageSearch.h"
@@ -11,7 +12,9 @@
 #include "ui/ThemeApplier.h"
 #include "platform/UserDefaults.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -267,6 +270,28 @@ private Q_SLOTS:
         s.view->exportPage();
         QVERIFY(s.f.state.errorMessage());
         QVERIFY(s.f.state.errorMessage()->startsWith(u"No se pudo exportar: "_qs));
+    }
+
+    void headerActions()
+    {
+        ScreenFixture s;
+        s.open();
+        QMenu more;
+        s.view->header()->fillMoreMenu(more);
+        QCOMPARE(entries(more), (QStringList{u"Guardar como plantilla…"_qs, u"Exportar a .md…"_qs, u"—"_qs,
+                                             u"Borrar página…"_qs}));
+        trigger(more, u"Borrar página…"_qs);
+        QCOMPARE(s.f.state.pageToDelete(), std::optional<PageSummary>(s.stored().summary()));
+        QVERIFY(s.f.state.localPage(s.page.id)); // only asked for
+        trigger(more, u"Guardar como plantilla…"_qs);
+        QVERIFY(s.view->templateSheet());
+        QCOMPARE(s.view->templateSheet()->nameField()->text(), u"Notas"_qs);
+
+        for (StyledButton *button : s.view->header()->findChildren<StyledButton *>()) {
+            if (button->toolTip() == u"Copiar enlace a esta página"_qs)
+                button->click();
+        }
+        QCOMPARE(QGuiApplication::clipboard()->text(), PageLink::url(s.page.id));
     }
 
     void kindAndStatusMenus()
