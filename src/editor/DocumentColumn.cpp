@@ -147,10 +147,6 @@ DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditor
     m_editor->installEventFilter(this);
 
     connect(&m_draft, &PageDraft::reloaded, this, &DocumentColumn::loadFromDraft);
-    connect(&m_state, &AppState::storePagesChanged, this, [this] {
-        if (m_hasPage)
-            rebuildPills(); // the area list may have changed
-    });
     addShortcuts();
     loadFromDraft();
 }
@@ -158,9 +154,11 @@ DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditor
 void DocumentColumn::setPage(const LocalPage &page)
 {
     const bool suggestionsChange = !m_hasPage || page.kind != m_page.kind || page.status != m_page.status;
+    const bool pillsChange = suggestionsChange || page.area != m_page.area || page.writtenBy != m_page.writtenBy;
     m_page = page;
     m_hasPage = true;
-    rebuildPills();
+    if (pillsChange)
+        rebuildPills();
     if (suggestionsChange)
         rebuildSuggestions();
     updateSuggestions();
@@ -215,7 +213,7 @@ void DocumentColumn::askForNewArea()
 {
     if (m_newArea)
         return;
-    m_newArea = new NewAreaDialog(window());
+    m_newArea = new NewAreaDialog(this);
     connect(m_newArea, &QDialog::finished, m_newArea, &QObject::deleteLater);
     const QUuid id = m_page.id;
     connect(m_newArea, &QDialog::accepted, this, [this, id] {

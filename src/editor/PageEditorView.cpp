@@ -167,6 +167,8 @@ PageEditorView::PageEditorView(AppState &state, const QUuid &pageID, QWidget *pa
 
 PageEditorView::~PageEditorView()
 {
+    // The save below changes the store: this screen no longer follows it.
+    disconnect(&m_state, nullptr, this, nullptr);
     m_state.unregisterFlusher(m_pageID);
     m_draft->flush();
 }
@@ -343,7 +345,8 @@ void PageEditorView::showPageLinks()
         m_controller->insertLink(LinkLabel::clean(title), PageLink::url(id));
     };
     m_pageLinks = new PageSearch(u"Enlazar una página"_qs, pages, select, close);
-    QDialog *sheet = makeSheet(window(), m_pageLinks);
+    // Owned by this screen: its actions need the screen.
+    QDialog *sheet = makeSheet(this, m_pageLinks);
     sheet->setWindowModality(Qt::WindowModal);
     connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
     sheet->open();

@@ -8,7 +8,9 @@
 #include "editor/PageEditorView.h"
 #include "editor/SaveTemplateSheet.h"
 #include "editor/TavornTextView.h"
+#include "ui/MainView.h"
 #include "ui/StyledButton.h"
+#include "ui/ThemeApplier.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -106,6 +108,39 @@ private Q_SLOTS:
         p.f.server.writePage(remote);
         p.sync();
         QCOMPARE(p.text()->text(), u"de otro equipo"_qs);
+    }
+
+    void typingInTheMainWindowReachesTheBackend()
+    {
+        ThemeApplier applier;
+        OpenPage p(PageKind::spec);
+        p.view.reset();
+        MainView main(*p.f.state);
+        main.resize(1200, 760);
+        main.show();
+        p.f.state->setSelectedPageID(p.page.id);
+        QCoreApplication::processEvents();
+        auto *editor = main.findChild<PageEditorView *>();
+        QVERIFY(editor);
+        QCOMPARE(editor->pageID(), p.page.id);
+        TavornTextView *text = editor->column()->editor()->textView();
+        text->setFocus();
+        text->setSelection({3, 0});
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClicks(text, u"- [ ] Probar con datos reales"_qs);
+        QCoreApplication::processEvents();
+        p.f.clock.advance(500ms);
+        p.sync();
+        QCOMPARE(p.serverContent(), u"uno\n- [ ] Probar con datos reales"_qs);
+        QVERIFY(main.grab().save(outputDir() + u"/page-editor-main-window.png"_qs));
+
+        // Opening another screen closes the editor, saving at once.
+        QTest::keyClicks(text, u" hoy"_qs);
+        QCoreApplication::processEvents();
+        p.f.state->show(AppScreen::ideas());
+        QCoreApplication::processEvents();
+        QVERIFY(!main.findChild<PageEditorView *>());
+        QCOMPARE(p.f.page(p.page.id).content, u"uno\n- [ ] Probar con datos reales hoy"_qs);
     }
 
     void uploadedImagesLandAsImageLines()
