@@ -88,6 +88,12 @@ private Q_SLOTS:
         QVERIFY(s.view->header()->breadcrumbText().endsWith(u"Plan"_qs));
         s.f.clock.advance(500ms);
         QCOMPARE(s.stored().title, u"Plan"_qs);
+
+        // A long title grows downwards instead of scrolling.
+        const int oneLine = title->height();
+        title->setPlainText(u"Un título muy largo que no cabe en una sola línea del editor "_qs.repeated(3));
+        QCoreApplication::processEvents();
+        QVERIFY2(title->height() >= 3 * oneLine - 12, qPrintable(QString::number(title->height())));
     }
 
     void remoteChangesWaitForThePendingEdit()
