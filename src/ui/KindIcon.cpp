@@ -1,10 +1,10 @@
 #include "ui/KindIcon.h"
 
+#include "ui/GlyphIcon.h"
 #include "ui/Theme.h"
 
 #include <QIcon>
 #include <QPainter>
-#include <QPixmap>
 
 namespace tavorn {
 
@@ -96,18 +96,7 @@ void KindIcon::paint(QPainter &painter, const QRectF &canvas, PageKind kind)
 
 QIcon KindIcon::icon(PageKind kind, double size)
 {
-    QIcon result;
-    for (qreal ratio : {1.0, 2.0}) {
-        const int side = int(std::ceil(size * ratio));
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        pixmap.setDevicePixelRatio(ratio);
-        QPainter painter(&pixmap);
-        paint(painter, QRectF(0, 0, size, size), kind);
-        painter.end();
-        result.addPixmap(pixmap);
-    }
-    return result;
+    return glyphIcon(size, [kind](QPainter &painter, const QRectF &canvas) { paint(painter, canvas, kind); });
 }
 
 QSize KindIcon::sizeHint() const

@@ -1,11 +1,11 @@
 #include "ui/StatusIcon.h"
 
+#include "ui/GlyphIcon.h"
 #include "ui/Theme.h"
 
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace tavorn {
 
@@ -167,18 +167,7 @@ void StatusIcon::paint(QPainter &painter, const QRectF &canvas, PageStatus statu
 
 QIcon StatusIcon::icon(PageStatus status, double size)
 {
-    QIcon result;
-    for (qreal ratio : {1.0, 2.0}) {
-        const int side = int(std::ceil(size * ratio));
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        pixmap.setDevicePixelRatio(ratio);
-        QPainter painter(&pixmap);
-        paint(painter, QRectF(0, 0, size, size), status);
-        painter.end();
-        result.addPixmap(pixmap);
-    }
-    return result;
+    return glyphIcon(size, [status](QPainter &painter, const QRectF &canvas) { paint(painter, canvas, status); });
 }
 
 QSize StatusIcon::sizeHint() const
