@@ -1,10 +1,10 @@
 #include "ui/HomePlaceholder.h"
 
 #include "app/AppState.h"
+#include "app/ThemedLabel.h"
 #include "ui/KindChooser.h"
 #include "ui/PlaceholderView.h"
 #include "ui/Theme.h"
-#include "ui/ThemeFollower.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,16 +15,9 @@ namespace {
 
 QLabel *styledLabel(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = themedLabel(text, size, weight, colour, parent);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
-    followTheme(label, [label, size, weight, colour] {
-        label->setFont(Theme::font(size, weight));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Theme::color(colour));
-        label->setPalette(palette);
-    });
     return label;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/NewAreaButton.h"
 
 #include "app/AppState.h"
+#include "app/ThemedLabel.h"
 #include "platform/Text.h"
 #include "ui/AccentButtonStyle.h"
 #include "ui/Popover.h"
@@ -20,19 +21,6 @@ namespace tavorn {
 namespace {
 
 constexpr qsizetype areaNameLength = 60;
-
-QLabel *styledLabel(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    followTheme(label, [label, size, weight, colour] {
-        label->setFont(Theme::font(size, weight));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Theme::color(colour));
-        label->setPalette(palette);
-    });
-    return label;
-}
 
 } // namespace
 
@@ -72,13 +60,13 @@ void NewAreaButton::open()
         m_popover->deleteLater();
     m_popover = new Popover(260, 14, 10, this);
     QVBoxLayout *column = m_popover->column();
-    column->addWidget(styledLabel(QStringLiteral("Nueva área"), 13, QFont::DemiBold, Theme::textStrong, m_popover));
+    column->addWidget(themedLabel(QStringLiteral("Nueva área"), 13, QFont::DemiBold, Theme::textStrong, m_popover));
 
     m_name = new QLineEdit(m_popover);
     m_name->setPlaceholderText(QStringLiteral("Pagos, Exportación…"));
     column->addWidget(m_name);
 
-    auto *hint = styledLabel(QStringLiteral("Se crea con una spec en blanco dentro. Luego puedes mover páginas a ella "
+    auto *hint = themedLabel(QStringLiteral("Se crea con una spec en blanco dentro. Luego puedes mover páginas a ella "
                                             "desde su clic derecho."),
                              11, QFont::Normal, Theme::textFaint, m_popover);
     hint->setWordWrap(true);

@@ -1,6 +1,7 @@
 #include "ui/NewPageMenu.h"
 
 #include "app/AppState.h"
+#include "app/ThemedLabel.h"
 #include "ui/KindIcon.h"
 #include "ui/LinkButtonStyle.h"
 #include "ui/MainWindowAlerts.h"
@@ -26,15 +27,8 @@ namespace {
 
 QLabel *styledLabel(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = themedLabel(text, size, weight, colour, parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    followTheme(label, [label, size, weight, colour] {
-        label->setFont(Theme::font(size, weight));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Theme::color(colour));
-        label->setPalette(palette);
-    });
     return label;
 }
 
