@@ -215,6 +215,16 @@ void ProductSettingsSheet::fail(const std::exception &error)
     Q_EMIT workEnded();
 }
 
+void ProductSettingsSheet::succeed()
+{
+    QPointer<ProductSettingsSheet> self(this);
+    m_saving = false;
+    Q_EMIT workEnded();
+    // A listener of workEnded may have closed the sheet.
+    if (self)
+        accept();
+}
+
 void ProductSettingsSheet::save()
 {
     if (!ProductSettings::canSave(m_product, name(), m_icon, newLogo(), m_saving))
@@ -250,12 +260,8 @@ QCoro::Task<void> ProductSettingsSheet::runSave(QString name, QString icon, Pend
             co_return;
         }
     }
-    if (!self)
-        co_return;
-    self->m_saving = false;
-    Q_EMIT self->workEnded();
     if (self)
-        self->accept();
+        self->succeed();
 }
 
 void ProductSettingsSheet::askToDelete()
@@ -292,12 +298,8 @@ QCoro::Task<void> ProductSettingsSheet::runDelete()
             self->fail(error);
         co_return;
     }
-    if (!self)
-        co_return;
-    self->m_saving = false;
-    Q_EMIT self->workEnded();
     if (self)
-        self->accept();
+        self->succeed();
 }
 
 } // namespace tavorn

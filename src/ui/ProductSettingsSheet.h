@@ -82,6 +82,7 @@ private:
     QCoro::Task<void> runDelete();
     void begin();
     void fail(const std::exception &error);
+    void succeed();
     void refresh();
 
     AppState &m_state;
