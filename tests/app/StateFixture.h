@@ -69,4 +69,12 @@ struct StateFixture
     ~StateFixture() { LocalStore::erase(userID); }
 };
 
+inline QStringList titles(const QList<PageSummary> &pages)
+{
+    QStringList result;
+    for (const PageSummary &page : pages)
+        result.append(page.title);
+    return result;
+}
+
 } // namespace tavorn::test

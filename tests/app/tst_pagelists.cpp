@@ -5,18 +5,6 @@
 using namespace tavorn;
 using namespace tavorn::test;
 
-namespace {
-
-QStringList titles(const QList<PageSummary> &pages)
-{
-    QStringList result;
-    for (const PageSummary &page : pages)
-        result.append(page.title);
-    return result;
-}
-
-} // namespace
-
 class PageListsTest : public QObject
 {
     Q_OBJECT

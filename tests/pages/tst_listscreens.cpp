@@ -59,14 +59,6 @@ QStringList sectionTitles(const QList<PageListSection> &sections)
     return result;
 }
 
-QStringList titles(const QList<PageSummary> &pages)
-{
-    QStringList result;
-    for (const PageSummary &page : pages)
-        result.append(page.title);
-    return result;
-}
-
 QStringList menuTitles(const QMenu *menu)
 {
     QStringList result;

@@ -52,14 +52,6 @@ QList<PageSummary> fixturePages()
     };
 }
 
-QStringList titles(const QList<PageSummary> &pages)
-{
-    QStringList result;
-    for (const PageSummary &page : pages)
-        result.append(page.title);
-    return result;
-}
-
 // The palette as a shown window of its own, with what its actions were called with.
 struct Palette
 {

@@ -6,16 +6,9 @@
 
 using namespace tavorn;
 using namespace tavorn::SidebarModel;
+using tavorn::test::titles;
 
 namespace {
-
-QStringList titles(const QList<PageSummary> &pages)
-{
-    QStringList result;
-    for (const PageSummary &page : pages)
-        result.append(page.title);
-    return result;
-}
 
 QStringList labels(const QList<AreaRow> &rows)
 {
