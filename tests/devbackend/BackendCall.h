@@ -13,10 +13,29 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+#include <QUuid>
 
+#include <memory>
 #include <utility>
 
 namespace tavorn::devbackend::test {
+
+// A backend listening on a free port, with password hashing kept quick;
+// null when it cannot listen.
+inline std::unique_ptr<DevBackend> startedBackend()
+{
+    auto backend = std::make_unique<DevBackend>();
+    backend->setPasswordIterations(1000);
+    if (!backend->start())
+        return nullptr;
+    return backend;
+}
+
+// A fresh row id as the backend writes it.
+inline QString newID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 struct Answer
 {

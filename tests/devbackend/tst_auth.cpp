@@ -58,9 +58,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_backend = std::make_unique<DevBackend>();
-        m_backend->setPasswordIterations(1000);
-        QVERIFY(m_backend->start());
+        m_backend = startedBackend();
+        QVERIFY(m_backend);
         m_call = std::make_unique<BackendCall>(*m_backend);
     }
 

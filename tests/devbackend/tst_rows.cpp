@@ -4,7 +4,6 @@
 #include "DevBackend.h"
 
 #include <QUrl>
-#include <QUuid>
 
 using namespace tavorn::devbackend;
 using namespace tavorn::devbackend::test;
@@ -18,11 +17,6 @@ const QList<std::pair<QByteArray, QByteArray>> oneObject{{"Prefer", "return=repr
 QString encoded(const QString &value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
-QString newID()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 QJsonObject pageParams(const QString &id, const QString &product, const QString &title, const QString &kind = "spec")
@@ -60,9 +54,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_backend = std::make_unique<DevBackend>();
-        m_backend->setPasswordIterations(1000);
-        QVERIFY(m_backend->start());
+        m_backend = startedBackend();
+        QVERIFY(m_backend);
         m_call = std::make_unique<BackendCall>(*m_backend);
         m_ana = m_call->signUp("ana@example.com");
         m_luis = m_call->signUp("luis@example.com");

@@ -4,7 +4,6 @@
 #include "DevBackend.h"
 
 #include <QTcpSocket>
-#include <QUuid>
 
 using namespace tavorn::devbackend;
 using namespace tavorn::devbackend::test;
@@ -12,11 +11,6 @@ using namespace tavorn::devbackend::test;
 namespace {
 
 const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'p');
-
-QString newID()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
 
 } // namespace
 
@@ -38,9 +32,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_backend = std::make_unique<DevBackend>();
-        m_backend->setPasswordIterations(1000);
-        QVERIFY(m_backend->start());
+        m_backend = startedBackend();
+        QVERIFY(m_backend);
         m_call = std::make_unique<BackendCall>(*m_backend);
         m_token = m_call->signUp("ana@example.com");
         m_workspace = m_call->workspaceOf(m_token);
