@@ -92,10 +92,8 @@ QCoro::Task<void> AppState::completeSignIn(QString link)
     std::optional<QString> failure;
     try {
         co_await backend->completeSignIn(QUrl(link));
-    } catch (const Error &error) {
-        failure = error.message();
     } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+        failure = messageOf(error);
     }
     if (!self)
         co_return;

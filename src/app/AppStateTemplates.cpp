@@ -4,6 +4,7 @@
 
 #include "app/NeedingConnection.h"
 #include "app/SpanishCollation.h"
+#include "platform/Error.h"
 #include "platform/Uuid.h"
 
 #include <QPointer>
@@ -15,13 +16,6 @@ namespace tavorn {
 namespace {
 
 const QString templatesTable = QStringLiteral("page_templates");
-
-QString describe(const std::exception &error)
-{
-    if (const auto *ours = dynamic_cast<const Error *>(&error))
-        return ours->message();
-    return QString::fromUtf8(error.what());
-}
 
 } // namespace
 
@@ -80,7 +74,7 @@ QCoro::Task<void> AppState::deleteTemplate(QUuid templateID)
         co_await m_client->remove(templatesTable, where);
     } catch (const std::exception &error) {
         failure = isOffline(error) ? QStringLiteral("Borrar una plantilla necesita conexión a internet.")
-                                   : QStringLiteral("No se pudo borrar la plantilla. ") + describe(error);
+                                   : QStringLiteral("No se pudo borrar la plantilla. ") + messageOf(error);
     }
     if (!self)
         co_return;

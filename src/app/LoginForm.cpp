@@ -2,6 +2,7 @@
 
 #include "backend/NetworkError.h"
 #include "backend/SupabaseError.h"
+#include "platform/Error.h"
 #include "platform/Text.h"
 
 namespace tavorn {
@@ -93,9 +94,7 @@ QString LoginForm::signInFailure(const std::exception &error)
         return backend->message();
     if (dynamic_cast<const NetworkError *>(&error))
         return noConnection;
-    if (const auto *own = dynamic_cast<const Error *>(&error))
-        return own->message();
-    return QString::fromUtf8(error.what());
+    return messageOf(error);
 }
 
 QString LoginForm::sendFailure(const std::exception &error)

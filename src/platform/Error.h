@@ -21,6 +21,15 @@ private:
     QByteArray m_utf8;
 };
 
+// The sentence to show for any exception: an Error's own message, or the
+// text of what() for the others.
+inline QString messageOf(const std::exception &error)
+{
+    if (const auto *ours = dynamic_cast<const Error *>(&error))
+        return ours->message();
+    return QString::fromUtf8(error.what());
+}
+
 // Raised when a wait or a call runs past its time limit.
 class TimeoutError : public Error
 {

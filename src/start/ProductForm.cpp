@@ -93,10 +93,8 @@ QCoro::Task<void> ProductForm::create()
     std::optional<QString> failure;
     try {
         co_await state->createProduct(name, provisionalSlug(name), QString());
-    } catch (const Error &error) {
-        failure = error.message();
     } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+        failure = messageOf(error);
     }
     if (!self)
         co_return;

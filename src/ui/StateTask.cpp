@@ -16,10 +16,8 @@ QCoro::Task<void> run(QPointer<AppState> state, std::function<QCoro::Task<void>(
     QString failure;
     try {
         co_await action(*state);
-    } catch (const Error &error) {
-        failure = error.message();
     } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+        failure = messageOf(error);
     }
     if (state && !failure.isEmpty())
         state->setErrorMessage(failure);
