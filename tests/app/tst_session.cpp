@@ -1,6 +1,7 @@
 #include "TavornTest.h"
 
 #include "SessionFixture.h"
+#include "RedirectTarget.h"
 #include "backend/SupabaseError.h"
 
 #include <QCoroNetworkReply>
@@ -13,17 +14,6 @@ using namespace tavorn;
 using namespace tavorn::test;
 
 namespace {
-
-// A GET that does not follow redirects, as a browser's first hop.
-QCoro::Task<QUrl> redirectTarget(QNetworkAccessManager &network, QUrl url)
-{
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = network.get(request);
-    co_await qCoro(reply).waitForFinished();
-    reply->deleteLater();
-    co_return reply->header(QNetworkRequest::LocationHeader).toUrl();
-}
 
 QString welcomeKey(const SessionFixture &f)
 {

@@ -1,6 +1,7 @@
 #include "TavornTest.h"
 
 #include "DevBackend.h"
+#include "RedirectTarget.h"
 
 #include "backend/AppleSignIn.h"
 #include "backend/NetworkError.h"
@@ -19,6 +20,7 @@
 
 using namespace std::chrono_literals;
 using namespace tavorn;
+using tavorn::test::redirectTarget;
 using devbackend::DevBackend;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -59,17 +61,6 @@ QByteArray pngBytes()
 {
     return QByteArray::fromBase64(
         "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
-}
-
-// A GET that does not follow redirects, as a browser's first hop.
-QCoro::Task<QUrl> redirectTarget(QNetworkAccessManager &network, QUrl url)
-{
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = network.get(request);
-    co_await qCoro(reply).waitForFinished();
-    reply->deleteLater();
-    co_return reply->header(QNetworkRequest::LocationHeader).toUrl();
 }
 
 QCoro::Task<QByteArray> download(QNetworkAccessManager &network, QUrl url)
