@@ -58,10 +58,8 @@ QCoro::Task<void> EditorImages::run(QPointer<EditorImages> self, QList<ImagePayl
         try {
             url = co_await self->m_state->uploadImage(image.data, image.fileExtension, image.contentType,
                                                      self->m_pageID);
-        } catch (const Error &error) {
-            failure = error.message();
         } catch (const std::exception &error) {
-            failure = QString::fromUtf8(error.what());
+            failure = messageOf(error);
         }
         if (!self)
             co_return;

@@ -121,10 +121,8 @@ QCoro::Task<void> SaveTemplateSheet::run(QPointer<SaveTemplateSheet> self, QPoin
         if (!state)
             co_return;
         co_await state->saveTemplate(pageID, name);
-    } catch (const Error &error) {
-        failure = error.message();
     } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+        failure = messageOf(error);
     }
     if (!self)
         co_return;
