@@ -3,8 +3,8 @@
 // applied), and the work after one typed character in the middle of it.
 // With BENCH_PLAIN set it also times a plain QTextEdit (Qt's own document
 // layout) for comparison.
-#include "editor/MarkdownStyler.h"
-#include "editor/TavornTextView.h"
+#include "editor/text/MarkdownStyler.h"
+#include "editor/text/MarkdownTextEdit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -106,7 +106,7 @@ int main(int argc, char *argv[])
             parse.append(milliseconds([&] { (void)styler.styleText(text, std::nullopt); }));
         std::printf("editor_parse_%s: %.1f ms\n", name, median(parse));
 
-        TavornTextView view;
+        MarkdownTextEdit view;
         view.resize(800, 900);
         view.show();
         view.styling().setImages(ImageLookup::none(), [](const QUrl &, QObject *, std::function<void()>) {});

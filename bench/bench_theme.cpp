@@ -1,9 +1,9 @@
 // The costs paid on every redraw: a scaled font size and a resolved colour
 // (each reads its setting afresh), and drawing a status glyph and a symbol.
 #include "model/PageStatus.h"
-#include "ui/StatusIcon.h"
-#include "ui/Symbols.h"
-#include "ui/Theme.h"
+#include "ui/style/StatusIcon.h"
+#include "ui/style/Symbols.h"
+#include "ui/style/Theme.h"
 
 #include <QGuiApplication>
 #include <QElapsedTimer>

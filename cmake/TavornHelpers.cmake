@@ -1,7 +1,13 @@
 # Every library is made of the sources found under its folders, so adding a
 # file needs no edit here (CONFIGURE_DEPENDS re-globs on the next build).
+#
+# INCLUDES names the folders under src/ whose headers the library may
+# include (its own folders are always allowed). The build checks every
+# source's #include lines against them before compiling, so a lower layer
+# that reaches up fails the build even where the linker would not notice
+# (an inline function, a header-only type).
 function(tavorn_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;INCLUDES" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
@@ -18,4 +24,24 @@ function(tavorn_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+
+  if(ARG_INCLUDES)
+    set(checked ${sources})
+    list(FILTER checked INCLUDE REGEX "\\.(cpp|h)$")
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}_layers.stamp)
+    set(allowed ${ARG_DIRS} ${ARG_INCLUDES})
+    string(REPLACE ";" "," allowed "${allowed}")
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_layers.txt)
+    string(REPLACE ";" "\n" listed "${checked}")
+    file(WRITE ${list_file} "${listed}\n")
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -DLIBRARY=${name} -DALLOWED=${allowed}
+              -DSOURCES=${list_file} -DSTAMP=${stamp}
+              -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+      DEPENDS ${checked} ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+      COMMENT "Checking the includes of ${name}"
+      VERBATIM)
+    add_custom_target(${name}_layers DEPENDS ${stamp})
+    add_dependencies(${name} ${name}_layers)
+  endif()
 endfunction()

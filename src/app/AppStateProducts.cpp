@@ -7,7 +7,7 @@
 #include "platform/Json.h"
 #include "platform/Uuid.h"
 #include "services/production/ProductionState.h"
-#include "ui/ProductLogo.h"
+#include "ui/product/ProductLogo.h"
 
 #include <QPointer>
 

@@ -1,11 +1,11 @@
 #include "app/AppWindow.h"
 
-#include "app/AppIcon.h"
+#include "ui/style/AppIcon.h"
 #include "app/AppMenus.h"
 #include "app/RootView.h"
 #include "app/TestBuildBadge.h"
 #include "platform/UserDefaults.h"
-#include "ui/TextSize.h"
+#include "ui/style/TextSize.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>

@@ -1,6 +1,6 @@
 #include "app/LoginButtonStyle.h"
 
-#include "ui/Theme.h"
+#include "ui/style/Theme.h"
 
 namespace tavorn {
 

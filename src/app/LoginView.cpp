@@ -1,16 +1,16 @@
 #include "app/LoginView.h"
 
-#include "app/AppIcon.h"
+#include "ui/style/AppIcon.h"
 #include "app/AppState.h"
-#include "app/CenteredCard.h"
+#include "ui/style/CenteredCard.h"
 #include "app/LoginButtonStyle.h"
-#include "app/Spinner.h"
-#include "app/ThemedLabel.h"
+#include "ui/style/Spinner.h"
+#include "ui/style/ThemedLabel.h"
 #include "backend/SupabaseError.h"
-#include "ui/LinkButtonStyle.h"
-#include "ui/StyledButton.h"
-#include "ui/Theme.h"
-#include "ui/ThemeFollower.h"
+#include "ui/style/LinkButtonStyle.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

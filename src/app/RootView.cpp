@@ -1,18 +1,18 @@
 #include "app/RootView.h"
 
 #include "app/AppState.h"
-#include "app/CenteredCard.h"
+#include "ui/style/CenteredCard.h"
 #include "app/LoginView.h"
 #include "app/SignedInFooter.h"
-#include "app/Spinner.h"
-#include "app/ThemedLabel.h"
+#include "ui/style/Spinner.h"
+#include "ui/style/ThemedLabel.h"
 #include "start/ProductForm.h"
-#include "ui/MainView.h"
-#include "ui/QuietButtonStyle.h"
-#include "ui/StyledButton.h"
-#include "ui/SymbolView.h"
-#include "ui/Theme.h"
-#include "ui/ThemeFollower.h"
+#include "ui/window/MainView.h"
+#include "ui/style/QuietButtonStyle.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/SymbolView.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,11 +1,11 @@
 #include "app/SignedInFooter.h"
 
 #include "app/AppState.h"
-#include "app/ThemedLabel.h"
-#include "ui/LinkButtonStyle.h"
-#include "ui/StyledButton.h"
-#include "ui/Theme.h"
-#include "ui/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
+#include "ui/style/LinkButtonStyle.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

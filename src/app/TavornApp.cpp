@@ -8,7 +8,7 @@
 #include "home/VisitsState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SingleInstance.h"
-#include "ui/ThemeApplier.h"
+#include "ui/style/ThemeApplier.h"
 
 #include <QGuiApplication>
 #include <QPointer>

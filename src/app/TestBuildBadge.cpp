@@ -1,7 +1,7 @@
 #include "app/TestBuildBadge.h"
 
-#include "ui/Theme.h"
-#include "ui/ThemeFollower.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -1,8 +1,8 @@
 #include "app/UpdateButton.h"
 
 #include "app/Updates.h"
-#include "ui/Theme.h"
-#include "ui/ThemeFollower.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
 
 #include <QFontMetrics>
 #include <QPainter>

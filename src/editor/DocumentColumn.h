@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ImagePayload.h"
+#include "editor/text/ImagePayload.h"
 #include "editor/NewAreaDialog.h"
 #include "model/LocalPage.h"
 

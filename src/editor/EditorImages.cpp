@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "editor/LinkLabel.h"
 #include "editor/MarkdownEditorController.h"
-#include "editor/TavornTextView.h"
+#include "editor/text/MarkdownTextEdit.h"
 #include "platform/Error.h"
 
 #include <QFileDialog>

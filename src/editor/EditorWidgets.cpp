@@ -1,9 +1,9 @@
 #include "editor/EditorWidgets.h"
 
-#include "ui/LinkButtonStyle.h"
-#include "ui/StyledButton.h"
-#include "ui/Theme.h"
-#include "ui/ThemeFollower.h"
+#include "ui/style/LinkButtonStyle.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
 
 #include <QLabel>
 #include <QPainter>

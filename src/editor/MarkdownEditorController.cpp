@@ -1,6 +1,6 @@
 #include "editor/MarkdownEditorController.h"
 
-#include "editor/TavornTextView.h"
+#include "editor/text/MarkdownTextEdit.h"
 #include "platform/Text.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/SlashItem.h"
-#include "editor/TextSelection.h"
+#include "editor/slash/SlashItem.h"
+#include "editor/text/TextSelection.h"
 #include "model/PageModule.h"
 
 #include <QObject>
@@ -12,7 +12,7 @@
 
 namespace tavorn {
 
-class TavornTextView;
+class MarkdownTextEdit;
 
 // The command handle of the open page: formatting, links, images, modules
 // and slash items change the text through the text view's undoable path,
@@ -25,8 +25,8 @@ class MarkdownEditorController final : public QObject
 public:
     using QObject::QObject;
 
-    void setTextView(TavornTextView *view) { m_textView = view; }
-    TavornTextView *textView() const { return m_textView; }
+    void setTextView(MarkdownTextEdit *view) { m_textView = view; }
+    MarkdownTextEdit *textView() const { return m_textView; }
 
     // The modules that may be added to the page.
     std::function<QList<PageModule>()> modules = [] { return QList<PageModule>(); };
@@ -55,7 +55,7 @@ Q_SIGNALS:
 private:
     bool replace(int start, int length, const QString &replacement, TextSelection after);
 
-    QPointer<TavornTextView> m_textView;
+    QPointer<MarkdownTextEdit> m_textView;
 };
 
 } // namespace tavorn

@@ -1,7 +1,7 @@
 #include "editor/MarkdownTextView.h"
 
-#include "editor/SlashMenu.h"
-#include "editor/TavornTextView.h"
+#include "editor/slash/SlashMenu.h"
+#include "editor/text/MarkdownTextEdit.h"
 
 #include <QDesktopServices>
 #include <QVBoxLayout>
@@ -11,7 +11,7 @@ namespace tavorn {
 MarkdownTextView::MarkdownTextView(MarkdownEditorController *controller, QWidget *parent)
     : QWidget(parent),
       m_controller(controller),
-      m_textView(new TavornTextView(this)),
+      m_textView(new MarkdownTextEdit(this)),
       m_opener([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
     auto *layout = new QVBoxLayout(this);
@@ -29,13 +29,13 @@ MarkdownTextView::MarkdownTextView(MarkdownEditorController *controller, QWidget
         if (weak)
             weak->apply(item, range);
     });
-    connect(m_textView, &TavornTextView::moduleChosen, this, [weak](const PageModule &module) {
+    connect(m_textView, &MarkdownTextEdit::moduleChosen, this, [weak](const PageModule &module) {
         if (weak)
             weak->insert(module, true);
     });
-    connect(m_textView, &TavornTextView::textEdited, this, [this] { Q_EMIT textChanged(m_textView->text()); });
-    connect(m_textView, &TavornTextView::imagesPasted, this, &MarkdownTextView::imagesPasted);
-    connect(m_textView, &TavornTextView::linkActivated, this, &MarkdownTextView::openLink);
+    connect(m_textView, &MarkdownTextEdit::textEdited, this, [this] { Q_EMIT textChanged(m_textView->text()); });
+    connect(m_textView, &MarkdownTextEdit::imagesPasted, this, &MarkdownTextView::imagesPasted);
+    connect(m_textView, &MarkdownTextEdit::linkActivated, this, &MarkdownTextView::openLink);
     if (controller)
         controller->setTextView(m_textView);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ImagePayload.h"
+#include "editor/text/ImagePayload.h"
 #include "editor/MarkdownEditorController.h"
 
 #include <QPointer>
@@ -10,7 +10,7 @@
 
 namespace tavorn {
 
-class TavornTextView;
+class MarkdownTextEdit;
 
 // The page's Markdown editor as one widget: the styled text view with its
 // slash menu and module menu wired to the page's controller, the text kept
@@ -27,7 +27,7 @@ public:
     QString text() const;
     // From the owner: replaces the text when it differs, without textChanged.
     void setText(const QString &text);
-    TavornTextView *textView() const { return m_textView; }
+    MarkdownTextEdit *textView() const { return m_textView; }
 
     // Only http, https and mailto leave the application.
     static bool opensOutside(const QUrl &url);
@@ -46,7 +46,7 @@ private:
     void openLink(const QUrl &url);
 
     QPointer<MarkdownEditorController> m_controller;
-    TavornTextView *m_textView;
+    MarkdownTextEdit *m_textView;
     std::function<void(const QUrl &)> m_opener;
 };
 

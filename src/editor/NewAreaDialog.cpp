@@ -2,9 +2,9 @@
 
 #include "editor/EditorWidgets.h"
 #include "platform/Text.h"
-#include "ui/QuietButtonStyle.h"
-#include "ui/StyledButton.h"
-#include "ui/Theme.h"
+#include "ui/style/QuietButtonStyle.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -10,14 +10,14 @@
 #include "editor/MarkdownTextView.h"
 #include "editor/PageDraft.h"
 #include "editor/SaveTemplateSheet.h"
-#include "editor/TavornTextView.h"
+#include "editor/text/MarkdownTextEdit.h"
 #include "model/PageLink.h"
 #include "model/PageModule.h"
 #include "pages/PageSearch.h"
-#include "ui/LinkButtonStyle.h"
-#include "ui/SheetPresenter.h"
-#include "ui/StyledButton.h"
-#include "ui/Theme.h"
+#include "ui/style/LinkButtonStyle.h"
+#include "ui/window/SheetPresenter.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
 
 #include <QDir>
 #include <QFileDialog>

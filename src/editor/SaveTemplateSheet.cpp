@@ -4,10 +4,10 @@
 #include "editor/EditorWidgets.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
-#include "ui/QuietButtonStyle.h"
-#include "ui/StyledButton.h"
-#include "ui/Theme.h"
-#include "ui/ThemeFollower.h"
+#include "ui/style/QuietButtonStyle.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

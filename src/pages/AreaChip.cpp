@@ -1,8 +1,8 @@
 #include "pages/AreaChip.h"
 
-#include "ui/Symbols.h"
-#include "ui/Theme.h"
-#include "ui/ThemeFollower.h"
+#include "ui/style/Symbols.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
 
 #include <QFontMetrics>
 #include <QPainter>

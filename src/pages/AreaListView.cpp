@@ -8,12 +8,12 @@
 #include "pages/ListText.h"
 #include "pages/PageListRow.h"
 #include "pages/SectionedList.h"
-#include "ui/KindIcon.h"
-#include "ui/LinkButtonStyle.h"
-#include "ui/QuietButtonStyle.h"
-#include "ui/StyledButton.h"
-#include "ui/SymbolView.h"
-#include "ui/Theme.h"
+#include "ui/style/KindIcon.h"
+#include "ui/style/LinkButtonStyle.h"
+#include "ui/style/QuietButtonStyle.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/SymbolView.h"
+#include "ui/style/Theme.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

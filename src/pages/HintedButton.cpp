@@ -1,8 +1,8 @@
 #include "pages/HintedButton.h"
 
 #include "pages/ListText.h"
-#include "ui/QuietButtonStyle.h"
-#include "ui/StyledButton.h"
+#include "ui/style/QuietButtonStyle.h"
+#include "ui/style/StyledButton.h"
 
 #include <QHBoxLayout>
 

@@ -8,10 +8,10 @@
 #include "pages/ListText.h"
 #include "pages/PageListRow.h"
 #include "pages/SectionedList.h"
-#include "ui/QuietButtonStyle.h"
-#include "ui/StyledButton.h"
-#include "ui/SymbolView.h"
-#include "ui/Theme.h"
+#include "ui/style/QuietButtonStyle.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/SymbolView.h"
+#include "ui/style/Theme.h"
 
 #include <QHBoxLayout>
 

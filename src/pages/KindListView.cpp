@@ -9,10 +9,10 @@
 #include "pages/ListSectionHeader.h"
 #include "pages/PageListRow.h"
 #include "pages/SectionedList.h"
-#include "ui/KindIcon.h"
-#include "ui/QuietButtonStyle.h"
-#include "ui/StatusIcon.h"
-#include "ui/StyledButton.h"
+#include "ui/style/KindIcon.h"
+#include "ui/style/QuietButtonStyle.h"
+#include "ui/style/StatusIcon.h"
+#include "ui/style/StyledButton.h"
 
 #include <QHBoxLayout>
 

@@ -1,7 +1,7 @@
 #include "pages/ListEmpty.h"
 
-#include "ui/Theme.h"
-#include "ui/ThemeFollower.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

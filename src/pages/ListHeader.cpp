@@ -1,7 +1,7 @@
 #include "pages/ListHeader.h"
 
 #include "pages/ListText.h"
-#include "ui/Theme.h"
+#include "ui/style/Theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "pages/ListRowStyle.h"
 
-#include "ui/Theme.h"
+#include "ui/style/Theme.h"
 
 namespace tavorn {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ButtonStyle.h"
+#include "ui/style/ButtonStyle.h"
 
 namespace tavorn {
 

@@ -1,7 +1,7 @@
 #include "pages/ListText.h"
 
-#include "ui/Theme.h"
-#include "ui/ThemeFollower.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -5,11 +5,11 @@
 #include "pages/ListRowStyle.h"
 #include "pages/ListText.h"
 #include "platform/RelativeDate.h"
-#include "ui/AIWrittenBadge.h"
-#include "ui/PageContextMenu.h"
-#include "ui/StatusIcon.h"
-#include "ui/StyledButton.h"
-#include "ui/Theme.h"
+#include "ui/style/AIWrittenBadge.h"
+#include "ui/window/PageContextMenu.h"
+#include "ui/style/StatusIcon.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
 
 #include <QHBoxLayout>
 #include <QFontMetrics>

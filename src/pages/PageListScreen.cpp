@@ -5,8 +5,8 @@
 #include "pages/ListHeader.h"
 #include "pages/RetiredWidget.h"
 #include "pages/SectionedList.h"
-#include "ui/Theme.h"
-#include "ui/ThemeFollower.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
 
 #include <QTimer>
 #include <QVBoxLayout>

@@ -1,12 +1,12 @@
 #include "pages/PageSearch.h"
 
-#include "ui/KindIcon.h"
-#include "ui/LinkButtonStyle.h"
-#include "ui/StatusIcon.h"
-#include "ui/StyledButton.h"
-#include "ui/SymbolView.h"
-#include "ui/Theme.h"
-#include "ui/ThemeFollower.h"
+#include "ui/style/KindIcon.h"
+#include "ui/style/LinkButtonStyle.h"
+#include "ui/style/StatusIcon.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/SymbolView.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
 
 #include <QAbstractListModel>
 #include <QFontDatabase>

@@ -1,15 +1,15 @@
 #include "start/ProductForm.h"
 
 #include "app/AppState.h"
-#include "app/Spinner.h"
-#include "app/ThemedLabel.h"
+#include "ui/style/Spinner.h"
+#include "ui/style/ThemedLabel.h"
 #include "model/Slug.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
 #include "platform/Uuid.h"
-#include "ui/QuietButtonStyle.h"
-#include "ui/StyledButton.h"
-#include "ui/Theme.h"
+#include "ui/style/QuietButtonStyle.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -4,11 +4,11 @@
 #include "app/AppMenus.h"
 #include "app/AppWindow.h"
 #include "app/TestBuildBadge.h"
-#include "ui/TextSize.h"
+#include "ui/style/TextSize.h"
 #include "app/RootContent.h"
 #include "app/RootView.h"
 #include "app/Updates.h"
-#include "ui/ThemeApplier.h"
+#include "ui/style/ThemeApplier.h"
 
 #include <QAbstractButton>
 #include <QAction>

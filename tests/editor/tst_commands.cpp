@@ -1,8 +1,8 @@
 #include "EditorFixture.h"
 #include "TavornTest.h"
 
-#include "editor/ImagePayload.h"
-#include "editor/SlashMenuModel.h"
+#include "editor/text/ImagePayload.h"
+#include "editor/slash/SlashMenuModel.h"
 
 #include <QClipboard>
 #include <QMenu>

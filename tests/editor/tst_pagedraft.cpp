@@ -1,6 +1,6 @@
 #include "TavornTest.h"
 
-#include "../app/StateFixture.h"
+#include "StateFixture.h"
 #include "editor/PageDraft.h"
 #include "platform/BlockingWait.h"
 

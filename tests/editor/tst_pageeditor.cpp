@@ -8,8 +8,8 @@
 #include "model/PageLink.h"
 #include "model/PageModule.h"
 #include "pages/PageSearch.h"
-#include "ui/StyledButton.h"
-#include "ui/ThemeApplier.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/ThemeApplier.h"
 #include "platform/UserDefaults.h"
 
 #include <QClipboard>

@@ -1,16 +1,16 @@
 #include "TavornTest.h"
 
-#include "../app/SessionFixture.h"
+#include "SessionFixture.h"
 #include "editor/DocumentColumn.h"
 #include "editor/EditorHeader.h"
 #include "editor/EditorImages.h"
 #include "editor/MarkdownTextView.h"
 #include "editor/PageEditorView.h"
 #include "editor/SaveTemplateSheet.h"
-#include "editor/TavornTextView.h"
-#include "ui/MainView.h"
-#include "ui/StyledButton.h"
-#include "ui/ThemeApplier.h"
+#include "editor/text/MarkdownTextEdit.h"
+#include "ui/window/MainView.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/ThemeApplier.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -61,7 +61,7 @@ struct OpenPage
         QTRY_VERIFY_WITH_TIMEOUT(!f.state->syncTask(), 10000);
     }
 
-    TavornTextView *text() const { return view->column()->editor()->textView(); }
+    MarkdownTextEdit *text() const { return view->column()->editor()->textView(); }
     QString serverContent() const { return f.server.serverRow(page.id)->value(u"content"_qs).toString(); }
 
     void uploadAndWait(const QList<ImagePayload> &images)
@@ -123,7 +123,7 @@ private Q_SLOTS:
         auto *editor = main.findChild<PageEditorView *>();
         QVERIFY(editor);
         QCOMPARE(editor->pageID(), p.page.id);
-        TavornTextView *text = editor->column()->editor()->textView();
+        MarkdownTextEdit *text = editor->column()->editor()->textView();
         text->setFocus();
         text->setSelection({3, 0});
         QTest::keyClick(text, Qt::Key_Return);

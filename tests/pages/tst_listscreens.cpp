@@ -1,6 +1,6 @@
 #include "TavornTest.h"
 
-#include "../app/StateFixture.h"
+#include "StateFixture.h"
 #include "pages/AreaChip.h"
 #include "pages/AreaListModel.h"
 #include "pages/AreaListView.h"
@@ -14,9 +14,9 @@
 #include "pages/PageListRow.h"
 #include "pages/SectionedList.h"
 #include "platform/UserDefaults.h"
-#include "ui/AIWrittenBadge.h"
-#include "ui/StyledButton.h"
-#include "ui/ThemeApplier.h"
+#include "ui/style/AIWrittenBadge.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/ThemeApplier.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 #include "TavornTest.h"
 
-#include "../app/StateFixture.h"
+#include "StateFixture.h"
 #include "pages/PageSearch.h"
 #include "pages/PageSearchModel.h"
 #include "platform/UserDefaults.h"
-#include "ui/MainView.h"
-#include "ui/SheetPresenter.h"
-#include "ui/StyledButton.h"
-#include "ui/ThemeApplier.h"
+#include "ui/window/MainView.h"
+#include "ui/window/SheetPresenter.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/ThemeApplier.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,0 +1,223 @@
+#include "editor/text/DecorationPainter.h"
+
+#include "editor/text/EditorColors.h"
+#include "editor/text/MarkdownTextEdit.h"
+#include "ui/style/Theme.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QSet>
+#include <QTextBlock>
+
+namespace tavorn::DecorationPainter {
+
+namespace {
+
+struct Geometry
+{
+    const MarkdownTextEdit &view;
+    QPointF offset; // document to viewport
+
+    // The block's share of the height, spacing included, as the text system
+    // counts line fragments: from above its own spacing before to the top of
+    // the next block's spacing before.
+    QRectF fragment(const QTextBlock &block) const
+    {
+        const LineStyle *style = LiveStyling::lineStyle(block);
+        const qreal before = style ? style->paragraph.before : 0;
+        const QRectF bounds = view.document()->documentLayout()->blockBoundingRect(block);
+        const qreal top = bounds.top() - (block.blockNumber() == 0 ? 0 : before);
+        qreal bottom;
+        const QTextBlock next = block.next();
+        if (next.isValid()) {
+            const LineStyle *nextStyle = LiveStyling::lineStyle(next);
+            bottom = view.document()->documentLayout()->blockBoundingRect(next).top()
+                     - (nextStyle ? nextStyle->paragraph.before : 0);
+        } else {
+            bottom = bounds.bottom() + (style ? style->paragraph.after : 0);
+        }
+        if (style && style->paragraph.collapsed)
+            bottom = qMin(bottom, top + 1);
+        return QRectF(0, top, view.document()->textWidth(), qMax<qreal>(0, bottom - top)).translated(offset);
+    }
+
+    qreal baseline(const QTextBlock &block, int position) const
+    {
+        const QPointF origin = view.blockOrigin(block);
+        const QTextLine line = block.layout()->lineForTextPosition(position);
+        if (!line.isValid())
+            return origin.y() + offset.y();
+        return origin.y() + line.y() + line.ascent() + offset.y();
+    }
+
+    qreal x(const QTextBlock &block, int position) const
+    {
+        const QPointF origin = view.blockOrigin(block);
+        const QTextLine line = block.layout()->lineForTextPosition(position);
+        const qreal inLine = line.isValid() ? line.cursorToX(position) : 0;
+        return origin.x() + inLine + offset.x();
+    }
+};
+
+void fillRounded(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    painter.fillPath(path, color);
+}
+
+void drawTable(QPainter &painter, const Geometry &g, QTextBlock block, Appearance appearance)
+{
+    const LineStyle *style = LiveStyling::lineStyle(block);
+    const TableLayout *table = style->table.get();
+    // The whole table, also where only part of it is being repainted.
+    while (block.previous().isValid()) {
+        const LineStyle *previous = LiveStyling::lineStyle(block.previous());
+        if (!previous || previous->table.get() != table)
+            break;
+        block = block.previous();
+    }
+    QList<QRectF> rows;
+    for (; block.isValid(); block = block.next()) {
+        const LineStyle *line = LiveStyling::lineStyle(block);
+        if (!line || line->table.get() != table)
+            break;
+        if (!line->tableSeparator)
+            rows.append(g.fragment(block));
+    }
+    if (rows.isEmpty())
+        return;
+    const QRectF frame(rows.first().left(), rows.first().top(), table->width(), rows.last().bottom() - rows.first().top());
+    QPainterPath outline;
+    outline.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    painter.fillPath(outline, Theme::color(EditorColors::tableFill, appearance));
+    painter.save();
+    painter.setClipPath(outline);
+    painter.fillRect(QRectF(frame.left(), rows.first().top(), frame.width(), rows.first().height()),
+                     Theme::color(EditorColors::tableHeader, appearance));
+    const QColor lines = Theme::color(EditorColors::tableLines, appearance);
+    for (int i = 0; i + 1 < rows.size(); ++i)
+        painter.fillRect(QRectF(frame.left(), rows[i].bottom(), frame.width(), 1), lines);
+    const QList<qreal> &edges = table->edges();
+    for (int i = 1; i + 1 < edges.size(); ++i)
+        painter.fillRect(QRectF(frame.left() + edges[i], frame.top(), 1, frame.height()), lines);
+    painter.restore();
+    painter.setPen(QPen(Theme::color(EditorColors::tableFrame, appearance), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(outline);
+}
+
+void drawDecoration(QPainter &painter, const Geometry &g, const QTextBlock &block, const Decoration &decoration,
+                    const QFontMetricsF &body, Appearance appearance)
+{
+    const qreal left = g.x(block, decoration.start);
+    const qreal baseline = g.baseline(block, decoration.start);
+    switch (decoration.kind) {
+    case Decoration::Kind::bullet: {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::color(EditorColors::bullet, appearance));
+        painter.drawEllipse(QRectF(left + 1, baseline - body.xHeight() / 2 - 2.75, 5.5, 5.5));
+        break;
+    }
+    case Decoration::Kind::task:
+    case Decoration::Kind::taskDone: {
+        const QRectF box(left, baseline - body.capHeight() / 2 - 7.5, 15, 15);
+        if (decoration.kind == Decoration::Kind::task) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(Theme::color(EditorColors::taskBox, appearance), 1.5));
+            painter.drawRoundedRect(box, 4, 4);
+            break;
+        }
+        fillRounded(painter, box, 4, Theme::color(Theme::primaryNS, appearance));
+        QPainterPath check;
+        check.moveTo(box.left() + 3.5, box.center().y());
+        check.lineTo(box.left() + 6.5, box.bottom() - 3.5);
+        check.lineTo(box.right() - 3.5, box.top() + 4);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Theme::color(Theme::onPrimaryNS, appearance), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(check);
+        break;
+    }
+    case Decoration::Kind::rule:
+        painter.fillRect(QRectF(g.offset.x(), baseline - body.xHeight() / 2, g.view.document()->textWidth(), 1),
+                         Theme::color(EditorColors::rule, appearance));
+        break;
+    }
+}
+
+} // namespace
+
+void paint(QPainter &painter, const MarkdownTextEdit &view, QRect rect)
+{
+    const QTextDocument *document = view.document();
+    if (view.text().isEmpty())
+        return;
+    const Appearance appearance = const_cast<MarkdownTextEdit &>(view).styling().appearance();
+    const Geometry g{view, QPointF(-view.horizontalScrollBar()->value(), -view.verticalScrollBar()->value())};
+    const QFontMetricsF body(const_cast<MarkdownTextEdit &>(view).styling().metrics().bodyFont());
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    QTextBlock first = view.cursorForPosition(rect.topLeft()).block();
+    const QTextBlock last = view.cursorForPosition(rect.bottomRight()).block();
+    if (!first.isValid())
+        first = document->begin();
+
+    // Runs of code and quote blocks: one background or bar per run.
+    QTextBlock block = first;
+    while (block.isValid() && block.blockNumber() <= last.blockNumber()) {
+        const LineStyle *style = LiveStyling::lineStyle(block);
+        if (!style || style->block == BlockKind::none) {
+            block = block.next();
+            continue;
+        }
+        const BlockKind kind = style->block;
+        QRectF run = g.fragment(block);
+        block = block.next();
+        while (block.isValid() && block.blockNumber() <= last.blockNumber()) {
+            const LineStyle *next = LiveStyling::lineStyle(block);
+            if (!next || next->block != kind)
+                break;
+            run = run.united(g.fragment(block));
+            block = block.next();
+        }
+        if (kind == BlockKind::code) {
+            const QRectF box(g.offset.x(), run.top() - 2, document->textWidth(), run.height() + 4);
+            QPainterPath path;
+            path.addRoundedRect(box, 8, 8);
+            painter.fillPath(path, Theme::color(EditorColors::codeBlockFill, appearance));
+            painter.setPen(QPen(Theme::color(EditorColors::codeBlockStroke, appearance), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(path);
+        } else {
+            fillRounded(painter, QRectF(g.offset.x() + 2, run.top() + 2, 3, run.height() - 8), 1.5,
+                        Theme::color(EditorColors::quoteBar, appearance));
+        }
+    }
+
+    QSet<const TableLayout *> tables;
+    for (block = first; block.isValid() && block.blockNumber() <= last.blockNumber(); block = block.next()) {
+        const LineStyle *style = LiveStyling::lineStyle(block);
+        if (!style)
+            continue;
+        if (style->table && !tables.contains(style->table.get())) {
+            tables.insert(style->table.get());
+            drawTable(painter, g, block, appearance);
+        }
+        for (const Decoration &decoration : style->decorations)
+            drawDecoration(painter, g, block, decoration, body, appearance);
+        if (style->image) {
+            const QRectF frame = g.fragment(block);
+            const QRectF target(g.offset.x(), frame.top() + 6, style->image->image.size().width(),
+                                style->image->image.size().height());
+            painter.save();
+            QPainterPath clip;
+            clip.addRoundedRect(target, 6, 6);
+            painter.setClipPath(clip);
+            painter.drawImage(target, style->image->image.image());
+            painter.restore();
+        }
+    }
+}
+
+} // namespace tavorn::DecorationPainter

@@ -1,0 +1,340 @@
+#include "editor/text/LiveStyling.h"
+
+#include "backend/ImageCache.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextCursor>
+#include <QTextLayout>
+
+namespace tavorn {
+
+namespace {
+
+class BlockData final : public QTextBlockUserData
+{
+public:
+    LineStyle style;
+    FenceState fenceIn = FenceState::outside;
+    int appliedGeneration = -1; // formats of `style` on the layout; -1 while pending
+    // The geometry last written to the block format, to skip asking Qt.
+    std::optional<std::pair<ParagraphStyle, qreal>> geometry;
+};
+
+BlockData *dataOf(const QTextBlock &block)
+{
+    return static_cast<BlockData *>(block.userData());
+}
+
+// The block format of a paragraph. Qt lets adjacent margins overlap where
+// the text system adds them, so the space below a paragraph is put above
+// the next one instead.
+QTextBlockFormat blockFormat(const ParagraphStyle &p, qreal previousAfter)
+{
+    QTextBlockFormat format;
+    format.setLeftMargin(p.indent);
+    format.setTextIndent(p.firstIndent - p.indent);
+    format.setRightMargin(p.tail);
+    format.setTopMargin(p.before + previousAfter);
+    format.setBottomMargin(0);
+    if (p.collapsed)
+        format.setLineHeight(1, QTextBlockFormat::FixedHeight);
+    else if (p.minHeight > 0)
+        format.setLineHeight(p.minHeight + p.lineSpacing, QTextBlockFormat::MinimumHeight);
+    else
+        format.setLineHeight(p.lineSpacing, QTextBlockFormat::LineDistanceHeight);
+    return format;
+}
+
+bool sameGeometry(const QTextBlockFormat &a, const QTextBlockFormat &b)
+{
+    return a.leftMargin() == b.leftMargin() && a.textIndent() == b.textIndent()
+           && a.rightMargin() == b.rightMargin() && a.topMargin() == b.topMargin()
+           && a.bottomMargin() == b.bottomMargin() && a.lineHeight() == b.lineHeight()
+           && a.lineHeightType() == b.lineHeightType();
+}
+
+} // namespace
+
+class LiveStyling::Source final : public LineSource
+{
+public:
+    Source(const QTextDocument *document, const QString &text, std::optional<std::pair<int, int>> active)
+        : m_document(document), m_text(text), m_active(active)
+    {
+    }
+
+    int lineCount() const override { return m_document->blockCount(); }
+    QStringView lineText(int line) const override
+    {
+        // Styling walks the lines in order: step from the last one.
+        if (m_block.isValid() && line == m_line + 1) {
+            m_position += m_block.length();
+            m_block = m_block.next();
+        } else if (!(m_block.isValid() && line == m_line)) {
+            m_block = m_document->findBlockByNumber(line);
+            m_position = m_block.position();
+        }
+        m_line = line;
+        return QStringView(m_text).mid(m_position, m_block.length() - 1);
+    }
+    bool isActive(int line) const override
+    {
+        return m_active && line >= m_active->first && line <= m_active->second;
+    }
+
+private:
+    const QTextDocument *m_document;
+    const QString &m_text;
+    std::optional<std::pair<int, int>> m_active;
+    mutable QTextBlock m_block;
+    mutable int m_line = -1;
+    mutable int m_position = 0;
+};
+
+LiveStyling::LiveStyling(QTextDocument *document, const QString &text, QObject *parent)
+    : QObject(parent),
+      m_document(document),
+      m_text(text),
+      m_metrics(StyleMetrics::current()),
+      m_appearance(Appearance::current()),
+      m_formats(m_metrics, m_appearance),
+      m_lookup(ImageLookup::cache()),
+      m_loader([](const QUrl &url, QObject *context, std::function<void()> then) {
+          ImageCache::shared().load(url, context, std::move(then));
+      })
+{
+}
+
+const LineStyle *LiveStyling::lineStyle(const QTextBlock &block)
+{
+    const BlockData *data = dataOf(block);
+    return data ? &data->style : nullptr;
+}
+
+void LiveStyling::setImages(ImageLookup lookup, Loader loader)
+{
+    m_lookup = std::move(lookup);
+    m_loader = std::move(loader);
+}
+
+MarkdownStyler LiveStyling::styler() const
+{
+    return MarkdownStyler(m_metrics, m_lookup, m_maxImageWidth);
+}
+
+std::optional<std::pair<int, int>> LiveStyling::heldActive() const
+{
+    // Block handles survive edits elsewhere, their numbers do not.
+    if (!m_activeFirst.isValid() || !m_activeLast.isValid())
+        return std::nullopt;
+    return std::pair{m_activeFirst.blockNumber(), qMax(m_activeFirst.blockNumber(), m_activeLast.blockNumber())};
+}
+
+void LiveStyling::takeActive(std::optional<std::pair<int, int>> blocks)
+{
+    m_active = blocks;
+    m_activeFirst = blocks ? m_document->findBlockByNumber(blocks->first) : QTextBlock();
+    m_activeLast = blocks ? m_document->findBlockByNumber(blocks->second) : QTextBlock();
+}
+
+void LiveStyling::restyleActiveChange(std::optional<std::pair<int, int>> previous)
+{
+    if (previous == m_active)
+        return;
+    const int count = m_document->blockCount();
+    if (previous && previous->first < count)
+        restyle(previous->first, qMin(previous->second, count - 1));
+    if (m_active)
+        restyle(m_active->first, qMin(m_active->second, count - 1));
+}
+
+void LiveStyling::setActiveBlocks(std::optional<std::pair<int, int>> blocks)
+{
+    const auto previous = heldActive();
+    takeActive(blocks);
+    if (previous == blocks)
+        return;
+    restyleActiveChange(previous);
+    Q_EMIT restyled();
+}
+
+void LiveStyling::setMaxImageWidth(qreal width)
+{
+    if (qFuzzyCompare(width, m_maxImageWidth))
+        return;
+    m_maxImageWidth = width;
+    restyleWhere([](const LineStyle &line) { return line.tableLine || !line.imageUrls.isEmpty(); });
+}
+
+void LiveStyling::setAppearance(Appearance appearance)
+{
+    if (appearance == m_appearance)
+        return;
+    m_appearance = appearance;
+}
+
+void LiveStyling::restyleAll()
+{
+    m_metrics = StyleMetrics::current();
+    m_formats = CharFormats(m_metrics, m_appearance);
+    ++m_formatsGeneration;
+    MarkdownStyler::Result result =
+        styler().style(Source(m_document, m_text, m_active), 0, m_document->blockCount() - 1, FenceState::outside, {});
+    apply(result, FenceState::outside);
+    loadImages(result.imagesToLoad);
+    Q_EMIT restyled();
+}
+
+void LiveStyling::textChanged(int position, int insertedLength, std::optional<std::pair<int, int>> active)
+{
+    const auto previous = heldActive();
+    takeActive(active);
+    const int first = m_document->findBlock(position).blockNumber();
+    const int last = m_document->findBlock(position + insertedLength).blockNumber();
+    m_touchedFrom = first - 1;
+    m_touchedTo = last + 1;
+    restyle(qMax(first, 0), qMax(last, first));
+    m_touchedFrom = m_touchedTo = -2;
+    restyleActiveChange(previous);
+    Q_EMIT restyled();
+}
+
+void LiveStyling::restyleWhere(const std::function<bool(const LineStyle &)> &matches)
+{
+    // Runs of matching blocks, each restyled once.
+    int runStart = -1;
+    int number = 0;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next(), ++number) {
+        const LineStyle *style = lineStyle(block);
+        const bool hit = !style || matches(*style);
+        if (hit && runStart < 0)
+            runStart = number;
+        if (!hit && runStart >= 0) {
+            restyle(runStart, number - 1);
+            runStart = -1;
+        }
+    }
+    if (runStart >= 0)
+        restyle(runStart, number - 1);
+    Q_EMIT restyled();
+}
+
+void LiveStyling::restyle(int first, int last)
+{
+    Q_ASSERT_X(m_text.size() == m_document->characterCount() - 1, "LiveStyling", "text and document disagree");
+    const int count = m_document->blockCount();
+    first = qBound(0, first - 1, count - 1);
+    last = qBound(first, last + 1, count - 1);
+    // Start after a block whose fence state is known.
+    while (first > 0 && !dataOf(m_document->findBlockByNumber(first - 1)))
+        --first;
+    const FenceState fenceIn =
+        first > 0 ? dataOf(m_document->findBlockByNumber(first - 1))->style.fenceOut : FenceState::outside;
+    const Source source(m_document, m_text, m_active);
+    first = MarkdownStyler::tableStart(source, first, fenceIn);
+    const auto mustContinue = [this](int line, FenceState fence) {
+        const BlockData *data = dataOf(m_document->findBlockByNumber(line));
+        return !data || data->fenceIn != fence;
+    };
+    MarkdownStyler::Result result = styler().style(source, first, last, fenceIn, mustContinue);
+    apply(result, fenceIn);
+    loadImages(result.imagesToLoad);
+}
+
+bool LiveStyling::prepare(const QTextBlock &block)
+{
+    BlockData *data = dataOf(block);
+    if (!data || data->appliedGeneration == m_formatsGeneration)
+        return false;
+    block.layout()->setFormats(m_formats.ranges(data->style.runs));
+    data->appliedGeneration = m_formatsGeneration;
+    return true;
+}
+
+QTextBlockFormat LiveStyling::paragraphFormat()
+{
+    return blockFormat(ParagraphStyle(), ParagraphStyle().after);
+}
+
+void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
+{
+    if (result.lines.isEmpty())
+        return;
+    m_applying = true;
+    QTextBlock block = m_document->findBlockByNumber(result.first);
+    const int from = block.position();
+    int position = from;
+    int number = result.first;
+    qreal previousAfter = 0;
+    if (const BlockData *previous = dataOf(block.previous()))
+        previousAfter = previous->style.paragraph.after;
+
+    QTextCursor cursor(m_document);
+    cursor.beginEditBlock();
+    FenceState fence = fenceIn;
+    int end = from;
+    bool first = result.first == 0;
+    for (LineStyle &line : result.lines) {
+        auto *data = dataOf(block);
+        if (!data) {
+            data = new BlockData;
+            block.setUserData(data);
+        }
+        data->fenceIn = fence;
+        fence = line.fenceOut;
+        // Formats go to the layout when the block is laid out (prepare), and
+        // only when they changed.
+        if (!(data->appliedGeneration == m_formatsGeneration && data->style.runs == line.runs))
+            data->appliedGeneration = -1;
+        const ParagraphStyle paragraph = line.paragraph;
+        data->style = std::move(line);
+        const std::pair key{paragraph, first ? 0 : previousAfter};
+        // Lines the text change touched may have taken another block's
+        // format from Qt: ask it there; elsewhere the last written one holds.
+        const bool touched = number >= m_touchedFrom && number <= m_touchedTo;
+        if (touched || data->geometry != key) {
+            const QTextBlockFormat wanted = blockFormat(key.first, key.second);
+            if (!sameGeometry(block.blockFormat(), wanted)) {
+                cursor.setPosition(position);
+                cursor.setBlockFormat(wanted);
+            }
+            data->geometry = key;
+        }
+        first = false;
+        previousAfter = paragraph.after;
+        position += block.length();
+        ++number;
+        block = block.next();
+    }
+    end = position;
+    // The block after the range takes its top spacing from the last one.
+    if (BlockData *next = dataOf(block)) {
+        const std::pair key{next->style.paragraph, previousAfter};
+        if (next->geometry != key) {
+            const QTextBlockFormat wanted = blockFormat(key.first, key.second);
+            if (!sameGeometry(block.blockFormat(), wanted)) {
+                cursor.setPosition(position);
+                cursor.setBlockFormat(wanted);
+                end = position + block.length();
+            }
+            next->geometry = key;
+        }
+    }
+    // One layout for the whole range, inside the edit block so that the block
+    // format changes are not laid out a second time.
+    m_document->markContentsDirty(from, qMin(end, m_document->characterCount()) - from);
+    cursor.endEditBlock();
+    m_applying = false;
+}
+
+void LiveStyling::loadImages(const QList<QUrl> &urls)
+{
+    for (const QUrl &url : urls) {
+        const QString address = url.toString();
+        m_loader(url, this, [this, address] {
+            restyleWhere([&address](const LineStyle &line) { return line.imageUrls.contains(address); });
+        });
+    }
+}
+
+} // namespace tavorn

@@ -1,0 +1,325 @@
+#include "editor/text/MarkdownDocumentLayout.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavorn {
+
+namespace {
+
+qreal frameTop(const QTextDocument *document)
+{
+    return document->rootFrame()->frameFormat().topMargin();
+}
+
+qreal frameBottom(const QTextDocument *document)
+{
+    return document->rootFrame()->frameFormat().bottomMargin();
+}
+
+} // namespace
+
+MarkdownDocumentLayout::MarkdownDocumentLayout(QTextDocument *document) : QAbstractTextDocumentLayout(document)
+{
+    m_background.setInterval(0);
+    connect(&m_background, &QTimer::timeout, this, &MarkdownDocumentLayout::layoutSome);
+    reset();
+}
+
+qreal MarkdownDocumentLayout::width() const
+{
+    const qreal width = document()->textWidth();
+    return width > 0 ? width : 640;
+}
+
+void MarkdownDocumentLayout::rebuildTree() const
+{
+    const size_t n = m_heights.size();
+    m_tree.assign(n + 1, 0);
+    m_total = 0;
+    for (size_t i = 0; i < n; ++i) {
+        m_total += m_heights[i];
+        m_tree[i + 1] += m_heights[i];
+        const size_t parent = (i + 1) + ((i + 1) & (~(i + 1) + 1));
+        if (parent <= n)
+            m_tree[parent] += m_tree[i + 1];
+    }
+}
+
+void MarkdownDocumentLayout::setHeight(int number, qreal height) const
+{
+    const qreal delta = height - m_heights[number];
+    if (delta == 0)
+        return;
+    m_heights[number] = height;
+    m_total += delta;
+    for (size_t i = size_t(number) + 1; i < m_tree.size(); i += i & (~i + 1))
+        m_tree[i] += delta;
+}
+
+qreal MarkdownDocumentLayout::top(int number) const
+{
+    qreal sum = 0;
+    for (size_t i = size_t(number); i > 0; i -= i & (~i + 1))
+        sum += m_tree[i];
+    return frameTop(document()) + sum;
+}
+
+QTextBlock MarkdownDocumentLayout::blockAt(qreal y) const
+{
+    // The last block whose top is at or above y.
+    qreal remaining = y - frameTop(document());
+    size_t position = 0;
+    size_t step = 1;
+    while (step * 2 < m_tree.size())
+        step *= 2;
+    for (; step > 0; step /= 2) {
+        if (position + step < m_tree.size() && m_tree[position + step] <= remaining) {
+            position += step;
+            remaining -= m_tree[position];
+        }
+    }
+    const int number = int(qMin(position, m_heights.empty() ? 0 : m_heights.size() - 1));
+    return document()->findBlockByNumber(number);
+}
+
+qreal MarkdownDocumentLayout::estimate(const QTextBlock &block, qreal line) const
+{
+    const QTextBlockFormat format = block.blockFormat();
+    qreal height = line;
+    if (format.lineHeightType() == QTextBlockFormat::FixedHeight)
+        height = format.lineHeight();
+    else if (format.lineHeightType() == QTextBlockFormat::MinimumHeight)
+        height = qMax(line, format.lineHeight());
+    else if (format.lineHeightType() == QTextBlockFormat::LineDistanceHeight)
+        height = line + format.lineHeight();
+    return format.topMargin() + height + format.bottomMargin();
+}
+
+void MarkdownDocumentLayout::reset()
+{
+    const QTextDocument *doc = document();
+    const int count = doc->blockCount();
+    m_heights.assign(size_t(count), 0);
+    m_laidOut.assign(size_t(count), 0);
+    const qreal line = QFontMetricsF(doc->defaultFont()).height();
+    int i = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++i)
+        m_heights[size_t(i)] = estimate(block, line);
+    rebuildTree();
+    m_backgroundNext = 0;
+    m_background.start();
+}
+
+void MarkdownDocumentLayout::layoutSome()
+{
+    // Pages laid out in the background, a few hundred blocks at a time.
+    const int count = int(m_heights.size());
+    int done = 0;
+    while (m_backgroundNext < count && done < 400) {
+        if (!m_laidOut[size_t(m_backgroundNext)]) {
+            layoutBlock(m_backgroundNext);
+            ++done;
+        }
+        ++m_backgroundNext;
+    }
+    Q_EMIT documentSizeChanged(documentSize());
+    if (m_backgroundNext >= count)
+        m_background.stop();
+}
+
+bool MarkdownDocumentLayout::isComplete() const
+{
+    return std::all_of(m_laidOut.begin(), m_laidOut.end(), [](char laid) { return laid != 0; });
+}
+
+void MarkdownDocumentLayout::layoutBlock(int number) const
+{
+    const QTextBlock block = document()->findBlockByNumber(number);
+    if (!block.isValid())
+        return;
+    if (m_prepare && !m_preparing) {
+        m_preparing = true;
+        // New layout formats leave a pending change in the document: flushed
+        // here, while this layout ignores it.
+        if (m_prepare(block))
+            const_cast<QTextDocument *>(document())->markContentsDirty(block.position(), block.length());
+        m_preparing = false;
+    }
+    const QTextBlockFormat format = block.blockFormat();
+    QTextLayout *layout = block.layout();
+    layout->setTextOption(document()->defaultTextOption());
+    const qreal left = format.leftMargin();
+    const qreal indent = format.textIndent();
+    const qreal available = qMax<qreal>(1, width() - left - format.rightMargin());
+    const auto type = QTextBlockFormat::LineHeightTypes(format.lineHeightType());
+    const qreal value = format.lineHeight();
+    qreal y = 0;
+    layout->beginLayout();
+    for (bool first = true;; first = false) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        const qreal shift = first ? indent : 0;
+        line.setLineWidth(qMax<qreal>(1, available - shift));
+        const qreal natural = line.height();
+        qreal advance = natural;
+        qreal offset = 0;
+        switch (type) {
+        case QTextBlockFormat::FixedHeight:
+            advance = value;
+            offset = value * 4 / 5 - line.ascent();
+            break;
+        case QTextBlockFormat::MinimumHeight:
+            advance = qMax(natural, value);
+            offset = advance - natural;
+            break;
+        case QTextBlockFormat::LineDistanceHeight:
+            advance = natural + value;
+            break;
+        default:
+            break;
+        }
+        line.setPosition(QPointF(left + shift, y + offset));
+        y += advance;
+    }
+    layout->endLayout();
+    layout->setPosition(QPointF(0, 0));
+    m_laidOut[size_t(number)] = 1;
+    setHeight(number, format.topMargin() + y + format.bottomMargin());
+}
+
+void MarkdownDocumentLayout::ensureLaidOut(int number) const
+{
+    if (number >= 0 && size_t(number) < m_laidOut.size() && !m_laidOut[size_t(number)])
+        layoutBlock(number);
+}
+
+void MarkdownDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+{
+    Q_UNUSED(charsRemoved);
+    if (m_preparing)
+        return;
+    const QTextDocument *doc = document();
+    const int count = doc->blockCount();
+    const int oldCount = int(m_heights.size());
+    const int first = doc->findBlock(from).blockNumber();
+    int last = doc->findBlock(from + charsAdded).blockNumber();
+    if (last < 0)
+        last = count - 1;
+    const int delta = count - oldCount;
+    const int oldLast = last - delta;
+    const bool everything = (from == 0 && charsAdded >= doc->characterCount() - 1) || first < 0
+                            || oldLast < first - 1 || oldLast >= oldCount;
+    if (everything) {
+        reset();
+        Q_EMIT documentSizeChanged(documentSize());
+        Q_EMIT update(QRectF(0, 0, 1e9, 1e9));
+        return;
+    }
+    if (delta != 0) {
+        const int replaced = oldLast - first + 1;
+        const int fresh = last - first + 1;
+        m_heights.erase(m_heights.begin() + first, m_heights.begin() + first + replaced);
+        m_laidOut.erase(m_laidOut.begin() + first, m_laidOut.begin() + first + replaced);
+        m_heights.insert(m_heights.begin() + first, size_t(fresh), 0);
+        m_laidOut.insert(m_laidOut.begin() + first, size_t(fresh), 0);
+        rebuildTree();
+    }
+    const qreal oldTotal = m_total;
+    for (int i = first; i <= last; ++i)
+        layoutBlock(i);
+    if (m_total != oldTotal || delta != 0)
+        Q_EMIT documentSizeChanged(documentSize());
+    const qreal y = top(first);
+    // Only what moved: the changed blocks, and below them when heights changed.
+    const qreal bottom = m_total != oldTotal || delta != 0 ? 1e9 : top(last) + m_heights[size_t(last)];
+    Q_EMIT update(QRectF(0, y, 1e9, bottom - y));
+}
+
+QSizeF MarkdownDocumentLayout::documentSize() const
+{
+    return QSizeF(width(), frameTop(document()) + m_total + frameBottom(document()));
+}
+
+QRectF MarkdownDocumentLayout::frameBoundingRect(QTextFrame *) const
+{
+    return QRectF(QPointF(0, 0), documentSize());
+}
+
+QRectF MarkdownDocumentLayout::blockBoundingRect(const QTextBlock &block) const
+{
+    if (!block.isValid())
+        return {};
+    const int number = block.blockNumber();
+    if (number < 0 || size_t(number) >= m_heights.size())
+        return {};
+    ensureLaidOut(number);
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal y = top(number) + format.topMargin();
+    return QRectF(0, y, width(), m_heights[size_t(number)] - format.topMargin() - format.bottomMargin());
+}
+
+int MarkdownDocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
+{
+    QTextBlock block = blockAt(point.y());
+    if (!block.isValid())
+        return -1;
+    QRectF rect = blockBoundingRect(block);
+    // The first block may move once laid out; look again.
+    block = blockAt(point.y());
+    rect = blockBoundingRect(block);
+    const QTextLayout *layout = block.layout();
+    const QPointF local = point - rect.topLeft();
+    QTextLine line;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine candidate = layout->lineAt(i);
+        line = candidate;
+        if (local.y() < candidate.y() + candidate.height())
+            break;
+    }
+    if (!line.isValid())
+        return accuracy == Qt::ExactHit ? -1 : block.position();
+    if (accuracy == Qt::ExactHit
+        && (local.x() < line.x() || local.x() > line.x() + line.naturalTextWidth() || local.y() < line.y()
+            || local.y() > line.y() + line.height()))
+        return -1;
+    return block.position() + line.xToCursor(local.x());
+}
+
+void MarkdownDocumentLayout::draw(QPainter *painter, const PaintContext &context)
+{
+    const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(0, 0), documentSize());
+    const int cursorWidth = property("cursorWidth").isValid() ? property("cursorWidth").toInt() : 1;
+    QTextBlock block = blockAt(clip.top());
+    // Laying out the first visible blocks can move the ones below.
+    blockBoundingRect(block);
+    block = blockAt(clip.top());
+    for (; block.isValid(); block = block.next()) {
+        const QRectF rect = blockBoundingRect(block);
+        if (rect.top() > clip.bottom())
+            break;
+        const int start = block.position();
+        const int end = start + block.length();
+        QList<QTextLayout::FormatRange> selections;
+        for (const Selection &selection : context.selections) {
+            const int from = qMax(selection.cursor.selectionStart(), start);
+            const int to = qMin(selection.cursor.selectionEnd(), end);
+            if (from < to)
+                selections.append({from - start, to - from, selection.format});
+        }
+        QTextLayout *layout = block.layout();
+        layout->draw(painter, rect.topLeft(), selections, clip);
+        if (context.cursorPosition >= start && context.cursorPosition < end)
+            layout->drawCursor(painter, rect.topLeft(), context.cursorPosition - start, cursorWidth);
+    }
+}
+
+} // namespace tavorn

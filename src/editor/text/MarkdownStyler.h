@@ -1,0 +1,126 @@
+#pragma once
+
+#include "editor/text/MarkdownStyle.h"
+#include "editor/text/StyleMetrics.h"
+
+#include <QImage>
+#include <QRegularExpression>
+
+#include <functional>
+#include <optional>
+
+namespace tavorn {
+
+// Downloaded images as the styling sees them.
+struct ImageLookup
+{
+    std::function<std::optional<QImage>(const QUrl &)> image;
+    std::function<bool(const QUrl &)> needsLoad;
+
+    static ImageLookup none();
+    static ImageLookup cache(); // ImageCache::shared()
+};
+
+// The lines of a text, for styling a range of them. Line i is the i-th
+// paragraph between '\n' characters.
+class LineSource
+{
+public:
+    virtual ~LineSource() = default;
+    virtual int lineCount() const = 0;
+    virtual QStringView lineText(int line) const = 0;
+    // True when the line is in the paragraph being edited.
+    virtual bool isActive(int line) const = 0;
+};
+
+// Turns plain Markdown into styles in place: markup faint in the paragraph
+// being edited and hidden elsewhere, headings, lists, task boxes, quotes,
+// code, tables laid out in columns and inline images. It never changes the
+// text. Every construct except fenced code blocks and tables is confined to
+// its line, so a change restyles only the lines it touched, the table it is
+// in and, when it opens or closes a fence, the lines up to where the fence
+// state agrees again.
+class MarkdownStyler final
+{
+public:
+    struct Patterns;
+    static const Patterns &patterns();
+
+    static constexpr qreal tableCellPadding = 12;
+    static constexpr qreal tableMinColumnWidth = 64;
+
+    MarkdownStyler(StyleMetrics metrics, ImageLookup images, qreal maxImageWidth);
+
+    const StyleMetrics &metrics() const { return m_metrics; }
+    qreal maxImageWidth() const { return m_maxImageWidth; }
+
+    struct Result
+    {
+        int first = 0;           // the first line styled
+        QList<LineStyle> lines;  // styles of lines first, first + 1, ...
+        QList<QUrl> imagesToLoad; // in text order; may repeat
+    };
+
+    // Styles lines first to last (inclusive) with the fence state before
+    // `first`, then every following line for which `mustContinue(line,
+    // fenceIn)` is true (its stored fence state differs). A table that
+    // reaches past `last` is styled whole; `first` must not be inside a table
+    // (the caller widens the range to whole tables, see tableStart).
+    Result style(const LineSource &source, int first, int last, FenceState fenceIn,
+                 const std::function<bool(int, FenceState)> &mustContinue) const;
+
+    // The whole text with the active range (paragraph of the selection;
+    // absent without focus).
+    struct Range
+    {
+        int start = 0;
+        int length = 0;
+    };
+    Result styleText(const QString &text, std::optional<Range> active) const;
+
+    // The first line of the table block that holds `line` (line itself when
+    // it is no table line); `fenceIn` is the fence state before `line`.
+    static int tableStart(const LineSource &source, int line, FenceState fenceIn);
+    static bool isTableLine(QStringView line);
+
+    // The cell text ranges of one table row, line break excluded.
+    struct Cell
+    {
+        int start = 0;
+        int length = 0;
+    };
+    static QList<Cell> cells(QStringView row);
+
+private:
+    struct Draft;
+    Draft styleLine(QStringView text, FenceState fenceIn, bool active, bool hasNext, bool holdsLastChar,
+                    bool monoTable, QList<QUrl> &imagesToLoad) const;
+    void styleFenced(Draft &draft, QStringView text, bool active, bool fenceLine) const;
+    void styleInline(Draft &draft, QStringView text, bool active, QList<QUrl> &imagesToLoad) const;
+    bool layoutTable(QList<Draft *> rows, const QList<QStringView> &texts) const;
+    static LineStyle finish(Draft &draft);
+
+    StyleMetrics m_metrics;
+    ImageLookup m_images;
+    qreal m_maxImageWidth;
+};
+
+struct MarkdownStyler::Patterns
+{
+    QRegularExpression heading;
+    QRegularExpression quote;
+    QRegularExpression bullet;
+    QRegularExpression ordered;
+    QRegularExpression rule;
+    QRegularExpression table;
+    QRegularExpression tableSeparator;
+    QRegularExpression bold;
+    QRegularExpression italic;
+    QRegularExpression strike;
+    QRegularExpression code;
+    QRegularExpression link;
+    QRegularExpression image;
+    QRegularExpression fenceClose;
+};
+
+} // namespace tavorn

@@ -1,0 +1,96 @@
+#include "pm/ReviewTimer.h"
+
+#include "ai/AIState.h"
+#include "app/AppState.h"
+#include "platform/Clock.h"
+
+#include <QPointer>
+
+namespace tavorn {
+
+namespace {
+
+QCoro::Task<void> nothing()
+{
+    co_return;
+}
+
+} // namespace
+
+ReviewSteps ReviewSteps::of(AppState &state)
+{
+    ReviewSteps steps;
+    steps.claudeStatusKnown = [&state] { return state.ai().claudeStatus().has_value(); };
+    // The lookup of Claude Code, the data load and the daily review arrive
+    // with the AI engine and the AI product manager.
+    steps.refreshClaudeStatus = nothing;
+    steps.loadPMData = nothing;
+    steps.pmPaused = [&state] { return state.defaults().boolean(QStringLiteral("pm.paused"), false); };
+    steps.dailyInsightsIfNeeded = nothing;
+    return steps;
+}
+
+ReviewTimer::ReviewTimer(AppState &state, ReviewSteps steps, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_steps(std::move(steps))
+    , m_timer(state.clock().createTimer())
+{
+    m_timer->setSingleShot(true);
+    connect(m_timer.get(), &ClockTimer::timeout, this, [this] { look(m_generation); });
+    connect(&state, &AppState::selectedProductIDChanged, this, [this] {
+        if (m_running)
+            start();
+    });
+}
+
+ReviewTimer::~ReviewTimer() = default;
+
+void ReviewTimer::start()
+{
+    m_timer->stop();
+    m_running = true;
+    begin(++m_generation);
+}
+
+void ReviewTimer::stop()
+{
+    m_timer->stop();
+    m_running = false;
+    ++m_generation;
+}
+
+QCoro::Task<void> ReviewTimer::begin(int generation)
+{
+    QPointer<ReviewTimer> self(this);
+    try {
+        if (!m_steps.claudeStatusKnown())
+            co_await m_steps.refreshClaudeStatus();
+        if (!self || !self->current(generation))
+            co_return;
+        co_await m_steps.loadPMData();
+    } catch (...) {
+        // The steps report their own failures.
+    }
+    if (self && self->current(generation))
+        co_await self->look(generation);
+}
+
+QCoro::Task<void> ReviewTimer::look(int generation)
+{
+    QPointer<ReviewTimer> self(this);
+    if (!current(generation))
+        co_return;
+    if (!m_steps.pmPaused()) {
+        try {
+            co_await m_steps.dailyInsightsIfNeeded();
+        } catch (...) {
+            // As above: failures stay inside the review.
+        }
+        if (!self || !self->current(generation))
+            co_return;
+    }
+    self->m_timer->start(interval);
+}
+
+} // namespace tavorn

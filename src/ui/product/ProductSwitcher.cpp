@@ -1,0 +1,327 @@
+#include "ui/product/ProductSwitcher.h"
+
+#include "app/AppState.h"
+#include "ui/style/AccentButtonStyle.h"
+#include "ui/style/LinkButtonStyle.h"
+#include "ui/style/Popover.h"
+#include "ui/product/ProductBadge.h"
+#include "ui/product/ProductSettingsSheet.h"
+#include "ui/window/SidebarParts.h"
+#include "ui/window/StateTask.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/SymbolView.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tavorn {
+
+namespace ProductSwitcherModel {
+
+QString title(const std::optional<Product> &product)
+{
+    return product ? product->name : QStringLiteral("Tavorn");
+}
+
+QString pageCountLine(int pages)
+{
+    if (pages == 0)
+        return QStringLiteral("Producto sin páginas");
+    return QStringLiteral("Producto · %1 %2").arg(pages).arg(pages == 1 ? u"página"_qs : u"páginas"_qs);
+}
+
+QString toolTip(const std::optional<Product> &product, bool compact)
+{
+    if (!compact)
+        return QStringLiteral("Cambiar de producto, editarlo o crear uno nuevo");
+    return (product ? product->name : QStringLiteral("Producto")) +
+           QStringLiteral(": cambiar de producto, editarlo o crear uno nuevo");
+}
+
+QString rowToolTip(const Product &product, bool selected)
+{
+    return selected ? QStringLiteral("Es el producto abierto") : QStringLiteral("Abrir ") + product.name;
+}
+
+} // namespace ProductSwitcherModel
+
+namespace {
+
+using SidebarParts::label;
+
+// One product of the panel: its open button and, while hovered, the pencil.
+class ProductRow final : public QWidget
+{
+public:
+    ProductRow(const Product &product, bool selected, std::function<void()> onSelect, std::function<void()> onEdit,
+               QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(32);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(6, 0, 6, 0);
+        row->setSpacing(8);
+
+        auto *open = new StyledButton(LinkButtonStyle(), QString(), this);
+        auto *content = new QHBoxLayout(open);
+        content->setContentsMargins(0, 0, 0, 0);
+        content->setSpacing(8);
+        content->addWidget(new ProductBadge(product, 22, open));
+        auto *name = label(product.name, 13, QFont::Normal, Theme::text, open);
+        content->addWidget(name, 1);
+        content->addSpacing(4);
+        if (selected)
+            content->addWidget(new SymbolView(QStringLiteral("checkmark"), 11, Theme::accent, open));
+        open->setToolTip(ProductSwitcherModel::rowToolTip(product, selected));
+        open->setObjectName(QStringLiteral("open"));
+        open->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        QObject::connect(open, &QAbstractButton::clicked, this, onSelect);
+        row->addWidget(open, 1);
+
+        m_edit = new StyledButton(LinkButtonStyle(), QString(), this);
+        m_edit->setObjectName(QStringLiteral("edit"));
+        m_edit->setFixedSize(22, 22);
+        auto *pencil = new QHBoxLayout(m_edit);
+        pencil->setContentsMargins(0, 0, 0, 0);
+        pencil->addWidget(new SymbolView(QStringLiteral("pencil"), 11, Theme::textMuted, m_edit), 0, Qt::AlignCenter);
+        m_edit->setToolTip(QStringLiteral("Cambiar el nombre o el icono, o borrar el producto"));
+        m_edit->setAccessibleName(QStringLiteral("Editar ") + product.name);
+        QSizePolicy keep = m_edit->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        m_edit->setSizePolicy(keep);
+        m_edit->hide();
+        QObject::connect(m_edit, &QAbstractButton::clicked, this, onEdit);
+        row->addWidget(m_edit);
+    }
+
+    StyledButton *editButton() const { return m_edit; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_hovering)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::color(Theme::hover));
+        painter.drawRoundedRect(QRectF(rect()), 6, 6);
+        // The pencil's own rounded fill.
+        const QRectF pencil = QRectF(m_edit->geometry());
+        painter.setBrush(Theme::color(Theme::selected));
+        painter.drawRoundedRect(pencil, 5, 5);
+    }
+    void enterEvent(QEnterEvent *) override { setHovering(true); }
+    void leaveEvent(QEvent *) override { setHovering(false); }
+
+private:
+    void setHovering(bool hovering)
+    {
+        m_hovering = hovering;
+        m_edit->setVisible(hovering);
+        update();
+    }
+
+    StyledButton *m_edit;
+    bool m_hovering = false;
+};
+
+} // namespace
+
+ProductSwitcher::ProductSwitcher(AppState &state, bool compact, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_compact(compact)
+{
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_button = new StyledButton(LinkButtonStyle(), QString(), this);
+    m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    outer->addWidget(m_button);
+    auto *content = new QHBoxLayout(m_button);
+    if (compact) {
+        setFixedSize(40, 40);
+        content->setContentsMargins(0, 0, 0, 0);
+        m_badge = new ProductBadge(std::nullopt, 30, m_button);
+        content->addWidget(m_badge, 0, Qt::AlignCenter);
+    } else {
+        setFixedHeight(44);
+        content->setContentsMargins(6, 0, 6, 0);
+        content->setSpacing(10);
+        m_badge = new ProductBadge(std::nullopt, 30, m_button);
+        content->addWidget(m_badge);
+        auto *column = new QVBoxLayout;
+        column->setSpacing(1);
+        auto *titleRow = new QHBoxLayout;
+        titleRow->setSpacing(5);
+        auto *title = new ElidingLabel(QString(), m_button);
+        followTheme(title, [title] {
+            title->setFont(Theme::font(15, QFont::DemiBold));
+            SidebarParts::setTextColour(title, Theme::textStrong);
+        });
+        m_title = title;
+        titleRow->addWidget(title, 0);
+        auto *chevron = new SymbolView(QStringLiteral("chevron.down"), 9, Theme::textMuted, m_button);
+        titleRow->addWidget(chevron);
+        titleRow->addStretch(1);
+        column->addLayout(titleRow);
+        m_count = label(QString(), 11, QFont::Normal, Theme::textFaint, m_button);
+        column->addWidget(m_count);
+        content->addLayout(column, 1);
+    }
+    connect(m_button, &QAbstractButton::clicked, this, [this] { setOpen(!isOpen()); });
+    connect(&state, &AppState::selectedProductIDChanged, this, &ProductSwitcher::refresh);
+    connect(&state, &AppState::storeProductsChanged, this, &ProductSwitcher::refresh);
+    connect(&state, &AppState::storePagesChanged, this, &ProductSwitcher::refresh);
+    refresh();
+}
+
+ProductSwitcher::~ProductSwitcher()
+{
+    if (m_panel)
+        m_panel->deleteLater();
+}
+
+QString ProductSwitcher::titleText() const
+{
+    return ProductSwitcherModel::title(m_state.selectedProduct());
+}
+
+QString ProductSwitcher::countText() const
+{
+    return ProductSwitcherModel::pageCountLine(int(m_state.pages().size()));
+}
+
+void ProductSwitcher::refresh()
+{
+    const auto product = m_state.selectedProduct();
+    m_badge->setProduct(product);
+    if (m_title) {
+        m_title->setFullText(titleText());
+        m_count->setText(countText());
+    }
+    m_button->setToolTip(ProductSwitcherModel::toolTip(product, m_compact));
+}
+
+Popover *ProductSwitcher::panel() const
+{
+    return m_panel;
+}
+
+ProductSettingsSheet *ProductSwitcher::settingsSheet() const
+{
+    return m_settings;
+}
+
+bool ProductSwitcher::isOpen() const
+{
+    return m_panel && m_panel->isVisible();
+}
+
+void ProductSwitcher::setOpen(bool open)
+{
+    if (open == isOpen())
+        return;
+    if (!open) {
+        m_panel->hide();
+        return;
+    }
+    buildPanel();
+    m_panel->present(this, m_compact ? Popover::Edge::trailing : Popover::Edge::bottom);
+    update();
+}
+
+void ProductSwitcher::buildPanel()
+{
+    if (m_panel)
+        m_panel->deleteLater();
+    m_panel = new Popover(260, 8, 2, this);
+    connect(m_panel, &Popover::closed, this, [this] { update(); });
+    QVBoxLayout *column = m_panel->column();
+    auto *header = label(QStringLiteral("Productos"), 11, QFont::Medium, Theme::textFaint, m_panel);
+    header->setFixedHeight(22);
+    header->setContentsMargins(8, 0, 8, 0);
+    column->addWidget(header);
+    for (const Product &product : m_state.products()) {
+        const bool selected = m_state.selectedProductID() == product.id;
+        const QUuid id = product.id;
+        column->addWidget(new ProductRow(
+            product, selected, [this, id] { select(id); }, [this, product] { edit(product); }, m_panel));
+    }
+    auto *divider = new QWidget(m_panel);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    followTheme(divider, [divider] {
+        QPalette palette = divider->palette();
+        palette.setColor(QPalette::Window, Theme::color(Theme::borderStrong));
+        divider->setPalette(palette);
+    });
+    column->addSpacing(6);
+    column->addWidget(divider);
+    column->addSpacing(6);
+    auto *create = new StyledButton(AccentButtonStyle(), QString(), m_panel);
+    create->setToolTip(QStringLiteral("Crear otro producto con sus propias páginas"));
+    auto *label = new QHBoxLayout(create);
+    label->setContentsMargins(12, 0, 12, 0);
+    label->setSpacing(6);
+    label->addStretch(1);
+    label->addWidget(new SymbolView(QStringLiteral("plus"), 11, Theme::onPrimary, create));
+    auto *text = new QLabel(QStringLiteral("Nuevo producto"), create);
+    followTheme(text, [text] { text->setFont(Theme::font(12, QFont::DemiBold)); });
+    label->addWidget(text);
+    label->addStretch(1);
+    connect(create, &QAbstractButton::clicked, this, &ProductSwitcher::requestNewProduct);
+    column->addWidget(create);
+}
+
+void ProductSwitcher::select(const QUuid &productID)
+{
+    setOpen(false);
+    startStateTask(m_state, [productID](AppState &state) { return state.selectProduct(productID); });
+}
+
+void ProductSwitcher::edit(const Product &product)
+{
+    setOpen(false);
+    if (m_settings)
+        m_settings->deleteLater();
+    m_settings = new ProductSettingsSheet(m_state, product, window());
+    m_settings->setAttribute(Qt::WA_DeleteOnClose);
+    m_settings->open();
+}
+
+void ProductSwitcher::requestNewProduct()
+{
+    setOpen(false);
+    Q_EMIT newProductRequested();
+}
+
+void ProductSwitcher::paintEvent(QPaintEvent *)
+{
+    if (!m_hovering && !isOpen())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::color(Theme::hover));
+    const double radius = m_compact ? 8 : 6;
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+}
+
+void ProductSwitcher::enterEvent(QEnterEvent *)
+{
+    m_hovering = true;
+    update();
+}
+
+void ProductSwitcher::leaveEvent(QEvent *)
+{
+    m_hovering = false;
+    update();
+}
+
+} // namespace tavorn

@@ -1,0 +1,65 @@
+#include "ui/style/TextSize.h"
+
+#include "platform/UserDefaults.h"
+
+namespace tavorn {
+
+const QList<TextSize> &TextSize::allCases()
+{
+    static const QList<TextSize> cases{normal, large, extraLarge};
+    return cases;
+}
+
+std::optional<TextSize> TextSize::fromRawValue(QStringView text)
+{
+    for (TextSize size : allCases()) {
+        if (size.rawValue() == text)
+            return size;
+    }
+    return std::nullopt;
+}
+
+TextSize TextSize::current()
+{
+    return current(UserDefaults::standard());
+}
+
+TextSize TextSize::current(const UserDefaults &defaults)
+{
+    const std::optional<QString> stored = defaults.string(key());
+    if (!stored)
+        return large;
+    return fromRawValue(*stored).value_or(large);
+}
+
+QString TextSize::rawValue() const
+{
+    switch (m_value) {
+    case normal: return QStringLiteral("normal");
+    case large: return QStringLiteral("large");
+    case extraLarge: return QStringLiteral("extraLarge");
+    }
+    return {};
+}
+
+QString TextSize::title() const
+{
+    switch (m_value) {
+    case normal: return QStringLiteral("Normal");
+    case large: return QStringLiteral("Grande");
+    case extraLarge: return QStringLiteral("Muy grande");
+    }
+    return {};
+}
+
+double TextSize::scale() const
+{
+    switch (m_value) {
+    case normal: return 1.0;
+    case large: return 1.15;
+    case extraLarge: return 1.3;
+    }
+    return 1.15;
+}
+
+} // namespace tavorn

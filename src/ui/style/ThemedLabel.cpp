@@ -1,0 +1,36 @@
+#include "ui/style/ThemedLabel.h"
+
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
+
+namespace tavorn {
+
+namespace {
+
+void paint(QLabel *label, ColorPair color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Theme::color(color));
+    label->setPalette(palette);
+}
+
+} // namespace
+
+QLabel *themedLabel(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    followTheme(label, [label, size, weight, color] {
+        if (size > 0)
+            label->setFont(Theme::font(size, weight));
+        paint(label, color);
+    });
+    return label;
+}
+
+void setLabelColor(QLabel *label, ColorPair color)
+{
+    paint(label, color);
+}
+
+} // namespace tavorn

@@ -1,0 +1,143 @@
+#include "ui/window/AccountMenu.h"
+
+#include "app/AppState.h"
+#include "home/VisitsState.h"
+#include "platform/Text.h"
+#include "ui/style/Appearance.h"
+#include "ui/style/LinkButtonStyle.h"
+#include "ui/window/StateTask.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/TextSize.h"
+#include "ui/style/Theme.h"
+
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+
+namespace tavorn {
+
+namespace AccountMenuModel {
+
+QString initials(const QString &email)
+{
+    return Text::leftGraphemes(email, 2).toUpper();
+}
+
+QString help(const QString &email)
+{
+    return email + QStringLiteral(" · sincronizar o cerrar sesión");
+}
+
+} // namespace AccountMenuModel
+
+namespace {
+
+// The initials on a circle of Theme::borderStrong.
+class InitialsBadge final : public QWidget
+{
+public:
+    InitialsBadge(const AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
+    {
+        setFixedSize(22, 22);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::color(Theme::borderStrong));
+        painter.drawEllipse(QRectF(rect()));
+        painter.setFont(Theme::font(10, QFont::DemiBold));
+        painter.setPen(Theme::color(Theme::text));
+        painter.drawText(rect(), Qt::AlignCenter, AccountMenuModel::initials(m_state.email()));
+    }
+
+private:
+    const AppState &m_state;
+};
+
+} // namespace
+
+AccountMenu::AccountMenu(AppState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_button(new StyledButton(LinkButtonStyle(), QString(), this))
+{
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_button);
+    auto *content = new QHBoxLayout(m_button);
+    content->setContentsMargins(0, 0, 0, 0);
+    auto *badge = new InitialsBadge(state, m_button);
+    content->addWidget(badge);
+    m_button->setAccessibleName(QStringLiteral("Cuenta"));
+    auto refresh = [this, badge] {
+        m_button->setToolTip(AccountMenuModel::help(m_state.email()));
+        badge->update();
+    };
+    refresh();
+    connect(&state, &AppState::emailChanged, this, refresh);
+    connect(m_button, &QAbstractButton::clicked, this, [this] {
+        QMenu *menu = buildMenu();
+        menu->popup(m_button->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height() + 4));
+    });
+}
+
+QMenu *AccountMenu::buildMenu()
+{
+    if (m_menu)
+        m_menu->deleteLater();
+    m_menu = new QMenu(this);
+    m_menu->setAttribute(Qt::WA_DeleteOnClose);
+    QMenu *menu = m_menu;
+    AppState &state = m_state;
+
+    menu->addAction(state.email())->setEnabled(false);
+    connect(menu->addAction(QStringLiteral("Sincronizar ahora")), &QAction::triggered, this,
+            [&state] { startStateTask(state, [](AppState &s) { return s.sync(); }); });
+    connect(menu->addAction(QStringLiteral("Ajustes de IA…")), &QAction::triggered, this,
+            [&state] { state.setShowingAISettings(true); });
+    connect(menu->addAction(QStringLiteral("Conecta Tavorn con tu IA…")), &QAction::triggered, this,
+            [&state] { state.setShowingAgentAccess(true); });
+    connect(menu->addAction(QStringLiteral("Bienvenida a Tavorn")), &QAction::triggered, this,
+            [&state] { state.setShowingWelcome(true); });
+    QAction *notifications = menu->addAction(QStringLiteral("Avisos de macOS"));
+    notifications->setCheckable(true);
+    notifications->setChecked(state.visits().notificationsEnabled());
+    connect(notifications, &QAction::toggled, this,
+            [&state](bool on) { state.visits().setNotificationsEnabled(on); });
+
+    UserDefaults &defaults = state.defaults();
+    QMenu *appearance = menu->addMenu(QStringLiteral("Apariencia"));
+    auto *appearances = new QActionGroup(appearance);
+    const QString storedAppearance = defaults.string(Appearance::key()).value_or(Appearance().rawValue());
+    for (const Appearance choice : Appearance::allCases()) {
+        QAction *action = appearance->addAction(choice.title());
+        action->setCheckable(true);
+        action->setChecked(storedAppearance == choice.rawValue());
+        appearances->addAction(action);
+        const QString value = choice.rawValue();
+        connect(action, &QAction::triggered, this, [&defaults, value] { defaults.setValue(Appearance::key(), value); });
+    }
+    QMenu *textSize = menu->addMenu(QStringLiteral("Tamaño del texto"));
+    auto *sizes = new QActionGroup(textSize);
+    const QString storedSize = defaults.string(TextSize::key()).value_or(TextSize().rawValue());
+    for (const TextSize choice : TextSize::allCases()) {
+        QAction *action = textSize->addAction(choice.title());
+        action->setCheckable(true);
+        action->setChecked(storedSize == choice.rawValue());
+        sizes->addAction(action);
+        const QString value = choice.rawValue();
+        connect(action, &QAction::triggered, this, [&defaults, value] { defaults.setValue(TextSize::key(), value); });
+    }
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Cerrar sesión")), &QAction::triggered, this,
+            [&state] { startStateTask(state, [](AppState &s) { return s.signOut(false); }); });
+    return menu;
+}
+
+} // namespace tavorn

@@ -1,0 +1,119 @@
+#include "ui/window/ContentPanel.h"
+
+#include "app/AppState.h"
+#include "ui/style/HoverButtonStyle.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
+
+#include <QKeySequence>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tavorn {
+
+namespace {
+
+QString toggleKeys()
+{
+    return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S).toString(QKeySequence::NativeText);
+}
+
+} // namespace
+
+QString ContentPanel::toggleTooltip(SidebarMode mode)
+{
+    if (mode == SidebarMode::hidden)
+        return QStringLiteral("Mostrar la barra lateral (%1)").arg(toggleKeys());
+    return QStringLiteral("Ocultar la barra lateral (%1). Arrastra su borde para estrecharla hasta dejar solo iconos.")
+        .arg(toggleKeys());
+}
+
+QString ContentPanel::toggleAccessibleName(SidebarMode mode)
+{
+    return mode == SidebarMode::hidden ? QStringLiteral("Mostrar la barra lateral")
+                                       : QStringLiteral("Ocultar la barra lateral");
+}
+
+ContentPanel::ContentPanel(AppState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_layout(new QVBoxLayout(this))
+    , m_toggle(new StyledButton(HoverButtonStyle(), {}, this))
+{
+    // Inside the 1-point border.
+    m_layout->setContentsMargins(1, 1, 1, 1);
+    m_layout->setSpacing(0);
+
+    m_toggle->setSymbol(QStringLiteral("sidebar.left"));
+    m_toggle->setSymbolSize(13);
+    m_toggle->setFixedSize(28, 22);
+    followTheme(m_toggle, [this] {
+        QPalette palette = m_toggle->palette();
+        palette.setColor(QPalette::WindowText, Theme::color(Theme::textMuted));
+        m_toggle->setPalette(palette);
+    });
+    connect(m_toggle, &QAbstractButton::clicked, this, &ContentPanel::toggleRequested);
+    setSidebarMode(SidebarMode::full);
+    m_toggle->move(10, (46 - m_toggle->height()) / 2);
+
+    connect(&state, &AppState::selectedPageIDChanged, this, &ContentPanel::refresh);
+    connect(&state, &AppState::screenChanged, this, &ContentPanel::refresh);
+    connect(&state, &AppState::storePagesChanged, this, &ContentPanel::refreshPadding);
+    connect(&state, &AppState::selectedProductIDChanged, this, &ContentPanel::refreshPadding);
+    refresh();
+}
+
+void ContentPanel::setSidebarMode(SidebarMode mode)
+{
+    m_toggle->setToolTip(toggleTooltip(mode));
+    m_toggle->setAccessibleName(toggleAccessibleName(mode));
+}
+
+int ContentPanel::topPadding() const
+{
+    if (m_shown.pageID || screenHasHeader(m_shown.screen, !m_state.pages().isEmpty()))
+        return 0;
+    return 30;
+}
+
+void ContentPanel::refresh()
+{
+    const PanelContent next{m_state.selectedPageID(), m_state.screen()};
+    if (m_content && PanelContent::sameView(m_shown, next)) {
+        m_shown = next;
+        refreshPadding();
+        return;
+    }
+    m_shown = next;
+    delete m_content;
+    m_content = next.pageID ? makePageEditor(m_state, *next.pageID, this)
+                            : screenView(next.screen.type()).make(m_state, next.screen, this);
+    m_layout->addWidget(m_content);
+    refreshPadding();
+    m_toggle->raise();
+}
+
+void ContentPanel::refreshPadding()
+{
+    m_layout->setContentsMargins(1, 1 + topPadding(), 1, 1);
+}
+
+void ContentPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Theme::color(Theme::border), 1));
+    painter.setBrush(Theme::color(Theme::panel));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
+void ContentPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // 10 points in from the leading edge, centred in a 46-point band.
+    m_toggle->move(10, (46 - m_toggle->height()) / 2);
+    m_toggle->raise();
+}
+
+} // namespace tavorn

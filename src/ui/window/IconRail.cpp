@@ -1,0 +1,240 @@
+#include "ui/window/IconRail.h"
+
+#include "app/AppState.h"
+#include "app/UpdateButton.h"
+#include "ui/window/AccountMenu.h"
+#include "ui/style/HoverButtonStyle.h"
+#include "ui/style/LinkButtonStyle.h"
+#include "ui/window/NewPageMenu.h"
+#include "ui/product/ProductSwitcher.h"
+#include "ui/window/SidebarModel.h"
+#include "ui/window/SidebarParts.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Symbols.h"
+#include "ui/window/SyncStatusView.h"
+#include "ui/style/Theme.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tavorn {
+
+namespace IconRailModel {
+
+QList<Button> screenButtons(const AppState &state)
+{
+    QList<Button> buttons;
+    auto add = [&](const char *symbol, const QString &text, const AppScreen &screen, bool selected) {
+        buttons.append({QString::fromLatin1(symbol), text, screen, selected});
+    };
+    add("square.text.square", QStringLiteral("Resumen"), AppScreen::home(),
+        SidebarModel::isScreen(state, AppScreen::home()));
+    add("lightbulb", QStringLiteral("Ideas"), AppScreen::ideas(), SidebarModel::isScreen(state, AppScreen::ideas()));
+    if (!state.pages().isEmpty())
+        add("rectangle.split.3x1", QStringLiteral("Tablero"), AppScreen::board(),
+            SidebarModel::isScreen(state, AppScreen::board()));
+    add("person.2.wave.2", QStringLiteral("Research"), AppScreen::research(), SidebarModel::isResearch(state));
+    return buttons;
+}
+
+std::optional<Button> versionsButton(const AppState &state)
+{
+    if (state.versions().isEmpty())
+        return std::nullopt;
+    const AppScreen screen = AppScreen::kind(PageKind::changelog);
+    return Button{QStringLiteral("sparkles"), QStringLiteral("Versiones"), screen,
+                  SidebarModel::isScreen(state, screen)};
+}
+
+bool showsAreasMenu(const AppState &state)
+{
+    return !state.pages().isEmpty();
+}
+
+bool areasMenuSelected(const AppState &state)
+{
+    if (state.selectedPageID())
+        return false;
+    const auto type = state.screen().type();
+    return type == AppScreen::Case::area || type == AppScreen::Case::noArea;
+}
+
+QList<AreaItem> areasMenu(const AppState &state)
+{
+    QList<AreaItem> items;
+    for (const QString &name : state.areas())
+        items.append({name, AppScreen::area(name)});
+    if (!state.areaPages(std::nullopt).isEmpty())
+        items.append({QStringLiteral("Sin área"), AppScreen::noArea()});
+    if (items.isEmpty())
+        items.append({QStringLiteral("Aún no hay áreas"), std::nullopt});
+    return items;
+}
+
+} // namespace IconRailModel
+
+namespace {
+
+// A symbol in a 36 × 32 frame, on the selected fill when selected.
+class RailIcon final : public QWidget
+{
+public:
+    RailIcon(const QString &symbol, bool selected, QWidget *parent)
+        : QWidget(parent)
+        , m_symbol(symbol)
+        , m_selected(selected)
+    {
+        setFixedSize(36, 32);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (m_selected) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Theme::color(Theme::selected));
+            painter.drawRoundedRect(QRectF(rect()), 7, 7);
+        }
+        const int side = Theme::s(14);
+        const QRectF box((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+        Symbols::paint(painter, box, m_symbol, Theme::color(m_selected ? Theme::textStrong : Theme::textMuted));
+    }
+
+private:
+    QString m_symbol;
+    bool m_selected;
+};
+
+StyledButton *iconButton(const ButtonStyle &style, const QString &symbol, const QString &text, bool selected,
+                         QWidget *parent)
+{
+    auto *button = new StyledButton(style, QString(), parent);
+    auto *content = new QHBoxLayout(button);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->addWidget(new RailIcon(symbol, selected, button));
+    button->setToolTip(text);
+    button->setAccessibleName(text);
+    button->setFixedSize(36, 32);
+    return button;
+}
+
+// The rail divider: a hairline inset 8 pt with 2 pt above and below.
+QWidget *divider(QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(8, 2, 8, 2);
+    layout->addWidget(SidebarParts::hairline(box));
+    return box;
+}
+
+} // namespace
+
+IconRail::IconRail(AppState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 10);
+    column->setSpacing(4);
+    column->addSpacing(30);
+    column->addWidget(new UpdateButton(true, this), 0, Qt::AlignHCenter);
+    m_switcher = new ProductSwitcher(state, true, this);
+    column->addWidget(m_switcher, 0, Qt::AlignHCenter);
+    auto *newPage = new NewPageMenu(state, std::nullopt, this);
+    newPage->setFixedSize(36, 32);
+    column->addWidget(newPage, 0, Qt::AlignHCenter);
+    column->addWidget(divider(this));
+
+    m_navigation = new QWidget(this);
+    m_navigationColumn = new QVBoxLayout(m_navigation);
+    m_navigationColumn->setContentsMargins(0, 0, 0, 0);
+    m_navigationColumn->setSpacing(4);
+    column->addWidget(m_navigation);
+    column->addStretch(1);
+
+    column->addWidget(divider(this));
+    // The design block (its rail form) and its divider go here once the design files exist.
+    // The production block (its rail form) goes here once production monitoring exists.
+    column->addWidget(divider(this));
+    auto *sync = new SyncStatusView(state, true, this);
+    sync->setFixedHeight(18);
+    column->addWidget(sync, 0, Qt::AlignHCenter);
+    m_search = iconButton(HoverButtonStyle(), QStringLiteral("magnifyingglass"),
+                          QStringLiteral("Buscar una página (Ctrl+K)"), false, this);
+    connect(m_search, &QAbstractButton::clicked, &state, [&state] { state.setShowingSearch(true); });
+    column->addWidget(m_search, 0, Qt::AlignHCenter);
+    // The plan usage ring of the AI engine goes here once it exists.
+    m_account = new AccountMenu(state, this);
+    column->addWidget(m_account, 0, Qt::AlignHCenter);
+    refresh();
+}
+
+void IconRail::refresh()
+{
+    // Rows are replaced, not updated: a click that changes the screen may
+    // still be running inside the old button.
+    while (QLayoutItem *item = m_navigationColumn->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    AppState &state = m_state;
+    auto addButton = [&](const IconRailModel::Button &model) {
+        StyledButton *button = iconButton(HoverButtonStyle(), model.symbol, model.text, model.selected, m_navigation);
+        const AppScreen screen = model.screen;
+        connect(button, &QAbstractButton::clicked, &state, [&state, screen] { state.show(screen); });
+        m_navigationColumn->addWidget(button, 0, Qt::AlignHCenter);
+    };
+    m_navigationColumn->addSpacing(4);
+    for (const IconRailModel::Button &button : IconRailModel::screenButtons(state))
+        addButton(button);
+    if (IconRailModel::showsAreasMenu(state)) {
+        m_navigationColumn->addWidget(divider(m_navigation));
+        m_navigationColumn->addSpacing(4);
+        StyledButton *areas = iconButton(LinkButtonStyle(), QStringLiteral("square.grid.2x2"), QStringLiteral("Áreas"),
+                                         IconRailModel::areasMenuSelected(state), m_navigation);
+        connect(areas, &QAbstractButton::clicked, this, [this, areas] {
+            buildAreasMenu()->popup(areas->mapToGlobal(QPoint(areas->width(), 0)));
+        });
+        m_navigationColumn->addWidget(areas, 0, Qt::AlignHCenter);
+    }
+    if (const auto versions = IconRailModel::versionsButton(state))
+        addButton(*versions);
+}
+
+QList<StyledButton *> IconRail::navigationButtons() const
+{
+    QList<StyledButton *> buttons;
+    for (int i = 0; i < m_navigationColumn->count(); ++i) {
+        if (auto *button = qobject_cast<StyledButton *>(m_navigationColumn->itemAt(i)->widget()))
+            buttons.append(button);
+    }
+    return buttons;
+}
+
+QMenu *IconRail::buildAreasMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    AppState &state = m_state;
+    for (const IconRailModel::AreaItem &item : IconRailModel::areasMenu(state)) {
+        QAction *action = menu->addAction(item.title);
+        if (!item.screen) {
+            action->setEnabled(false);
+            continue;
+        }
+        const AppScreen screen = *item.screen;
+        connect(action, &QAction::triggered, &state, [&state, screen] { state.show(screen); });
+    }
+    return menu;
+}
+
+} // namespace tavorn

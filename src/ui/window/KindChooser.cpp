@@ -1,0 +1,106 @@
+#include "ui/window/KindChooser.h"
+
+#include "app/AppState.h"
+#include "ui/style/KindIcon.h"
+#include "ui/style/LinkButtonStyle.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tavorn {
+
+namespace {
+
+// The card's raised, outlined face; the button around it is the click target.
+class CardFace final : public QWidget
+{
+public:
+    explicit CardFace(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(Theme::color(Theme::borderStrong), 1));
+        painter.setBrush(Theme::color(Theme::raised));
+        painter.drawRoundedRect(shape, 8, 8);
+    }
+};
+
+QLabel *label(const QString &text, QWidget *parent, std::function<void(QLabel *)> restyle)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    followTheme(label, [label, restyle = std::move(restyle)] { restyle(label); });
+    return label;
+}
+
+void colour(QLabel *label, ColorPair pair)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Theme::color(pair));
+    label->setPalette(palette);
+}
+
+StyledButton *card(AppState &state, PageKind kind, QWidget *parent)
+{
+    auto *button = new StyledButton(LinkButtonStyle(), {}, parent);
+    button->setToolTip(QStringLiteral("Crear una página de tipo ") + kind.label());
+    button->setAccessibleName(kind.label());
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *outer = new QVBoxLayout(button);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *face = new CardFace(button);
+    outer->addWidget(face);
+
+    auto *stack = new QVBoxLayout(face);
+    stack->setContentsMargins(14, 14, 14, 14);
+    stack->setSpacing(8);
+    stack->addWidget(new KindIcon(kind, 18, face), 0, Qt::AlignLeft);
+    stack->addWidget(label(kind.label(), face, [](QLabel *l) {
+        l->setFont(Theme::font(14, QFont::DemiBold));
+        colour(l, Theme::textStrong);
+    }));
+    auto *purpose = label(kind.purpose(), face, [](QLabel *l) {
+        l->setFont(Theme::font(13));
+        colour(l, Theme::textMuted);
+    });
+    purpose->setWordWrap(true);
+    stack->addWidget(purpose);
+    stack->addStretch(1);
+    // 92 points of content plus the padding.
+    face->setMinimumHeight(92 + 28);
+
+    QObject::connect(button, &QAbstractButton::clicked, &state,
+                     [&state, kind] { state.createPage(kind, std::nullopt, std::nullopt, QString()); });
+    return button;
+}
+
+} // namespace
+
+KindChooser::KindChooser(AppState &state, std::optional<int> maxWidth, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(10);
+    const auto &kinds = PageKind::allCases();
+    for (int i = 0; i < kinds.size(); ++i)
+        grid->addWidget(card(state, kinds[i], this), i / 2, i % 2);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    if (maxWidth)
+        setMaximumWidth(*maxWidth);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+} // namespace tavorn

@@ -1,0 +1,279 @@
+#include "ui/window/NewPageMenu.h"
+
+#include "app/AppState.h"
+#include "ui/style/ThemedLabel.h"
+#include "ui/style/KindIcon.h"
+#include "ui/style/LinkButtonStyle.h"
+#include "ui/window/MainWindowAlerts.h"
+#include "ui/style/Popover.h"
+#include "ui/style/RowButtonStyle.h"
+#include "ui/window/StateTask.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/SymbolView.h"
+#include "ui/window/TemplateRow.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tavorn {
+
+namespace {
+
+QLabel *styledLabel(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent)
+{
+    QLabel *label = themedLabel(text, size, weight, colour, parent);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+// One line, cut with "…" when it does not fit.
+class OneLineLabel final : public QLabel
+{
+public:
+    OneLineLabel(const QString &text, QWidget *parent) : QLabel(parent), m_full(text)
+    {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setText(text);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+    }
+
+private:
+    QString m_full;
+};
+
+QString optionTooltip(const NewPageOption &option)
+{
+    return QStringLiteral("Crear ") + (option.kind ? QStringLiteral("una página de tipo ") + option.title
+                                                   : QStringLiteral("una idea"));
+}
+
+AlertText templateDeleteText(const QString &name)
+{
+    return {QStringLiteral("¿Borrar la plantilla «%1»?").arg(name),
+            QStringLiteral("Desaparece en todos tus productos. Las páginas creadas con ella no cambian.")};
+}
+
+} // namespace
+
+NewPageMenuModel NewPageMenuModel::of(const AppState &state)
+{
+    NewPageMenuModel model;
+    NewPageOption idea;
+    idea.title = QStringLiteral("Idea");
+    idea.detail = QStringLiteral("Apúntala rápido; luego pasa a spec");
+    idea.templates = state.templates(PageKind::spec, true);
+    idea.tooltip = optionTooltip(idea);
+    model.options << idea;
+    for (const PageKind kind : PageKind::allCases()) {
+        NewPageOption option;
+        option.title = kind.label();
+        option.detail = kind.purpose();
+        option.kind = kind;
+        option.templates = state.templates(kind, false);
+        option.tooltip = optionTooltip(option);
+        model.options << option;
+    }
+    model.showsHint = state.templates().isEmpty();
+    return model;
+}
+
+QString newPageButtonTooltip(PageKind lastKind)
+{
+    const QString keys = QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::NativeText);
+    return QStringLiteral("Nueva página: elige el tipo (%1 crea una %2)").arg(keys, lastKind.label().toLower());
+}
+
+NewPageMenu::NewPageMenu(AppState &state, std::optional<QUuid> parentID, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_parentID(parentID)
+    , m_button(new StyledButton(LinkButtonStyle(), {}, this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_button);
+    m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_button->setSymbol(QStringLiteral("square.and.pencil"));
+    m_button->setSymbolSize(13);
+    m_button->setAccessibleName(QStringLiteral("Nueva página"));
+    followTheme(m_button, [this] {
+        QPalette palette = m_button->palette();
+        palette.setColor(QPalette::WindowText, Theme::color(Theme::text));
+        m_button->setPalette(palette);
+    });
+    auto tooltip = [this] { m_button->setToolTip(newPageButtonTooltip(m_state.lastKind())); };
+    tooltip();
+    connect(&state, &AppState::lastKindChanged, this, tooltip);
+    connect(m_button, &QAbstractButton::clicked, this, [this] { setOpen(!isOpen()); });
+    connect(&state, &AppState::storeTemplatesChanged, this, [this] {
+        if (!isOpen())
+            return;
+        buildPopover();
+        m_popover->adjustSize();
+    });
+}
+
+NewPageMenu::~NewPageMenu()
+{
+    delete m_popover;
+    delete m_confirmation;
+}
+
+bool NewPageMenu::isOpen() const
+{
+    return m_popover && m_popover->isVisible();
+}
+
+void NewPageMenu::setOpen(bool open)
+{
+    if (open == isOpen())
+        return;
+    if (!open) {
+        m_popover->close();
+        return;
+    }
+    buildPopover();
+    m_popover->present(m_button, Popover::Edge::bottom);
+}
+
+void NewPageMenu::buildPopover()
+{
+    // Filled from the state on every opening, and again when the templates
+    // change while it is open.
+    if (!m_popover)
+        m_popover = new Popover(290, 8, 2, this);
+    QVBoxLayout *column = m_popover->column();
+    while (QLayoutItem *item = column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+
+    auto *heading = styledLabel(QStringLiteral("Nueva página"), 11, QFont::Medium, Theme::textFaint, m_popover);
+    heading->setFixedHeight(22);
+    heading->setContentsMargins(8, 0, 8, 0);
+    column->addWidget(heading);
+
+    const NewPageMenuModel model = NewPageMenuModel::of(m_state);
+    for (const NewPageOption &entry : model.options) {
+        column->addWidget(option(entry, m_popover));
+        addTemplateRows(entry.templates, m_popover);
+    }
+    if (model.showsHint) {
+        auto *hint = styledLabel(
+            QStringLiteral("Tus plantillas saldrán aquí: «Más › Guardar como plantilla» en cualquier página."), 11,
+            QFont::Normal, Theme::textFaint, m_popover);
+        hint->setWordWrap(true);
+        hint->setContentsMargins(8, 6, 8, 0);
+        column->addWidget(hint);
+    }
+}
+
+QWidget *NewPageMenu::option(const NewPageOption &entry, QWidget *parent)
+{
+    auto *button = new StyledButton(RowButtonStyle(false, 40), {}, parent);
+    button->setToolTip(entry.tooltip);
+    button->setAccessibleName(entry.title);
+    auto *row = new QHBoxLayout(button);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(10);
+
+    QWidget *icon = entry.kind ? static_cast<QWidget *>(new KindIcon(*entry.kind, 15, button))
+                               : new SymbolView(QStringLiteral("lightbulb"), 12, Theme::accent, button);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *iconFrame = new QWidget(button);
+    iconFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    iconFrame->setFixedWidth(18);
+    auto *iconLayout = new QHBoxLayout(iconFrame);
+    iconLayout->setContentsMargins(0, 0, 0, 0);
+    iconLayout->addWidget(icon, 0, Qt::AlignCenter);
+    row->addWidget(iconFrame);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->addWidget(styledLabel(entry.title, 13, QFont::Medium, Theme::text, button));
+    auto *detail = new OneLineLabel(entry.detail, button);
+    detail->setAttribute(Qt::WA_TransparentForMouseEvents);
+    followTheme(detail, [detail] {
+        detail->setFont(Theme::font(11));
+        QPalette palette = detail->palette();
+        palette.setColor(QPalette::WindowText, Theme::color(Theme::textFaint));
+        detail->setPalette(palette);
+    });
+    texts->addWidget(detail);
+    row->addLayout(texts, 1);
+
+    const std::optional<PageKind> kind = entry.kind;
+    connect(button, &QAbstractButton::clicked, this, [this, kind] {
+        setOpen(false);
+        if (kind)
+            m_state.createPage(*kind, m_parentID, std::nullopt, QString());
+        else
+            m_state.createPage(PageKind::spec, m_parentID, PageStatus::research, QString());
+    });
+    return button;
+}
+
+void NewPageMenu::addTemplateRows(const QList<PageTemplate> &templates, QWidget *parent)
+{
+    for (const PageTemplate &pageTemplate : templates) {
+        auto *row = new TemplateRow(
+            pageTemplate,
+            [this, pageTemplate] {
+                setOpen(false);
+                m_state.createPage(pageTemplate, m_parentID);
+            },
+            [this, pageTemplate] { askToDelete(pageTemplate); }, parent);
+        m_popover->column()->addWidget(row);
+    }
+}
+
+void NewPageMenu::askToDelete(const PageTemplate &pageTemplate)
+{
+    if (m_confirmation) {
+        m_confirmation->disconnect(this);
+        m_confirmation->deleteLater();
+    }
+    m_toDelete = pageTemplate;
+    const AlertText text = templateDeleteText(pageTemplate.name);
+    auto *box = new QMessageBox(m_popover ? static_cast<QWidget *>(m_popover) : window());
+    box->setWindowTitle(text.title);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text.title);
+    box->setInformativeText(text.message);
+    box->setIcon(QMessageBox::Warning);
+    QPushButton *remove = box->addButton(QStringLiteral("Borrar plantilla"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    box->setEscapeButton(cancel);
+    box->setWindowModality(Qt::WindowModal);
+    connect(remove, &QAbstractButton::clicked, this, [this, id = pageTemplate.id] {
+        startStateTask(m_state, [id](AppState &s) { return s.deleteTemplate(id); });
+    });
+    // Whichever way it closes, nothing waits for deletion any more.
+    connect(box, &QDialog::finished, this, [this, box] {
+        m_toDelete.reset();
+        box->deleteLater();
+    });
+    m_confirmation = box;
+    box->open();
+}
+
+} // namespace tavorn

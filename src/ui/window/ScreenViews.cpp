@@ -1,0 +1,166 @@
+#include "ui/window/ScreenViews.h"
+
+#include "app/AppState.h"
+#include "editor/PageEditorView.h"
+#include "pages/AreaListView.h"
+#include "pages/IdeasListView.h"
+#include "pages/KindListView.h"
+#include "ui/window/HomePlaceholder.h"
+#include "ui/style/PlaceholderView.h"
+
+#include <array>
+
+namespace tavorn {
+
+namespace {
+
+QString pageTitle(AppState &state, const std::optional<QUuid> &pageID, const QString &fallback)
+{
+    if (pageID) {
+        if (const auto page = state.localPage(*pageID))
+            return page->title;
+    }
+    return fallback;
+}
+
+QWidget *placeholder(const QString &title, const QString &text, QWidget *parent)
+{
+    return new PlaceholderView(title, text, true, parent);
+}
+
+QWidget *home(AppState &state, const AppScreen &, QWidget *parent)
+{
+    return new HomePlaceholder(state, parent);
+}
+
+QWidget *connectServices(AppState &, const AppScreen &, QWidget *parent)
+{
+    return placeholder(QStringLiteral("Conectar servicios"),
+                       QStringLiteral("Aquí irán los servicios que puedes conectar a este producto: código, "
+                                      "publicación, base de datos, métricas y diseño."),
+                       parent);
+}
+
+QWidget *sketches(AppState &, const AppScreen &, QWidget *parent)
+{
+    return placeholder(QStringLiteral("Bocetos"),
+                       QStringLiteral("Aquí irán todos los bocetos de las specs de este producto."), parent);
+}
+
+QWidget *ideas(AppState &state, const AppScreen &, QWidget *parent)
+{
+    return new IdeasListView(state, parent);
+}
+
+QWidget *board(AppState &, const AppScreen &, QWidget *parent)
+{
+    return placeholder(QStringLiteral("Tablero"),
+                       QStringLiteral("Aquí irá el tablero del producto: las tareas del sprint y las specs por fase."),
+                       parent);
+}
+
+QWidget *research(AppState &, const AppScreen &, QWidget *parent)
+{
+    return placeholder(QStringLiteral("Research"),
+                       QStringLiteral("Aquí irán las preguntas de investigación y las conversaciones con usuarios."),
+                       parent);
+}
+
+QWidget *noArea(AppState &state, const AppScreen &, QWidget *parent)
+{
+    return new AreaListView(state, std::nullopt, parent);
+}
+
+QWidget *service(AppState &, const AppScreen &screen, QWidget *parent)
+{
+    const QString name = screen.payloadService() ? screen.payloadService()->rawValue() : QString();
+    return placeholder(QStringLiteral("Producción"),
+                       QStringLiteral("Aquí irá lo que %1 cuenta de este producto en producción.").arg(name), parent);
+}
+
+QWidget *design(AppState &, const AppScreen &screen, QWidget *parent)
+{
+    return placeholder(QStringLiteral("Diseño"),
+                       QStringLiteral("Aquí irá el archivo de Figma %1 con sus marcos y comentarios.")
+                           .arg(screen.payloadText().value_or(QString())),
+                       parent);
+}
+
+QWidget *researchQuestion(AppState &state, const AppScreen &screen, QWidget *parent)
+{
+    return placeholder(pageTitle(state, screen.payloadPageID(), QStringLiteral("Pregunta")),
+                       QStringLiteral("Aquí irá esta pregunta de investigación con sus conversaciones y lo aprendido."),
+                       parent);
+}
+
+QWidget *workshop(AppState &state, const AppScreen &screen, QWidget *parent)
+{
+    return placeholder(pageTitle(state, screen.payloadPageID(), QStringLiteral("Taller")),
+                       QStringLiteral("Aquí irá el taller: la conversación con Claude Code y los cambios de su rama."),
+                       parent);
+}
+
+// Not keyed: one list follows every kind screen.
+QWidget *kind(AppState &state, const AppScreen &screen, QWidget *parent)
+{
+    auto *view = new KindListView(state, screen.payloadKind().value_or(PageKind::spec), parent);
+    QObject::connect(&state, &AppState::screenChanged, view, [view, &state] {
+        if (const auto kind = state.screen().payloadKind())
+            view->setKind(*kind);
+    });
+    return view;
+}
+
+QWidget *area(AppState &state, const AppScreen &screen, QWidget *parent)
+{
+    return new AreaListView(state, screen.payloadText(), parent);
+}
+
+using Case = AppScreen::Case;
+
+// Indexed by AppScreen::Case.
+constexpr std::array<ScreenView, 13> views = {{
+    {home, false},
+    {connectServices, false},
+    {service, true},
+    {design, true},
+    {sketches, false},
+    {ideas, false},
+    {board, false},
+    {research, false},
+    {researchQuestion, true},
+    {workshop, true},
+    {kind, false},
+    {area, true},
+    {noArea, false},
+}};
+
+static_assert(int(Case::noArea) == int(views.size()) - 1);
+
+} // namespace
+
+const ScreenView &screenView(AppScreen::Case screen)
+{
+    return views[size_t(screen)];
+}
+
+QWidget *makePageEditor(AppState &state, const QUuid &pageID, QWidget *parent)
+{
+    return new PageEditorView(state, pageID, parent);
+}
+
+bool PanelContent::sameView(const PanelContent &shown, const PanelContent &next)
+{
+    if (shown.pageID || next.pageID)
+        return shown.pageID == next.pageID;
+    if (shown.screen.type() != next.screen.type())
+        return false;
+    return !screenView(next.screen.type()).keyedByPayload || shown.screen == next.screen;
+}
+
+bool screenHasHeader(const AppScreen &screen, bool productHasPages)
+{
+    return screen.type() != AppScreen::Case::home || productHasPages;
+}
+
+} // namespace tavorn

@@ -1,0 +1,400 @@
+#include "ui/window/Sidebar.h"
+
+#include "app/AppState.h"
+#include "app/UpdateButton.h"
+#include "ui/window/IconRail.h"
+#include "ui/style/KindIcon.h"
+#include "ui/style/LinkButtonStyle.h"
+#include "ui/window/NewAreaButton.h"
+#include "ui/window/NewPageMenu.h"
+#include "ui/window/PageContextMenu.h"
+#include "ui/product/ProductSwitcher.h"
+#include "ui/style/RowButtonStyle.h"
+#include "ui/style/SectionPlusButton.h"
+#include "ui/window/SidebarFooter.h"
+#include "ui/window/SidebarParts.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/SymbolView.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tavorn {
+
+using namespace SidebarModel;
+
+namespace {
+
+using SidebarParts::label;
+
+// A clear column of a fixed width holding a centred widget.
+QWidget *column15(QWidget *inner, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setFixedWidth(15);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (inner) {
+        inner->setParent(box);
+        layout->addWidget(inner, 0, Qt::AlignCenter);
+    }
+    return box;
+}
+
+// A filled circle of a theme colour.
+class Dot final : public QWidget
+{
+public:
+    Dot(ColorPair colour, QWidget *parent) : QWidget(parent), m_colour(colour) { setFixedSize(7, 7); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::color(m_colour));
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    ColorPair m_colour;
+};
+
+// A row button with its content laid out left to right, 9 pt apart.
+StyledButton *rowButton(bool selected, int spacing, int indent, QWidget *parent, QHBoxLayout **content)
+{
+    auto *button = new StyledButton(RowButtonStyle(selected), QString(), parent);
+    auto *layout = new QHBoxLayout(button);
+    layout->setContentsMargins(8 + indent, 0, 8, 0);
+    layout->setSpacing(spacing);
+    *content = layout;
+    return button;
+}
+
+QLabel *rowText(const QString &text, std::optional<ColorPair> colour, QWidget *parent)
+{
+    auto *result = new ElidingLabel(text, parent);
+    followTheme(result, [result, colour] {
+        result->setFont(Theme::font(13));
+        if (colour)
+            SidebarParts::setTextColour(result, *colour);
+    });
+    return result;
+}
+
+QLabel *countLabel(int count, QWidget *parent)
+{
+    return label(QString::number(count), 12, QFont::Normal, Theme::textFaint, parent);
+}
+
+} // namespace
+
+Sidebar::Sidebar(AppState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_faces(new QStackedLayout(this))
+{
+    m_full = new QWidget(this);
+    auto *column = new QVBoxLayout(m_full);
+    // Everything is padded 8 pt left and right but the hairline under the
+    // product row, which spans the whole width.
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(2);
+    auto padded = [column](QLayout *layout) {
+        layout->setContentsMargins(8, 0, 8, 0);
+        column->addLayout(layout);
+    };
+
+    auto *strip = new QHBoxLayout;
+    strip->setContentsMargins(8, 0, 8, 0);
+    strip->addSpacing(64);
+    strip->addWidget(new UpdateButton(false, m_full));
+    strip->addStretch(1);
+    auto *stripBox = new QWidget(m_full);
+    stripBox->setFixedHeight(30);
+    stripBox->setLayout(strip);
+    column->addWidget(stripBox);
+
+
+    auto *productRow = new QHBoxLayout;
+    productRow->setSpacing(4);
+    m_switcher = new ProductSwitcher(state, false, m_full);
+    productRow->addWidget(m_switcher, 1);
+    auto *newPage = new NewPageMenu(state, std::nullopt, m_full);
+    newPage->setFixedSize(30, 30);
+    productRow->addWidget(newPage);
+    padded(productRow);
+    column->addSpacing(8);
+    column->addWidget(SidebarParts::hairline(m_full));
+
+    m_scroll = new QScrollArea(m_full);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto *middle = new QVBoxLayout;
+    middle->setSpacing(2);
+    middle->addWidget(m_scroll, 1);
+    // The design block of sketches and design files goes here once it exists.
+    // The production block goes here once production monitoring exists.
+    padded(middle);
+    column->setStretch(column->count() - 1, 1);
+    m_footer = new SidebarFooter(state, m_full);
+    auto *foot = new QVBoxLayout;
+    foot->addWidget(m_footer);
+    padded(foot);
+
+    m_rail = new IconRail(state, this);
+    m_faces->addWidget(m_full);
+    m_faces->addWidget(m_rail);
+
+    connect(m_switcher, &ProductSwitcher::newProductRequested, this, &Sidebar::newProductRequested);
+    connect(m_rail->switcher(), &ProductSwitcher::newProductRequested, this, &Sidebar::newProductRequested);
+    for (auto signal : {&AppState::storeChanged, &AppState::storePagesChanged, &AppState::storeProductsChanged,
+                        &AppState::selectedProductIDChanged, &AppState::selectedPageIDChanged,
+                        &AppState::screenChanged})
+        connect(&state, signal, this, &Sidebar::scheduleRefresh);
+    followTheme(this, [this] { scheduleRefresh(); });
+    refresh();
+}
+
+Sidebar::~Sidebar() = default;
+
+void Sidebar::setFace(Face face)
+{
+    m_face = face;
+    m_faces->setCurrentWidget(face == Face::rail ? static_cast<QWidget *>(m_rail) : m_full);
+}
+
+void Sidebar::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_refreshPending)
+            refresh();
+    });
+}
+
+void Sidebar::refresh()
+{
+    m_refreshPending = false;
+    const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
+    // The old rows go later: a click that changed the state may still be
+    // running inside one of them.
+    if (QWidget *old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_list = buildList();
+    m_scroll->setWidget(m_list);
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+    m_rail->refresh();
+}
+
+QWidget *Sidebar::buildList()
+{
+    auto *list = new QWidget;
+    list->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    addScreenEntries(column, list);
+    addAreas(column, list);
+    addVersions(column, list);
+    column->addStretch(1);
+    return list;
+}
+
+void Sidebar::addScreenEntries(QVBoxLayout *column, QWidget *parent)
+{
+    column->addSpacing(8);
+    for (const ScreenEntry &entry : screenEntries(m_state)) {
+        QHBoxLayout *content = nullptr;
+        StyledButton *button = rowButton(entry.selected, 9, 0, parent, &content);
+        content->addWidget(column15(new SymbolView(entry.symbol, 12, Theme::textMuted), button));
+        content->addWidget(rowText(entry.text, std::nullopt, button), 1);
+        if (entry.count.value_or(0) > 0)
+            content->addWidget(countLabel(*entry.count, button));
+        button->setToolTip(entry.help);
+        button->setAccessibleName(entry.text);
+        AppState &state = m_state;
+        const AppScreen screen = entry.screen;
+        connect(button, &QAbstractButton::clicked, &state, [&state, screen] { state.show(screen); });
+        column->addWidget(button);
+    }
+}
+
+QWidget *Sidebar::sectionTitle(const QString &title, QWidget *trailing, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setFixedHeight(24);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(8, 0, 2, 0);
+    row->setSpacing(4);
+    row->addWidget(label(title, 11, QFont::Medium, Theme::textFaint, box));
+    row->addStretch(1);
+    if (trailing) {
+        trailing->setParent(box);
+        row->addWidget(trailing);
+    }
+    return box;
+}
+
+void Sidebar::addAreas(QVBoxLayout *column, QWidget *parent)
+{
+    if (!showsAreas(m_state))
+        return;
+    column->addSpacing(8);
+    column->addWidget(SidebarParts::hairline(parent));
+    column->addSpacing(10);
+    column->addWidget(sectionTitle(QStringLiteral("Áreas"), new NewAreaButton(m_state), parent));
+    for (const AreaRow &row : areaRows(m_state, m_expansion)) {
+        column->addWidget(areaRow(row, parent));
+        for (const PageSummary &page : row.pages)
+            column->addWidget(pageRow(page, parent));
+    }
+}
+
+QWidget *Sidebar::areaRow(const AreaRow &row, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *disclosure = new StyledButton(LinkButtonStyle(), QString(), box);
+    disclosure->setFixedSize(22, 28);
+    auto *chevron = new QHBoxLayout(disclosure);
+    chevron->setContentsMargins(0, 0, 0, 0);
+    // The chevron turned a quarter when open.
+    chevron->addWidget(new SymbolView(row.open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 9,
+                                      Theme::textFaint, disclosure),
+                       0, Qt::AlignCenter);
+    disclosure->setToolTip(row.disclosureHelp);
+    disclosure->setAccessibleName(row.disclosureName);
+    const std::optional<QString> area = row.area;
+    connect(disclosure, &QAbstractButton::clicked, this, [this, area] {
+        toggle(m_state, m_expansion, area);
+        scheduleRefresh();
+    });
+    layout->addWidget(disclosure);
+
+    QHBoxLayout *content = nullptr;
+    StyledButton *button = rowButton(row.selected, 9, 0, box, &content);
+    content->addWidget(rowText(row.label, row.area ? Theme::textBody : Theme::textMuted, button), 1);
+    content->addWidget(countLabel(row.count, button));
+    button->setToolTip(row.help);
+    button->setAccessibleName(row.label);
+    connect(button, &QAbstractButton::clicked, this, [this, area] {
+        showArea(m_state, m_expansion, area);
+        scheduleRefresh();
+    });
+    layout->addWidget(button, 1);
+    return box;
+}
+
+QWidget *Sidebar::pageRow(const PageSummary &page, QWidget *parent)
+{
+    QHBoxLayout *content = nullptr;
+    StyledButton *button = rowButton(m_state.selectedPageID() == page.id, 8, 20, parent, &content);
+    content->addWidget(new KindIcon(page.kind, 14, button));
+    if (const auto code = page.code(); code && !code->isEmpty()) {
+        auto *codeLabel = label(*code, 11, QFont::Normal, Theme::textFaint, button);
+        followTheme(codeLabel, [codeLabel] {
+            QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            mono.setPixelSize(Theme::s(11));
+            codeLabel->setFont(mono);
+        });
+        content->addWidget(codeLabel);
+    }
+    content->addWidget(rowText(page.title, std::nullopt, button), 1);
+    // The AI's comment count of the page goes here once the PM comments exist.
+    button->setToolTip(pageRowHelp(page));
+    button->setAccessibleName(page.title);
+    AppState &state = m_state;
+    const QUuid id = page.id;
+    connect(button, &QAbstractButton::clicked, &state, [&state, id] { state.setSelectedPageID(id); });
+    PageContextMenu::attach(button, state, [page] { return page; });
+    return button;
+}
+
+void Sidebar::addVersions(QVBoxLayout *column, QWidget *parent)
+{
+    const Versions shown = versions(m_state, m_expansion);
+    if (shown.total == 0)
+        return;
+    AppState &state = m_state;
+    column->addSpacing(10);
+    QWidget *plus = nullptr;
+    if (shown.showsPlus) {
+        plus = new SectionPlusButton(QStringLiteral("Nueva versión: una página con lo que trae"), [&state] {
+            state.createPage(PageKind::changelog, std::nullopt, std::nullopt, QString());
+        });
+    }
+    column->addWidget(sectionTitle(QStringLiteral("Versiones"), plus, parent));
+    for (const PageSummary &page : shown.current)
+        column->addWidget(versionRow(page, shown.liveID, parent));
+    if (shown.older.isEmpty())
+        return;
+
+    QHBoxLayout *content = nullptr;
+    StyledButton *older = rowButton(false, 9, 0, parent, &content);
+    content->addWidget(column15(new SymbolView(shown.olderOpen ? QStringLiteral("chevron.down")
+                                                               : QStringLiteral("chevron.right"),
+                                               9, Theme::textFaint),
+                                older));
+    content->addWidget(rowText(QStringLiteral("Anteriores"), Theme::textMuted, older), 1);
+    content->addWidget(countLabel(int(shown.older.size()), older));
+    older->setToolTip(olderHelp(shown.olderOpen));
+    older->setAccessibleName(QStringLiteral("Anteriores"));
+    connect(older, &QAbstractButton::clicked, this, [this] {
+        toggleOlder(m_state, m_expansion);
+        scheduleRefresh();
+    });
+    column->addWidget(older);
+    for (const PageSummary &page : shown.olderShown)
+        column->addWidget(versionRow(page, shown.liveID, parent));
+    if (shown.showsAll) {
+        const AppScreen all = AppScreen::kind(PageKind::changelog);
+        StyledButton *button = rowButton(isScreen(state, all), 9, 0, parent, &content);
+        content->addWidget(column15(nullptr, button));
+        const QString text = QStringLiteral("Ver todas (%1)").arg(shown.total);
+        content->addWidget(rowText(text, Theme::textMuted, button), 1);
+        button->setToolTip(QStringLiteral("Abrir la lista con todas las versiones"));
+        button->setAccessibleName(text);
+        connect(button, &QAbstractButton::clicked, &state, [&state, all] { state.show(all); });
+        column->addWidget(button);
+    }
+}
+
+QWidget *Sidebar::versionRow(const PageSummary &page, const std::optional<QUuid> &liveID, QWidget *parent)
+{
+    QHBoxLayout *content = nullptr;
+    StyledButton *button = rowButton(m_state.selectedPageID() == page.id, 9, 0, parent, &content);
+    content->addWidget(column15(new Dot(versionDot(page, liveID), nullptr), button));
+    content->addWidget(rowText(versionTitle(page), std::nullopt, button), 1);
+    const QString note = versionNote(page, liveID);
+    if (!note.isEmpty())
+        content->addWidget(label(note, 12, QFont::Normal, Theme::textFaint, button));
+    button->setToolTip(versionHelp(page));
+    button->setAccessibleName(versionTitle(page));
+    AppState &state = m_state;
+    const QUuid id = page.id;
+    connect(button, &QAbstractButton::clicked, &state, [&state, id] { state.setSelectedPageID(id); });
+    PageContextMenu::attach(button, state, [page] { return page; });
+    return button;
+}
+
+} // namespace tavorn

@@ -1,0 +1,40 @@
+#include "ui/window/SidebarFooter.h"
+
+#include "app/AppState.h"
+#include "ui/window/AccountMenu.h"
+#include "ui/window/SidebarParts.h"
+#include "ui/style/StyledButton.h"
+#include "ui/window/SyncStatusView.h"
+#include "ui/style/Theme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QShortcut>
+
+namespace tavorn {
+
+SidebarFooter::SidebarFooter(AppState &state, QWidget *parent) : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 8, 8, 0);
+    row->setSpacing(8);
+    row->addWidget(new SyncStatusView(state, false, this));
+    row->addStretch(1);
+    m_search = SidebarParts::searchButton(state, QStringLiteral("Buscar una página por título, código o área (Ctrl+K)"),
+                                          this);
+    // A shortcut of this button alone: it fires only while the full sidebar shows.
+    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), m_search);
+    connect(shortcut, &QShortcut::activated, m_search, &QAbstractButton::click);
+    row->addWidget(m_search);
+    // The plan usage ring of the AI engine goes here once it exists.
+    m_account = new AccountMenu(state, this);
+    row->addWidget(m_account);
+}
+
+void SidebarFooter::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, width(), 1), Theme::color(Theme::border));
+}
+
+} // namespace tavorn

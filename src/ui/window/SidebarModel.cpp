@@ -1,0 +1,228 @@
+#include "ui/window/SidebarModel.h"
+
+#include "app/AppState.h"
+#include "platform/Text.h"
+#include "ui/style/Theme.h"
+
+namespace tavorn::SidebarModel {
+
+namespace {
+
+constexpr int olderListed = 8;
+
+std::optional<PageSummary> openPage(const AppState &state)
+{
+    if (!state.selectedPageID())
+        return std::nullopt;
+    for (const PageSummary &page : state.pages()) {
+        if (page.id == *state.selectedPageID())
+            return page;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool isScreen(const AppState &state, const AppScreen &screen)
+{
+    return !state.selectedPageID() && state.screen() == screen;
+}
+
+bool isResearch(const AppState &state)
+{
+    if (state.selectedPageID())
+        return false;
+    const auto type = state.screen().type();
+    return type == AppScreen::Case::research || type == AppScreen::Case::researchQuestion;
+}
+
+int researchQuestionCount(const AppState &state)
+{
+    int count = 0;
+    for (const PageSummary &page : state.pages()) {
+        if (!page.parentID && page.area == AppState::researchArea && page.title.startsWith(u"Pregunta · "))
+            ++count;
+    }
+    return count;
+}
+
+QList<ScreenEntry> screenEntries(const AppState &state)
+{
+    const bool hasPages = !state.pages().isEmpty();
+    QList<ScreenEntry> entries;
+    entries.append({QStringLiteral("Resumen"), QStringLiteral("square.text.square"),
+                    QStringLiteral("Portada del producto: lo que está en marcha, por decidir y los últimos cambios"),
+                    AppScreen::home(), std::nullopt, isScreen(state, AppScreen::home())});
+    entries.append({QStringLiteral("Ideas"), QStringLiteral("lightbulb"),
+                    QStringLiteral("Ideas apuntadas que aún no son specs"), AppScreen::ideas(),
+                    int(state.ideas().size()), isScreen(state, AppScreen::ideas())});
+    if (hasPages) {
+        entries.append(
+            {QStringLiteral("Tablero"), QStringLiteral("rectangle.split.3x1"),
+             QStringLiteral("Las specs en columnas por estado, de idea a hecha; arrastra para cambiarlas de estado"),
+             AppScreen::board(), std::nullopt, isScreen(state, AppScreen::board())});
+    }
+    entries.append(
+        {QStringLiteral("Research"), QStringLiteral("person.2.wave.2"),
+         QStringLiteral("Lo que quieres saber de quien usará tu producto: conversaciones y lo que has aprendido"),
+         AppScreen::research(), researchQuestionCount(state), isResearch(state)});
+    return entries;
+}
+
+QString areaKey(const std::optional<QString> &area)
+{
+    return area.value_or(QString());
+}
+
+AppScreen areaScreen(const std::optional<QString> &area)
+{
+    return area ? AppScreen::area(*area) : AppScreen::noArea();
+}
+
+bool isOpen(const AppState &state, const SidebarExpansion &expansion, const std::optional<QString> &area)
+{
+    if (expansion.expanded.contains(areaKey(area)))
+        return true;
+    const auto page = openPage(state);
+    if (!page || page->kind == PageKind::changelog || page->status.isIdea())
+        return false;
+    return page->area == area;
+}
+
+void toggle(AppState &state, SidebarExpansion &expansion, const std::optional<QString> &area)
+{
+    if (!isOpen(state, expansion, area)) {
+        expansion.expanded.insert(areaKey(area));
+        return;
+    }
+    expansion.expanded.remove(areaKey(area));
+    const auto page = openPage(state);
+    if (page && page->area == area)
+        state.show(areaScreen(area));
+}
+
+void showArea(AppState &state, SidebarExpansion &expansion, const std::optional<QString> &area)
+{
+    state.show(areaScreen(area));
+    expansion.expanded.insert(areaKey(area));
+}
+
+bool showsAreas(const AppState &state)
+{
+    return !state.pages().isEmpty();
+}
+
+QList<AreaRow> areaRows(const AppState &state, const SidebarExpansion &expansion)
+{
+    QList<AreaRow> rows;
+    auto add = [&](const std::optional<QString> &area, const QList<PageSummary> &pages) {
+        AreaRow row;
+        row.area = area;
+        row.label = area.value_or(QStringLiteral("Sin área"));
+        row.count = int(pages.size());
+        row.open = isOpen(state, expansion, area);
+        row.selected = isScreen(state, areaScreen(area));
+        row.help = area ? QStringLiteral("Todas las páginas del área ") + *area
+                        : QStringLiteral("Páginas que aún no tienen área");
+        row.disclosureHelp = row.open ? QStringLiteral("Plegar el área") : QStringLiteral("Ver las páginas del área");
+        row.disclosureName = row.open ? QStringLiteral("Plegar") : QStringLiteral("Desplegar");
+        if (row.open)
+            row.pages = pages;
+        rows.append(row);
+    };
+    for (const QString &name : state.areas())
+        add(name, state.areaPages(name));
+    const QList<PageSummary> withoutArea = state.areaPages(std::nullopt);
+    if (!withoutArea.isEmpty())
+        add(std::nullopt, withoutArea);
+    return rows;
+}
+
+QString pageRowHelp(const PageSummary &page)
+{
+    return page.kind.label() + QStringLiteral(" · clic derecho para cambiar tipo, estado o área");
+}
+
+Versions versions(const AppState &state, const SidebarExpansion &expansion)
+{
+    Versions result;
+    const QList<PageSummary> all = state.versions();
+    result.total = int(all.size());
+    result.liveID = state.liveVersionID();
+    QSet<QUuid> currentIDs;
+    for (const PageSummary &version : all) {
+        if (version.status == PageStatus::draft || version.id == result.liveID)
+            currentIDs.insert(version.id);
+    }
+    if (currentIDs.isEmpty() && !all.isEmpty())
+        currentIDs.insert(all.first().id);
+    for (const PageSummary &version : all)
+        (currentIDs.contains(version.id) ? result.current : result.older).append(version);
+
+    result.olderOpen = expansion.olderExpanded;
+    if (!result.olderOpen && state.selectedPageID()) {
+        for (const PageSummary &version : std::as_const(result.older))
+            result.olderOpen = result.olderOpen || version.id == *state.selectedPageID();
+    }
+    if (result.olderOpen) {
+        result.olderShown = result.older.mid(0, olderListed);
+        result.showsAll = result.older.size() > olderListed;
+    }
+    const auto product = state.selectedProduct();
+    result.showsPlus = !product || !product->githubRepo;
+    return result;
+}
+
+void toggleOlder(AppState &state, SidebarExpansion &expansion)
+{
+    const Versions now = versions(state, expansion);
+    if (!now.olderOpen) {
+        expansion.olderExpanded = true;
+        return;
+    }
+    expansion.olderExpanded = false;
+    const auto open = state.selectedPageID();
+    for (const PageSummary &version : now.older) {
+        if (open && version.id == *open) {
+            state.show(AppScreen::kind(PageKind::changelog));
+            break;
+        }
+    }
+}
+
+QString olderHelp(bool olderOpen)
+{
+    return olderOpen ? QStringLiteral("Plegar las versiones anteriores")
+                     : QStringLiteral("Ver las versiones anteriores y lo que trajo cada una");
+}
+
+ColorPair versionDot(const PageSummary &page, const std::optional<QUuid> &liveID)
+{
+    if (page.status == PageStatus::draft)
+        return Theme::accent;
+    if (page.id == liveID)
+        return Theme::green;
+    return Theme::dim;
+}
+
+QString versionNote(const PageSummary &page, const std::optional<QUuid> &liveID)
+{
+    if (page.status == PageStatus::draft)
+        return QStringLiteral("en camino");
+    if (page.id == liveID)
+        return QStringLiteral("en producción");
+    return {};
+}
+
+QString versionTitle(const PageSummary &page)
+{
+    return Text::trimBlanks(page.title).isEmpty() ? QStringLiteral("Sin nombre") : page.title;
+}
+
+QString versionHelp(const PageSummary &page)
+{
+    return QStringLiteral("Abrir la versión ") + page.title +
+           QStringLiteral(" y lo que trae · clic derecho para más opciones");
+}
+
+} // namespace tavorn::SidebarModel

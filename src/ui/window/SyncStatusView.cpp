@@ -1,0 +1,169 @@
+#include "ui/window/SyncStatusView.h"
+
+#include "ai/AIState.h"
+#include "app/AppState.h"
+#include "ui/style/LinkButtonStyle.h"
+#include "ui/window/StateTask.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace tavorn {
+
+namespace {
+
+const QString syncNowHint = QStringLiteral("Clic para sincronizar ahora.");
+
+QString stateText(const SyncStatus &status, int pending)
+{
+    switch (status.type()) {
+    case SyncStatus::Case::idle:
+        if (pending < 1)
+            return QStringLiteral("Sincronizado");
+        if (pending == 1)
+            return QStringLiteral("1 cambio por subir");
+        return QString::number(pending) + QStringLiteral(" cambios por subir");
+    case SyncStatus::Case::syncing:
+        return QStringLiteral("Sincronizando…");
+    case SyncStatus::Case::offline:
+        if (pending < 1)
+            return QStringLiteral("Sin conexión");
+        return QStringLiteral("Sin conexión · ") + QString::number(pending);
+    case SyncStatus::Case::failed:
+        return QStringLiteral("No se pudo sincronizar");
+    }
+    return {};
+}
+
+ColorPair stateDot(const SyncStatus &status, int pending)
+{
+    switch (status.type()) {
+    case SyncStatus::Case::idle:
+        return pending < 1 ? Theme::green : Theme::accent;
+    case SyncStatus::Case::syncing:
+        return Theme::textMuted;
+    case SyncStatus::Case::offline:
+        return Theme::textFaint;
+    case SyncStatus::Case::failed:
+        return Theme::red;
+    }
+    return Theme::textMuted;
+}
+
+QString hint(const SyncStatus &status)
+{
+    switch (status.type()) {
+    case SyncStatus::Case::idle:
+    case SyncStatus::Case::syncing:
+        return syncNowHint;
+    case SyncStatus::Case::offline:
+        return QStringLiteral("Lo que escribas se guarda en este Mac y se sube al volver la conexión.");
+    case SyncStatus::Case::failed:
+        return status.message() + QStringLiteral("\nClic para reintentar.");
+    }
+    return {};
+}
+
+// The 7-point dot, in the colour of the current look.
+class Dot final : public QWidget
+{
+public:
+    explicit Dot(QWidget *parent) : QWidget(parent)
+    {
+        setFixedSize(7, 7);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setColor(ColorPair color)
+    {
+        m_color = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::color(m_color));
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    ColorPair m_color = Theme::green;
+};
+
+} // namespace
+
+SyncStatusLook syncStatusLook(const SyncStatus &status, int pendingCount, const std::optional<PMJob> &job,
+                              bool compact)
+{
+    SyncStatusLook look;
+    const bool jobRunning = job && job->running;
+    look.text = jobRunning ? QStringLiteral("Tavorn: ") + job->step : stateText(status, pendingCount);
+    look.dot = jobRunning ? Theme::accent : stateDot(status, pendingCount);
+    look.tooltip = compact ? look.text + QStringLiteral(". ") + hint(status) : hint(status);
+    look.enabled = status.type() != SyncStatus::Case::syncing;
+    return look;
+}
+
+SyncStatusView::SyncStatusView(AppState &state, bool compact, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_compact(compact)
+    , m_button(new StyledButton(LinkButtonStyle(), {}, this))
+    , m_dot(new Dot(m_button))
+{
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_button, 0, compact ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto *row = new QHBoxLayout(m_button);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(m_dot, 0, Qt::AlignVCenter);
+    if (compact) {
+        row->setAlignment(m_dot, Qt::AlignCenter);
+        m_button->setMinimumSize(22, 22);
+    } else {
+        m_text = new QLabel(m_button);
+        m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_text->setTextFormat(Qt::PlainText);
+        m_text->setWordWrap(false);
+        row->addWidget(m_text, 1, Qt::AlignVCenter);
+        followTheme(m_text, [label = m_text] {
+            label->setFont(Theme::font(12));
+            QPalette palette = label->palette();
+            // Inside a button a label draws with the button's text role.
+            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
+                palette.setColor(role, Theme::color(Theme::textMuted));
+            label->setPalette(palette);
+        });
+    }
+
+    connect(m_button, &QAbstractButton::clicked, this, [this] {
+        startStateTask(m_state, [](AppState &s) { return s.sync(); });
+    });
+    connect(&state, &AppState::syncStatusChanged, this, &SyncStatusView::refresh);
+    connect(&state, &AppState::storeChanged, this, &SyncStatusView::refresh);
+    connect(&state, &AppState::storePagesChanged, this, &SyncStatusView::refresh);
+    connect(&state, &AppState::storePendingDeletesChanged, this, &SyncStatusView::refresh);
+    connect(&state.ai(), &AIState::pmJobChanged, this, &SyncStatusView::refresh);
+    refresh();
+}
+
+void SyncStatusView::refresh()
+{
+    m_look = syncStatusLook(m_state.syncStatus(), m_state.pendingCount(), m_state.ai().pmJob(), m_compact);
+    static_cast<Dot *>(m_dot)->setColor(m_look.dot);
+    if (m_text)
+        m_text->setText(m_look.text);
+    m_button->setToolTip(m_look.tooltip);
+    m_button->setEnabled(m_look.enabled);
+}
+
+} // namespace tavorn

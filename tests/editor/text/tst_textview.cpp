@@ -1,0 +1,340 @@
+#include "EditorFixture.h"
+#include "StyleDescription.h"
+#include "TavornTest.h"
+
+#include "editor/text/MarkdownStyler.h"
+#include "backend/ImageCache.h"
+#include "editor/slash/SlashMenu.h"
+#include "platform/UserDefaults.h"
+#include "ui/style/Theme.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTextBlock>
+
+namespace tavorn {
+
+using test::EditorFixture;
+
+namespace {
+
+// The centre of a text position's line, in viewport coordinates.
+QPoint pointOf(MarkdownTextEdit *view, int position)
+{
+    QTextCursor cursor(view->document());
+    cursor.setPosition(position);
+    return view->cursorRect(cursor).center();
+}
+
+// Every block's styling as the view holds it, against the styling of the
+// whole text from scratch.
+void compareWithFullStyling(MarkdownTextEdit *view)
+{
+    std::optional<MarkdownStyler::Range> active;
+    if (const auto blocks = view->styling().activeBlocks()) {
+        const QTextBlock first = view->document()->findBlockByNumber(blocks->first);
+        const QTextBlock last = view->document()->findBlockByNumber(blocks->second);
+        active = MarkdownStyler::Range{first.position(), last.position() + last.length() - first.position()};
+    }
+    const MarkdownStyler styler(view->styling().metrics(), ImageLookup::none(), view->maxImageWidth());
+    const auto full = styler.styleText(view->text(), active);
+    const QStringList lines = view->text().split(u'\n');
+    QCOMPARE(view->document()->blockCount(), lines.size());
+    int i = 0;
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next(), ++i) {
+        const LineStyle *held = LiveStyling::lineStyle(block);
+        QVERIFY2(held, qPrintable(u"line %1 unstyled"_qs.arg(i)));
+        QCOMPARE(test::describe(*held, lines[i]), test::describe(full.lines[i], lines[i]));
+        QCOMPARE(bool(held->table), bool(full.lines[i].table));
+    }
+}
+
+constexpr int shiftReturn = -1;
+
+} // namespace
+
+class TextViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        // No image is fetched in these tests.
+        ImageCache::shared().setAllowLoopbackHttp(false);
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("after");
+
+        const int ret = Qt::Key_Return, tab = Qt::Key_Tab, back = Qt::Key_Backtab, del = Qt::Key_Backspace;
+        QTest::newRow("numbered, indented") << u"  3) x‸"_qs << ret << u"  3) x\n  4) ‸"_qs;
+        QTest::newRow("done task continues open") << u"- [x] hecho‸"_qs << ret << u"- [x] hecho\n- [ ] ‸"_qs;
+        QTest::newRow("quote") << u"> dicho‸"_qs << ret << u"> dicho\n> ‸"_qs;
+        QTest::newRow("text after the caret moves down") << u"- a‸b"_qs << ret << u"- a\n- ‸b"_qs;
+        QTest::newRow("empty item ends the list") << u"uno\n  - ‸\ndos"_qs << ret << u"uno\n‸\ndos"_qs;
+        QTest::newRow("caret inside the marker") << u"-‸ a"_qs << ret << u"-\n‸ a"_qs;
+        QTest::newRow("number past the largest") << u"2147483647. x‸"_qs << ret << u"2147483647. x\n‸"_qs;
+        QTest::newRow("number that does not fit") << u"99999999999. x‸"_qs << ret << u"99999999999. x\n‸"_qs;
+        QTest::newRow("inside a code block") << u"```\n- a‸\n```"_qs << ret << u"```\n- a\n‸\n```"_qs;
+        QTest::newRow("backspace after the marker") << u"  - ‸x"_qs << del << u"  ‸x"_qs;
+        QTest::newRow("backspace elsewhere") << u"- x‸"_qs << del << u"- ‸"_qs;
+        QTest::newRow("tab indents an item") << u"- a‸"_qs << tab << u"  - a‸"_qs;
+        QTest::newRow("tab on a quote inserts a tab") << u"> a‸"_qs << tab << u"> a\t‸"_qs;
+        QTest::newRow("backtab removes a tab") << u"\t- a‸"_qs << back << u"- a‸"_qs;
+        QTest::newRow("backtab removes two blanks") << u"   - a‸"_qs << back << u" - a‸"_qs;
+        QTest::newRow("backtab without indentation") << u"- a‸"_qs << back << u"- a‸"_qs;
+        const QString table = u"| a | b |\n| --- | --- |\n| c | d |"_qs;
+        QTest::newRow("tab to the next cell") << u"| a‸ | b |\n| --- | --- |\n| c | d |"_qs << tab
+                                              << u"| a | ‸b |\n| --- | --- |\n| c | d |"_qs;
+        QTest::newRow("tab skips the separator") << u"| a | b‸ |\n| --- | --- |\n| c | d |"_qs << tab
+                                                 << u"| a | b |\n| --- | --- |\n| ‸c | d |"_qs;
+        QTest::newRow("tab in the last cell appends a row") << table + u"‸"_qs << tab
+                                                            << table + u"\n| ‸ |  |"_qs;
+        QTest::newRow("backtab in the first cell stays") << u"| ‸a | b |"_qs << back << u"| ‸a | b |"_qs;
+        QTest::newRow("shift-return breaks the line") << u"uno‸dos"_qs << shiftReturn << u"uno\n‸dos"_qs;
+        QTest::newRow("shift-return continues a list") << u"- a‸"_qs << shiftReturn << u"- a\n- ‸"_qs;
+        QTest::newRow("backtab to the previous cell") << u"| a | b |\n|---|---|\n| c‸ | d |"_qs << back
+                                                      << u"| a | ‸b |\n|---|---|\n| c | d |"_qs;
+    }
+
+    void keys()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, key);
+        QFETCH(QString, after);
+        EditorFixture f;
+        f.load(before);
+        if (key == shiftReturn)
+            QTest::keyClick(f.view(), Qt::Key_Return, Qt::ShiftModifier);
+        else
+            QTest::keyClick(f.view(), Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(f.withCaret(), after);
+    }
+
+    void taskClickThenUndoRestoresTheTextExactly()
+    {
+        EditorFixture f;
+        // No-break spaces, a line separator and carriage returns must survive.
+        const QString original = u"- [ ] tarea\u00A0uno\r\nmás\u2028texto\nfin"_qs;
+        f.view()->setText(original);
+        f.view()->setSelection({int(original.size()) - 1, 0});
+        f.view()->clearFocus(); // the box is drawn where the markup is hidden
+        QCoreApplication::processEvents();
+        QSignalSpy changes(f.editor, &MarkdownTextView::textChanged);
+        QTest::mouseClick(f.view()->viewport(), Qt::LeftButton, {}, pointOf(f.view(), 3));
+        QCOMPARE(f.view()->text(), u"- [x] tarea\u00A0uno\r\nmás\u2028texto\nfin"_qs);
+        QCOMPARE(f.view()->selection(), (TextSelection{int(original.size()) - 1, 0}));
+        QCOMPARE(changes.count(), 1);
+        f.view()->setFocus();
+        QTest::keyClick(f.view(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.view()->text(), original);
+        QTest::keyClick(f.view(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.view()->text(), u"- [x] tarea\u00A0uno\r\nmás\u2028texto\nfin"_qs);
+    }
+
+    void typingKeepsEveryOtherCharacter()
+    {
+        EditorFixture f;
+        const QString original = u"a\u00A0b\r\nc\u2028d"_qs;
+        f.load(original + u"‸"_qs);
+        QTest::keyClicks(f.view(), u"xy"_qs);
+        QTest::keyClick(f.view(), Qt::Key_Return);
+        QCOMPARE(f.view()->text(), original + u"xy\n"_qs);
+        // Typing merges into one undo step; the line break is its own.
+        QTest::keyClick(f.view(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.view()->text(), original + u"xy"_qs);
+        QTest::keyClick(f.view(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.view()->text(), original);
+    }
+
+    void incrementalStylingMatchesStylingFromScratch()
+    {
+        EditorFixture f;
+        const QStringList pieces{u"```\n"_qs, u"```"_qs, u"\n"_qs, u"| a | b |\n"_qs, u"|---|---|\n"_qs, u"# T\n"_qs,
+                                 u"- [ ] t\n"_qs, u"> q\n"_qs, u"**b** "_qs, u"`c`"_qs, u"x"_qs, u"---\n"_qs,
+                                 u"![i](https://x.es/i.png)\n"_qs, u"|"_qs, u"1. n\n"_qs};
+        f.load(u"inicio\n| a | b |\n|---|---|\n| c | d |\n```\ncode\n```\nfin‸"_qs);
+        QRandomGenerator random(7);
+        for (int step = 0; step < 300; ++step) {
+            const int size = int(f.view()->text().size());
+            const int at = int(random.bounded(size + 1));
+            if (random.bounded(3) == 0 && size > 0) {
+                const int length = qMin(int(random.bounded(12)) + 1, size - at);
+                f.view()->replace(at, length, QString(), {at, 0});
+            } else if (random.bounded(2) == 0) {
+                f.view()->replace(at, 0, pieces[random.bounded(int(pieces.size()))], {at, 0});
+            } else {
+                // Typing goes through the document's own editing path.
+                f.view()->setSelection({at, 0});
+                QTest::keyClicks(f.view(), QString(pieces[random.bounded(int(pieces.size()))]).remove(u'\n'));
+                QTest::keyClick(f.view(), Qt::Key_Return);
+            }
+            compareWithFullStyling(f.view());
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(u"after step %1 on:\n"_qs.arg(step) + f.view()->text()));
+        }
+    }
+
+    void textKeptInStepWithTheOwner()
+    {
+        EditorFixture f;
+        QSignalSpy changes(f.editor, &MarkdownTextView::textChanged);
+        f.editor->setText(u"# Uno\ndos"_qs);
+        QCOMPARE(changes.count(), 0); // from the owner: nothing written back
+        f.view()->setSelection({9, 0});
+        QTest::keyClick(f.view(), Qt::Key_S);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.last().first().toString(), u"# Uno\ndoss"_qs);
+        // The owner echoing the same text changes nothing, caret included.
+        f.editor->setText(u"# Uno\ndoss"_qs);
+        QCOMPARE(f.view()->selection(), (TextSelection{10, 0}));
+        QCOMPARE(changes.count(), 1);
+    }
+
+    void restylesOnlyWhenTheParagraphOrFocusChanges()
+    {
+        EditorFixture f;
+        f.load(u"# Título\nun párrafo largo\notro‸"_qs);
+        QSignalSpy restyles(&f.view()->styling(), &LiveStyling::restyled);
+        f.view()->setSelection({2, 0});
+        QCoreApplication::processEvents();
+        QCOMPARE(restyles.count(), 1);
+        QCOMPARE(LiveStyling::lineStyle(f.view()->document()->begin())->styleAt(0).ink, CharStyle::Ink::faint);
+        f.view()->setSelection({4, 0});
+        QCoreApplication::processEvents();
+        QCOMPARE(restyles.count(), 1); // same paragraph
+        // Losing the focus hides the markup; a menu popping up does not.
+        QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(f.view(), &popup);
+        QVERIFY(f.view()->isFocused());
+        f.view()->clearFocus();
+        QCoreApplication::processEvents();
+        QVERIFY(!f.view()->isFocused());
+        QCOMPARE(LiveStyling::lineStyle(f.view()->document()->begin())->styleAt(0).font, CharStyle::Font::hidden);
+    }
+
+    void appearanceChangeRecolours()
+    {
+        EditorFixture f;
+        f.load(u"texto‸"_qs);
+        const auto bodyColour = [&] {
+            return f.view()->document()->begin().layout()->formats().first().format.foreground().color();
+        };
+        f.view()->viewport()->repaint();
+        QCOMPARE(bodyColour(), Theme::color(Theme::textBody, Appearance::dark));
+        UserDefaults::standard().setValue(Appearance::key(), u"light"_qs);
+        f.view()->viewport()->repaint();
+        QCOMPARE(bodyColour(), Theme::color(Theme::textBody, Appearance::light));
+        UserDefaults::standard().remove(Appearance::key());
+    }
+
+    void slashTableInsertsTheBlockWithTheCaretInTheFirstCell()
+    {
+        EditorFixture f;
+        f.load(u"‸"_qs);
+        QTest::keyClicks(f.view(), u"/tab"_qs);
+        SlashMenu *menu = f.view()->slashMenu();
+        QVERIFY(menu->isShown());
+        QVERIFY(f.view()->hasFocus());
+        QCOMPARE(menu->model().items().first().id, u"table"_qs);
+        QTest::keyClick(f.view(), Qt::Key_Return);
+        QVERIFY(!menu->isShown());
+        const QString table = u"| Columna | Columna |\n| --- | --- |\n|  |  |\n"_qs;
+        QCOMPARE(table.size(), 44);
+        QCOMPARE(f.view()->text(), table);
+        QCOMPARE(f.view()->selection(), (TextSelection{38, 0}));
+    }
+
+    void slashMenuOpensAndClosesWithTheQuery()
+    {
+        EditorFixture f;
+        PageModule module{u"resumen"_qs, u"Resumen"_qs, u"doc"_qs, u"En pocas palabras"_qs, u"Texto\n"_qs};
+        f.controller.modules = [module] { return QList<PageModule>{module}; };
+        f.load(u"algo\n‸"_qs);
+        SlashMenu *menu = f.view()->slashMenu();
+        QTest::keyClick(f.view(), Qt::Key_Slash);
+        QVERIFY(menu->isShown());
+        QCOMPARE(menu->model().items().size(), 15);
+        QVERIFY(menu->model().items().first().isModule());
+        QTest::keyClick(f.view(), Qt::Key_Up); // wraps to the last row
+        QCOMPARE(menu->model().selection(), 14);
+        QTest::keyClicks(f.view(), u"xyz"_qs);
+        QVERIFY(!menu->isShown());
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(f.view(), Qt::Key_Backspace);
+        QVERIFY(menu->isShown());
+        QTest::keyClick(f.view(), Qt::Key_Escape);
+        QVERIFY(!menu->isShown());
+        QCOMPARE(f.view()->text(), u"algo\n/"_qs);
+        // In the middle of a paragraph, or inside code, it does not open.
+        f.load(u"a‸b"_qs);
+        QTest::keyClick(f.view(), Qt::Key_Slash);
+        QVERIFY(!menu->isShown());
+        f.load(u"```\n‸\n```"_qs);
+        QTest::keyClick(f.view(), Qt::Key_Slash);
+        QVERIFY(!menu->isShown());
+    }
+
+    void slashRangeLimits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("bare slash") << u"/‸"_qs << true;
+        QTest::newRow("23 after the slash") << u"/"_qs + QString(23, u'a') + u"‸"_qs << true;
+        QTest::newRow("24 after the slash") << u"/"_qs + QString(24, u'a') + u"‸"_qs << false;
+        QTest::newRow("text before the slash") << u"a/‸"_qs << false;
+        QTest::newRow("text after the caret") << u"/‸a"_qs << false;
+        QTest::newRow("slash on a later line") << u"x\n/ab‸\ny"_qs << true;
+    }
+
+    void slashRangeLimits()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, opens);
+        const int caret = int(text.indexOf(u'‸'));
+        text.remove(u'‸');
+        QCOMPARE(SlashMenu::slashRange(text, {caret, 0}, {}).has_value(), opens);
+    }
+
+    void linksGoWhereTheyBelong_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("where"); // "app", "outside" or "nowhere"
+        QTest::newRow("page") << u"tavorn://page/0f0e0d0c-0000-4000-8000-000000000001"_qs << u"app"_qs;
+        QTest::newRow("https") << u"https://a.es/x"_qs << u"outside"_qs;
+        QTest::newRow("http") << u"http://a.es"_qs << u"outside"_qs;
+        QTest::newRow("mail") << u"mailto:ana@a.es"_qs << u"outside"_qs;
+        QTest::newRow("file") << u"file:///etc/passwd"_qs << u"nowhere"_qs;
+        QTest::newRow("script") << u"javascript:alert(1)"_qs << u"nowhere"_qs;
+        QTest::newRow("other program") << u"vscode://file/x"_qs << u"nowhere"_qs;
+    }
+
+    void linksGoWhereTheyBelong()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, where);
+        EditorFixture f;
+        QList<QUrl> opened;
+        f.editor->setLinkOpener([&opened](const QUrl &link) { opened.append(link); });
+        QSignalSpy pages(f.editor, &MarkdownTextView::pageLinkActivated);
+        f.view()->setText(u"ver [enlace](%1) ya"_qs.arg(url));
+        f.view()->clearFocus();
+        QCoreApplication::processEvents();
+        const QPoint on = pointOf(f.view(), 6);
+        QVERIFY(f.view()->linkAt(on).has_value());
+        QTest::mouseClick(f.view()->viewport(), Qt::LeftButton, {}, on);
+        QCOMPARE(pages.count(), where == u"app" ? 1 : 0);
+        QCOMPARE(opened.size(), where == u"outside" ? 1 : 0);
+        QCOMPARE(f.view()->text(), u"ver [enlace](%1) ya"_qs.arg(url));
+    }
+};
+
+} // namespace tavorn
+
+TAVORN_TEST_MAIN(tavorn::TextViewTest)
+#include "tst_textview.moc"

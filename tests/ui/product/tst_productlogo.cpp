@@ -1,0 +1,224 @@
+#include "TavornTest.h"
+
+#include "ui/product/ProductBadge.h"
+#include "ui/product/ProductLogo.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QHttpServer>
+#include <QStandardPaths>
+
+using namespace tavorn;
+
+namespace {
+
+QByteArray pngOf(int width, int height, QColor colour = Qt::red)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Columns [0, left) red, [left, left + middle) green, the rest blue.
+QImage striped(int width, int height, int left, int middle)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int x = 0; x < width; ++x) {
+        const QRgb colour = x < left ? qRgb(255, 0, 0) : x < left + middle ? qRgb(0, 255, 0) : qRgb(0, 0, 255);
+        for (int y = 0; y < height; ++y)
+            image.setPixel(x, y, colour);
+    }
+    return image;
+}
+
+} // namespace
+
+class ProductLogoTest : public QObject
+{
+    Q_OBJECT
+
+    QHttpServer m_server;
+    quint16 m_port = 0;
+    QHash<QString, int> m_hits;
+    QTemporaryDir m_dir;
+
+    QString address(const QString &path) const { return u"http://127.0.0.1:%1%2"_qs.arg(m_port).arg(path); }
+    int hits(const QString &path) const { return m_hits.value(path); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_server.route(u"/logo/<arg>"_qs, [this](const QString &name, const QHttpServerRequest &) {
+            ++m_hits[u"/logo/"_qs + name];
+            return QHttpServerResponse("image/png", pngOf(40, 30));
+        });
+        m_server.route(u"/status/<arg>/<arg>"_qs, [this](int status, const QString &name, const QHttpServerRequest &) {
+            ++m_hits[u"/status/%1/"_qs.arg(status) + name];
+            return QHttpServerResponse("image/png", pngOf(40, 30), QHttpServerResponse::StatusCode(status));
+        });
+        m_server.route(u"/text/<arg>"_qs, [this](const QString &name, const QHttpServerRequest &) {
+            ++m_hits[u"/text/"_qs + name];
+            return QHttpServerResponse("text/plain", "no soy una imagen");
+        });
+        m_server.route(u"/big/<arg>"_qs, [this](const QString &name, const QHttpServerRequest &) {
+            ++m_hits[u"/big/"_qs + name];
+            return QHttpServerResponse("image/png", QByteArray(ProductLogo::maxBytes + 4096, 'x'));
+        });
+        m_port = m_server.listen(QHostAddress::LocalHost, 0);
+        QVERIFY(m_port != 0);
+        ProductLogo::shared().setAllowLoopbackHttp(true);
+    }
+
+    void cacheFilesAreNamedByTheAddressAlone()
+    {
+        // SHA-256("abc") begins ba7816bf8f01cfea414140de5dae2223.
+        QCOMPARE(ProductLogo::fileName(u"abc"_qs), u"ba7816bf8f01cfea414140de5dae2223.png"_qs);
+        QCOMPARE(ProductLogo::fileName(u"https://a.es/Logo.png"_qs).size(), 36);
+        QVERIFY(ProductLogo::fileName(u"https://a.es/logo.png"_qs) != ProductLogo::fileName(u"https://a.es/Logo.png"_qs));
+        QVERIFY(ProductLogo::fileName(u"https://a.es/logo"_qs) != ProductLogo::fileName(u"https://a.es/logo/"_qs));
+        QCOMPARE(ProductLogo::shared().folder(),
+                 QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u"/Tavorn/logos"_qs);
+        QVERIFY(ProductLogo::shared().folder().startsWith(qEnvironmentVariable("XDG_CACHE_HOME")));
+    }
+
+    void badgesOfOneAddressShareOneDownload()
+    {
+        const QString logo = address(u"/logo/compartido"_qs);
+        Product product;
+        product.name = u"Alba"_qs;
+        product.icon = u"🐳"_qs;
+        product.logoURL = logo;
+        ProductBadge switcher(product, 30), row(product, 22), sheet(product, 52);
+        for (ProductBadge *badge : {&switcher, &row, &sheet}) {
+            QCOMPARE(badge->look().content, ProductBadgeLook::Content::emoji);
+            badge->grab();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!ProductLogo::shared().isLoading(logo), 10000);
+        QCOMPARE(hits(u"/logo/compartido"_qs), 1);
+        for (ProductBadge *badge : {&switcher, &row, &sheet})
+            QCOMPARE(badge->look().content, ProductBadgeLook::Content::image);
+        QFile file(ProductLogo::shared().file(logo));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), pngOf(40, 30));
+        QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        QCOMPARE(hits(u"/logo/compartido"_qs), 1);
+    }
+
+    void answersOtherThanAnImageWithOkAreNeitherStoredNorAskedAgain_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("201") << u"/status/201/a"_qs;
+        QTest::newRow("304") << u"/status/304/a"_qs;
+        QTest::newRow("404") << u"/status/404/a"_qs;
+        QTest::newRow("not an image") << u"/text/a"_qs;
+        QTest::newRow("too big") << u"/big/a"_qs;
+    }
+
+    void answersOtherThanAnImageWithOkAreNeitherStoredNorAskedAgain()
+    {
+        QFETCH(QString, path);
+        const QString logo = address(path);
+        ProductLogo &logos = ProductLogo::shared();
+        QVERIFY(!logos.image(logo));
+        QVERIFY(logos.isLoading(logo));
+        QTRY_VERIFY_WITH_TIMEOUT(!logos.isLoading(logo), 10000);
+        QVERIFY(logos.hasFailed(logo));
+        QVERIFY(!QFile::exists(logos.file(logo)));
+        // Every repaint asks again; none of them sends a request.
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!logos.image(logo));
+        QCoreApplication::processEvents();
+        QVERIFY(!logos.isLoading(logo));
+        QCOMPARE(hits(path), 1);
+    }
+
+    void addressesThatMayNotBeFetchedNeverAre_data()
+    {
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<bool>("allowLoopback");
+        QTest::newRow("not an address") << u"no es una dirección"_qs << true;
+        QTest::newRow("plain http outside a test build") << address(u"/logo/http"_qs) << false;
+        QTest::newRow("a local file") << u"file:///etc/hostname"_qs << true;
+    }
+
+    void addressesThatMayNotBeFetchedNeverAre()
+    {
+        QFETCH(QString, logo);
+        QFETCH(bool, allowLoopback);
+        ProductLogo logos(m_dir.filePath(u"refused"_qs), allowLoopback);
+        QVERIFY(!logos.image(logo));
+        QVERIFY(!logos.isLoading(logo));
+        QVERIFY(!logos.image(logo));
+        QCoreApplication::processEvents();
+        QCOMPARE(hits(u"/logo/http"_qs), 0);
+    }
+
+    void aDownloadedLogoIsReadFromDiskAtTheNextLaunch()
+    {
+        const QString folder = m_dir.filePath(u"launches"_qs);
+        const QString logo = address(u"/logo/relanzado"_qs);
+        {
+            ProductLogo first(folder, true);
+            QVERIFY(!first.image(logo));
+            QTRY_VERIFY_WITH_TIMEOUT(first.image(logo), 10000);
+        }
+        ProductLogo second(folder, true);
+        const auto image = second.image(logo);
+        QVERIFY(image);
+        QCOMPARE(image->size(), QSize(40, 30));
+        QVERIFY(!second.isLoading(logo));
+        QCOMPARE(hits(u"/logo/relanzado"_qs), 1);
+    }
+
+    void aCacheFileThatDoesNotDecodeIsDownloadedAgain()
+    {
+        const QString folder = m_dir.filePath(u"damaged"_qs);
+        const QString logo = address(u"/logo/roto"_qs);
+        ProductLogo logos(folder, true);
+        QVERIFY(QDir().mkpath(folder));
+        QFile damaged(logos.file(logo));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("basura");
+        damaged.close();
+        QVERIFY(!logos.image(logo));
+        QTRY_VERIFY_WITH_TIMEOUT(logos.image(logo), 10000);
+        QVERIFY(damaged.open(QIODevice::ReadOnly));
+        QCOMPARE(damaged.readAll(), pngOf(40, 30));
+    }
+
+    void pngCropsTheCentredSquare_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::newRow("300 × 200") << striped(300, 200, 50, 200);
+        QTest::newRow("301 × 200") << striped(301, 200, 50, 200);
+        QTest::newRow("100 × 100 grows") << striped(100, 100, 0, 100);
+    }
+
+    void pngCropsTheCentredSquare()
+    {
+        QFETCH(QImage, image);
+        const auto png = ProductLogo::png(image);
+        QVERIFY(png);
+        QImage decoded;
+        QVERIFY(decoded.loadFromData(*png, "PNG"));
+        QCOMPARE(decoded.size(), QSize(256, 256));
+        // Green from edge to edge: neither the red nor the blue columns made it in.
+        for (const QPoint &at : {QPoint(0, 0), QPoint(255, 0), QPoint(0, 255), QPoint(255, 255), QPoint(128, 128)})
+            QCOMPARE(decoded.pixelColor(at).rgb() & 0xFFFFFFu, 0x00FF00u);
+    }
+
+    void pngOfNoPixelsIsNothing()
+    {
+        QVERIFY(!ProductLogo::png(QImage()));
+        const auto small = ProductLogo::png(striped(10, 10, 0, 10), 32);
+        QVERIFY(small);
+        QCOMPARE(QImage::fromData(*small).size(), QSize(32, 32));
+    }
+};
+
+TAVORN_TEST_MAIN(ProductLogoTest)
+#include "tst_productlogo.moc"

@@ -1,0 +1,147 @@
+#include "TavornTest.h"
+
+#include "platform/UserDefaults.h"
+#include "ui/style/AIWrittenBadge.h"
+#include "ui/style/AreaColor.h"
+#include "ui/style/ScreenBar.h"
+#include "ui/style/SymbolView.h"
+#include "ui/style/Symbols.h"
+#include "ui/style/Theme.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QSvgRenderer>
+
+using namespace tavorn;
+
+class SmallViewsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        UserDefaults::standard().clear();
+    }
+
+    void areaColourDependsOnTheNameAlone_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("hash");
+        QTest::addColumn<quint32>("colour");
+        QTest::newRow("empty") << QString() << 0 << 0x6EA8FEu;
+        QTest::newRow("abc") << u"abc"_qs << 30818 << 0x4FD1C5u;
+        QTest::newRow("ABC") << u"ABC"_qs << 30818 << 0x4FD1C5u;
+        QTest::newRow("Abc") << u"Abc"_qs << 30818 << 0x4FD1C5u;
+        QTest::newRow("composed á") << u"\u00E1rea"_qs << 13 << 0x7BD88Fu;
+        QTest::newRow("a + combining accent") << u"a\u0301rea"_qs << 12750 << 0xFF8A65u;
+        // A scalar outside the basic plane counts its low 16 bits once.
+        QTest::newRow("emoji") << u"\U0001F680"_qs << 0xF680 << 0x6EA8FEu;
+    }
+
+    void areaColourDependsOnTheNameAlone()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, hash);
+        QFETCH(quint32, colour);
+        QCOMPARE(int(AreaColor::hash(name)), hash);
+        QCOMPARE(AreaColor::of(name).rgb() & 0xFFFFFFu, colour);
+        UserDefaults::standard().setValue(u"appearance"_qs, u"light"_qs);
+        QCOMPARE(AreaColor::of(name).rgb() & 0xFFFFFFu, colour);
+    }
+
+    void aiBadgeLabels_data()
+    {
+        QTest::addColumn<QString>("agent");
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("Tavorn") << u"Tavorn"_qs << false << u"Escrito por Tavorn"_qs;
+        QTest::newRow("Tavorn compact") << u"Tavorn"_qs << true << u"Escrito por Tavorn"_qs;
+        QTest::newRow("Claude") << u"Claude"_qs << false << u"Escrito con IA · Claude"_qs;
+        QTest::newRow("Claude compact") << u"Claude"_qs << true << u"Escrito con IA"_qs;
+        QTest::newRow("not exactly Tavorn") << u"tavorn"_qs << false << u"Escrito con IA · tavorn"_qs;
+    }
+
+    void aiBadgeLabels()
+    {
+        QFETCH(QString, agent);
+        QFETCH(bool, compact);
+        QFETCH(QString, label);
+        QCOMPARE(AIWrittenBadge::label(agent, compact), label);
+        const AIWrittenBadge badge(agent, compact);
+        QCOMPARE(badge.toolTip(), u"La ha escrito "_qs + agent + u" y aún no la ha revisado nadie"_qs);
+    }
+
+    void aiBadgeDrawsInTheAccent()
+    {
+        AIWrittenBadge badge(u"Claude"_qs);
+        badge.resize(badge.sizeHint());
+        const int before = badge.width();
+        const QImage image = badge.grab().toImage();
+        int accentPixels = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                accentPixels += image.pixelColor(x, y) == Theme::color(Theme::accent) ? 1 : 0;
+        }
+        QVERIFY(accentPixels > 20);
+        UserDefaults::standard().setValue(u"textSize"_qs, u"extraLarge"_qs);
+        QVERIFY(badge.sizeHint().width() > before);
+    }
+
+    void screenBarLayout()
+    {
+        auto *icon = new SymbolView(u"lightbulb"_qs, 13, Theme::accent);
+        auto *actions = new QLabel(u"acciones"_qs);
+        ScreenBar bar(u"Ideas"_qs, icon, actions);
+        bar.resize(600, 46);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QCOMPARE(bar.height(), 46);
+        QCOMPARE(icon->geometry().left(), 44);
+        QCOMPARE(actions->geometry().right(), 600 - 16 - 1);
+        QCOMPARE(bar.layout()->spacing(), 10);
+        auto *title = bar.findChild<QLabel *>();
+        QVERIFY(title && title->text() == u"Ideas"_qs);
+        QCOMPARE(title->font().pixelSize(), 15);
+        QCOMPARE(title->font().weight(), QFont::DemiBold);
+        QCOMPARE(title->palette().color(QPalette::WindowText), Theme::color(Theme::textStrong));
+        const QImage image = bar.grab().toImage();
+        QCOMPARE(image.pixelColor(300, 45), Theme::color(Theme::border));
+        // Title size and colour follow the settings.
+        UserDefaults::standard().setValue(u"textSize"_qs, u"normal"_qs);
+        QCOMPARE(title->font().pixelSize(), 13);
+        UserDefaults::standard().setValue(u"appearance"_qs, u"light"_qs);
+        QCOMPARE(title->palette().color(QPalette::WindowText).rgb() & 0xFFFFFFu, 0x161616u);
+    }
+
+    void everySymbolDrawsTintedAndUnknownFallsBack()
+    {
+        const QStringList names = Symbols::names();
+        QVERIFY(names.size() > 100);
+        const QColor tint(0x12, 0x9E, 0x68);
+        for (const QString &name : names) {
+            QSvgRenderer renderer(Symbols::resourcePath(name));
+            QVERIFY2(renderer.isValid(), qPrintable(name));
+            const QImage image = Symbols::pixmap(name, 32, tint).toImage();
+            int inked = 0;
+            bool tinted = true;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel.alpha() == 255) {
+                        ++inked;
+                        tinted = tinted && pixel.rgb() == tint.rgb();
+                    }
+                }
+            }
+            QVERIFY2(inked > 10 && tinted, qPrintable(name));
+        }
+        QVERIFY(Symbols::contains(u"square.text.square"));
+        QVERIFY(!Symbols::contains(u"no.such.symbol"));
+        QCOMPARE(Symbols::resourcePath(u"no.such.symbol"), Symbols::resourcePath(u"circle"));
+        QCOMPARE(SymbolView(u"plus"_qs, 12, Theme::text).sizeHint(), QSize(14, 14));
+    }
+};
+
+TAVORN_TEST_MAIN(SmallViewsTest)
+#include "tst_smallviews.moc"

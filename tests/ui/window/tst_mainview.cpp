@@ -1,0 +1,337 @@
+#include "TavornTest.h"
+
+#include "StateFixture.h"
+#include "editor/PageEditorView.h"
+#include "ui/window/ContentPanel.h"
+#include "ui/window/MainView.h"
+#include "ui/window/NewPageMenu.h"
+#include "ui/style/PlaceholderView.h"
+#include "ui/window/SidebarHandle.h"
+#include "ui/window/SidebarMode.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/ThemeApplier.h"
+
+#include <QLabel>
+
+using namespace tavorn;
+using namespace tavorn::test;
+
+namespace {
+
+// A shown main window on the fixture's state.
+struct Window
+{
+    explicit Window(StateFixture &f, QSize size = QSize(1000, 680)) : view(f.state)
+    {
+        view.resize(size);
+        view.show();
+    }
+    ~Window() { view.hide(); }
+    MainView view;
+};
+
+void waitForSlide(const MainView &view)
+{
+    QTRY_VERIFY(!view.isSliding());
+}
+
+} // namespace
+
+class MainViewTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // The base is the width when the drag starts, whatever the mode becomes
+    // on the way; the width is written only in the full band.
+    void sidebarDrag_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QList<double>>("translations");
+        QTest::addColumn<int>("expectedMode");
+        QTest::addColumn<double>("expectedWidth");
+
+        QTest::newRow("full 240, 110 left: rail, width kept") << int(SidebarMode::full) << 240.0
+                                                              << QList<double>{-110} << int(SidebarMode::icons) << 240.0;
+        QTest::newRow("hidden, 150 right: full at 200") << int(SidebarMode::hidden) << 240.0 << QList<double>{150}
+                                                       << int(SidebarMode::full) << 200.0;
+        QTest::newRow("hidden, 500 right: full at 420") << int(SidebarMode::hidden) << 240.0 << QList<double>{500}
+                                                       << int(SidebarMode::full) << 420.0;
+        QTest::newRow("full 300, through hidden and back to 170") << int(SidebarMode::full) << 300.0
+                                                                  << QList<double>{-280, -130} << int(SidebarMode::full)
+                                                                  << 200.0;
+        QTest::newRow("through the rail keeps the last full width")
+            << int(SidebarMode::full) << 300.0 << QList<double>{-60, -200} << int(SidebarMode::icons) << 240.0;
+        QTest::newRow("rail, 100 right: full at 200") << int(SidebarMode::icons) << 260.0 << QList<double>{100}
+                                                     << int(SidebarMode::full) << 200.0;
+        QTest::newRow("w = 35 hides") << int(SidebarMode::full) << 240.0 << QList<double>{-205}
+                                      << int(SidebarMode::hidden) << 240.0;
+        QTest::newRow("w = 36 is the rail") << int(SidebarMode::full) << 240.0 << QList<double>{-204}
+                                            << int(SidebarMode::icons) << 240.0;
+        QTest::newRow("w = 139 is the rail") << int(SidebarMode::full) << 240.0 << QList<double>{-101}
+                                             << int(SidebarMode::icons) << 240.0;
+        QTest::newRow("w = 140 is full at 200") << int(SidebarMode::full) << 240.0 << QList<double>{-100}
+                                                << int(SidebarMode::full) << 200.0;
+        QTest::newRow("inside the band: exact") << int(SidebarMode::full) << 240.0 << QList<double>{57.5}
+                                                << int(SidebarMode::full) << 297.5;
+    }
+    void sidebarDrag()
+    {
+        QFETCH(int, mode);
+        QFETCH(double, width);
+        QFETCH(QList<double>, translations);
+        QFETCH(int, expectedMode);
+        QFETCH(double, expectedWidth);
+
+        SidebarSettings settings{SidebarMode::Value(mode), width};
+        const double base = settings.shownWidth();
+        SidebarDrag drag;
+        for (double translation : translations) {
+            settings = drag.change(settings, translation);
+            QCOMPARE(*drag.base(), base);
+        }
+        QCOMPARE(int(settings.mode), expectedMode);
+        QCOMPARE(settings.width, expectedWidth);
+        drag.end();
+        QVERIFY(!drag.isActive());
+    }
+
+    void toggleAndDoubleClick_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("toggled");
+        QTest::addColumn<int>("doubleClicked");
+        QTest::newRow("full") << int(SidebarMode::full) << int(SidebarMode::hidden) << int(SidebarMode::icons);
+        QTest::newRow("icons") << int(SidebarMode::icons) << int(SidebarMode::hidden) << int(SidebarMode::full);
+        QTest::newRow("hidden") << int(SidebarMode::hidden) << int(SidebarMode::full) << int(SidebarMode::icons);
+    }
+    void toggleAndDoubleClick()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, toggled);
+        QFETCH(int, doubleClicked);
+        const SidebarMode m = SidebarMode::Value(mode);
+        QCOMPARE(int(m.toggled()), toggled);
+        QCOMPARE(int(m.doubleClicked()), doubleClicked);
+    }
+
+    void storedSettingsAreReadLeniently()
+    {
+        StateFixture f;
+        QCOMPARE(SidebarSettings::load(f.defaults), (SidebarSettings{SidebarMode::full, 240}));
+        f.defaults.setValue(SidebarSettings::modeKey, QStringLiteral("Icons"));
+        f.defaults.setValue(SidebarSettings::widthKey, 150.0);
+        // An unknown mode is full; a stored width is used as it is, even
+        // outside the drag's range.
+        QCOMPARE(SidebarSettings::load(f.defaults), (SidebarSettings{SidebarMode::full, 150}));
+        f.defaults.setValue(SidebarSettings::modeKey, QStringLiteral("icons"));
+        QCOMPARE(SidebarSettings::load(f.defaults).mode, SidebarMode::icons);
+    }
+
+    // Dragging the real handle of a 240-point sidebar 110 points left gives
+    // the rail and keeps 240 stored; two toggles later it is full at 240
+    // again, and a new window reads the same back.
+    void handleDragToggleAndRestart()
+    {
+        StateFixture f;
+        f.openWithProduct();
+        {
+            Window w(f);
+            QCOMPARE(w.view.shownSidebarWidth(), 240);
+            SidebarHandle *handle = w.view.sidebarHandle();
+            QCOMPARE(handle->x() + handle->width() / 2, 240);
+
+            const QPoint start = handle->rect().center();
+            QTest::mousePress(handle, Qt::LeftButton, {}, start);
+            QMouseEvent move(QEvent::MouseMove, QPointF(start) - QPointF(110, 0),
+                             handle->mapToGlobal(QPointF(start) - QPointF(110, 0)), Qt::NoButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(handle, &move);
+            QVERIFY(handle->isDragging());
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, start - QPoint(110, 0));
+            QVERIFY(!handle->isDragging());
+
+            QCOMPARE(w.view.sidebarMode(), SidebarMode::icons);
+            QCOMPARE(w.view.shownSidebarWidth(), 72);
+            QCOMPARE(f.defaults.string(SidebarSettings::modeKey), QStringLiteral("icons"));
+            QCOMPARE(f.defaults.number(SidebarSettings::widthKey), 240.0);
+
+            w.view.toggleSidebar();
+            waitForSlide(w.view);
+            QCOMPARE(w.view.sidebarMode(), SidebarMode::hidden);
+            QCOMPARE(w.view.shownSidebarWidth(), 0);
+            w.view.toggleSidebar();
+            waitForSlide(w.view);
+            QCOMPARE(w.view.sidebarMode(), SidebarMode::full);
+            QCOMPARE(w.view.shownSidebarWidth(), 240);
+
+            w.view.sidebarHandleDoubleClicked();
+            waitForSlide(w.view);
+            QCOMPARE(w.view.shownSidebarWidth(), 72);
+        }
+        Window again(f);
+        QCOMPARE(again.view.sidebarMode(), SidebarMode::icons);
+        QCOMPARE(again.view.sidebarWidth(), 240.0);
+    }
+
+    // Hidden: the panel sits 8 points from the leading edge and 30 lower,
+    // with the handle over its leading edge; the double click shows the rail.
+    void hiddenLayoutAndDoubleClick()
+    {
+        StateFixture f;
+        f.openWithProduct();
+        f.defaults.setValue(SidebarSettings::modeKey, QStringLiteral("hidden"));
+        Window w(f);
+        ContentPanel *panel = w.view.contentPanel();
+        QCOMPARE(panel->geometry().topLeft(), QPoint(8, 30));
+        QCOMPARE(panel->geometry().right(), w.view.width() - 1 - 8);
+        QCOMPARE(w.view.sidebarHandle()->x() + SidebarHandle::stripWidth / 2, 8);
+        QCOMPARE(panel->toggleButton()->toolTip(), QStringLiteral("Mostrar la barra lateral (Ctrl+Alt+S)"));
+        QCOMPARE(panel->toggleButton()->accessibleName(), QStringLiteral("Mostrar la barra lateral"));
+
+        QTest::mouseDClick(w.view.sidebarHandle(), Qt::LeftButton);
+        QVERIFY(w.view.isSliding());
+        waitForSlide(w.view);
+        QCOMPARE(w.view.sidebarMode(), SidebarMode::icons);
+        QCOMPARE(panel->geometry().topLeft(), QPoint(72, 8));
+        QCOMPARE(panel->toggleButton()->toolTip(),
+                 QStringLiteral("Ocultar la barra lateral (Ctrl+Alt+S). Arrastra su borde para estrecharla hasta "
+                                "dejar solo iconos."));
+
+        QTest::mouseClick(panel->toggleButton(), Qt::LeftButton);
+        waitForSlide(w.view);
+        QCOMPARE(w.view.sidebarMode(), SidebarMode::hidden);
+    }
+
+    // Another area rebuilds the list, another kind keeps it; a page gets its
+    // own editor.
+    void contentRebuiltByKey_data()
+    {
+        QTest::addColumn<AppScreen>("from");
+        QTest::addColumn<AppScreen>("to");
+        QTest::addColumn<bool>("rebuilt");
+        QTest::newRow("area to area") << AppScreen::area(u"Pagos"_qs) << AppScreen::area(u"Cuenta"_qs) << true;
+        QTest::newRow("same area") << AppScreen::area(u"Pagos"_qs) << AppScreen::area(u"Pagos"_qs) << false;
+        QTest::newRow("kind to kind") << AppScreen::kind(PageKind::spec) << AppScreen::kind(PageKind::decision)
+                                      << false;
+        QTest::newRow("service to service") << AppScreen::service(Service::github)
+                                            << AppScreen::service(Service::vercel) << true;
+        QTest::newRow("design files") << AppScreen::design(u"a"_qs) << AppScreen::design(u"b"_qs) << true;
+        QTest::newRow("questions") << AppScreen::researchQuestion(QUuid::createUuid())
+                                   << AppScreen::researchQuestion(QUuid::createUuid()) << true;
+        QTest::newRow("workshops") << AppScreen::workshop(QUuid::createUuid())
+                                   << AppScreen::workshop(QUuid::createUuid()) << true;
+        QTest::newRow("area to no area") << AppScreen::area(u"Pagos"_qs) << AppScreen::noArea() << true;
+        QTest::newRow("board to ideas") << AppScreen::board() << AppScreen::ideas() << true;
+    }
+    void contentRebuiltByKey()
+    {
+        QFETCH(AppScreen, from);
+        QFETCH(AppScreen, to);
+        QFETCH(bool, rebuilt);
+        StateFixture f;
+        f.openWithProduct();
+        f.state.setScreen(from);
+        ContentPanel panel(f.state);
+        const QPointer<QWidget> before = panel.content();
+        f.state.setScreen(to);
+        QCOMPARE(before.isNull(), rebuilt);
+        QVERIFY(panel.content());
+    }
+
+    void openPageGetsItsOwnEditor()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        const LocalPage one = f.addPage(p.id, PageKind::spec, u"Uno"_qs);
+        const LocalPage two = f.addPage(p.id, PageKind::spec, u"Dos"_qs);
+        f.state.setScreen(AppScreen::kind(PageKind::spec));
+        ContentPanel panel(f.state);
+        const QPointer<QWidget> list = panel.content();
+        f.state.setSelectedPageID(one.id);
+        QVERIFY(list.isNull());
+        const QPointer<QWidget> first = panel.content();
+        const auto *editor = qobject_cast<PageEditorView *>(first.data());
+        QVERIFY(editor);
+        QCOMPARE(editor->pageID(), one.id);
+        f.state.setScreen(AppScreen::board()); // ignored while a page is open
+        QCOMPARE(panel.content(), first.data());
+        f.state.setSelectedPageID(two.id);
+        QVERIFY(first.isNull());
+        f.state.setSelectedPageID(std::nullopt);
+        QCOMPARE(panel.shown().screen, AppScreen::board());
+    }
+
+    // Only the home of a product without pages lacks a title bar: its
+    // content starts 30 points down.
+    void topPaddingOfScreensWithoutHeader()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        ContentPanel panel(f.state);
+        QCOMPARE(panel.topPadding(), 30);
+        f.state.setScreen(AppScreen::ideas());
+        QCOMPARE(panel.topPadding(), 0);
+        f.state.setScreen(AppScreen::home());
+        const LocalPage page = f.addPage(p.id, PageKind::doc, u"Guía"_qs);
+        QCOMPARE(panel.topPadding(), 0);
+        f.state.deletePage(page.id);
+        QCOMPARE(panel.topPadding(), 30);
+        f.state.createPage(PageKind::spec);
+        QCOMPARE(panel.topPadding(), 0); // the page is open
+    }
+
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("appearance");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("withPages");
+        QTest::addColumn<bool>("newPageMenu");
+        QTest::newRow("dark, empty product") << u"dark"_qs << u"full"_qs << false << false;
+        QTest::newRow("light, empty product") << u"light"_qs << u"full"_qs << false << false;
+        QTest::newRow("dark, rail, area") << u"dark"_qs << u"icons"_qs << true << false;
+        QTest::newRow("light, hidden, area") << u"light"_qs << u"hidden"_qs << true << false;
+        QTest::newRow("dark, new-page menu") << u"dark"_qs << u"full"_qs << true << true;
+    }
+    void pictures()
+    {
+        QFETCH(QString, appearance);
+        QFETCH(QString, mode);
+        QFETCH(bool, withPages);
+        QFETCH(bool, newPageMenu);
+        UserDefaults::standard().setValue(u"appearance"_qs, appearance);
+        ThemeApplier applier;
+        StateFixture f;
+        const Product p = f.openWithProduct(u"Mapa de ruta"_qs);
+        if (withPages) {
+            for (const auto &[kind, title, area] :
+                 QList<std::tuple<PageKind, QString, QString>>{{PageKind::spec, u"Pagos con tarjeta"_qs, u"Pagos"_qs},
+                                                                {PageKind::decision, u"Proveedor"_qs, u"Pagos"_qs},
+                                                                {PageKind::doc, u"Exportar"_qs, u"Exportación"_qs}}) {
+                LocalPage page = f.addPage(p.id, kind, title);
+                page.area = area;
+                f.state.store()->put(page);
+            }
+            f.state.setScreen(AppScreen::area(u"Pagos"_qs));
+            f.state.setSyncStatus(SyncStatus::offline());
+        }
+        f.defaults.setValue(SidebarSettings::modeKey, mode);
+        Window w(f, QSize(1100, 720));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.view));
+        if (newPageMenu) {
+            NewPageMenu *menu = nullptr;
+            for (NewPageMenu *shown : w.view.findChildren<NewPageMenu *>()) {
+                if (shown->isVisible())
+                    menu = shown;
+            }
+            menu->setOpen(true);
+            QVERIFY(menu->isOpen());
+            QVERIFY(w.view.rect().contains(menu->popover()->geometry()));
+        }
+        const QString path = outputDir() + u"/mainwindow-"_qs + appearance + u"-"_qs + mode +
+                             (newPageMenu ? u"-newpage"_qs : QString()) + u".png"_qs;
+        QVERIFY(w.view.grab().save(path));
+    }
+};
+
+TAVORN_TEST_MAIN(MainViewTest)
+#include "tst_mainview.moc"

@@ -1,0 +1,462 @@
+#include "TavornTest.h"
+
+#include "StateFixture.h"
+#include "ai/AIState.h"
+#include "app/LaunchArguments.h"
+#include "platform/BlockingWait.h"
+#include "ui/window/MainView.h"
+#include "ui/window/MainWindowAlerts.h"
+#include "ui/window/MainWindowSheets.h"
+#include "pm/ReviewTimer.h"
+#include "ui/window/SheetPresenter.h"
+#include "ui/style/ThemeApplier.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+
+using namespace tavorn;
+using namespace tavorn::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Set = std::function<void(AppState &)>;
+using IsSet = std::function<bool(const AppState &)>;
+
+struct Window
+{
+    explicit Window(StateFixture &f) : view(f.state)
+    {
+        view.resize(900, 600);
+        view.show();
+    }
+    ~Window() { view.hide(); }
+
+    SheetPresenter *presenter(const QString &name) const
+    {
+        for (SheetPresenter *p : view.presenters()) {
+            if (p->name() == name)
+                return p;
+        }
+        return nullptr;
+    }
+    QDialog *dialog(const QString &name) const { return presenter(name)->dialog(); }
+    QMessageBox *box(const QString &name) const { return qobject_cast<QMessageBox *>(dialog(name)); }
+
+    MainView view;
+};
+
+QAbstractButton *button(QMessageBox *box, const QString &text)
+{
+    for (QAbstractButton *b : box->buttons()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+QStringList buttonTexts(QMessageBox *box)
+{
+    QStringList texts;
+    for (QAbstractButton *b : box->buttons())
+        texts << b->text();
+    texts.sort();
+    return texts;
+}
+
+} // namespace
+
+class MainWindowSheetsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // Every sheet set before the window appears shows when it does, window
+    // modal; closing it clears what asked for it.
+    void sheetsSetBeforeTheWindowAppear_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Set>("set");
+        QTest::addColumn<IsSet>("isSet");
+        QTest::newRow("connecting") << u"connecting"_qs
+                                    << Set([](AppState &s) { s.setConnecting(Service(Service::vercel)); })
+                                    << IsSet([](const AppState &s) { return s.connecting().has_value(); });
+        QTest::newRow("agent access") << u"agentAccess"_qs
+                                      << Set([](AppState &s) { s.setShowingAgentAccess(true); })
+                                      << IsSet([](const AppState &s) { return s.showingAgentAccess(); });
+        QTest::newRow("AI settings") << u"aiSettings"_qs << Set([](AppState &s) { s.setShowingAISettings(true); })
+                                     << IsSet([](const AppState &s) { return s.showingAISettings(); });
+        QTest::newRow("build") << u"build"_qs
+                               << Set([](AppState &s) { s.setBuildBrief(BuildBrief{QUuid::createUuid()}); })
+                               << IsSet([](const AppState &s) { return s.buildBrief().has_value(); });
+        QTest::newRow("interview") << u"interview"_qs << Set([](AppState &s) { s.setShowingInterview(true); })
+                                   << IsSet([](const AppState &s) { return s.showingInterview(); });
+        QTest::newRow("request change") << u"requestChange"_qs
+                                        << Set([](AppState &s) { s.setShowingRequestChange(true); })
+                                        << IsSet([](const AppState &s) { return s.showingRequestChange(); });
+        QTest::newRow("document with AI") << u"documentWithAI"_qs
+                                          << Set([](AppState &s) { s.setShowingDocumentWithAI(true); })
+                                          << IsSet([](const AppState &s) { return s.showingDocumentWithAI(); });
+        QTest::newRow("search") << u"search"_qs << Set([](AppState &s) { s.setShowingSearch(true); })
+                                << IsSet([](const AppState &s) { return s.showingSearch(); });
+        QTest::newRow("error") << u"errorMessage"_qs << Set([](AppState &s) { s.setErrorMessage(u"Fallo"_qs); })
+                               << IsSet([](const AppState &s) { return s.errorMessage().has_value(); });
+        QTest::newRow("sign-out") << u"confirmSignOut"_qs << Set([](AppState &s) { s.setConfirmSignOut(true); })
+                                  << IsSet([](const AppState &s) { return s.confirmSignOut(); });
+    }
+    void sheetsSetBeforeTheWindowAppear()
+    {
+        QFETCH(QString, name);
+        QFETCH(Set, set);
+        QFETCH(IsSet, isSet);
+        StateFixture f;
+        f.openWithProduct();
+        set(f.state);
+        Window w(f);
+        QDialog *dialog = w.dialog(name);
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        QCOMPARE(dialog->parentWidget(), w.view.window());
+        dialog->reject();
+        QVERIFY(!isSet(f.state));
+        QVERIFY(!w.dialog(name));
+        set(f.state); // asked again: shown again
+        QVERIFY(w.dialog(name));
+    }
+
+    void clearingTheRequestClosesAndAnotherValueReplaces()
+    {
+        StateFixture f;
+        Window w(f);
+        f.state.setShowingAISettings(true);
+        const QPointer<QDialog> settings = w.dialog(u"aiSettings"_qs);
+        QVERIFY(settings && settings->isVisible());
+        f.state.setShowingAISettings(false);
+        QVERIFY(!w.dialog(u"aiSettings"_qs));
+        QVERIFY(!settings || !settings->isVisible());
+
+        f.state.setConnecting(Service(Service::github));
+        const QPointer<QDialog> github = w.dialog(u"connecting"_qs);
+        f.state.setConnecting(Service(Service::figma));
+        QVERIFY(w.dialog(u"connecting"_qs));
+        QVERIFY(w.dialog(u"connecting"_qs) != github.data());
+        QVERIFY(!github || !github->isVisible());
+        // Replacing is not closing: the request stands.
+        QCOMPARE(f.state.connecting(), std::optional<Service>(Service::figma));
+    }
+
+    void newProductSheetBelongsToTheWindow()
+    {
+        StateFixture f;
+        Window w(f);
+        w.view.setShowingNewProduct(true);
+        QDialog *sheet = w.dialog(u"newProduct"_qs);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->width(), 720);
+        sheet->reject();
+        QVERIFY(!w.view.showingNewProduct());
+    }
+
+    // "Algo ha fallado" shows the message as written, with the one button
+    // "Vale", which clears it; it comes back only with another error.
+    void errorAlert()
+    {
+        StateFixture f;
+        Window w(f);
+        const QString message = u"No se pudo guardar <b>Pagos</b>.\nInténtalo otra vez."_qs;
+        f.state.setErrorMessage(message);
+        QMessageBox *box = w.box(u"errorMessage"_qs);
+        QVERIFY(box);
+        QCOMPARE(box->text(), u"Algo ha fallado"_qs);
+        QCOMPARE(box->informativeText(), message);
+        auto *informative = box->findChild<QLabel *>(u"qt_msgbox_informativelabel"_qs);
+        QVERIFY(informative);
+        QCOMPARE(informative->textFormat(), Qt::PlainText);
+        QCOMPARE(buttonTexts(box), QStringList{u"Vale"_qs});
+
+        button(box, u"Vale"_qs)->click();
+        QCOMPARE(f.state.errorMessage(), std::nullopt);
+        QVERIFY(!w.dialog(u"errorMessage"_qs));
+        QCoreApplication::processEvents();
+        QVERIFY(!w.dialog(u"errorMessage"_qs));
+
+        f.state.setErrorMessage(u"Otro"_qs);
+        QCOMPARE(w.box(u"errorMessage"_qs)->informativeText(), u"Otro"_qs);
+    }
+
+    void pictures()
+    {
+        UserDefaults::standard().setValue(u"appearance"_qs, u"dark"_qs);
+        ThemeApplier applier;
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        const LocalPage page = f.addPage(p.id, PageKind::spec, u"Pagos con tarjeta"_qs);
+        Window w(f);
+        f.state.setPageToDelete(page.summary());
+        QVERIFY(w.dialog(u"pageToDelete"_qs)->grab().save(outputDir() + u"/sheet-delete-dark.png"_qs));
+        f.state.setShowingAISettings(true);
+        QVERIFY(w.dialog(u"aiSettings"_qs)->grab().save(outputDir() + u"/sheet-placeholder-dark.png"_qs));
+    }
+
+    void deleteConfirmationMessages_data()
+    {
+        QTest::addColumn<bool>("withSubpage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("with a subpage") << true << u"También se borrarán sus subpáginas. No se puede deshacer."_qs;
+        QTest::newRow("alone") << false << u"No se puede deshacer."_qs;
+    }
+    void deleteConfirmationMessages()
+    {
+        QFETCH(bool, withSubpage);
+        QFETCH(QString, message);
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        const LocalPage page = f.addPage(p.id, PageKind::spec, u"Pagos"_qs);
+        if (withSubpage)
+            f.addPage(p.id, PageKind::doc, u"Hija"_qs, page.id);
+        // A child of the same id in another product does not count.
+        f.addPage(QUuid::createUuid(), PageKind::doc, u"Ajena"_qs, withSubpage ? std::nullopt : std::optional(page.id));
+        const AlertText text = deleteConfirmationText(page.summary(), f.state.pages());
+        QCOMPARE(text.title, u"¿Borrar «Pagos»?"_qs);
+        QCOMPARE(text.message, message);
+    }
+
+    void deleteConfirmationDeletesOrNot_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("delete") << u"Borrar página"_qs << true;
+        QTest::newRow("cancel") << u"Cancelar"_qs << false;
+    }
+    void deleteConfirmationDeletesOrNot()
+    {
+        QFETCH(QString, choice);
+        QFETCH(bool, deleted);
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        const LocalPage page = f.addPage(p.id, PageKind::spec, u"Pagos"_qs);
+        const LocalPage child = f.addPage(p.id, PageKind::doc, u"Hija"_qs, page.id);
+        Window w(f);
+        f.state.setPageToDelete(page.summary());
+        QMessageBox *box = w.box(u"pageToDelete"_qs);
+        QCOMPARE(box->text(), u"¿Borrar «Pagos»?"_qs);
+        QCOMPARE(box->informativeText(), u"También se borrarán sus subpáginas. No se puede deshacer."_qs);
+        QCOMPARE(buttonTexts(box), (QStringList{u"Borrar página"_qs, u"Cancelar"_qs}));
+        QCOMPARE(box->buttonRole(button(box, u"Borrar página"_qs)), QMessageBox::DestructiveRole);
+        button(box, choice)->click();
+        QCOMPARE(f.state.pageToDelete(), std::nullopt);
+        QCOMPARE(f.state.store()->pages().contains(page.id), !deleted);
+        QCOMPARE(f.state.store()->pages().contains(child.id), !deleted);
+    }
+
+    // Three changes unsent; "Cancelar" only closes it.
+    void signOutConfirmation()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        for (int i = 0; i < 3; ++i)
+            f.state.createPage(PageKind::doc);
+        QCOMPARE(f.state.pendingCount(), 3);
+        Window w(f);
+        f.state.setConfirmSignOut(true);
+        QMessageBox *box = w.box(u"confirmSignOut"_qs);
+        QCOMPARE(box->text(), u"Hay 3 cambios sin subir"_qs);
+        QCOMPARE(box->informativeText(),
+                 u"No se han podido subir a Supabase. Al salir se borra la copia de este Mac."_qs);
+        QCOMPARE(buttonTexts(box), (QStringList{u"Cancelar"_qs, u"Salir y perderlos"_qs}));
+        button(box, u"Cancelar"_qs)->click();
+        QVERIFY(!f.state.confirmSignOut());
+        QCOMPARE(f.state.pendingCount(), 3);
+        QVERIFY(f.state.store());
+    }
+
+    // "Salir y perderlos" signs out with force: the local copy goes.
+    void signOutLosingChanges()
+    {
+        StateFixture f;
+        f.openWithProduct();
+        f.state.createPage(PageKind::doc);
+        Window w(f);
+        f.state.setConfirmSignOut(true);
+        button(w.box(u"confirmSignOut"_qs), u"Salir y perderlos"_qs)->click();
+        QVERIFY(!f.state.confirmSignOut());
+        QTRY_COMPARE(f.state.phase(), AppState::Phase::signedOut);
+        QVERIFY(!f.state.store());
+    }
+
+    // A page of another product: the palette closes, the product switches,
+    // the page opens.
+    void searchOpensPagesOfAnyProduct()
+    {
+        StateFixture f;
+        const Product alfa = StateFixture::makeProduct(u"Alfa"_qs);
+        const Product beta = StateFixture::makeProduct(u"Beta"_qs);
+        f.openStore({alfa, beta});
+        f.state.setSelectedProductID(alfa.id);
+        const LocalPage page = f.addPage(beta.id, PageKind::decision, u"Precio"_qs);
+        f.state.setShowingSearch(true);
+        pageSearchSelected(f.state, page.summary());
+        QVERIFY(!f.state.showingSearch());
+        QTRY_COMPARE(f.state.selectedPageID(), std::optional(page.id));
+        QCOMPARE(f.state.selectedProductID(), std::optional(beta.id));
+
+        f.state.setShowingSearch(true);
+        pageSearchCancelled(f.state);
+        QVERIFY(!f.state.showingSearch());
+        QCOMPARE(f.state.selectedPageID(), std::optional(page.id));
+    }
+
+    void shortcuts()
+    {
+        StateFixture f;
+        Window w(f);
+        QApplication::setActiveWindow(&w.view);
+        QVERIFY(QTest::qWaitForWindowActive(&w.view));
+
+        QTest::keyClick(&w.view, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!f.state.showingRequestChange()); // no product
+        f.openWithProduct();
+        QTest::keyClick(&w.view, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(f.state.showingRequestChange());
+        w.dialog(u"requestChange"_qs)->reject();
+
+        QApplication::setActiveWindow(&w.view);
+        QVERIFY(QTest::qWaitForWindowActive(&w.view));
+        QCOMPARE(w.view.sidebarMode(), SidebarMode::full);
+        QTest::keyClick(&w.view, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(w.view.sidebarMode(), SidebarMode::hidden);
+    }
+
+    void launchArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("testBuild");
+        QTest::addColumn<bool>("withProduct");
+        QTest::addColumn<QList<bool>>("expected"); // agent access, AI settings, document with AI
+        const QStringList all{u"tavorn"_qs, LaunchArguments::connectAI, LaunchArguments::aiSettings,
+                              LaunchArguments::documentWithAI};
+        QTest::newRow("test build, all") << all << true << true << QList<bool>{true, true, true};
+        QTest::newRow("release build ignores them") << all << false << true << QList<bool>{false, false, false};
+        QTest::newRow("documenting needs a product") << all << true << false << QList<bool>{true, true, false};
+        QTest::newRow("whole arguments only")
+            << QStringList{u"tavorn"_qs, u"--conectar-ia=1"_qs, u"--ajustes"_qs} << true << true
+            << QList<bool>{false, false, false};
+    }
+    void launchArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, testBuild);
+        QFETCH(bool, withProduct);
+        QFETCH(QList<bool>, expected);
+        StateFixture f;
+        if (withProduct)
+            f.openWithProduct();
+        MainView::applyLaunchArguments(f.state, arguments, testBuild);
+        QCOMPARE((QList<bool>{f.state.showingAgentAccess(), f.state.showingAISettings(),
+                              f.state.showingDocumentWithAI()}),
+                 expected);
+    }
+
+    // Claude Code looked up while unknown, the data loaded, the daily review
+    // asked for at once and then every 1,800 s; paused, the loop wakes but
+    // asks nothing; another product starts it all again.
+    void reviewLoop()
+    {
+        StateFixture f;
+        const Product alfa = StateFixture::makeProduct(u"Alfa"_qs);
+        const Product beta = StateFixture::makeProduct(u"Beta"_qs);
+        f.openStore({alfa, beta});
+        f.state.setSelectedProductID(alfa.id);
+
+        QStringList calls;
+        bool paused = false;
+        auto record = [&calls](QString name) {
+            return [&calls, name]() -> QCoro::Task<void> {
+                calls << name;
+                co_return;
+            };
+        };
+        ReviewSteps steps;
+        steps.claudeStatusKnown = [&f] { return f.state.ai().claudeStatus().has_value(); };
+        steps.refreshClaudeStatus = record(u"claude"_qs);
+        steps.loadPMData = record(u"load"_qs);
+        steps.pmPaused = [&paused] { return paused; };
+        steps.dailyInsightsIfNeeded = record(u"daily"_qs);
+        ReviewTimer timer(f.state, steps);
+
+        timer.start();
+        QCOMPARE(calls, (QStringList{u"claude"_qs, u"load"_qs, u"daily"_qs}));
+        calls.clear();
+        f.clock.advance(1799s);
+        QVERIFY(calls.isEmpty());
+        f.clock.advance(1s);
+        QCOMPARE(calls, QStringList{u"daily"_qs});
+
+        calls.clear();
+        paused = true;
+        f.clock.advance(1800s);
+        QVERIFY(calls.isEmpty());
+        paused = false;
+        f.clock.advance(1800s);
+        QCOMPARE(calls, QStringList{u"daily"_qs});
+
+        // Mid-sleep, another product: its own sequence at once, the old
+        // sleep forgotten.
+        calls.clear();
+        f.clock.advance(600s);
+        f.state.ai().setClaudeStatus(ClaudeCode::Status{});
+        f.state.setSelectedProductID(beta.id);
+        QCOMPARE(calls, (QStringList{u"load"_qs, u"daily"_qs}));
+        calls.clear();
+        f.clock.advance(1200s);
+        QVERIFY(calls.isEmpty());
+        f.clock.advance(600s);
+        QCOMPARE(calls, QStringList{u"daily"_qs});
+
+        calls.clear();
+        timer.stop();
+        f.clock.advance(3600s);
+        QVERIFY(calls.isEmpty());
+        QCOMPARE(f.clock.activeTimerCount() > 0 && timer.isRunning(), false);
+    }
+
+    // A product switch while the data still loads: the old sequence stops
+    // there and never asks for its daily review.
+    void reviewLoopAbandonsAStaleLoad()
+    {
+        StateFixture f;
+        const Product alfa = StateFixture::makeProduct(u"Alfa"_qs);
+        const Product beta = StateFixture::makeProduct(u"Beta"_qs);
+        f.openStore({alfa, beta});
+        f.state.setSelectedProductID(alfa.id);
+        f.state.ai().setClaudeStatus(ClaudeCode::Status{});
+
+        QStringList calls;
+        ManualClock &clock = f.clock;
+        ReviewSteps steps;
+        steps.claudeStatusKnown = [] { return true; };
+        steps.refreshClaudeStatus = [] () -> QCoro::Task<void> { co_return; };
+        steps.loadPMData = [&calls, &f, &clock]() -> QCoro::Task<void> {
+            const QString product = f.state.selectedProduct()->name;
+            calls << u"load "_qs + product;
+            co_await clock.sleep(10s);
+        };
+        steps.pmPaused = [] { return false; };
+        steps.dailyInsightsIfNeeded = [&calls, &f]() -> QCoro::Task<void> {
+            calls << u"daily "_qs + f.state.selectedProduct()->name;
+            co_return;
+        };
+        ReviewTimer timer(f.state, steps);
+        timer.start();
+        f.state.setSelectedProductID(beta.id);
+        f.clock.advance(10s);
+        QTRY_COMPARE(calls, (QStringList{u"load Alfa"_qs, u"load Beta"_qs, u"daily Beta"_qs}));
+        QCoreApplication::processEvents();
+        QCOMPARE(calls.size(), 3);
+    }
+};
+
+TAVORN_TEST_MAIN(MainWindowSheetsTest)
+#include "tst_mainwindowsheets.moc"

@@ -1,0 +1,534 @@
+#include "TavornTest.h"
+
+#include "StateFixture.h"
+#include "ai/AIState.h"
+#include "ui/window/KindChooser.h"
+#include "ui/window/NewAreaButton.h"
+#include "ui/window/NewPageMenu.h"
+#include "ui/window/PageContextMenu.h"
+#include "ui/style/Popover.h"
+#include "ui/style/SectionPlusButton.h"
+#include "ui/style/StyledButton.h"
+#include "ui/window/SyncStatusView.h"
+#include "ui/window/TemplateRow.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeApplier.h"
+
+#include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSignalSpy>
+
+using namespace tavorn;
+using namespace tavorn::test;
+
+namespace {
+
+using Entries = QList<PageMenuEntry>;
+
+QStringList titles(const Entries &entries)
+{
+    QStringList out;
+    for (const PageMenuEntry &e : entries)
+        out << (e.type == PageMenuEntry::Type::divider ? u"—"_qs : e.title);
+    return out;
+}
+
+const PageMenuEntry &entry(const Entries &entries, const QString &title)
+{
+    for (const PageMenuEntry &e : entries) {
+        if (e.title == title)
+            return e;
+    }
+    qFatal("no entry %s", qPrintable(title));
+}
+
+QStringList ticked(const Entries &entries)
+{
+    QStringList out;
+    for (const PageMenuEntry &e : entries) {
+        if (e.checked)
+            out << e.title;
+    }
+    return out;
+}
+
+QAction *action(QMenu *menu, const QStringList &path)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->text() != path.first())
+            continue;
+        if (path.size() == 1)
+            return a;
+        return a->menu() ? action(a->menu(), path.mid(1)) : nullptr;
+    }
+    return nullptr;
+}
+
+PageTemplate makeTemplate(const QString &name, PageKind kind, bool idea, const QString &content = {})
+{
+    PageTemplate t;
+    t.id = QUuid::createUuid();
+    t.workspaceID = QUuid::createUuid();
+    t.name = name;
+    t.kind = kind;
+    t.idea = idea;
+    t.content = content;
+    return t;
+}
+
+// The option rows of an open popover, by their title.
+StyledButton *option(NewPageMenu &menu, const QString &title)
+{
+    for (StyledButton *b : menu.popover()->findChildren<StyledButton *>()) {
+        if (b->accessibleName() == title)
+            return b;
+    }
+    return nullptr;
+}
+
+QList<TemplateRow *> templateRows(NewPageMenu &menu)
+{
+    return menu.popover()->findChildren<TemplateRow *>();
+}
+
+} // namespace
+
+class PageMenusTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // A version has no "Área"; the others have it even without areas, with
+    // "Quitar el área" only while the page has one.
+    void contextMenuShape_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QStringList>("top");
+        QTest::addColumn<QStringList>("areaEntries");
+        const QStringList withArea{u"Tipo"_qs, u"Estado"_qs, u"Área"_qs, u"—"_qs, u"Borrar…"_qs};
+        QTest::newRow("spec in an area") << int(PageKind::spec) << u"Pagos"_qs << withArea
+                                         << QStringList{u"Cuenta"_qs, u"Pagos"_qs, u"—"_qs, u"Quitar el área"_qs};
+        QTest::newRow("decision without area") << int(PageKind::decision) << QString() << withArea
+                                               << QStringList{u"Cuenta"_qs, u"Pagos"_qs};
+        QTest::newRow("guide") << int(PageKind::doc) << QString() << withArea
+                               << QStringList{u"Cuenta"_qs, u"Pagos"_qs};
+        QTest::newRow("version") << int(PageKind::changelog) << QString()
+                                 << QStringList{u"Tipo"_qs, u"Estado"_qs, u"—"_qs, u"Borrar…"_qs} << QStringList{};
+    }
+    void contextMenuShape()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, area);
+        QFETCH(QStringList, top);
+        QFETCH(QStringList, areaEntries);
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        for (const QString &name : {u"Pagos"_qs, u"Cuenta"_qs, AppState::researchArea}) {
+            LocalPage other = f.addPage(p.id, PageKind::spec, u"Otra "_qs + name);
+            other.area = name;
+            f.state.store()->put(other);
+        }
+        LocalPage page = f.addPage(p.id, PageKind::Value(kind), u"Esta"_qs);
+        if (!area.isEmpty())
+            page.area = area;
+        f.state.store()->put(page);
+
+        const Entries entries = PageContextMenu::entries(f.state, page.summary());
+        QCOMPARE(titles(entries), top);
+        QCOMPARE(titles(entry(entries, u"Tipo"_qs).children),
+                 (QStringList{u"Spec"_qs, u"Decisión"_qs, u"Versión"_qs, u"Guía de ayuda"_qs}));
+        QCOMPARE(ticked(entry(entries, u"Tipo"_qs).children), QStringList{page.kind.label()});
+        QStringList statuses;
+        for (const PageStatus s : page.kind.statuses())
+            statuses << s.label();
+        QCOMPARE(titles(entry(entries, u"Estado"_qs).children), statuses);
+        QCOMPARE(ticked(entry(entries, u"Estado"_qs).children), QStringList{page.status.label()});
+        if (top.contains(u"Área"_qs)) {
+            QCOMPARE(titles(entry(entries, u"Área"_qs).children), areaEntries);
+            QCOMPARE(ticked(entry(entries, u"Área"_qs).children), area.isEmpty() ? QStringList{} : QStringList{area});
+        }
+        QVERIFY(entry(entries, u"Borrar…"_qs).destructive);
+    }
+
+    void contextMenuActions()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        LocalPage spec = f.addPage(p.id, PageKind::spec, u"Pagos"_qs);
+        spec.status = PageStatus::design;
+        spec.area = u"Pagos"_qs;
+        f.state.store()->put(spec);
+        QSignalSpy scheduled(&f.state, &AppState::syncScheduled);
+
+        QMenu menu;
+        PageContextMenu::fill(&menu, f.state, spec.summary());
+        // The ticked entries change nothing: no edit, no sync.
+        action(&menu, {u"Tipo"_qs, u"Spec"_qs})->trigger();
+        action(&menu, {u"Estado"_qs, u"Diseño"_qs})->trigger();
+        action(&menu, {u"Área"_qs, u"Pagos"_qs})->trigger();
+        QCOMPARE(f.page(spec.id), spec);
+        QCOMPARE(scheduled.count(), 0);
+
+        action(&menu, {u"Tipo"_qs, u"Decisión"_qs})->trigger();
+        QCOMPARE(f.page(spec.id).kind, PageKind::decision);
+        QCOMPARE(f.page(spec.id).status, PageStatus::proposed);
+        QCOMPARE(scheduled.count(), 1);
+
+        action(&menu, {u"Área"_qs, u"Quitar el área"_qs})->trigger();
+        QCOMPARE(f.page(spec.id).area, std::nullopt);
+
+        action(&menu, {u"Borrar…"_qs})->trigger();
+        QCOMPARE(f.state.pageToDelete(), std::optional(spec.summary()));
+        QVERIFY(f.state.store()->pages().contains(spec.id));
+
+        // Built again, the menu follows the page.
+        PageContextMenu::fill(&menu, f.state, f.page(spec.id).summary());
+        QVERIFY(action(&menu, {u"Tipo"_qs, u"Decisión"_qs})->isChecked());
+        QVERIFY(!action(&menu, {u"Área"_qs, u"Quitar el área"_qs}));
+    }
+
+    void syncStatusLook_data()
+    {
+        QTest::addColumn<SyncStatus>("status");
+        QTest::addColumn<int>("pending");
+        QTest::addColumn<std::optional<PMJob>>("job");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<ColorPair>("dot");
+        QTest::addColumn<QString>("tooltip");
+        QTest::addColumn<bool>("enabled");
+        const QString now = u"Clic para sincronizar ahora."_qs;
+        const QString offline = u"Lo que escribas se guarda en este Mac y se sube al volver la conexión."_qs;
+        const std::optional<PMJob> none;
+        const std::optional<PMJob> running = PMJob{u"Revisión"_qs, u"Leyendo las specs"_qs, true};
+        const std::optional<PMJob> finished = PMJob{u"Revisión"_qs, u"Hecho"_qs, false};
+        QTest::newRow("idle, none") << SyncStatus::idle() << 0 << none << u"Sincronizado"_qs << Theme::green << now
+                                    << true;
+        QTest::newRow("idle, one") << SyncStatus::idle() << 1 << none << u"1 cambio por subir"_qs << Theme::accent
+                                   << now << true;
+        QTest::newRow("idle, twelve") << SyncStatus::idle() << 12 << none << u"12 cambios por subir"_qs
+                                      << Theme::accent << now << true;
+        QTest::newRow("syncing") << SyncStatus::syncing() << 3 << none << u"Sincronizando…"_qs << Theme::textMuted
+                                 << now << false;
+        QTest::newRow("offline, none") << SyncStatus::offline() << 0 << none << u"Sin conexión"_qs
+                                       << Theme::textFaint << offline << true;
+        QTest::newRow("offline, four") << SyncStatus::offline() << 4 << none << u"Sin conexión · 4"_qs
+                                       << Theme::textFaint << offline << true;
+        QTest::newRow("failed") << SyncStatus::failed(u"El servidor no responde."_qs) << 2 << none
+                                << u"No se pudo sincronizar"_qs << Theme::red
+                                << u"El servidor no responde.\nClic para reintentar."_qs << true;
+        QTest::newRow("job while offline") << SyncStatus::offline() << 4 << running
+                                           << u"Tavorn: Leyendo las specs"_qs << Theme::accent << offline << true;
+        QTest::newRow("job after a failure") << SyncStatus::failed(u"M"_qs) << 0 << running
+                                             << u"Tavorn: Leyendo las specs"_qs << Theme::accent
+                                             << u"M\nClic para reintentar."_qs << true;
+        QTest::newRow("finished job is ignored") << SyncStatus::idle() << 0 << finished << u"Sincronizado"_qs
+                                                 << Theme::green << now << true;
+    }
+    void syncStatusLook()
+    {
+        QFETCH(SyncStatus, status);
+        QFETCH(int, pending);
+        QFETCH(std::optional<PMJob>, job);
+        QFETCH(QString, text);
+        QFETCH(ColorPair, dot);
+        QFETCH(QString, tooltip);
+        QFETCH(bool, enabled);
+        QCOMPARE(tavorn::syncStatusLook(status, pending, job, false), (SyncStatusLook{text, dot, tooltip, enabled}));
+        // The rail's dot says its state in the tooltip.
+        QCOMPARE(tavorn::syncStatusLook(status, pending, job, true).tooltip, text + u". "_qs + tooltip);
+    }
+
+    void syncIndicatorFollowsTheStateAndSyncs()
+    {
+        StateFixture f;
+        f.openWithProduct();
+        SyncStatusView full(f.state, false);
+        SyncStatusView rail(f.state, true);
+        QCOMPARE(full.findChild<QLabel *>()->text(), u"Sincronizado"_qs);
+        QVERIFY(!rail.findChild<QLabel *>());
+        QVERIFY(rail.button()->minimumWidth() >= 22 && rail.button()->minimumHeight() >= 22);
+
+        f.state.createPage(PageKind::doc);
+        QCOMPARE(full.findChild<QLabel *>()->text(), u"1 cambio por subir"_qs);
+        f.state.ai().setPmJob(PMJob{u"Revisión"_qs, u"Pensando"_qs, true});
+        QCOMPARE(full.findChild<QLabel *>()->text(), u"Tavorn: Pensando"_qs);
+        QCOMPARE(rail.button()->toolTip(), u"Tavorn: Pensando. Clic para sincronizar ahora."_qs);
+
+        f.state.setSyncStatus(SyncStatus::syncing());
+        QVERIFY(!full.button()->isEnabled());
+        f.state.setSyncStatus(SyncStatus::offline());
+        QVERIFY(full.button()->isEnabled());
+        const int before = f.state.syncRequestCount();
+        QTest::mouseClick(full.button(), Qt::LeftButton);
+        QCOMPARE(f.state.syncRequestCount(), before + 1);
+        f.state.setSyncStatus(SyncStatus::syncing());
+        QTest::mouseClick(full.button(), Qt::LeftButton);
+        QCOMPARE(f.state.syncRequestCount(), before + 1);
+    }
+
+    // Without any template: heading, idea, the four kinds and the hint; any
+    // template hides the hint; idea templates sit under the idea only.
+    void newPageMenuModel()
+    {
+        StateFixture f;
+        f.openWithProduct();
+        NewPageMenuModel model = NewPageMenuModel::of(f.state);
+        QStringList options, tooltips;
+        for (const NewPageOption &o : model.options) {
+            options << o.title;
+            tooltips << o.tooltip;
+        }
+        QCOMPARE(options, (QStringList{u"Idea"_qs, u"Spec"_qs, u"Decisión"_qs, u"Versión"_qs, u"Guía de ayuda"_qs}));
+        QCOMPARE(tooltips, (QStringList{u"Crear una idea"_qs, u"Crear una página de tipo Spec"_qs,
+                                        u"Crear una página de tipo Decisión"_qs, u"Crear una página de tipo Versión"_qs,
+                                        u"Crear una página de tipo Guía de ayuda"_qs}));
+        QCOMPARE(model.options[0].detail, u"Apúntala rápido; luego pasa a spec"_qs);
+        QCOMPARE(model.options[2].detail, PageKind(PageKind::decision).purpose());
+        QVERIFY(model.showsHint);
+
+        const PageTemplate idea = makeTemplate(u"Idea rápida"_qs, PageKind::spec, true);
+        const PageTemplate guide = makeTemplate(u"Guía"_qs, PageKind::doc, false);
+        f.state.store()->setTemplates({idea, guide});
+        model = NewPageMenuModel::of(f.state);
+        QVERIFY(!model.showsHint);
+        QCOMPARE(model.options[0].templates, QList<PageTemplate>{idea});
+        QCOMPARE(model.options[1].templates, QList<PageTemplate>{});
+        QCOMPARE(model.options[4].templates, QList<PageTemplate>{guide});
+    }
+
+    void newPageButtonTooltip()
+    {
+        StateFixture f;
+        NewPageMenu menu(f.state, std::nullopt);
+        QCOMPARE(menu.button()->toolTip(), u"Nueva página: elige el tipo (Ctrl+N crea una spec)"_qs);
+        f.state.setLastKind(PageKind::changelog);
+        QCOMPARE(menu.button()->toolTip(), u"Nueva página: elige el tipo (Ctrl+N crea una versión)"_qs);
+        QCOMPARE(menu.button()->accessibleName(), u"Nueva página"_qs);
+    }
+
+    // What each row of the popover creates, under the menu's parent.
+    void newPageMenuCreates()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        const LocalPage parent = f.addPage(p.id, PageKind::doc, u"Padre"_qs);
+        const PageTemplate idea = makeTemplate(u"Idea rápida"_qs, PageKind::spec, true, u"## Problema\n"_qs);
+        const PageTemplate decision = makeTemplate(u"ADR"_qs, PageKind::decision, false, u"## Contexto\n"_qs);
+        f.state.store()->setTemplates({idea, decision});
+        QWidget host;
+        NewPageMenu menu(f.state, parent.id, &host);
+        host.show();
+
+        auto open = [&] {
+            QTest::mouseClick(menu.button(), Qt::LeftButton);
+            QVERIFY(menu.isOpen());
+        };
+        auto created = [&f] { return f.page(*f.state.selectedPageID()); };
+
+        open();
+        QVERIFY(!menu.popover()->findChildren<QLabel *>().isEmpty());
+        QTest::mouseClick(option(menu, u"Idea"_qs), Qt::LeftButton);
+        QVERIFY(!menu.isOpen());
+        QCOMPARE(created().kind, PageKind::spec);
+        QCOMPARE(created().status, PageStatus::research);
+        QCOMPARE(created().parentID, std::optional(parent.id));
+        QCOMPARE(f.state.lastKind(), PageKind::spec);
+
+        open();
+        QTest::mouseClick(option(menu, u"Versión"_qs), Qt::LeftButton);
+        QCOMPARE(created().kind, PageKind::changelog);
+        QCOMPARE(f.state.lastKind(), PageKind::changelog);
+
+        open();
+        QCOMPARE(templateRows(menu).size(), 2);
+        TemplateRow *adr = templateRows(menu).at(1);
+        QCOMPARE(adr->createButton()->toolTip(), u"Crear una página con la plantilla «ADR»"_qs);
+        QTest::mouseClick(adr->createButton(), Qt::LeftButton);
+        QVERIFY(!menu.isOpen());
+        QCOMPARE(created().kind, PageKind::decision);
+        QCOMPARE(created().status, PageStatus::proposed);
+        QCOMPARE(created().content, u"## Contexto\n"_qs);
+        QCOMPARE(created().title, u"Sin título"_qs);
+        QCOMPARE(created().parentID, std::optional(parent.id));
+
+        open();
+        QTest::mouseClick(templateRows(menu).at(0)->createButton(), Qt::LeftButton);
+        QCOMPARE(created().status, PageStatus::research);
+        QCOMPARE(created().content, u"## Problema\n"_qs);
+        QCOMPARE(f.state.lastKind(), PageKind::decision); // an idea leaves the Ctrl+N kind
+    }
+
+    void newPageMenuPicture_data()
+    {
+        QTest::addColumn<QString>("appearance");
+        QTest::newRow("dark") << u"dark"_qs;
+        QTest::newRow("light") << u"light"_qs;
+    }
+    void newPageMenuPicture()
+    {
+        QFETCH(QString, appearance);
+        UserDefaults::standard().setValue(u"appearance"_qs, appearance);
+        ThemeApplier applier;
+        StateFixture f;
+        f.openWithProduct();
+        f.state.store()->setTemplates({makeTemplate(u"Idea rápida"_qs, PageKind::spec, true),
+                                       makeTemplate(u"Registro de decisión"_qs, PageKind::decision, false)});
+        QWidget host;
+        NewPageMenu menu(f.state, std::nullopt, &host);
+        host.show();
+        menu.setOpen(true);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(templateRows(menu).at(1), &enter);
+        QVERIFY(menu.popover()->grab().save(outputDir() + u"/newpage-menu-"_qs + appearance + u".png"_qs));
+    }
+
+    // The trash shows only under the pointer; it asks first, and "Cancelar"
+    // keeps the template.
+    void templateDeletionAsksFirst()
+    {
+        StateFixture f;
+        f.openWithProduct();
+        const PageTemplate t = makeTemplate(u"ADR"_qs, PageKind::decision, false);
+        f.state.store()->setTemplates({t});
+        QWidget host;
+        NewPageMenu menu(f.state, std::nullopt, &host);
+        host.show();
+        menu.setOpen(true);
+        TemplateRow *row = templateRows(menu).at(0);
+        QVERIFY(!row->deleteButton()->isVisible());
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(row, &enter);
+        QVERIFY(row->deleteButton()->isVisible());
+        QCOMPARE(row->deleteButton()->accessibleName(), u"Borrar la plantilla ADR"_qs);
+
+        QTest::mouseClick(row->deleteButton(), Qt::LeftButton);
+        QCOMPARE(menu.toDelete(), std::optional(t));
+        QVERIFY(menu.isOpen());
+        QMessageBox *box = menu.deleteConfirmation();
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->text(), u"¿Borrar la plantilla «ADR»?"_qs);
+        QCOMPARE(box->informativeText(),
+                 u"Desaparece en todos tus productos. Las páginas creadas con ella no cambian."_qs);
+        QAbstractButton *cancel = nullptr;
+        QStringList texts;
+        for (QAbstractButton *b : box->buttons()) {
+            texts << b->text();
+            if (b->text() == u"Cancelar"_qs)
+                cancel = b;
+        }
+        texts.sort();
+        QCOMPARE(texts, (QStringList{u"Borrar plantilla"_qs, u"Cancelar"_qs}));
+        cancel->click();
+        QCOMPARE(menu.toDelete(), std::nullopt);
+        QCOMPARE(f.state.templates(), QList<PageTemplate>{t});
+        QVERIFY(menu.isOpen());
+
+        // A template gone while the popover is open leaves it at once.
+        f.state.store()->setTemplates({});
+        QVERIFY(templateRows(menu).isEmpty());
+
+        // A click elsewhere closes it; a click on its own button too, without
+        // opening it again.
+        QTest::mouseClick(&host, Qt::LeftButton, {}, QPoint(host.width() - 2, host.height() - 2));
+        QVERIFY(!menu.isOpen());
+        menu.setOpen(true);
+        QTest::mouseClick(menu.button(), Qt::LeftButton);
+        QVERIFY(!menu.isOpen());
+    }
+
+    void newAreaName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<std::optional<QString>>("name");
+        const QString seventy = QString(u"Exportación "_qs).repeated(6).left(70);
+        QTest::newRow("spaces and tabs dropped") << u" \tPagos \t"_qs << std::optional(u"Pagos"_qs);
+        QTest::newRow("70 characters cut to 60") << seventy << std::optional(seventy.left(60));
+        QTest::newRow("emoji counted whole") << (QString(59, u'a') + u"👩‍💻b"_qs)
+                                             << std::optional(QString(59, u'a') + u"👩‍💻"_qs);
+        QTest::newRow("spaces only") << u"   \t "_qs << std::optional<QString>();
+        QTest::newRow("line breaks are kept") << u"\nPagos"_qs << std::optional(u"\nPagos"_qs);
+    }
+    void newAreaName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(std::optional<QString>, name);
+        QCOMPARE(tavorn::newAreaName(typed), name);
+    }
+
+    // "Crear" shows the area and opens a blank spec in it; the form closes
+    // and opens again empty. A name of spaces cannot be sent.
+    void newAreaCreatesItsFirstSpec()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        const LocalPage open = f.addPage(p.id, PageKind::doc, u"Abierta"_qs);
+        f.state.setSelectedPageID(open.id);
+        QWidget host;
+        NewAreaButton button(f.state, &host);
+        host.show();
+        QCOMPARE(button.plusButton()->button()->toolTip(),
+                 u"Nueva área: agrupa specs, decisiones y guías (Pagos, Exportación…)"_qs);
+
+        QTest::mouseClick(button.plusButton()->button(), Qt::LeftButton);
+        QVERIFY(button.isOpen());
+        QCOMPARE(button.nameField()->placeholderText(), u"Pagos, Exportación…"_qs);
+        QTest::keyClicks(button.nameField(), u"   "_qs);
+        QVERIFY(!button.createButton()->isEnabled());
+        QTest::keyClick(button.nameField(), Qt::Key_Return);
+        QVERIFY(button.isOpen());
+        QCOMPARE(f.state.selectedPageID(), std::optional(open.id));
+
+        const QString name = QString(u"Área larga "_qs).repeated(7).left(70);
+        button.nameField()->setText(u"  "_qs + name + u" "_qs);
+        QVERIFY(button.createButton()->isEnabled());
+        QTest::mouseClick(button.createButton(), Qt::LeftButton);
+        QVERIFY(!button.isOpen());
+        const LocalPage spec = f.page(*f.state.selectedPageID());
+        QCOMPARE(spec.kind, PageKind::spec);
+        QCOMPARE(spec.area, std::optional(name.left(60)));
+        QCOMPARE(spec.parentID, std::nullopt);
+        QCOMPARE(f.state.screen(), AppScreen::area(name.left(60)));
+        QVERIFY(f.state.areas().contains(name.left(60)));
+
+        QTest::mouseClick(button.plusButton()->button(), Qt::LeftButton);
+        QVERIFY(button.isOpen());
+        QVERIFY(button.nameField()->text().isEmpty());
+        button.close();
+        QVERIFY(!button.isOpen());
+    }
+
+    // Each card makes a top-level page of its kind in its initial status and
+    // opens it; the grid is at most 520 wide unless told otherwise.
+    void kindChooser()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        const LocalPage parent = f.addPage(p.id, PageKind::doc, u"Padre"_qs);
+        f.state.setSelectedPageID(parent.id);
+        KindChooser chooser(f.state);
+        QCOMPARE(chooser.maximumWidth(), 520);
+        QCOMPARE(KindChooser(f.state, std::nullopt).maximumWidth(), QWIDGETSIZE_MAX);
+
+        const QList<StyledButton *> cards = chooser.findChildren<StyledButton *>();
+        QCOMPARE(cards.size(), 4);
+        for (const PageKind kind : PageKind::allCases()) {
+            StyledButton *card = nullptr;
+            for (StyledButton *c : cards) {
+                if (c->toolTip() == u"Crear una página de tipo "_qs + kind.label())
+                    card = c;
+            }
+            QVERIFY(card);
+            card->click();
+            const LocalPage page = f.page(*f.state.selectedPageID());
+            QCOMPARE(page.kind, kind);
+            QCOMPARE(page.status, kind.initialStatus());
+            QCOMPARE(page.parentID, std::nullopt);
+        }
+    }
+};
+
+TAVORN_TEST_MAIN(PageMenusTest)
+#include "tst_pagemenus.moc"

@@ -1,0 +1,223 @@
+#include "TavornTest.h"
+
+#include "StateFixture.h"
+#include "ui/window/SidebarModel.h"
+#include "ui/style/Theme.h"
+
+using namespace tavorn;
+using namespace tavorn::SidebarModel;
+using tavorn::test::titles;
+
+namespace {
+
+QStringList labels(const QList<AreaRow> &rows)
+{
+    QStringList result;
+    for (const AreaRow &row : rows)
+        result.append(row.label);
+    return result;
+}
+
+QStringList texts(const QList<ScreenEntry> &entries)
+{
+    QStringList result;
+    for (const ScreenEntry &entry : entries)
+        result.append(entry.text);
+    return result;
+}
+
+} // namespace
+
+class SidebarTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::StateFixture> f;
+    Product product;
+
+    LocalPage add(PageKind kind, const QString &title, PageStatus status,
+                  const std::optional<QString> &area = std::nullopt)
+    {
+        LocalPage page = f->addPage(product.id, kind, title);
+        page.status = status;
+        page.area = area;
+        f->state.store()->put(page);
+        return page;
+    }
+
+    LocalPage version(const QString &title, PageStatus status)
+    {
+        return add(PageKind::changelog, title, status);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<test::StateFixture>();
+        product = f->openWithProduct();
+    }
+
+    void cleanup() { f.reset(); }
+
+    void aProductWithoutPagesShowsOnlyTheFixedEntries()
+    {
+        QCOMPARE(texts(screenEntries(f->state)), (QStringList{u"Resumen"_qs, u"Ideas"_qs, u"Research"_qs}));
+        QVERIFY(!showsAreas(f->state));
+        QVERIFY(versions(f->state, {}).current.isEmpty());
+        // Empty lists show no count at all.
+        for (const ScreenEntry &entry : screenEntries(f->state))
+            QVERIFY(entry.count.value_or(0) == 0);
+        QVERIFY(screenEntries(f->state).first().selected);
+    }
+
+    void countsAndSelectionFollowTheState()
+    {
+        add(PageKind::spec, u"Idea suelta"_qs, PageStatus::research);
+        add(PageKind::doc, u"Pregunta · ¿Quién paga?"_qs, PageStatus::draft, AppState::researchArea);
+        add(PageKind::doc, u"Notas de research"_qs, PageStatus::draft, AppState::researchArea);
+        QCOMPARE(texts(screenEntries(f->state)),
+                 (QStringList{u"Resumen"_qs, u"Ideas"_qs, u"Tablero"_qs, u"Research"_qs}));
+        QCOMPARE(screenEntries(f->state)[1].count, 1);
+        QCOMPARE(screenEntries(f->state)[3].count, 1);
+
+        f->state.show(AppScreen::researchQuestion(QUuid::createUuid()));
+        QVERIFY(screenEntries(f->state)[3].selected);
+        QVERIFY(!screenEntries(f->state)[0].selected);
+        // An open page selects no entry.
+        f->state.setSelectedPageID(QUuid::createUuid());
+        QVERIFY(!isResearch(f->state));
+    }
+
+    void areasSortByValueAndLeaveTheReservedOnesOut()
+    {
+        add(PageKind::spec, u"Pagos"_qs, PageStatus::design, u"Área 10"_qs);
+        add(PageKind::spec, u"Entrada"_qs, PageStatus::design, u"Área 2"_qs);
+        add(PageKind::doc, u"Entrevista"_qs, PageStatus::draft, AppState::researchArea);
+        add(PageKind::doc, u"Boceto"_qs, PageStatus::draft, AppState::sketchArea);
+        QCOMPARE(labels(areaRows(f->state, {})), (QStringList{u"Área 2"_qs, u"Área 10"_qs}));
+
+        // Versions and ideas never make the row of pages without area.
+        version(u"Versión 1.0"_qs, PageStatus::published);
+        add(PageKind::spec, u"Idea"_qs, PageStatus::discovery);
+        QCOMPARE(labels(areaRows(f->state, {})).size(), 2);
+        add(PageKind::decision, u"Suelta"_qs, PageStatus::proposed);
+        const QList<AreaRow> rows = areaRows(f->state, {});
+        QCOMPARE(rows.last().label, u"Sin área"_qs);
+        QCOMPARE(rows.last().count, 1);
+        QCOMPARE(rows.last().help, u"Páginas que aún no tienen área"_qs);
+        QCOMPARE(rows.first().help, u"Todas las páginas del área Área 2"_qs);
+    }
+
+    void theAreaOfTheOpenPageIsListedAndFoldingItShowsTheArea()
+    {
+        const LocalPage page = add(PageKind::spec, u"Entrada"_qs, PageStatus::design, u"Cuenta"_qs);
+        add(PageKind::spec, u"Salida"_qs, PageStatus::concept_, u"Cuenta"_qs);
+        SidebarExpansion expansion;
+        QVERIFY(!isOpen(f->state, expansion, u"Cuenta"_qs));
+        f->state.setSelectedPageID(page.id);
+        QVERIFY(isOpen(f->state, expansion, u"Cuenta"_qs));
+        QCOMPARE(titles(areaRows(f->state, expansion).first().pages), (QStringList{u"Entrada"_qs, u"Salida"_qs}));
+        QVERIFY(!isOpen(f->state, expansion, u"cuenta"_qs));
+
+        toggle(f->state, expansion, u"Cuenta"_qs);
+        QVERIFY(!f->state.selectedPageID());
+        QCOMPARE(f->state.screen(), AppScreen::area(u"Cuenta"_qs));
+        QVERIFY(!isOpen(f->state, expansion, u"Cuenta"_qs));
+        QVERIFY(areaRows(f->state, expansion).first().selected);
+
+        // The area button leaves its row open on the area's screen.
+        showArea(f->state, expansion, std::nullopt);
+        QCOMPARE(f->state.screen(), AppScreen::noArea());
+        QVERIFY(expansion.expanded.contains(QString()));
+    }
+
+    void currentAndOlderVersions()
+    {
+        version(u"Versión 1.0"_qs, PageStatus::published);
+        const LocalPage live = version(u"Versión 1.1"_qs, PageStatus::published);
+        const LocalPage draft = version(u"Versión 1.2"_qs, PageStatus::draft);
+        SidebarExpansion expansion;
+        Versions shown = versions(f->state, expansion);
+        QCOMPARE(titles(shown.current), (QStringList{u"Versión 1.2"_qs, u"Versión 1.1"_qs}));
+        QCOMPARE(titles(shown.older), (QStringList{u"Versión 1.0"_qs}));
+        QVERIFY(!shown.olderOpen);
+        QVERIFY(shown.olderShown.isEmpty());
+
+        const PageSummary old = shown.older.first();
+        QCOMPARE(versionDot(draft.summary(), shown.liveID), Theme::accent);
+        QCOMPARE(versionNote(draft.summary(), shown.liveID), u"en camino"_qs);
+        QCOMPARE(versionDot(live.summary(), shown.liveID), Theme::green);
+        QCOMPARE(versionNote(live.summary(), shown.liveID), u"en producción"_qs);
+        QCOMPARE(versionDot(old, shown.liveID), Theme::dim);
+        QCOMPARE(versionNote(old, shown.liveID), QString());
+
+        toggleOlder(f->state, expansion);
+        shown = versions(f->state, expansion);
+        QCOMPARE(titles(shown.olderShown), (QStringList{u"Versión 1.0"_qs}));
+        QVERIFY(!shown.showsAll);
+    }
+
+    void anOpenOlderVersionListsTheOlderOnesUntilFolded()
+    {
+        version(u"Versión 2.0"_qs, PageStatus::published);
+        const LocalPage old = version(u"Versión 1.0"_qs, PageStatus::published);
+        SidebarExpansion expansion;
+        f->state.setSelectedPageID(old.id);
+        QVERIFY(versions(f->state, expansion).olderOpen);
+        toggleOlder(f->state, expansion);
+        QVERIFY(!f->state.selectedPageID());
+        QCOMPARE(f->state.screen(), AppScreen::kind(PageKind::changelog));
+        QVERIFY(!versions(f->state, expansion).olderOpen);
+    }
+
+    void noDraftAndNothingPublishedLeavesTheFirstVersionCurrent()
+    {
+        version(u"Versión 1.9"_qs, PageStatus::review);
+        version(u"Versión 1.10"_qs, PageStatus::review);
+        const Versions shown = versions(f->state, {});
+        QCOMPARE(titles(shown.current), (QStringList{u"Versión 1.10"_qs}));
+        QCOMPARE(versionDot(shown.current.first(), shown.liveID), Theme::dim);
+        QVERIFY(versionNote(shown.current.first(), shown.liveID).isEmpty());
+    }
+
+    void manyOlderVersionsListEightAndOfferTheWholeList_data()
+    {
+        QTest::addColumn<int>("older");
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<bool>("showsAll");
+        QTest::newRow("8 older") << 8 << 8 << false;
+        QTest::newRow("12 older") << 12 << 8 << true;
+    }
+
+    void manyOlderVersionsListEightAndOfferTheWholeList()
+    {
+        QFETCH(int, older);
+        QFETCH(int, listed);
+        QFETCH(bool, showsAll);
+        version(u"Versión 9.0"_qs, PageStatus::published);
+        for (int i = 1; i <= older; ++i)
+            version(u"Versión 1.%1"_qs.arg(i), PageStatus::published);
+        const Versions shown = versions(f->state, SidebarExpansion{{}, true});
+        QCOMPARE(shown.current.size(), 1);
+        QCOMPARE(shown.olderShown.size(), listed);
+        QCOMPARE(shown.olderShown.first().title, u"Versión 1.%1"_qs.arg(older));
+        QCOMPARE(shown.showsAll, showsAll);
+        QCOMPARE(shown.total, older + 1);
+    }
+
+    void versionTexts()
+    {
+        const LocalPage blank = version(u"   "_qs, PageStatus::draft);
+        QCOMPARE(versionTitle(blank.summary()), u"Sin nombre"_qs);
+        QCOMPARE(versionHelp(blank.summary()),
+                 u"Abrir la versión     y lo que trae · clic derecho para más opciones"_qs);
+        QVERIFY(versions(f->state, {}).showsPlus);
+        Product linked = product;
+        linked.githubRepo = u"alba/app"_qs;
+        f->state.store()->setProducts({linked});
+        QVERIFY(!versions(f->state, {}).showsPlus);
+    }
+};
+
+TAVORN_TEST_MAIN(SidebarTest)
+#include "tst_sidebar.moc"
