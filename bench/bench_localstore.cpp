@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 namespace {
@@ -39,35 +41,34 @@ double medianMs(int runs, const std::function<void()> &work)
 
 QString markdownOfAbout2KB(int n)
 {
-    QString text = QStringLiteral("# Página %1\n\n## Contexto\n\n").arg(n);
+    QString text = u"# Página %1\n\n## Contexto\n\n"_s.arg(n);
     while (text.size() < 1900)
-        text += QStringLiteral("Los usuarios necesitan exportar sus datos sin perder el formato; "
-                               "medimos cuántos lo intentan cada semana. ");
-    text += QStringLiteral("\n\n## Preguntas abiertas\n\n- [ ] ¿Qué formato piden más?\n");
+        text += u"Los usuarios necesitan exportar sus datos sin perder el formato; "
+                "medimos cuántos lo intentan cada semana. "_s;
+    text += u"\n\n## Preguntas abiertas\n\n- [ ] ¿Qué formato piden más?\n"_s;
     return text;
 }
 
 LocalPage benchPage(const QUuid &product, int n, const QDateTime &now)
 {
-    static const PageKind kinds[] = {PageKind::spec, PageKind::spec, PageKind::spec, PageKind::spec,
-                                     PageKind::decision, PageKind::decision, PageKind::changelog,
-                                     PageKind::doc, PageKind::doc, PageKind::doc};
+    static const PageKind kinds[]
+        = {PageKind::spec,     PageKind::spec,      PageKind::spec, PageKind::spec, PageKind::decision,
+           PageKind::decision, PageKind::changelog, PageKind::doc,  PageKind::doc,  PageKind::doc};
     static const PageStatus specStatuses[] = {PageStatus::research, PageStatus::discovery, PageStatus::concept_,
-                                              PageStatus::design, PageStatus::build, PageStatus::launched};
+                                              PageStatus::design,   PageStatus::build,     PageStatus::launched};
     const PageKind kind = kinds[n % 10];
-    const std::optional<PageStatus> status =
-        kind == PageKind::spec ? std::optional<PageStatus>(specStatuses[n % 6])
-        : kind == PageKind::changelog && n % 3 == 0 ? std::optional<PageStatus>(PageStatus::published)
-                                                    : std::nullopt;
+    const std::optional<PageStatus> status = kind == PageKind::spec ? std::optional<PageStatus>(specStatuses[n % 6])
+        : kind == PageKind::changelog && n % 3 == 0                 ? std::optional<PageStatus>(PageStatus::published)
+                                                                    : std::nullopt;
     LocalPage page = LocalPage::newIn(product, std::nullopt, kind, n, status, QUuid::createUuid(), now.addSecs(-n));
-    page.title = kind == PageKind::changelog ? QStringLiteral("Versión 1.%1").arg(n) : QStringLiteral("Página %1").arg(n);
-    page.slug = QStringLiteral("pagina-%1").arg(n);
+    page.title = kind == PageKind::changelog ? u"Versión 1.%1"_s.arg(n) : u"Página %1"_s.arg(n);
+    page.slug = u"pagina-%1"_s.arg(n);
     page.content = markdownOfAbout2KB(n);
     page.number = n;
-    page.area = QStringLiteral("Área %1").arg(n % 12);
+    page.area = u"Área %1"_s.arg(n % 12);
     page.dirty = false;
     page.revision = 0;
-    page.serverEditedAt = QStringLiteral("2024-05-01T10:00:00.123456+00:00");
+    page.serverEditedAt = u"2024-05-01T10:00:00.123456+00:00"_s;
     return page;
 }
 
@@ -83,7 +84,7 @@ int main(int argc, char *argv[])
 {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
     QCoreApplication app(argc, argv);
 
     const QUuid userID = QUuid::createUuid();
@@ -96,9 +97,9 @@ int main(int argc, char *argv[])
             Product product;
             product.id = QUuid::createUuid();
             product.workspaceID = userID;
-            product.name = QStringLiteral("Producto %1").arg(p);
-            product.slug = QStringLiteral("producto-%1").arg(p);
-            product.icon = QStringLiteral("🚀");
+            product.name = u"Producto %1"_s.arg(p);
+            product.slug = u"producto-%1"_s.arg(p);
+            product.icon = u"🚀"_s;
             list.append(product);
             products.append(product.id);
             for (int n = 1; n <= pagesPerProduct; ++n)
@@ -115,12 +116,12 @@ int main(int argc, char *argv[])
     }
     print("localstore_open_5000_pages", openMs, "ms");
 
-    UserDefaults defaults(home.path() + QStringLiteral("/config/bench.json"));
+    UserDefaults defaults(home.path() + u"/config/bench.json"_s);
     MemoryKeychain keychain;
     AppState state(nullptr, Clock::system(), defaults, keychain);
     state.setStore(std::move(opened));
     state.setSelectedProductID(products.first());
-    const QString area = QStringLiteral("Área 3");
+    const QString area = u"Área 3"_s;
     constexpr int runs = 51;
     size_t sink = 0;
     print("derived_pages_1000", medianMs(runs, [&] { sink += state.pages().size(); }), "ms");

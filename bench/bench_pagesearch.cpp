@@ -16,16 +16,18 @@
 #include <functional>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 namespace {
 
 QList<PageSummary> samplePages(int count)
 {
-    const QStringList words = {u"Pagos"_qs,      u"Cuenta"_qs,   u"Registro"_qs,   u"Notificaciones"_qs,
-                               u"Búsqueda"_qs,   u"Diseño"_qs,   u"Exportación"_qs, u"Facturación"_qs,
-                               u"Equipo"_qs,     u"Permisos"_qs, u"Integración"_qs, u"Informe"_qs,
-                               u"Sincronización"_qs, u"Móvil"_qs, u"Privacidad"_qs, u"Suscripción"_qs};
+    const QStringList words = {u"Pagos"_qs,          u"Cuenta"_qs,   u"Registro"_qs,    u"Notificaciones"_qs,
+                               u"Búsqueda"_qs,       u"Diseño"_qs,   u"Exportación"_qs, u"Facturación"_qs,
+                               u"Equipo"_qs,         u"Permisos"_qs, u"Integración"_qs, u"Informe"_qs,
+                               u"Sincronización"_qs, u"Móvil"_qs,    u"Privacidad"_qs,  u"Suscripción"_qs};
     const QStringList areas = {u"Pagos"_qs, u"Cuenta"_qs, u"Crecimiento"_qs, u"Research"_qs, u"Bocetos"_qs};
     QRandomGenerator random(7);
     const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
@@ -37,7 +39,7 @@ QList<PageSummary> samplePages(int count)
         page.productID = QUuid::createUuid();
         page.kind = PageKind::allCases()[i % 4];
         page.status = page.kind.initialStatus();
-        page.title = QStringLiteral("%1 de %2 y %3 — versión %4")
+        page.title = u"%1 de %2 y %3 — versión %4"_s
                          .arg(words[random.bounded(words.size())], words[random.bounded(words.size())],
                               words[random.bounded(words.size())])
                          .arg(i);
@@ -93,7 +95,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsSet("TAVORN_BENCH_FILTER_ONLY"))
         return 0;
     // The palette itself: one typed character, filtered and the list redrawn.
-    PageSearch palette(u"Ir a una página"_qs, pages, [](const PageSummary &) {}, [] {});
+    PageSearch palette(
+        u"Ir a una página"_qs, pages, [](const PageSummary &) {}, [] {});
     palette.show();
     QApplication::processEvents();
     std::vector<double> keystrokes;

@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <ctime>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 namespace {
@@ -41,11 +43,11 @@ public:
         backend.reset();
     }
 
-    template<typename F>
-    auto call(F f)
+    template <typename F> auto call(F f)
     {
         decltype(f()) result;
-        QMetaObject::invokeMethod(backend.get(), [&] { result = f(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            backend.get(), [&] { result = f(); }, Qt::BlockingQueuedConnection);
         return result;
     }
 
@@ -68,9 +70,9 @@ double median(QList<double> values)
 
 QString about2KB(int n)
 {
-    QString text = QStringLiteral("# Página %1\n\n").arg(n);
+    QString text = u"# Página %1\n\n"_s.arg(n);
     while (text.size() < 2000)
-        text += QStringLiteral("Los usuarios necesitan exportar sus datos sin perder el formato. ");
+        text += u"Los usuarios necesitan exportar sus datos sin perder el formato. "_s;
     return text;
 }
 
@@ -84,33 +86,31 @@ int main(int argc, char *argv[])
     ServerThread server;
     server.start();
     server.ready.acquire();
-    const QString email = QStringLiteral("bench@example.com");
-    const QString password = QStringLiteral("una-clave-larga-1");
+    const QString email = u"bench@example.com"_s;
+    const QString password = u"una-clave-larga-1"_s;
     const QUuid userID = *Uuid::parse(*server.call([&] { return server.backend->createUser(email, password); }));
     const QUrl base = server.call([&] { return server.backend->baseUrl(); });
     const QString anonKey = server.call([&] { return server.backend->anonKey(); });
 
     MemoryKeychain keychain;
-    auto client = SupabaseClient::create(
-        Configuration(QJsonObject{{Configuration::supabaseURLKey, base.toString()},
-                                  {Configuration::supabaseAnonKeyKey, anonKey}}),
-        keychain);
+    auto client = SupabaseClient::create(Configuration(QJsonObject{{Configuration::supabaseURLKey, base.toString()},
+                                                                   {Configuration::supabaseAnonKeyKey, anonKey}}),
+                                         keychain);
     blockingWait(client->signIn(email, password));
-    const QJsonArray workspaces = blockingWait(client->select(QStringLiteral("workspaces")));
-    const QJsonObject productValues{{QStringLiteral("workspace_id"), workspaces.first()[QStringLiteral("id")]},
-                                    {QStringLiteral("name"), QStringLiteral("Banco")},
-                                    {QStringLiteral("slug"), QStringLiteral("banco")}};
-    const QUuid productID =
-        *Uuid::parse(blockingWait(client->insert(QStringLiteral("products"), productValues))[QStringLiteral("id")].toString());
+    const QJsonArray workspaces = blockingWait(client->select(u"workspaces"_s));
+    const QJsonObject productValues{
+        {u"workspace_id"_s, workspaces.first()[u"id"_s]}, {u"name"_s, u"Banco"_s}, {u"slug"_s, u"banco"_s}};
+    const QUuid productID
+        = *Uuid::parse(blockingWait(client->insert(u"products"_s, productValues))[u"id"_s].toString());
 
     // The pages are written as another device would; the first pass below
     // downloads them all.
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (int n = 0; n < pageCount; ++n) {
         LocalPage page = LocalPage::newIn(productID, std::nullopt, PageKind::doc, n, std::nullopt, std::nullopt, now);
-        page.title = QStringLiteral("Página %1").arg(n);
+        page.title = u"Página %1"_s.arg(n);
         page.content = about2KB(n);
-        blockingWait(client->rpc(QStringLiteral("sync_page"), SyncEngine::syncPageParams(page)));
+        blockingWait(client->rpc(u"sync_page"_s, SyncEngine::syncPageParams(page)));
     }
     LocalStore::erase(userID);
     LocalStore store(userID);
@@ -131,8 +131,8 @@ int main(int argc, char *argv[])
         blockingWait(engine.run());
         cpu.append(threadCpuMs() - start);
         wall.append(double(elapsed.nsecsElapsed()) / 1e6);
-        const QList<devbackend::LoggedRequest> log =
-            server.call([&] { return server.backend->requestLog().entries(); });
+        const QList<devbackend::LoggedRequest> log
+            = server.call([&] { return server.backend->requestLog().entries(); });
         listRequests = textRequests = otherRequests = 0;
         for (const devbackend::LoggedRequest &request : log) {
             if (request.path != QLatin1String("/rest/v1/pages"))

@@ -5,8 +5,8 @@
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>

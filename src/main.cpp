@@ -5,14 +5,16 @@
 
 #include <QApplication>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tavorn"));
-    QApplication::setOrganizationName(QStringLiteral("Tavorn"));
+    QApplication::setApplicationName(u"Tavorn"_s);
+    QApplication::setOrganizationName(u"Tavorn"_s);
     QApplication::setApplicationVersion(QStringLiteral(TAVORN_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("tavorn"));
+    QApplication::setDesktopFileName(u"tavorn"_s);
 
     // The session ending quits as closing the window does: after the last
     // sync. Taken over before anyone can find this instance; a signal that

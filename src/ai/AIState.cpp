@@ -8,12 +8,12 @@
 #include <QJsonDocument>
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
-AIState::AIState(AppState &state)
-    : QObject(&state), m_state(state), m_claudeUsage(ClaudeUsage::saved(state.defaults()))
-{
-}
+AIState::AIState(AppState &state) : QObject(&state), m_state(state), m_claudeUsage(ClaudeUsage::saved(state.defaults()))
+{ }
 
 namespace {
 
@@ -23,9 +23,9 @@ std::optional<QString> storedTokenFor(const QByteArray &data, const QUuid &userI
 {
     try {
         const QJsonObject object = Json::parseObject(data);
-        if (Json::required<QUuid>(object, QStringLiteral("userID")) != userID)
+        if (Json::required<QUuid>(object, u"userID"_s) != userID)
             return std::nullopt;
-        return Json::required<QString>(object, QStringLiteral("token"));
+        return Json::required<QString>(object, u"token"_s);
     } catch (const Json::DecodeError &) {
         return std::nullopt;
     }
@@ -46,10 +46,9 @@ QCoro::Task<QString> AIState::pmToken()
             co_return *token;
     }
     QPointer<AIState> self(this);
-    const NewAccessToken created = co_await m_state.createAccessToken(QStringLiteral("Tavorn · Tavorn"), true);
+    const NewAccessToken created = co_await m_state.createAccessToken(u"Tavorn · Tavorn"_s, true);
     if (self) {
-        const QJsonObject stored{{QStringLiteral("userID"), Uuid::upper(userID)},
-                                 {QStringLiteral("token"), created.token}};
+        const QJsonObject stored{{u"userID"_s, Uuid::upper(userID)}, {u"token"_s, created.token}};
         m_state.keychain().save(QJsonDocument(stored).toJson(QJsonDocument::Compact), pmTokenAccount);
     }
     co_return created.token;
@@ -66,7 +65,7 @@ void AIState::setClaudeUsage(const std::optional<ClaudeUsage> &usage)
 
 void AIState::loadAnthropicKey()
 {
-    const std::optional<QByteArray> stored = m_state.keychain().load(QStringLiteral("anthropic"));
+    const std::optional<QByteArray> stored = m_state.keychain().load(u"anthropic"_s);
     if (!stored)
         return;
     const QString key = QString::fromUtf8(*stored);

@@ -13,6 +13,8 @@
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 class AppState;
 
 // The AI engine's state: the Claude plan usage, the Anthropic key, the one
@@ -33,7 +35,7 @@ public:
     // "Tavorn · Tavorn", kept there with that user's id. It outlives
     // sign-out. Throws when there is no session or the backend refuses.
     QCoro::Task<QString> pmToken();
-    static inline const QString pmTokenAccount = QStringLiteral("pm-mcp-token");
+    static inline const QString pmTokenAccount = u"pm-mcp-token"_s;
 
     TAVORN_OBSERVED(std::optional<QString>, anthropicKeyHint, setAnthropicKeyHint);
     TAVORN_STORED(std::optional<QString>, anthropicKey, setAnthropicKey);

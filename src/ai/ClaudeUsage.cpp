@@ -6,42 +6,44 @@
 
 #include <QJsonDocument>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
 
-const QString savedKey = QStringLiteral("claudeUsage");
+const QString savedKey = u"claudeUsage"_s;
 
 std::optional<ClaudeUsage::Window> readWindow(const QJsonObject &object, const QString &key)
 {
     const auto window = Json::optional<QJsonObject>(object, key);
     if (!window)
         return std::nullopt;
-    return ClaudeUsage::Window{Json::required<double>(*window, QStringLiteral("used")),
-                               ReferenceDate::fromSeconds(Json::required<double>(*window, QStringLiteral("resetsAt")))};
+    return ClaudeUsage::Window{Json::required<double>(*window, u"used"_s),
+                               ReferenceDate::fromSeconds(Json::required<double>(*window, u"resetsAt"_s))};
 }
 
 void writeWindow(QJsonObject &object, const QString &key, const std::optional<ClaudeUsage::Window> &window)
 {
     if (window)
-        object.insert(key, QJsonObject{{QStringLiteral("used"), window->used},
-                                       {QStringLiteral("resetsAt"), ReferenceDate::toSeconds(window->resetsAt)}});
+        object.insert(
+            key, QJsonObject{{u"used"_s, window->used}, {u"resetsAt"_s, ReferenceDate::toSeconds(window->resetsAt)}});
 }
 
 } // namespace
 
 ClaudeUsage ClaudeUsage::fromJson(const QJsonObject &object)
 {
-    return ClaudeUsage{readWindow(object, QStringLiteral("fiveHour")), readWindow(object, QStringLiteral("week")),
-                       ReferenceDate::fromSeconds(Json::required<double>(object, QStringLiteral("checkedAt")))};
+    return ClaudeUsage{readWindow(object, u"fiveHour"_s), readWindow(object, u"week"_s),
+                       ReferenceDate::fromSeconds(Json::required<double>(object, u"checkedAt"_s))};
 }
 
 QJsonObject ClaudeUsage::toJson() const
 {
     QJsonObject object;
-    writeWindow(object, QStringLiteral("fiveHour"), fiveHour);
-    writeWindow(object, QStringLiteral("week"), week);
-    object.insert(QStringLiteral("checkedAt"), ReferenceDate::toSeconds(checkedAt));
+    writeWindow(object, u"fiveHour"_s, fiveHour);
+    writeWindow(object, u"week"_s, week);
+    object.insert(u"checkedAt"_s, ReferenceDate::toSeconds(checkedAt));
     return object;
 }
 
@@ -59,8 +61,8 @@ std::optional<ClaudeUsage> ClaudeUsage::saved(const UserDefaults &defaults)
 
 void ClaudeUsage::setSaved(UserDefaults &defaults, const std::optional<ClaudeUsage> &usage)
 {
-    const QByteArray json = usage ? QJsonDocument(usage->toJson()).toJson(QJsonDocument::Compact)
-                                  : QByteArrayLiteral("null");
+    const QByteArray json
+        = usage ? QJsonDocument(usage->toJson()).toJson(QJsonDocument::Compact) : QByteArrayLiteral("null");
     defaults.setValue(savedKey, QString::fromUtf8(json));
 }
 

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -24,35 +26,34 @@ QCoro::Task<void> syncFromMenu(AppState *state)
 
 } // namespace
 
-AppMenus::AppMenus(AppState &state, Updates &updates, bool testBuild, QMenuBar &bar)
-    : QObject(&bar), m_state(state)
+AppMenus::AppMenus(AppState &state, Updates &updates, bool testBuild, QMenuBar &bar) : QObject(&bar), m_state(state)
 {
-    QMenu *app = bar.addMenu(QStringLiteral("Tavorn"));
+    QMenu *app = bar.addMenu(u"Tavorn"_s);
     m_checkForUpdates = UpdateCommands::add(*app, updates, testBuild);
     app->addSeparator();
-    m_quit = app->addAction(QStringLiteral("Salir de Tavorn"));
+    m_quit = app->addAction(u"Salir de Tavorn"_s);
     m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     m_quit->setMenuRole(QAction::QuitRole);
     connect(m_quit, &QAction::triggered, this, &AppMenus::quitRequested);
 
-    QMenu *file = bar.addMenu(QStringLiteral("Archivo"));
+    QMenu *file = bar.addMenu(u"Archivo"_s);
     m_newPage = file->addAction(QString());
     m_newPage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(m_newPage, &QAction::triggered, this, [this] { m_state.createPage(m_state.lastKind()); });
 
-    m_newIdea = file->addAction(QStringLiteral("Apuntar una idea"));
+    m_newIdea = file->addAction(u"Apuntar una idea"_s);
     m_newIdea->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
     connect(m_newIdea, &QAction::triggered, this,
             [this] { m_state.createPage(PageKind::spec, std::nullopt, PageStatus::research); });
 
-    m_newPageOfKind = file->addMenu(QStringLiteral("Nueva página de tipo"));
+    m_newPageOfKind = file->addMenu(u"Nueva página de tipo"_s);
     for (const PageKind kind : PageKind::allCases()) {
         QAction *action = m_newPageOfKind->addAction(kind.label());
         connect(action, &QAction::triggered, this, [this, kind] { m_state.createPage(kind); });
     }
 
     file->addSeparator();
-    m_syncNow = file->addAction(QStringLiteral("Sincronizar ahora"));
+    m_syncNow = file->addAction(u"Sincronizar ahora"_s);
     m_syncNow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(m_syncNow, &QAction::triggered, this, [this] { syncFromMenu(&m_state); });
 
@@ -63,7 +64,7 @@ AppMenus::AppMenus(AppState &state, Updates &updates, bool testBuild, QMenuBar &
 
 void AppMenus::refresh()
 {
-    m_newPage->setText(QStringLiteral("Nueva página: ") + m_state.lastKind().label());
+    m_newPage->setText(u"Nueva página: "_s + m_state.lastKind().label());
     const bool ready = m_state.phase() == AppState::Phase::ready;
     m_newIdea->setEnabled(ready);
     m_newPageOfKind->setEnabled(ready);

@@ -4,8 +4,7 @@ namespace tavorn {
 
 namespace {
 
-template<typename T, typename Variant>
-std::optional<T> payloadAs(const Variant &payload)
+template <typename T, typename Variant> std::optional<T> payloadAs(const Variant &payload)
 {
     if (const T *value = std::get_if<T>(&payload))
         return *value;

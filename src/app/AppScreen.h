@@ -20,16 +20,16 @@ public:
     enum class Case {
         home,
         connect,
-        service,          // a Service
-        design,           // a Figma file key
+        service, // a Service
+        design, // a Figma file key
         sketches,
         ideas,
         board,
         research,
         researchQuestion, // a page id
-        workshop,         // a spec's page id
-        kind,             // a PageKind
-        area,             // an area name
+        workshop, // a spec's page id
+        kind, // a PageKind
+        area, // an area name
         noArea,
     };
 
@@ -63,7 +63,7 @@ public:
 
 private:
     using Payload = std::variant<std::monostate, Service, QString, QUuid, PageKind>;
-    AppScreen(Case value, Payload payload) : m_case(value), m_payload(std::move(payload)) {}
+    AppScreen(Case value, Payload payload) : m_case(value), m_payload(std::move(payload)) { }
 
     Case m_case = Case::home;
     Payload m_payload;

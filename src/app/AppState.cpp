@@ -17,13 +17,15 @@
 
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
-const QString AppState::researchArea = QStringLiteral("Research");
-const QString AppState::sketchArea = QStringLiteral("Bocetos");
+const QString AppState::researchArea = u"Research"_s;
+const QString AppState::sketchArea = u"Bocetos"_s;
 
-AppState::AppState(std::unique_ptr<SupabaseClient> client, Clock &clock, UserDefaults &defaults,
-                   Keychain &keychain, QObject *parent)
+AppState::AppState(std::unique_ptr<SupabaseClient> client, Clock &clock, UserDefaults &defaults, Keychain &keychain,
+                   QObject *parent)
     : QObject(parent),
       m_client(std::move(client)),
       m_clock(clock),
@@ -40,8 +42,7 @@ AppState::AppState(std::unique_ptr<SupabaseClient> client, Clock &clock, UserDef
       m_metrics(new MetricsState(*this)),
       m_design(new DesignState(*this)),
       m_visits(new VisitsState(*this))
-{
-}
+{ }
 
 AppState::~AppState() = default;
 

@@ -24,12 +24,12 @@
 
 #include <QByteArray>
 #include <QCoroTask>
-#include <QImage>
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QSet>
-#include <QUrl>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 #include <chrono>
@@ -73,8 +73,8 @@ public:
     // `client` is absent when the configuration lacks the backend; start-up
     // reports it.
     explicit AppState(std::unique_ptr<SupabaseClient> client = mainClient(), Clock &clock = Clock::system(),
-                      UserDefaults &defaults = UserDefaults::standard(),
-                      Keychain &keychain = KeychainStore::system(), QObject *parent = nullptr);
+                      UserDefaults &defaults = UserDefaults::standard(), Keychain &keychain = KeychainStore::system(),
+                      QObject *parent = nullptr);
     ~AppState() override;
 
     // The client of this process's configuration, or nothing.

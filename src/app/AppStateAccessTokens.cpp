@@ -6,11 +6,13 @@
 #include "platform/Text.h"
 #include "platform/Uuid.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
 
-const QString tokensTable = QStringLiteral("access_tokens");
+const QString tokensTable = u"access_tokens"_s;
 constexpr qsizetype tokenNameLength = 60;
 
 } // namespace
@@ -22,17 +24,15 @@ std::optional<QString> AppState::mcpURL() const
     QString base = m_client->baseURL().toString();
     while (base.endsWith(u'/'))
         base.chop(1);
-    return base + QStringLiteral("/functions/v1/mcp");
+    return base + u"/functions/v1/mcp"_s;
 }
 
 QCoro::Task<QList<AccessToken>> AppState::accessTokens()
 {
     if (!m_client)
         throw SupabaseError::notConfigured();
-    const SupabaseClient::Query query{{QStringLiteral("select"), AccessToken::columns},
-                                      {QStringLiteral("order"), QStringLiteral("created_at.desc")}};
-    const QJsonArray rows =
-        co_await needingConnection(QStringLiteral("Ver las conexiones"), m_client->select(tokensTable, query));
+    const SupabaseClient::Query query{{u"select"_s, AccessToken::columns}, {u"order"_s, u"created_at.desc"_s}};
+    const QJsonArray rows = co_await needingConnection(u"Ver las conexiones"_s, m_client->select(tokensTable, query));
     QList<AccessToken> tokens;
     tokens.reserve(rows.size());
     for (const QJsonValue &row : rows)
@@ -46,19 +46,19 @@ QCoro::Task<NewAccessToken> AppState::createAccessToken(QString name, bool writa
         throw SupabaseError::notConfigured();
     QString tokenName = Text::leftGraphemes(Text::trimWhitespace(name), tokenNameLength);
     if (tokenName.isEmpty())
-        tokenName = QStringLiteral("Agente");
-    QJsonObject params{{QStringLiteral("token_name"), tokenName}, {QStringLiteral("writable"), writable}};
-    const QJsonValue answer = co_await needingConnection(
-        QStringLiteral("Conectar una IA"), m_client->rpc(QStringLiteral("create_access_token"), params));
-    co_return NewAccessToken::fromJson(Json::decodeValue<QJsonObject>(answer, QStringLiteral("create_access_token")));
+        tokenName = u"Agente"_s;
+    QJsonObject params{{u"token_name"_s, tokenName}, {u"writable"_s, writable}};
+    const QJsonValue answer
+        = co_await needingConnection(u"Conectar una IA"_s, m_client->rpc(u"create_access_token"_s, params));
+    co_return NewAccessToken::fromJson(Json::decodeValue<QJsonObject>(answer, u"create_access_token"_s));
 }
 
 QCoro::Task<void> AppState::revokeAccessToken(QUuid tokenID)
 {
     if (!m_client)
         throw SupabaseError::notConfigured();
-    const SupabaseClient::Query where{{QStringLiteral("id"), QStringLiteral("eq.") + Uuid::lower(tokenID)}};
-    co_await needingConnection(QStringLiteral("Desconectar una IA"), m_client->remove(tokensTable, where));
+    const SupabaseClient::Query where{{u"id"_s, u"eq."_s + Uuid::lower(tokenID)}};
+    co_await needingConnection(u"Desconectar una IA"_s, m_client->remove(tokensTable, where));
 }
 
 } // namespace tavorn

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -21,9 +23,8 @@ double nextPosition(const QList<PageSummary> &siblings)
 {
     if (siblings.isEmpty())
         return 1;
-    const auto highest = std::max_element(siblings.begin(), siblings.end(), [](const auto &a, const auto &b) {
-        return a.position < b.position;
-    });
+    const auto highest = std::max_element(siblings.begin(), siblings.end(),
+                                          [](const auto &a, const auto &b) { return a.position < b.position; });
     return highest->position + 1;
 }
 
@@ -95,9 +96,9 @@ void AppState::createIdea(const QString &title, const std::optional<QString> &ar
     const QString trimmed = Text::trimWhitespace(title);
     if (trimmed.isEmpty())
         return;
-    LocalPage page = LocalPage::newIn(product->id, std::nullopt, PageKind::spec,
-                                      nextPosition(siblingsOf(pages(), std::nullopt)), PageStatus::research,
-                                      QUuid::createUuid(), m_clock.now());
+    LocalPage page
+        = LocalPage::newIn(product->id, std::nullopt, PageKind::spec, nextPosition(siblingsOf(pages(), std::nullopt)),
+                           PageStatus::research, QUuid::createUuid(), m_clock.now());
     page.title = Text::leftGraphemes(trimmed, ideaTitleLength);
     page.area = area;
     putNewPage(page);
@@ -122,7 +123,7 @@ void AppState::saveLocal(const QUuid &pageID, const std::optional<QString> &titl
         return;
     QString newTitle = page->title;
     if (title)
-        newTitle = Text::trimBlanks(*title).isEmpty() ? QStringLiteral("Sin título") : *title;
+        newTitle = Text::trimBlanks(*title).isEmpty() ? u"Sin título"_s : *title;
     const QString newContent = content.value_or(page->content);
     if (newTitle == page->title && newContent == page->content)
         return;

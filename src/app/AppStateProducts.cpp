@@ -11,16 +11,18 @@
 
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
 
-const QString productsTable = QStringLiteral("products");
-const QString logoBucket = QStringLiteral("page-images");
+const QString productsTable = u"products"_s;
+const QString logoBucket = u"page-images"_s;
 
 SupabaseError slugTaken()
 {
-    return SupabaseError::http(409, QStringLiteral("23505"), QStringLiteral("Esa dirección ya está cogida. Prueba otra."));
+    return SupabaseError::http(409, u"23505"_s, u"Esa dirección ya está cogida. Prueba otra."_s);
 }
 
 QList<Product> replacing(QList<Product> products, const Product &changed)
@@ -42,27 +44,25 @@ QCoro::Task<void> AppState::createProduct(QString name, QString slug, QString ic
     SupabaseClient &client = *m_client;
     std::optional<Product> created;
     try {
-        const SupabaseClient::Query query{{QStringLiteral("select"), QStringLiteral("id,name,plan")}};
-        const QJsonArray workspaces = co_await client.select(QStringLiteral("workspaces"), query);
+        const SupabaseClient::Query query{{u"select"_s, u"id,name,plan"_s}};
+        const QJsonArray workspaces = co_await client.select(u"workspaces"_s, query);
         if (!self)
             co_return;
         if (workspaces.isEmpty())
-            throw SupabaseError::http(404, std::nullopt, QStringLiteral("No encuentro tu workspace. Vuelve a entrar."));
-        const Workspace workspace =
-            Workspace::fromJson(Json::decodeValue<QJsonObject>(workspaces.first(), QStringLiteral("workspaces")));
-        QJsonObject values{{QStringLiteral("workspace_id"), Uuid::lower(workspace.id)},
-                           {QStringLiteral("name"), name},
-                           {QStringLiteral("slug"), slug},
-                           {QStringLiteral("icon"), icon}};
+            throw SupabaseError::http(404, std::nullopt, u"No encuentro tu workspace. Vuelve a entrar."_s);
+        const Workspace workspace
+            = Workspace::fromJson(Json::decodeValue<QJsonObject>(workspaces.first(), u"workspaces"_s));
+        QJsonObject values{
+            {u"workspace_id"_s, Uuid::lower(workspace.id)}, {u"name"_s, name}, {u"slug"_s, slug}, {u"icon"_s, icon}};
         const QJsonObject row = co_await client.insert(productsTable, values, Product::columns);
         created = Product::fromJson(row);
     } catch (const SupabaseError &error) {
-        if (error.postgresCode() == QStringLiteral("23505"))
+        if (error.postgresCode() == u"23505"_s)
             throw slugTaken();
         throw;
     } catch (const std::exception &error) {
         if (isOffline(error))
-            throw offlineError(QStringLiteral("Crear un producto"));
+            throw offlineError(u"Crear un producto"_s);
         throw;
     }
     if (!self || !m_store)
@@ -79,8 +79,8 @@ QCoro::Task<void> AppState::updateProduct(QUuid productID, QString name, QString
     if (!m_client || !product)
         co_return;
     QPointer<AppState> self(this);
-    QJsonObject values{{QStringLiteral("name"), name}, {QStringLiteral("icon"), icon}};
-    co_await needingConnection(QStringLiteral("Cambiar un producto"), m_client->update(productsTable, productID, values));
+    QJsonObject values{{u"name"_s, name}, {u"icon"_s, icon}};
+    co_await needingConnection(u"Cambiar un producto"_s, m_client->update(productsTable, productID, values));
     if (!self || !m_store)
         co_return;
     product->name = name;
@@ -100,21 +100,20 @@ QCoro::Task<void> AppState::setProductLogo(QUuid productID, std::optional<QImage
         if (image) {
             const auto png = ProductLogo::png(*image);
             if (!png)
-                throw SupabaseError::http(400, std::nullopt, QStringLiteral("No se pudo leer esa imagen."));
+                throw SupabaseError::http(400, std::nullopt, u"No se pudo leer esa imagen."_s);
             // A new object for every upload: cached copies of the old logo never go stale.
-            const QString path = Uuid::lower(product->workspaceID) + QStringLiteral("/logos/") +
-                                 Uuid::lower(product->id) + u'/' + Uuid::lower(QUuid::createUuid()) +
-                                 QStringLiteral(".png");
-            const QUrl url = co_await client.upload(logoBucket, path, *png, QStringLiteral("image/png"));
+            const QString path = Uuid::lower(product->workspaceID) + u"/logos/"_s + Uuid::lower(product->id) + u'/'
+                + Uuid::lower(QUuid::createUuid()) + u".png"_s;
+            const QUrl url = co_await client.upload(logoBucket, path, *png, u"image/png"_s);
             if (!self)
                 co_return;
             address = url.toString();
         }
-        QJsonObject values{{QStringLiteral("logo_url"), Json::orNull(address)}};
+        QJsonObject values{{u"logo_url"_s, Json::orNull(address)}};
         co_await client.update(productsTable, productID, values);
     } catch (const std::exception &error) {
         if (isOffline(error))
-            throw offlineError(QStringLiteral("Cambiar el logo"));
+            throw offlineError(u"Cambiar el logo"_s);
         throw;
     }
     if (!self || !m_store)
@@ -128,8 +127,8 @@ QCoro::Task<void> AppState::deleteProduct(QUuid productID)
     if (!m_client || !m_store)
         co_return;
     QPointer<AppState> self(this);
-    const SupabaseClient::Query where{{QStringLiteral("id"), QStringLiteral("eq.") + Uuid::lower(productID)}};
-    co_await needingConnection(QStringLiteral("Borrar un producto"), m_client->remove(productsTable, where));
+    const SupabaseClient::Query where{{u"id"_s, u"eq."_s + Uuid::lower(productID)}};
+    co_await needingConnection(u"Borrar un producto"_s, m_client->remove(productsTable, where));
     if (!self || !m_store)
         co_return;
     QList<QUuid> pagesOfProduct;

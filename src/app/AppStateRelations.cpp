@@ -7,9 +7,10 @@
 #include "model/PageLink.h"
 #include "platform/Text.h"
 
-
 #include <algorithm>
 #include <limits>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -157,14 +158,14 @@ QList<AppState::OpenQuestion> AppState::openQuestions() const
         return {};
     QList<const LocalPage *> specs;
     for (const LocalPage &page : m_store->pages()) {
-        if (page.productID == *m_selectedProductID && page.kind == PageKind::spec &&
-            page.status != PageStatus::launched && !page.status.isIdea())
+        if (page.productID == *m_selectedProductID && page.kind == PageKind::spec && page.status != PageStatus::launched
+            && !page.status.isIdea())
             specs.append(&page);
     }
     std::stable_sort(specs.begin(), specs.end(),
                      [](const LocalPage *a, const LocalPage *b) { return a->editedAt > b->editedAt; });
 
-    const QString taskMark = QStringLiteral("- [ ]");
+    const QString taskMark = u"- [ ]"_s;
     QList<OpenQuestion> result;
     for (const LocalPage *page : std::as_const(specs)) {
         bool inSection = false;
@@ -172,7 +173,7 @@ QList<AppState::OpenQuestion> AppState::openQuestions() const
         for (const QString &rawLine : page->content.split(u'\n')) {
             const QString line = Text::trimBlanks(rawLine);
             if (isHeading(line)) {
-                inSection = line.contains(QStringLiteral("preguntas abiertas"), Qt::CaseInsensitive);
+                inSection = line.contains(u"preguntas abiertas"_s, Qt::CaseInsensitive);
                 continue;
             }
             if (!inSection || !line.startsWith(taskMark))

@@ -9,13 +9,15 @@
 
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
 
 QString welcomeKey(const QUuid &userID)
 {
-    return QStringLiteral("welcome.hidden.") + Uuid::lower(userID);
+    return u"welcome.hidden."_s + Uuid::lower(userID);
 }
 
 } // namespace

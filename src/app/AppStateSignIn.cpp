@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 AppState::URLOpener AppState::systemURLOpener()
@@ -75,7 +77,7 @@ void AppState::signInWithGitHub()
     if (!backend)
         return;
     setErrorMessage(std::nullopt);
-    m_openURL(backend->oauthURL(QStringLiteral("github")));
+    m_openURL(backend->oauthURL(u"github"_s));
 }
 
 QCoro::Task<QSet<QString>> AppState::enabledSignInProviders()

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -37,10 +39,9 @@ Ending endingOf(const std::exception_ptr &error, QString &message)
         message = failure.message();
     } catch (const std::exception &failure) {
         message = QString::fromUtf8(failure.what());
-    } catch (...) {
-    }
+    } catch (...) { }
     if (message.isEmpty())
-        message = QStringLiteral("No se pudo sincronizar.");
+        message = u"No se pudo sincronizar."_s;
     return Ending::failed;
 }
 

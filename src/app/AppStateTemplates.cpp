@@ -11,11 +11,13 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
 
-const QString templatesTable = QStringLiteral("page_templates");
+const QString templatesTable = u"page_templates"_s;
 
 } // namespace
 
@@ -44,13 +46,13 @@ QCoro::Task<void> AppState::saveTemplate(QUuid pageID, QString name)
     const auto product = page ? productInStore(page->productID) : std::nullopt;
     if (!m_client || !product)
         throw SupabaseError::notConfigured();
-    QJsonObject values{{QStringLiteral("workspace_id"), Uuid::lower(product->workspaceID)},
-                       {QStringLiteral("name"), name},
-                       {QStringLiteral("kind"), page->kind.rawValue()},
-                       {QStringLiteral("idea"), page->status.isIdea()},
-                       {QStringLiteral("content"), page->content}};
-    const QJsonObject row = co_await needingConnection(
-        QStringLiteral("Guardar una plantilla"), m_client->insert(templatesTable, values, PageTemplate::columns));
+    QJsonObject values{{u"workspace_id"_s, Uuid::lower(product->workspaceID)},
+                       {u"name"_s, name},
+                       {u"kind"_s, page->kind.rawValue()},
+                       {u"idea"_s, page->status.isIdea()},
+                       {u"content"_s, page->content}};
+    const QJsonObject row = co_await needingConnection(u"Guardar una plantilla"_s,
+                                                       m_client->insert(templatesTable, values, PageTemplate::columns));
     const PageTemplate saved = PageTemplate::fromJson(row);
     if (!self || !m_store)
         co_return;
@@ -68,13 +70,13 @@ QCoro::Task<void> AppState::deleteTemplate(QUuid templateID)
     if (!m_client || !m_store)
         co_return;
     QPointer<AppState> self(this);
-    const SupabaseClient::Query where{{QStringLiteral("id"), QStringLiteral("eq.") + Uuid::lower(templateID)}};
+    const SupabaseClient::Query where{{u"id"_s, u"eq."_s + Uuid::lower(templateID)}};
     std::optional<QString> failure;
     try {
         co_await m_client->remove(templatesTable, where);
     } catch (const std::exception &error) {
-        failure = isOffline(error) ? QStringLiteral("Borrar una plantilla necesita conexión a internet.")
-                                   : QStringLiteral("No se pudo borrar la plantilla. ") + messageOf(error);
+        failure = isOffline(error) ? u"Borrar una plantilla necesita conexión a internet."_s
+                                   : u"No se pudo borrar la plantilla. "_s + messageOf(error);
     }
     if (!self)
         co_return;

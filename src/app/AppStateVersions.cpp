@@ -7,21 +7,23 @@
 
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 QCoro::Task<QList<PageVersion>> AppState::loadVersions(QUuid pageID)
 {
     if (!m_client)
         throw SupabaseError::notConfigured();
-    const SupabaseClient::Query query{{QStringLiteral("select"), QStringLiteral("id,title,content,created_at")},
-                                      {QStringLiteral("page_id"), QStringLiteral("eq.") + Uuid::lower(pageID)},
-                                      {QStringLiteral("order"), QStringLiteral("created_at.desc")},
-                                      {QStringLiteral("limit"), QStringLiteral("30")}};
-    const QJsonArray rows = co_await m_client->select(QStringLiteral("page_versions"), query);
+    const SupabaseClient::Query query{{u"select"_s, u"id,title,content,created_at"_s},
+                                      {u"page_id"_s, u"eq."_s + Uuid::lower(pageID)},
+                                      {u"order"_s, u"created_at.desc"_s},
+                                      {u"limit"_s, u"30"_s}};
+    const QJsonArray rows = co_await m_client->select(u"page_versions"_s, query);
     QList<PageVersion> versions;
     versions.reserve(rows.size());
     for (const QJsonValue &row : rows)
-        versions.append(PageVersion::fromJson(Json::decodeValue<QJsonObject>(row, QStringLiteral("page_versions"))));
+        versions.append(PageVersion::fromJson(Json::decodeValue<QJsonObject>(row, u"page_versions"_s)));
     co_return versions;
 }
 
@@ -42,12 +44,11 @@ QCoro::Task<QUrl> AppState::uploadImage(QByteArray data, QString fileExtension, 
     if (!m_client || !product)
         throw SupabaseError::notSignedIn();
     if (data.size() > maxImageBytes)
-        throw SupabaseError::http(413, std::nullopt, QStringLiteral("La imagen pesa más de 5 MB."));
-    const QString path = Uuid::lower(product->workspaceID) + u'/' + Uuid::lower(pageID) + u'/' +
-                         Uuid::lower(QUuid::createUuid()) + u'.' + fileExtension;
+        throw SupabaseError::http(413, std::nullopt, u"La imagen pesa más de 5 MB."_s);
+    const QString path = Uuid::lower(product->workspaceID) + u'/' + Uuid::lower(pageID) + u'/'
+        + Uuid::lower(QUuid::createUuid()) + u'.' + fileExtension;
     co_return co_await needingConnection(
-        QStringLiteral("Subir imágenes"),
-        m_client->upload(QStringLiteral("page-images"), path, std::move(data), std::move(contentType)));
+        u"Subir imágenes"_s, m_client->upload(u"page-images"_s, path, std::move(data), std::move(contentType)));
 }
 
 } // namespace tavorn

@@ -1,22 +1,24 @@
 #include "app/AppWindow.h"
 
-#include "ui/style/AppIcon.h"
 #include "app/AppMenus.h"
 #include "app/RootView.h"
 #include "app/TestBuildBadge.h"
 #include "platform/UserDefaults.h"
+#include "ui/style/AppIcon.h"
 #include "ui/style/TextSize.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 AppWindow::AppWindow(AppState &state, Updates &updates, bool testBuild, QWidget *parent)
     : QMainWindow(parent), m_state(state), m_testBuild(testBuild), m_content(new QWidget)
 {
-    setObjectName(QStringLiteral("main"));
+    setObjectName(u"main"_s);
     setWindowTitle(title(testBuild));
     setWindowIcon(AppIcon::icon());
     setMinimumSize(820, 520);
@@ -38,7 +40,7 @@ AppWindow::AppWindow(AppState &state, Updates &updates, bool testBuild, QWidget 
 
 QString AppWindow::title(bool testBuild)
 {
-    return testBuild ? QStringLiteral("Tavorn (pruebas)") : QStringLiteral("Tavorn");
+    return testBuild ? u"Tavorn (pruebas)"_s : u"Tavorn"_s;
 }
 
 RootView *AppWindow::rootView() const

@@ -7,15 +7,17 @@
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 // The launch arguments a test build honours to show a screen without going
 // through the steps that lead to it. A release build ignores them all.
 namespace LaunchArguments {
 
-inline const QString welcome = QStringLiteral("--bienvenida"); // optionally followed by a step number
-inline const QString updateNotice = QStringLiteral("--aviso-actualizacion");
-inline const QString connectAI = QStringLiteral("--conectar-ia");
-inline const QString aiSettings = QStringLiteral("--ajustes-ia");
-inline const QString documentWithAI = QStringLiteral("--documentar");
+inline const QString welcome = u"--bienvenida"_s; // optionally followed by a step number
+inline const QString updateNotice = u"--aviso-actualizacion"_s;
+inline const QString connectAI = u"--conectar-ia"_s;
+inline const QString aiSettings = u"--ajustes-ia"_s;
+inline const QString documentWithAI = u"--documentar"_s;
 
 // Whether `name` is among `arguments` and the build honours it.
 bool has(const QStringList &arguments, const QString &name, bool testBuild);

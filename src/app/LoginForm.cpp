@@ -5,11 +5,13 @@
 #include "platform/Error.h"
 #include "platform/Text.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 QString LoginForm::title() const
 {
-    return creating && !showsCodeStep() ? QStringLiteral("Crea tu cuenta") : QStringLiteral("Entra en Tavorn");
+    return creating && !showsCodeStep() ? u"Crea tu cuenta"_s : u"Entra en Tavorn"_s;
 }
 
 bool LoginForm::canSubmit() const
@@ -40,18 +42,18 @@ QString LoginForm::submittedAddress() const
 
 QString LoginForm::passwordPlaceholder() const
 {
-    return creating ? QStringLiteral("Contraseña (al menos 8 caracteres)") : QStringLiteral("Contraseña");
+    return creating ? u"Contraseña (al menos 8 caracteres)"_s : u"Contraseña"_s;
 }
 
 QString LoginForm::submitLabel() const
 {
-    return creating ? QStringLiteral("Crear cuenta") : QStringLiteral("Entrar");
+    return creating ? u"Crear cuenta"_s : u"Entrar"_s;
 }
 
 QString LoginForm::submitToolTip() const
 {
-    return creating ? QStringLiteral("Crear tu cuenta de Tavorn con este correo y contraseña")
-                    : QStringLiteral("Entrar con tu correo y contraseña");
+    return creating ? u"Crear tu cuenta de Tavorn con este correo y contraseña"_s
+                    : u"Entrar con tu correo y contraseña"_s;
 }
 
 std::optional<LoginForm::Message> LoginForm::message(const std::optional<QString> &stateError) const
@@ -77,15 +79,13 @@ QString LoginForm::filteredCode(const QString &typed)
 
 QString LoginForm::confirmationNotice(const QString &address)
 {
-    return QStringLiteral("Te hemos enviado un correo a %1 para confirmar la cuenta. Ábrelo y vuelve a entrar.")
-        .arg(address);
+    return u"Te hemos enviado un correo a %1 para confirmar la cuenta. Ábrelo y vuelve a entrar."_s.arg(address);
 }
 
 QString LoginForm::codeStepExplanation(const QString &address)
 {
-    return QStringLiteral("Te hemos enviado un correo a **%1**. Escribe el código de 6 dígitos o abre el enlace en "
-                          "este Mac.")
-        .arg(address);
+    return u"Te hemos enviado un correo a **%1**. Escribe el código de 6 dígitos o abre el enlace en "
+           "este Mac."_s.arg(address);
 }
 
 QString LoginForm::signInFailure(const std::exception &error)
@@ -101,8 +101,8 @@ QString LoginForm::sendFailure(const std::exception &error)
 {
     if (const auto *backend = dynamic_cast<const SupabaseError *>(&error)) {
         if (backend->isHttp(429))
-            return QStringLiteral("Demasiados intentos. Espera un minuto.");
-        return QStringLiteral("No se pudo enviar el correo. ") + backend->message();
+            return u"Demasiados intentos. Espera un minuto."_s;
+        return u"No se pudo enviar el correo. "_s + backend->message();
     }
     return noConnection;
 }

@@ -8,6 +8,8 @@
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 // The sign-in screen's own state and every decision drawn from it: what the
 // screen titles, enables and says. LoginView holds one and runs the requests.
 struct LoginForm
@@ -30,7 +32,7 @@ struct LoginForm
 
     bool showsCodeStep() const { return sentTo.has_value(); }
     QString title() const;
-    bool showsGitHub() const { return providers.contains(QStringLiteral("github")); }
+    bool showsGitHub() const { return providers.contains(u"github"_s); }
     // The "@" test looks at the address as typed; the requests trim it.
     bool canSubmit() const;
     bool canSendLink() const;
@@ -62,10 +64,9 @@ struct LoginForm
     // What a failed request says.
     static QString signInFailure(const std::exception &error);
     static QString sendFailure(const std::exception &error);
-    static inline const QString invalidCode = QStringLiteral("El código no es válido o ha caducado.");
-    static inline const QString noConnection = QStringLiteral("No hay conexión con el servidor.");
-    static inline const QString gitHubNotice =
-        QStringLiteral("Sigue en el navegador: autoriza Tavorn en GitHub y volverás aquí.");
+    static inline const QString invalidCode = u"El código no es válido o ha caducado."_s;
+    static inline const QString noConnection = u"No hay conexión con el servidor."_s;
+    static inline const QString gitHubNotice = u"Sigue en el navegador: autoriza Tavorn en GitHub y volverás aquí."_s;
 };
 
 } // namespace tavorn

@@ -1,16 +1,16 @@
 #include "app/LoginView.h"
 
-#include "ui/style/AppIcon.h"
 #include "app/AppState.h"
-#include "ui/style/CenteredCard.h"
 #include "app/LoginButtonStyle.h"
-#include "ui/style/Spinner.h"
-#include "ui/style/ThemedLabel.h"
 #include "backend/SupabaseError.h"
+#include "ui/style/AppIcon.h"
+#include "ui/style/CenteredCard.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,12 +21,14 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
 
-const QString subtitle = QStringLiteral("Todo lo que es tu producto en un sitio: specs, decisiones, versiones y guías, "
-                                        "junto a su código, su diseño y lo que hay en producción.");
+const QString subtitle = u"Todo lo que es tu producto en un sitio: specs, decisiones, versiones y guías, "
+                         "junto a su código, su diseño y lo que hay en producción."_s;
 
 QVBoxLayout *column(QWidget *widget, int spacing)
 {
@@ -111,7 +113,7 @@ LoginView::LoginView(AppState &state, QWidget *parent) : QWidget(parent), m_stat
     m_steps->addWidget(codeStep());
     stack->addWidget(m_steps);
     m_message = new QLabel;
-    m_message->setObjectName(QStringLiteral("message"));
+    m_message->setObjectName(u"message"_s);
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     // The callout style, not scaled by the text size.
@@ -139,7 +141,7 @@ QWidget *LoginView::header()
     auto *texts = new QWidget;
     auto *textColumn = column(texts, 6);
     m_title = themedLabel(QString(), 22, QFont::Bold, Theme::textStrong);
-    m_title->setObjectName(QStringLiteral("title"));
+    m_title->setObjectName(u"title"_s);
     QLabel *sub = themedLabel(subtitle, 13, QFont::Normal, Theme::textMuted);
     sub->setWordWrap(true);
     textColumn->addWidget(m_title);
@@ -170,8 +172,8 @@ QWidget *LoginView::passwordStep()
     m_providers = new QWidget;
     auto *providers = column(m_providers, 14);
     m_gitHub = new StyledButton(LinkButtonStyle());
-    m_gitHub->setObjectName(QStringLiteral("github"));
-    m_gitHub->setToolTip(QStringLiteral("Entrar o crear la cuenta con tu cuenta de GitHub"));
+    m_gitHub->setObjectName(u"github"_s);
+    m_gitHub->setToolTip(u"Entrar o crear la cuenta con tu cuenta de GitHub"_s);
     m_gitHub->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_gitHub->setFixedHeight(36);
     auto *faceLayout = new QHBoxLayout(m_gitHub);
@@ -181,7 +183,7 @@ QWidget *LoginView::passwordStep()
     auto *faceRow = new QHBoxLayout(face);
     faceRow->setContentsMargins(0, 0, 0, 0);
     faceRow->addStretch();
-    faceRow->addWidget(themedLabel(QStringLiteral("Continuar con GitHub"), 13, QFont::DemiBold, Theme::textStrong));
+    faceRow->addWidget(themedLabel(u"Continuar con GitHub"_s, 13, QFont::DemiBold, Theme::textStrong));
     faceRow->addStretch();
     faceLayout->addWidget(face);
     connect(m_gitHub, &QAbstractButton::clicked, this, &LoginView::openGitHub);
@@ -191,15 +193,15 @@ QWidget *LoginView::passwordStep()
     dividerRow->setContentsMargins(0, 0, 0, 0);
     dividerRow->setSpacing(10);
     dividerRow->addWidget(line(), 1, Qt::AlignVCenter);
-    dividerRow->addWidget(themedLabel(QStringLiteral("o con tu correo"), 11, QFont::Normal, Theme::textFaint));
+    dividerRow->addWidget(themedLabel(u"o con tu correo"_s, 11, QFont::Normal, Theme::textFaint));
     dividerRow->addWidget(line(), 1, Qt::AlignVCenter);
     providers->addWidget(divider);
     layout->addWidget(m_providers);
 
     auto *form = new QWidget;
     auto *formLayout = column(form, 10);
-    m_email = largeField(QStringLiteral("tu@correo.es"), QStringLiteral("email"));
-    m_password = largeField(QString(), QStringLiteral("password"));
+    m_email = largeField(u"tu@correo.es"_s, u"email"_s);
+    m_password = largeField(QString(), u"password"_s);
     m_password->setEchoMode(QLineEdit::Password);
     connect(m_email, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_form.email = text;
@@ -211,7 +213,7 @@ QWidget *LoginView::passwordStep()
     });
     connect(m_email, &QLineEdit::returnPressed, this, [this] { submit(); });
     connect(m_password, &QLineEdit::returnPressed, this, [this] { submit(); });
-    m_submit = loginButton(QStringLiteral("submit"), &m_submitLabel, &m_submitSpinner);
+    m_submit = loginButton(u"submit"_s, &m_submitLabel, &m_submitSpinner);
     connect(m_submit, &QAbstractButton::clicked, this, [this] { submit(); });
     formLayout->addWidget(m_email);
     formLayout->addWidget(m_password);
@@ -222,11 +224,11 @@ QWidget *LoginView::passwordStep()
     linksRow->setContentsMargins(0, 2, 0, 0);
     linksRow->setSpacing(4);
     m_question = themedLabel(QString(), 12, QFont::Normal, Theme::textMuted);
-    m_toggle = linkButton(QString(), QString(), QStringLiteral("toggleCreating"));
+    m_toggle = linkButton(QString(), QString(), u"toggleCreating"_s);
     connect(m_toggle, &QAbstractButton::clicked, this, &LoginView::toggleCreating);
-    m_sendLink = linkButton(QStringLiteral("Entrar con un enlace"),
-                            QStringLiteral("Sin contraseña: te enviamos un correo para entrar. Sirve si la has olvidado"),
-                            QStringLiteral("sendLink"));
+    m_sendLink
+        = linkButton(u"Entrar con un enlace"_s,
+                     u"Sin contraseña: te enviamos un correo para entrar. Sirve si la has olvidado"_s, u"sendLink"_s);
     connect(m_sendLink, &QAbstractButton::clicked, this, [this] { send(); });
     linksRow->addWidget(m_question);
     linksRow->addWidget(m_toggle);
@@ -246,11 +248,11 @@ QWidget *LoginView::codeStep()
     m_explanation->setWordWrap(true);
     layout->addWidget(m_explanation);
 
-    m_code = largeField(QStringLiteral("123456"), QStringLiteral("code"));
+    m_code = largeField(u"123456"_s, u"code"_s);
     followTheme(m_code, [code = m_code] {
         QFont mono = Theme::font(18, QFont::Medium);
         mono.setStyleHint(QFont::Monospace);
-        mono.setFamily(QStringLiteral("monospace"));
+        mono.setFamily(u"monospace"_s);
         code->setFont(mono);
     });
     m_code->setMinimumHeight(36);
@@ -259,17 +261,17 @@ QWidget *LoginView::codeStep()
     layout->addWidget(m_code);
 
     QLabel *verifyLabel = nullptr;
-    m_verify = loginButton(QStringLiteral("verify"), &verifyLabel, &m_verifySpinner);
-    verifyLabel->setText(QStringLiteral("Entrar"));
+    m_verify = loginButton(u"verify"_s, &verifyLabel, &m_verifySpinner);
+    verifyLabel->setText(u"Entrar"_s);
     layout->addWidget(m_verify);
     connect(m_verify, &QAbstractButton::clicked, this, [this] { verify(); });
 
     auto *links = new QWidget;
     auto *row = new QHBoxLayout(links);
     row->setContentsMargins(0, 0, 0, 0);
-    StyledButton *other = linkButton(QStringLiteral("Usar otro correo"), QString(), QStringLiteral("useOtherEmail"));
+    StyledButton *other = linkButton(u"Usar otro correo"_s, QString(), u"useOtherEmail"_s);
     connect(other, &QAbstractButton::clicked, this, &LoginView::useOtherEmail);
-    m_resend = linkButton(QStringLiteral("Reenviar el correo"), QString(), QStringLiteral("resend"));
+    m_resend = linkButton(u"Reenviar el correo"_s, QString(), u"resend"_s);
     connect(m_resend, &QAbstractButton::clicked, this, [this] { send(); });
     row->addWidget(other);
     row->addStretch();
@@ -294,10 +296,10 @@ void LoginView::refresh()
     m_submit->setToolTip(m_form.submitToolTip());
     m_submitLabel->setText(m_form.submitLabel());
     m_submitSpinner->setVisible(m_form.working);
-    m_question->setText(m_form.creating ? QStringLiteral("¿Ya tienes cuenta?") : QStringLiteral("¿No tienes cuenta?"));
-    m_toggle->setText(m_form.creating ? QStringLiteral("Entra") : QStringLiteral("Créala"));
-    m_toggle->setToolTip(m_form.creating ? QStringLiteral("Volver a entrar con una cuenta que ya tienes")
-                                         : QStringLiteral("Crear una cuenta nueva con correo y contraseña"));
+    m_question->setText(m_form.creating ? u"¿Ya tienes cuenta?"_s : u"¿No tienes cuenta?"_s);
+    m_toggle->setText(m_form.creating ? u"Entra"_s : u"Créala"_s);
+    m_toggle->setToolTip(m_form.creating ? u"Volver a entrar con una cuenta que ya tienes"_s
+                                         : u"Crear una cuenta nueva con correo y contraseña"_s);
     m_sendLink->setVisible(!m_form.creating);
     m_sendLink->setEnabled(m_form.email.contains(u'@') && !m_form.sending);
 
@@ -305,9 +307,8 @@ void LoginView::refresh()
     m_steps->setCurrentIndex(codeStep ? 1 : 0);
     if (codeStep) {
         m_explanation->setText(
-            QStringLiteral("Te hemos enviado un correo a <b>%1</b>. Escribe el código de 6 dígitos o abre el enlace en "
-                           "este Mac.")
-                .arg(m_form.sentTo->toHtmlEscaped()));
+            u"Te hemos enviado un correo a <b>%1</b>. Escribe el código de 6 dígitos o abre el enlace en "
+            "este Mac."_s.arg(m_form.sentTo->toHtmlEscaped()));
         if (m_code->text() != m_form.code)
             m_code->setText(m_form.code);
         m_verify->setEnabled(m_form.code.size() == LoginForm::codeLength && !m_form.verifying);
@@ -472,9 +473,9 @@ QCoro::Task<void> LoginView::verify()
         co_await state->verifyEmailCode(address, code);
     } catch (const SupabaseError &error) {
         refused = error.kind() == SupabaseError::Case::http && (error.status() == 400 || error.status() == 403);
-        failure = refused ? std::make_exception_ptr(SupabaseError::http(error.status(), std::nullopt,
-                                                                        LoginForm::invalidCode))
-                          : std::current_exception();
+        failure = refused
+            ? std::make_exception_ptr(SupabaseError::http(error.status(), std::nullopt, LoginForm::invalidCode))
+            : std::current_exception();
     } catch (...) {
         failure = std::current_exception();
     }

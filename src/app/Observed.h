@@ -8,38 +8,50 @@
 //     TAVORN_OBSERVED(bool, showingDetails, setShowingDetails, true);
 //
 // declares m_showingDetails (private) and leaves the class in `public:`.
-#define TAVORN_OBSERVED(Type, name, setter, ...)                               \
-private:                                                                      \
-    Type m_##name{__VA_ARGS__};                                               \
-                                                                              \
-public:                                                                       \
-    const Type &name() const { return m_##name; }                             \
-    void setter(const Type &value)                                            \
-    {                                                                         \
-        if (m_##name == value)                                                \
-            return;                                                           \
-        m_##name = value;                                                     \
-        Q_EMIT name##Changed();                                               \
+#define TAVORN_OBSERVED(Type, name, setter, ...) \
+private:                                         \
+    Type m_##name{__VA_ARGS__};                  \
+                                                 \
+public:                                          \
+    const Type &name() const                     \
+    {                                            \
+        return m_##name;                         \
+    }                                            \
+    void setter(const Type &value)               \
+    {                                            \
+        if (m_##name == value)                   \
+            return;                              \
+        m_##name = value;                        \
+        Q_EMIT name##Changed();                  \
     }
 
 // For values without equality (task handles): every assignment signals.
-#define TAVORN_OBSERVED_HANDLE(Type, name, setter)                             \
-private:                                                                      \
-    Type m_##name;                                                            \
-                                                                              \
-public:                                                                       \
-    const Type &name() const { return m_##name; }                             \
-    void setter(const Type &value)                                            \
-    {                                                                         \
-        m_##name = value;                                                     \
-        Q_EMIT name##Changed();                                               \
+#define TAVORN_OBSERVED_HANDLE(Type, name, setter) \
+private:                                           \
+    Type m_##name;                                 \
+                                                   \
+public:                                            \
+    const Type &name() const                       \
+    {                                              \
+        return m_##name;                           \
+    }                                              \
+    void setter(const Type &value)                 \
+    {                                              \
+        m_##name = value;                          \
+        Q_EMIT name##Changed();                    \
     }
 
 // Plain storage without a signal: credentials, task handles, bookkeeping.
-#define TAVORN_STORED(Type, name, setter, ...)                                 \
-private:                                                                      \
-    Type m_##name{__VA_ARGS__};                                               \
-                                                                              \
-public:                                                                       \
-    const Type &name() const { return m_##name; }                             \
-    void setter(const Type &value) { m_##name = value; }
+#define TAVORN_STORED(Type, name, setter, ...) \
+private:                                       \
+    Type m_##name{__VA_ARGS__};                \
+                                               \
+public:                                        \
+    const Type &name() const                   \
+    {                                          \
+        return m_##name;                       \
+    }                                          \
+    void setter(const Type &value)             \
+    {                                          \
+        m_##name = value;                      \
+    }

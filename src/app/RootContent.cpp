@@ -2,6 +2,8 @@
 
 #include "app/LaunchArguments.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 RootContent RootContent::of(AppState::Phase phase, const SyncStatus &status)
@@ -9,10 +11,10 @@ RootContent RootContent::of(AppState::Phase phase, const SyncStatus &status)
     switch (phase) {
     case AppState::Phase::loading:
         if (status.type() == SyncStatus::Case::offline)
-            return {Screen::firstDownloadFailed, QStringLiteral("Sin conexión"),
-                    QStringLiteral("La primera vez en este Mac, Tavorn necesita conexión para bajar tus páginas.")};
+            return {Screen::firstDownloadFailed, u"Sin conexión"_s,
+                    u"La primera vez en este Mac, Tavorn necesita conexión para bajar tus páginas."_s};
         if (status.type() == SyncStatus::Case::failed)
-            return {Screen::firstDownloadFailed, QStringLiteral("No se pudieron bajar tus páginas"), status.message()};
+            return {Screen::firstDownloadFailed, u"No se pudieron bajar tus páginas"_s, status.message()};
         return {Screen::progress, {}, {}};
     case AppState::Phase::signedOut:
         return {Screen::login, {}, {}};

@@ -1,22 +1,24 @@
 #include "app/RootView.h"
 
 #include "app/AppState.h"
-#include "ui/style/CenteredCard.h"
 #include "app/LoginView.h"
 #include "app/SignedInFooter.h"
-#include "ui/style/Spinner.h"
-#include "ui/style/ThemedLabel.h"
 #include "start/ProductForm.h"
-#include "ui/window/MainView.h"
+#include "ui/style/CenteredCard.h"
 #include "ui/style/QuietButtonStyle.h"
+#include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
+#include "ui/window/MainView.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -91,7 +93,7 @@ QWidget *RootView::makeScreen()
 QWidget *RootView::progress()
 {
     auto *screen = new Backdrop;
-    screen->setObjectName(QStringLiteral("firstDownload"));
+    screen->setObjectName(u"firstDownload"_s);
     auto *layout = new QVBoxLayout(screen);
     auto *spinner = new Spinner(32);
     followTheme(spinner, [spinner] {
@@ -106,16 +108,16 @@ QWidget *RootView::progress()
 QWidget *RootView::firstDownloadFailed(const QString &title, const QString &message)
 {
     auto *screen = new Backdrop;
-    screen->setObjectName(QStringLiteral("firstDownloadFailed"));
+    screen->setObjectName(u"firstDownloadFailed"_s);
     auto *layout = new QVBoxLayout(screen);
     layout->setSpacing(10);
     layout->addStretch();
-    layout->addWidget(new SymbolView(QStringLiteral("icloud.slash"), 40, Theme::textMuted), 0, Qt::AlignHCenter);
+    layout->addWidget(new SymbolView(u"icloud.slash"_s, 40, Theme::textMuted), 0, Qt::AlignHCenter);
     QLabel *heading = themedLabel(title, Theme::baseSize(Theme::TextStyle::title2), QFont::Bold, Theme::textStrong);
-    heading->setObjectName(QStringLiteral("title"));
+    heading->setObjectName(u"title"_s);
     layout->addWidget(heading, 0, Qt::AlignHCenter);
     QLabel *description = themedLabel(message, 13, QFont::Normal, Theme::textMuted);
-    description->setObjectName(QStringLiteral("description"));
+    description->setObjectName(u"description"_s);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignHCenter);
     description->setFixedWidth(420);
@@ -126,8 +128,8 @@ QWidget *RootView::firstDownloadFailed(const QString &title, const QString &mess
     descriptionRow->addStretch();
     layout->addLayout(descriptionRow);
     layout->addSpacing(6);
-    auto *retry = new StyledButton(QuietButtonStyle(), QStringLiteral("Reintentar"));
-    retry->setObjectName(QStringLiteral("retry"));
+    auto *retry = new StyledButton(QuietButtonStyle(), u"Reintentar"_s);
+    retry->setObjectName(u"retry"_s);
     connect(retry, &QAbstractButton::clicked, this, [this] { retryDownload(&m_state); });
     layout->addWidget(retry, 0, Qt::AlignHCenter);
     layout->addWidget(new SignedInFooter(m_state, true));
@@ -145,20 +147,19 @@ QWidget *RootView::firstProduct()
     auto *textColumn = new QVBoxLayout(texts);
     textColumn->setContentsMargins(0, 0, 0, 0);
     textColumn->setSpacing(6);
-    QLabel *title = themedLabel(QStringLiteral("Crea tu primer producto"), Theme::baseSize(Theme::TextStyle::title2),
-                                QFont::Bold, Theme::textStrong);
-    title->setObjectName(QStringLiteral("title"));
+    QLabel *title = themedLabel(u"Crea tu primer producto"_s, Theme::baseSize(Theme::TextStyle::title2), QFont::Bold,
+                                Theme::textStrong);
+    title->setObjectName(u"title"_s);
     textColumn->addWidget(title);
-    QLabel *lead = themedLabel(
-        QStringLiteral("Un producto es una app o proyecto. Dentro escribirás sus docs, specs y decisiones."), 0,
-        QFont::Normal, Theme::textMuted);
+    QLabel *lead = themedLabel(u"Un producto es una app o proyecto. Dentro escribirás sus docs, specs y decisiones."_s,
+                               0, QFont::Normal, Theme::textMuted);
     lead->setWordWrap(true);
     textColumn->addWidget(lead);
     column->addWidget(texts);
     column->addWidget(new ProductForm(m_state));
     column->addWidget(new SignedInFooter(m_state, false));
     auto *card = new CenteredCard(true, content);
-    card->setObjectName(QStringLiteral("firstProduct"));
+    card->setObjectName(u"firstProduct"_s);
     return card;
 }
 

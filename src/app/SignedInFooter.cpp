@@ -1,15 +1,17 @@
 #include "app/SignedInFooter.h"
 
 #include "app/AppState.h"
-#include "ui/style/ThemedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -66,19 +68,18 @@ QCoro::Task<void> signOutFromFooter(AppState *state)
 
 } // namespace
 
-SignedInFooter::SignedInFooter(AppState &state, bool centered, QWidget *parent)
-    : QWidget(parent), m_state(state)
+SignedInFooter::SignedInFooter(AppState &state, bool centered, QWidget *parent) : QWidget(parent), m_state(state)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, centered ? 8 : 0, 0, 0);
     row->setSpacing(4);
     auto *signedInAs = new MiddleElidedLabel;
-    signedInAs->setObjectName(QStringLiteral("signedInAs"));
+    signedInAs->setObjectName(u"signedInAs"_s);
     m_signedInAs = signedInAs;
-    m_separator = themedLabel(QStringLiteral("·"), 12, QFont::Normal, Theme::textFaint);
-    auto *signOut = new StyledButton(LinkButtonStyle(), QStringLiteral("Cerrar sesión"));
-    signOut->setObjectName(QStringLiteral("signOut"));
-    signOut->setToolTip(QStringLiteral("Sal de esta cuenta para entrar con otra"));
+    m_separator = themedLabel(u"·"_s, 12, QFont::Normal, Theme::textFaint);
+    auto *signOut = new StyledButton(LinkButtonStyle(), u"Cerrar sesión"_s);
+    signOut->setObjectName(u"signOut"_s);
+    signOut->setToolTip(u"Sal de esta cuenta para entrar con otra"_s);
     connect(signOut, &QAbstractButton::clicked, this, [this] { signOutFromFooter(&m_state); });
     followTheme(this, [signedInAs, signOut] {
         signedInAs->setFont(Theme::font(12));
@@ -101,7 +102,7 @@ SignedInFooter::SignedInFooter(AppState &state, bool centered, QWidget *parent)
 void SignedInFooter::refresh()
 {
     const QString email = m_state.email();
-    static_cast<MiddleElidedLabel *>(m_signedInAs)->setText(QStringLiteral("Has entrado como ") + email);
+    static_cast<MiddleElidedLabel *>(m_signedInAs)->setText(u"Has entrado como "_s + email);
     m_signedInAs->setVisible(!email.isEmpty());
     m_separator->setVisible(!email.isEmpty());
 }

@@ -25,7 +25,7 @@ public:
     friend bool operator==(const SyncStatus &, const SyncStatus &) = default;
 
 private:
-    SyncStatus(Case value, QString message) : m_case(value), m_message(std::move(message)) {}
+    SyncStatus(Case value, QString message) : m_case(value), m_message(std::move(message)) { }
 
     Case m_case = Case::idle;
     QString m_message;

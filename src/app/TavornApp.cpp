@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -63,8 +65,7 @@ TavornApp::TavornApp(SingleInstance &instance, QStringList arguments, std::uniqu
     connect(m_delegate.get(), &AppDelegate::activationRequested, m_window.get(), &AppWindow::bringToFront);
     // A sign-in finished in the browser brings the window back.
     connect(m_state.get(), &AppState::activationRequested, m_window.get(), &AppWindow::bringToFront);
-    connect(m_notifications.get(), &NotificationCenter::activated, m_delegate.get(),
-            &AppDelegate::notificationClicked);
+    connect(m_notifications.get(), &NotificationCenter::activated, m_delegate.get(), &AppDelegate::notificationClicked);
 
     connect(&instance, &SingleInstance::activationRequested, m_window.get(), &AppWindow::bringToFront);
     connect(&instance, &SingleInstance::urlsReceived, this, [this](const QStringList &urls) {
@@ -82,14 +83,14 @@ TavornApp::~TavornApp()
 
 QString TavornApp::instanceName(bool testBuild)
 {
-    return testBuild ? QStringLiteral("tavorn-pruebas") : QStringLiteral("tavorn");
+    return testBuild ? u"tavorn-pruebas"_s : u"tavorn"_s;
 }
 
 QStringList TavornApp::urlsIn(const QStringList &arguments)
 {
     QStringList urls;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments.at(i).startsWith(QStringLiteral("tavorn:")))
+        if (arguments.at(i).startsWith(u"tavorn:"_s))
             urls.append(arguments.at(i));
     }
     return urls;

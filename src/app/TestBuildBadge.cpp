@@ -9,13 +9,14 @@
 #include <QPainterPath>
 #include <QToolTip>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
 
 constexpr int margin = 10;
-const QString toolTipText =
-    QStringLiteral("Copia de pruebas: va contra el Supabase local de este Mac, no contra producción.");
+const QString toolTipText = u"Copia de pruebas: va contra el Supabase local de este Mac, no contra producción."_s;
 
 } // namespace
 

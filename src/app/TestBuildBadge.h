@@ -4,6 +4,8 @@
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 // "PRUEBAS · datos de este Mac" in an accent capsule, over the bottom-right
 // corner of the window of a test build. Clicks pass through it to what lies
 // below; its tool tip still shows.
@@ -13,7 +15,7 @@ class TestBuildBadge final : public QWidget
 public:
     explicit TestBuildBadge(QWidget *parent = nullptr);
 
-    static inline const QString text = QStringLiteral("PRUEBAS · datos de este Mac");
+    static inline const QString text = u"PRUEBAS · datos de este Mac"_s;
 
     QSize sizeHint() const override;
 

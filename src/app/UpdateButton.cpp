@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 UpdateButtonModel UpdateButtonModel::of(const std::optional<QString> &available)
@@ -16,13 +18,14 @@ UpdateButtonModel UpdateButtonModel::of(const std::optional<QString> &available)
         return {};
     UpdateButtonModel model;
     model.visible = true;
-    model.label = QStringLiteral("Actualizar a %1").arg(*available);
-    model.toolTip = QStringLiteral("Hay una versión nueva de Tavorn (%1): ver novedades e instalarla").arg(*available);
-    model.accessibleName = QStringLiteral("Actualizar Tavorn a la versión %1").arg(*available);
+    model.label = u"Actualizar a %1"_s.arg(*available);
+    model.toolTip = u"Hay una versión nueva de Tavorn (%1): ver novedades e instalarla"_s.arg(*available);
+    model.accessibleName = u"Actualizar Tavorn a la versión %1"_s.arg(*available);
     return model;
 }
 
-UpdateButton::UpdateButton(bool compact, QWidget *parent) : UpdateButton(Updates::shared(), compact, parent) {}
+UpdateButton::UpdateButton(bool compact, QWidget *parent) : UpdateButton(Updates::shared(), compact, parent)
+{ }
 
 UpdateButton::UpdateButton(Updates &updates, bool compact, QWidget *parent)
     : QAbstractButton(parent), m_updates(updates), m_compact(compact)

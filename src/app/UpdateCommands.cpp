@@ -5,11 +5,13 @@
 #include <QAction>
 #include <QMenu>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::UpdateCommands {
 
 QAction *add(QMenu &menu, Updates &updates, bool testBuild)
 {
-    QAction *action = menu.addAction(QStringLiteral("Buscar actualizaciones…"));
+    QAction *action = menu.addAction(u"Buscar actualizaciones…"_s);
     action->setEnabled(!testBuild);
     QObject::connect(action, &QAction::triggered, &updates, &Updates::check);
     return action;

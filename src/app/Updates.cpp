@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 Updates &Updates::shared()
@@ -44,7 +46,7 @@ void Updates::check()
 
 bool Updates::shouldHandleShowingScheduledUpdate(const AppcastItem &) const
 {
-    return m_defaults.string(QStringLiteral("sidebarMode")) == QStringLiteral("hidden");
+    return m_defaults.string(u"sidebarMode"_s) == u"hidden"_s;
 }
 
 void Updates::willHandleShowingUpdate(bool handleShowing, const AppcastItem &update)

@@ -12,6 +12,8 @@
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 class UserDefaults;
 
 // The application's side of the updater: owns the one UpdaterController and
@@ -54,7 +56,7 @@ public:
     void willFinishUpdateSession() override;
 
     // The version a test build started with "--aviso-actualizacion" offers.
-    static inline const QString previewVersion = QStringLiteral("0.1.6");
+    static inline const QString previewVersion = u"0.1.6"_s;
 
 Q_SIGNALS:
     void availableChanged();

@@ -2,22 +2,23 @@
 
 #include "platform/Json.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 AccessToken AccessToken::fromJson(const QJsonObject &row)
 {
-    return AccessToken{Json::required<QUuid>(row, QStringLiteral("id")),
-                       Json::required<QString>(row, QStringLiteral("name")),
-                       Json::required<QString>(row, QStringLiteral("hint")),
-                       Json::required<QString>(row, QStringLiteral("created_at")),
-                       Json::optional<QString>(row, QStringLiteral("last_used_at")),
-                       Json::required<bool>(row, QStringLiteral("can_write"))};
+    return AccessToken{Json::required<QUuid>(row, u"id"_s),
+                       Json::required<QString>(row, u"name"_s),
+                       Json::required<QString>(row, u"hint"_s),
+                       Json::required<QString>(row, u"created_at"_s),
+                       Json::optional<QString>(row, u"last_used_at"_s),
+                       Json::required<bool>(row, u"can_write"_s)};
 }
 
 NewAccessToken NewAccessToken::fromJson(const QJsonObject &object)
 {
-    return NewAccessToken{Json::required<QUuid>(object, QStringLiteral("id")),
-                          Json::required<QString>(object, QStringLiteral("token"))};
+    return NewAccessToken{Json::required<QUuid>(object, u"id"_s), Json::required<QString>(object, u"token"_s)};
 }
 
 } // namespace tavorn

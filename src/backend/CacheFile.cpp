@@ -15,8 +15,7 @@ constexpr QFile::Permissions privateFolder = QFile::ReadOwner | QFile::WriteOwne
 
 void logFailure(const char *verb, const QString &path, const QString &reason)
 {
-    qWarning("Tavorn: no se pudo %s %s: %s", verb, qUtf8Printable(QFileInfo(path).fileName()),
-             qUtf8Printable(reason));
+    qWarning("Tavorn: no se pudo %s %s: %s", verb, qUtf8Printable(QFileInfo(path).fileName()), qUtf8Printable(reason));
 }
 
 bool write(const QByteArray &bytes, const QString &path)

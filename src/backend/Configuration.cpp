@@ -51,10 +51,8 @@ Configuration Configuration::read(const QString &filePath)
 {
     QJsonObject values = readFile(filePath);
     const EnvironmentKey overrides[] = {
-        {"TAVORN_SUPABASE_URL", supabaseURLKey},
-        {"TAVORN_SUPABASE_ANON_KEY", supabaseAnonKeyKey},
-        {"TAVORN_GITHUB_CLIENT_ID", gitHubClientIDKey},
-        {"TAVORN_SITE_URL", siteURLKey},
+        {"TAVORN_SUPABASE_URL", supabaseURLKey},        {"TAVORN_SUPABASE_ANON_KEY", supabaseAnonKeyKey},
+        {"TAVORN_GITHUB_CLIENT_ID", gitHubClientIDKey}, {"TAVORN_SITE_URL", siteURLKey},
         {"TAVORN_APPCAST_URL", appcastURLKey},
     };
     for (const auto &entry : overrides) {

@@ -8,6 +8,8 @@
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 // The application's information keys (the backend's address and public key,
 // the GitHub client id). Nothing of it is compiled in: the values come from
 // ~/.config/Tavorn/config.json, and a non-empty environment variable wins
@@ -16,17 +18,17 @@ namespace tavorn {
 class Configuration
 {
 public:
-    static inline const QString supabaseURLKey = QStringLiteral("TavornSupabaseURL");
-    static inline const QString supabaseAnonKeyKey = QStringLiteral("TavornSupabaseAnonKey");
-    static inline const QString gitHubClientIDKey = QStringLiteral("TavornGitHubClientID");
+    static inline const QString supabaseURLKey = u"TavornSupabaseURL"_s;
+    static inline const QString supabaseAnonKeyKey = u"TavornSupabaseAnonKey"_s;
+    static inline const QString gitHubClientIDKey = u"TavornGitHubClientID"_s;
     // The address of the product's web site, whose page /entrar receives
     // browser and magic-link sign-ins outside a test build.
-    static inline const QString siteURLKey = QStringLiteral("TavornSiteURL");
+    static inline const QString siteURLKey = u"TavornSiteURL"_s;
     // The feed of released versions that the updater checks (https).
-    static inline const QString appcastURLKey = QStringLiteral("TavornAppcastURL");
+    static inline const QString appcastURLKey = u"TavornAppcastURL"_s;
 
     Configuration() = default;
-    explicit Configuration(QJsonObject values) : m_values(std::move(values)) {}
+    explicit Configuration(QJsonObject values) : m_values(std::move(values)) { }
 
     // The configuration of this process, read once on first use.
     static const Configuration &main();

@@ -62,7 +62,7 @@ QCoro::Task<HttpAnswer> transfer(QNetworkAccessManager &network, QNetworkRequest
     if (!reply)
         throw NetworkError(NetworkError::Code::cancelled);
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply.data(),
-                                                                         [](QNetworkReply *r) { r->deleteLater(); });
+                                                                          [](QNetworkReply *r) { r->deleteLater(); });
     const QNetworkReply::NetworkError error = reply->error();
     if (timedOut || error == QNetworkReply::OperationCanceledError || isTransportFailure(error))
         throw NetworkError(NetworkError::codeFor(error, timedOut));

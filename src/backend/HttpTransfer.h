@@ -25,7 +25,6 @@ struct HttpAnswer
 // NetworkError::Code::cancelled; every other failure to get an HTTP answer
 // is a NetworkError too. Nothing of the request or the answer is logged.
 QCoro::Task<HttpAnswer> transfer(QNetworkAccessManager &network, QNetworkRequest request, QByteArray method,
-                                 QByteArray body, std::chrono::milliseconds idleTimeout,
-                                 CancellationToken cancel = {});
+                                 QByteArray body, std::chrono::milliseconds idleTimeout, CancellationToken cancel = {});
 
 } // namespace tavorn

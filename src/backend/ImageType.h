@@ -14,7 +14,7 @@ class ImageType
 public:
     enum Value { png, jpeg, gif, webp };
 
-    ImageType(Value value) : m_value(value) {}
+    ImageType(Value value) : m_value(value) { }
     operator Value() const { return m_value; }
 
     static std::optional<ImageType> sniff(const QByteArray &bytes);

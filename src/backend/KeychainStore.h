@@ -9,6 +9,8 @@
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 // Every secret of the application, one Secret Service item per account
 // ("session", "pkce-verifier", "github", "metrics.<service>.<product>"…)
 // under the service com.brintoralis.tavorn, or com.brintoralis.tavorn.pruebas
@@ -17,7 +19,7 @@ namespace tavorn {
 // the static operations.
 namespace KeychainStore {
 
-inline const QString bundleIdentifier = QStringLiteral("com.brintoralis.tavorn");
+inline const QString bundleIdentifier = u"com.brintoralis.tavorn"_s;
 
 // The service name of this process (fixed on first use).
 const QString &service();

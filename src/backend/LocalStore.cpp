@@ -13,6 +13,8 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -39,8 +41,7 @@ QByteArray compact(const QJsonArray &array)
 }
 
 // Every element must decode, or the whole list is dropped.
-template<typename T>
-QList<T> readList(const QString &path)
+template <typename T> QList<T> readList(const QString &path)
 {
     const auto bytes = readFile(path);
     if (!bytes)
@@ -50,15 +51,14 @@ QList<T> readList(const QString &path)
         QList<T> list;
         list.reserve(array.size());
         for (const QJsonValue &element : array)
-            list.append(T::fromJson(Json::decodeValue<QJsonObject>(element, QStringLiteral("elemento"))));
+            list.append(T::fromJson(Json::decodeValue<QJsonObject>(element, u"elemento"_s)));
         return list;
     } catch (const Json::DecodeError &) {
         return {};
     }
 }
 
-template<typename T>
-QByteArray encodeList(const QList<T> &list)
+template <typename T> QByteArray encodeList(const QList<T> &list)
 {
     QJsonArray array;
     for (const T &element : list)
@@ -72,7 +72,7 @@ QSet<QUuid> readDeletes(const QString &path)
     if (!bytes)
         return {};
     try {
-        const auto ids = Json::decodeValue<QList<QUuid>>(Json::parseArray(*bytes), QStringLiteral("deletes"));
+        const auto ids = Json::decodeValue<QList<QUuid>>(Json::parseArray(*bytes), u"deletes"_s);
         return QSet<QUuid>(ids.begin(), ids.end());
     } catch (const Json::DecodeError &) {
         return {};
@@ -110,31 +110,30 @@ LoadedPage loadPage(const QString &path)
 
 } // namespace
 
-LocalStore::LocalStore(const QUuid &userID, QObject *parent)
-    : QObject(parent), m_folder(folderFor(userID))
+LocalStore::LocalStore(const QUuid &userID, QObject *parent) : QObject(parent), m_folder(folderFor(userID))
 {
-    CacheFile::makePrivateFolders(dataRoot(), m_folder + QStringLiteral("pages"));
-    m_products = readList<Product>(m_folder + QStringLiteral("products.json"));
-    m_pendingDeletes = readDeletes(m_folder + QStringLiteral("deletes.json"));
-    m_templates = readList<PageTemplate>(m_folder + QStringLiteral("templates.json"));
+    CacheFile::makePrivateFolders(dataRoot(), m_folder + u"pages"_s);
+    m_products = readList<Product>(m_folder + u"products.json"_s);
+    m_pendingDeletes = readDeletes(m_folder + u"deletes.json"_s);
+    m_templates = readList<PageTemplate>(m_folder + u"templates.json"_s);
     loadPages();
 }
 
 QString LocalStore::folderFor(const QUuid &userID)
 {
-    return dataRoot() + QStringLiteral("/Tavorn/") + Uuid::lower(userID) + u'/';
+    return dataRoot() + u"/Tavorn/"_s + Uuid::lower(userID) + u'/';
 }
 
 QString LocalStore::pageFile(const QUuid &id) const
 {
-    return m_folder + QStringLiteral("pages/") + Uuid::lower(id) + QStringLiteral(".json");
+    return m_folder + u"pages/"_s + Uuid::lower(id) + u".json"_s;
 }
 
 // Reading and parsing thousands of small files is spread over the cores;
 // the results are taken in on this thread, in listing order.
 void LocalStore::loadPages()
 {
-    const QDir pagesDir(m_folder + QStringLiteral("pages"));
+    const QDir pagesDir(m_folder + u"pages"_s);
     QStringList paths;
     for (const QString &name : pagesDir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
         if (isPageFileName(name))
@@ -164,7 +163,7 @@ void LocalStore::setProducts(const QList<Product> &list)
         return;
     m_products = list;
     Q_EMIT productsChanged();
-    CacheFile::write(encodeList(m_products), m_folder + QStringLiteral("products.json"));
+    CacheFile::write(encodeList(m_products), m_folder + u"products.json"_s);
 }
 
 void LocalStore::setTemplates(const QList<PageTemplate> &list)
@@ -173,7 +172,7 @@ void LocalStore::setTemplates(const QList<PageTemplate> &list)
         return;
     m_templates = list;
     Q_EMIT templatesChanged();
-    CacheFile::write(encodeList(m_templates), m_folder + QStringLiteral("templates.json"));
+    CacheFile::write(encodeList(m_templates), m_folder + u"templates.json"_s);
 }
 
 void LocalStore::put(const LocalPage &page)
@@ -213,7 +212,7 @@ void LocalStore::writeDeletes() const
     QJsonArray array;
     for (const QUuid &id : m_pendingDeletes)
         array.append(Uuid::upper(id));
-    CacheFile::write(compact(array), m_folder + QStringLiteral("deletes.json"));
+    CacheFile::write(compact(array), m_folder + u"deletes.json"_s);
 }
 
 void LocalStore::erase(const QUuid &userID)

@@ -30,7 +30,8 @@ QString messageFor(NetworkError::Code code)
 
 } // namespace
 
-NetworkError::NetworkError(Code code) : Error(messageFor(code)), m_code(code) {}
+NetworkError::NetworkError(Code code) : Error(messageFor(code)), m_code(code)
+{ }
 
 NetworkError::Code NetworkError::codeFor(QNetworkReply::NetworkError error, bool timedOut)
 {

@@ -36,8 +36,8 @@ bool refusesRefreshToken(const SupabaseError &error)
         || error.status() == 408 || error.status() == 429)
         return false;
     static const QSet<QString> codes = {
-        u"invalid_grant"_qs,        u"refresh_token_not_found"_qs, u"refresh_token_already_used"_qs,
-        u"session_not_found"_qs,    u"session_expired"_qs,         u"user_not_found"_qs,
+        u"invalid_grant"_qs,     u"refresh_token_not_found"_qs, u"refresh_token_already_used"_qs,
+        u"session_not_found"_qs, u"session_expired"_qs,         u"user_not_found"_qs,
     };
     if (error.code() && codes.contains(*error.code()))
         return true;
@@ -119,8 +119,8 @@ QUrl SupabaseClient::authURL(const QString &endpoint, const QList<std::pair<QStr
 }
 
 QCoro::Task<QByteArray> SupabaseClient::send(QUrl url, QByteArray method, std::optional<QByteArray> body,
-                                             QByteArray contentType, bool authorized, Headers headers,
-                                             bool retried, CancellationToken cancel)
+                                             QByteArray contentType, bool authorized, Headers headers, bool retried,
+                                             CancellationToken cancel)
 {
     QPointer self(this);
     QNetworkRequest request(url);
@@ -136,8 +136,8 @@ QCoro::Task<QByteArray> SupabaseClient::send(QUrl url, QByteArray method, std::o
     for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)
         request.setRawHeader(it.key(), it.value());
 
-    const HttpAnswer answer =
-        co_await transfer(*m_network, request, method, body.value_or(QByteArray()), m_options.requestTimeout, cancel);
+    const HttpAnswer answer
+        = co_await transfer(*m_network, request, method, body.value_or(QByteArray()), m_options.requestTimeout, cancel);
     if (!self)
         throw NetworkError(NetworkError::Code::cancelled);
 
@@ -229,8 +229,8 @@ void SupabaseClient::forgetSession()
 
 QCoro::Task<QJsonArray> SupabaseClient::select(QString table, Query query, CancellationToken cancel)
 {
-    const QByteArray body = co_await sendJson(restURL(m_baseURL, table, query), "GET", std::nullopt, true, {},
-                                              std::move(cancel));
+    const QByteArray body
+        = co_await sendJson(restURL(m_baseURL, table, query), "GET", std::nullopt, true, {}, std::move(cancel));
     co_return Json::parseArray(body);
 }
 

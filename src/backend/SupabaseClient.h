@@ -116,11 +116,10 @@ private:
 
     SupabaseClient(QUrl baseURL, QString anonKey, Keychain &keychain, Clock &clock, Options options);
 
-    QCoro::Task<QByteArray> send(QUrl url, QByteArray method, std::optional<QByteArray> body,
-                                 QByteArray contentType, bool authorized, Headers headers, bool retried,
-                                 CancellationToken cancel);
-    QCoro::Task<QByteArray> sendJson(QUrl url, QByteArray method, std::optional<QJsonObject> body,
-                                     bool authorized, Headers headers = {}, CancellationToken cancel = {});
+    QCoro::Task<QByteArray> send(QUrl url, QByteArray method, std::optional<QByteArray> body, QByteArray contentType,
+                                 bool authorized, Headers headers, bool retried, CancellationToken cancel);
+    QCoro::Task<QByteArray> sendJson(QUrl url, QByteArray method, std::optional<QJsonObject> body, bool authorized,
+                                     Headers headers = {}, CancellationToken cancel = {});
     QCoro::Task<QString> validAccessToken();
     QCoro::Task<Session> refresh(Session session);
     void store(const QByteArray &tokenResponse);

@@ -21,8 +21,7 @@ const QString callbackAddress = u"tavorn://auth-callback"_qs;
 
 QString base64Url(const QByteArray &bytes)
 {
-    return QString::fromLatin1(
-        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 struct CallbackItem
@@ -136,8 +135,8 @@ QCoro::Task<void> SupabaseClient::completeSignIn(QUrl callback)
     QPointer self(this);
     const QList<CallbackItem> items = callbackItems(callback);
 
-    if (const CallbackItem *error = firstNamed(items, u"error_description"_qs); error && error->value
-        && !error->value->isEmpty()) {
+    if (const CallbackItem *error = firstNamed(items, u"error_description"_qs);
+        error && error->value && !error->value->isEmpty()) {
         const QString text = QString(*error->value).replace(u'+', u' ');
         if (text.startsWith(u"Unable to exchange external code"))
             throw SupabaseError::http(
@@ -228,12 +227,13 @@ QCoro::Task<bool> SupabaseClient::signUp(QString email, QString password)
 QUrl SupabaseClient::oauthURL(const QString &provider)
 {
     const QString challenge = codeChallenge(newStoredVerifier());
-    return authURL(u"authorize"_qs, {
-                                        {u"provider"_qs, provider},
-                                        {u"redirect_to"_qs, redirectURL()},
-                                        {u"code_challenge"_qs, challenge},
-                                        {u"code_challenge_method"_qs, u"s256"_qs},
-                                    });
+    return authURL(u"authorize"_qs,
+                   {
+                       {u"provider"_qs, provider},
+                       {u"redirect_to"_qs, redirectURL()},
+                       {u"code_challenge"_qs, challenge},
+                       {u"code_challenge_method"_qs, u"s256"_qs},
+                   });
 }
 
 QCoro::Task<QSet<QString>> SupabaseClient::enabledProviders()

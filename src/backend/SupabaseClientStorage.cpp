@@ -36,8 +36,7 @@ bool isAcceptedImage(const QByteArray &data, const QString &contentType, const Q
         return false;
     const std::optional<ImageType> declared = ImageType::fromContentType(contentType);
     const qsizetype dot = fileName.lastIndexOf(u'.');
-    const std::optional<ImageType> named =
-        dot < 0 ? std::nullopt : ImageType::fromExtension(fileName.mid(dot + 1));
+    const std::optional<ImageType> named = dot < 0 ? std::nullopt : ImageType::fromExtension(fileName.mid(dot + 1));
     return declared && named && *declared == *actual && *named == *actual;
 }
 
@@ -45,8 +44,9 @@ bool isAcceptedImage(const QByteArray &data, const QString &contentType, const Q
 
 QUrl SupabaseClient::publicURL(const QString &bucket, const QString &path) const
 {
-    return QueryString::appendingPath(m_baseURL, QStringList{u"storage"_qs, u"v1"_qs, u"object"_qs, u"public"_qs}
-                                                     + QStringList{bucket} + path.split(u'/'));
+    return QueryString::appendingPath(m_baseURL,
+                                      QStringList{u"storage"_qs, u"v1"_qs, u"object"_qs, u"public"_qs}
+                                          + QStringList{bucket} + path.split(u'/'));
 }
 
 QCoro::Task<QUrl> SupabaseClient::upload(QString bucket, QString path, QByteArray data, QString contentType,
@@ -58,8 +58,8 @@ QCoro::Task<QUrl> SupabaseClient::upload(QString bucket, QString path, QByteArra
     if (!isAcceptedImage(data, contentType, segments.last()))
         throw SupabaseError::http(400, std::nullopt, u"Solo se pueden subir imágenes PNG, JPEG, GIF o WebP."_qs);
 
-    const QUrl url =
-        QueryString::appendingPath(m_baseURL, QStringList{u"storage"_qs, u"v1"_qs, u"object"_qs} + segments);
+    const QUrl url
+        = QueryString::appendingPath(m_baseURL, QStringList{u"storage"_qs, u"v1"_qs, u"object"_qs} + segments);
     co_await send(url, "POST", std::move(data), contentType.toUtf8(), true, {}, false, std::move(cancel));
     co_return publicURL(bucket, path);
 }

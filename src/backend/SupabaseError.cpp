@@ -3,12 +3,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 SupabaseError::SupabaseError(Case kind, int status, std::optional<QString> code, QString message)
     : Error(std::move(message)), m_case(kind), m_status(status), m_code(std::move(code))
-{
-}
+{ }
 
 SupabaseError SupabaseError::http(int status, std::optional<QString> code, QString message)
 {
@@ -45,8 +46,7 @@ SupabaseError SupabaseError::fromAnswer(int status, const QByteArray &body)
     else if (const QJsonValue plainCode = object.value(u"code"); plainCode.isString())
         code = plainCode.toString();
 
-    return http(status, std::move(code),
-                message.value_or(QStringLiteral("Error del servidor (%1).").arg(status)));
+    return http(status, std::move(code), message.value_or(u"Error del servidor (%1)."_s.arg(status)));
 }
 
 } // namespace tavorn

@@ -13,24 +13,25 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
 
-const QString templateColumns = QStringLiteral("id,workspace_id,name,kind,idea,content");
-const QString pageListColumns = QStringLiteral(
-    "id,product_id,parent_id,title,slug,kind,status,is_public,position,edited_at,number,area,related,written_by");
-const QString pageTextColumns = QStringLiteral(
-    "id,product_id,parent_id,title,slug,content,kind,status,is_public,position,edited_at,number,area,related,"
-    "written_by");
+const QString templateColumns = u"id,workspace_id,name,kind,idea,content"_s;
+const QString pageListColumns
+    = u"id,product_id,parent_id,title,slug,kind,status,is_public,position,edited_at,number,area,related,written_by"_s;
+const QString pageTextColumns
+    = u"id,product_id,parent_id,title,slug,content,kind,status,is_public,position,edited_at,number,area,related,"
+      "written_by"_s;
 
-template<typename T>
-QList<T> decodeRows(const QJsonArray &rows)
+template <typename T> QList<T> decodeRows(const QJsonArray &rows)
 {
     QList<T> list;
     list.reserve(rows.size());
     for (const QJsonValue &row : rows)
-        list.append(T::fromJson(Json::decodeValue<QJsonObject>(row, QStringLiteral("fila"))));
+        list.append(T::fromJson(Json::decodeValue<QJsonObject>(row, u"fila"_s)));
     return list;
 }
 
@@ -61,16 +62,14 @@ bool isAbandoned(const std::exception_ptr &error)
 bool sameAsSent(const ServerPage &row, const LocalPage &sent)
 {
     return row.title == sent.title && row.content.value_or(QString()) == sent.content && row.kind == sent.kind
-        && row.status == sent.status && row.area == sent.area
-        && row.related.value_or(QList<QUuid>()) == sent.related;
+        && row.status == sent.status && row.area == sent.area && row.related.value_or(QList<QUuid>()) == sent.related;
 }
 
 } // namespace
 
 SyncEngine::SyncEngine(SupabaseClient &client, LocalStore &store, Clock &clock, Hooks hooks)
     : m_client(&client), m_store(&store), m_clock(clock), m_hooks(std::move(hooks))
-{
-}
+{ }
 
 LocalStore &SyncEngine::store()
 {
@@ -98,7 +97,7 @@ QString SyncEngine::inList(const QList<QUuid> &ids)
     texts.reserve(ids.size());
     for (const QUuid &id : ids)
         texts.append(Uuid::lower(id));
-    return QStringLiteral("in.(") + texts.join(u',') + u')';
+    return u"in.("_s + texts.join(u',') + u')';
 }
 
 QJsonObject SyncEngine::syncPageParams(const LocalPage &page)
@@ -107,18 +106,18 @@ QJsonObject SyncEngine::syncPageParams(const LocalPage &page)
     for (const QUuid &id : page.related)
         related.append(Uuid::lower(id));
     return QJsonObject{
-        {QStringLiteral("p_id"), Uuid::lower(page.id)},
-        {QStringLiteral("p_product_id"), Uuid::lower(page.productID)},
-        {QStringLiteral("p_parent_id"), page.parentID ? QJsonValue(Uuid::lower(*page.parentID)) : QJsonValue()},
-        {QStringLiteral("p_title"), page.title},
-        {QStringLiteral("p_content"), page.content},
-        {QStringLiteral("p_kind"), page.kind.rawValue()},
-        {QStringLiteral("p_status"), page.status.rawValue()},
-        {QStringLiteral("p_area"), Json::orNull(page.area)},
-        {QStringLiteral("p_related"), related},
-        {QStringLiteral("p_position"), page.position},
-        {QStringLiteral("p_edited_at"), IsoDate::formatUtcMillis(page.editedAt)},
-        {QStringLiteral("p_base_edited_at"), Json::orNull(page.serverEditedAt)},
+        {u"p_id"_s, Uuid::lower(page.id)},
+        {u"p_product_id"_s, Uuid::lower(page.productID)},
+        {u"p_parent_id"_s, page.parentID ? QJsonValue(Uuid::lower(*page.parentID)) : QJsonValue()},
+        {u"p_title"_s, page.title},
+        {u"p_content"_s, page.content},
+        {u"p_kind"_s, page.kind.rawValue()},
+        {u"p_status"_s, page.status.rawValue()},
+        {u"p_area"_s, Json::orNull(page.area)},
+        {u"p_related"_s, related},
+        {u"p_position"_s, page.position},
+        {u"p_edited_at"_s, IsoDate::formatUtcMillis(page.editedAt)},
+        {u"p_base_edited_at"_s, Json::orNull(page.serverEditedAt)},
     };
 }
 
@@ -138,8 +137,8 @@ QCoro::Task<void> SyncEngine::pushDeletes()
     const QSet<QUuid> snapshot = store().pendingDeletes();
     if (snapshot.isEmpty())
         co_return;
-    SupabaseClient::Query where{{QStringLiteral("id"), inList(snapshot.values())}};
-    co_await client().remove(QStringLiteral("pages"), std::move(where));
+    SupabaseClient::Query where{{u"id"_s, inList(snapshot.values())}};
+    co_await client().remove(u"pages"_s, std::move(where));
     // Ids queued while the request ran stay pending.
     store().clearDeletes(snapshot);
 }
@@ -161,10 +160,9 @@ QCoro::Task<SyncEngine::PushOutcome> SyncEngine::pushPages()
     for (const LocalPage &page : std::as_const(dirty)) {
         std::exception_ptr failure;
         try {
-            const QJsonValue answer = co_await client().rpc(QStringLiteral("sync_page"), syncPageParams(page));
+            const QJsonValue answer = co_await client().rpc(u"sync_page"_s, syncPageParams(page));
             store(); // still signed in?
-            applyPushResult(ServerPage::fromJson(Json::decodeValue<QJsonObject>(answer, QStringLiteral("sync_page"))),
-                            page);
+            applyPushResult(ServerPage::fromJson(Json::decodeValue<QJsonObject>(answer, u"sync_page"_s)), page);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -215,19 +213,18 @@ QCoro::Task<QList<ServerPage>> SyncEngine::listPages()
     QList<ServerPage> rows;
     std::optional<QString> after;
     for (;;) {
-        SupabaseClient::Query query{{QStringLiteral("select"), pageListColumns},
-                                    {QStringLiteral("order"), QStringLiteral("id")},
-                                    {QStringLiteral("limit"), QString::number(listPageSize)}};
+        SupabaseClient::Query query{
+            {u"select"_s, pageListColumns}, {u"order"_s, u"id"_s}, {u"limit"_s, QString::number(listPageSize)}};
         if (after)
-            query.insert(QStringLiteral("id"), QStringLiteral("gt.") + *after);
-        const QJsonArray answer = co_await client().select(QStringLiteral("pages"), std::move(query));
+            query.insert(u"id"_s, u"gt."_s + *after);
+        const QJsonArray answer = co_await client().select(u"pages"_s, std::move(query));
         store();
         const QList<ServerPage> page = decodeRows<ServerPage>(answer);
         if (page.isEmpty())
             co_return rows;
         const QString last = Uuid::lower(page.last().id);
         if (after && last <= *after)
-            throw Error(QStringLiteral("El servidor ha devuelto la lista de páginas en otro orden."));
+            throw Error(u"El servidor ha devuelto la lista de páginas en otro orden."_s);
         after = last;
         rows.append(page);
     }
@@ -235,14 +232,12 @@ QCoro::Task<QList<ServerPage>> SyncEngine::listPages()
 
 QCoro::Task<void> SyncEngine::pull()
 {
-    SupabaseClient::Query productQuery{{QStringLiteral("select"), QString(Product::columns)},
-                                       {QStringLiteral("order"), QStringLiteral("created_at")}};
-    const QJsonArray productRows = co_await client().select(QStringLiteral("products"), std::move(productQuery));
+    SupabaseClient::Query productQuery{{u"select"_s, QString(Product::columns)}, {u"order"_s, u"created_at"_s}};
+    const QJsonArray productRows = co_await client().select(u"products"_s, std::move(productQuery));
     store().setProducts(decodeRows<Product>(productRows));
 
-    SupabaseClient::Query templateQuery{{QStringLiteral("select"), templateColumns},
-                                        {QStringLiteral("order"), QStringLiteral("name")}};
-    const QJsonArray templateRows = co_await client().select(QStringLiteral("page_templates"), std::move(templateQuery));
+    SupabaseClient::Query templateQuery{{u"select"_s, templateColumns}, {u"order"_s, u"name"_s}};
+    const QJsonArray templateRows = co_await client().select(u"page_templates"_s, std::move(templateQuery));
     store().setTemplates(decodeRows<PageTemplate>(templateRows));
 
     const QList<ServerPage> listed = co_await listPages();
@@ -270,9 +265,9 @@ QCoro::Task<void> SyncEngine::pull()
     }
 
     for (qsizetype start = 0; start < needed.size(); start += textBatchSize) {
-        SupabaseClient::Query textQuery{{QStringLiteral("select"), pageTextColumns},
-                                        {QStringLiteral("id"), inList(needed.mid(start, textBatchSize))}};
-        const QJsonArray answer = co_await client().select(QStringLiteral("pages"), std::move(textQuery));
+        SupabaseClient::Query textQuery{{u"select"_s, pageTextColumns},
+                                        {u"id"_s, inList(needed.mid(start, textBatchSize))}};
+        const QJsonArray answer = co_await client().select(u"pages"_s, std::move(textQuery));
         LocalStore &cache = store();
         const QList<ServerPage> rows = decodeRows<ServerPage>(answer);
         for (const ServerPage &row : rows) {

@@ -24,7 +24,7 @@ namespace tavorn {
 class SyncAbandoned : public Error
 {
 public:
-    SyncAbandoned() : Error(QString()) {}
+    SyncAbandoned() : Error(QString()) { }
 };
 
 // One sync pass between the backend and the signed-in user's store: sends

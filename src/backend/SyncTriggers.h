@@ -27,8 +27,8 @@ public:
     static constexpr std::chrono::seconds interval{60};
 
     // Starts at once. `action` must not throw; its task is not awaited.
-    SyncTriggers(Action action, std::unique_ptr<NetworkMonitor> monitor, ActivationMonitor &activation,
-                 Clock &clock, QObject *parent = nullptr);
+    SyncTriggers(Action action, std::unique_ptr<NetworkMonitor> monitor, ActivationMonitor &activation, Clock &clock,
+                 QObject *parent = nullptr);
     ~SyncTriggers() override;
 
     void stop();

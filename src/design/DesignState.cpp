@@ -4,6 +4,7 @@
 
 namespace tavorn {
 
-DesignState::DesignState(AppState &state) : QObject(&state), m_state(state) {}
+DesignState::DesignState(AppState &state) : QObject(&state), m_state(state)
+{ }
 
 } // namespace tavorn

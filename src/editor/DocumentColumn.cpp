@@ -47,8 +47,8 @@ QWidget *pillContent(const QList<QWidget *> &items, QWidget *parent)
 
 QString reviewHelp(const QString &agent)
 {
-    return u"La ha escrito "_qs + agent +
-           u" por el MCP. Revísala: al editarla o marcarla como revisada, la marca se quita"_qs;
+    return u"La ha escrito "_qs + agent
+        + u" por el MCP. Revísala: al editarla o marcarla como revisada, la marca se quita"_qs;
 }
 
 } // namespace
@@ -58,8 +58,7 @@ bool DocumentColumn::showsSuggestions(const QString &content)
     return content.trimmed().isEmpty();
 }
 
-DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditorController &controller,
-                               QWidget *parent)
+DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditorController &controller, QWidget *parent)
     : QWidget(parent), m_state(state), m_draft(draft), m_controller(controller)
 {
     auto *outer = new QHBoxLayout(this);
@@ -135,8 +134,8 @@ DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditor
     auto *suggestions = new QVBoxLayout(m_suggestions);
     suggestions->setContentsMargins(0, 0, 0, 0);
     suggestions->setSpacing(10);
-    auto *prompt = EditorWidgets::label(u"Escribe, pulsa «/» o empieza con un módulo:"_qs, Theme::textFaint, 13,
-                                        m_suggestions);
+    auto *prompt
+        = EditorWidgets::label(u"Escribe, pulsa «/» o empieza con un módulo:"_qs, Theme::textFaint, 13, m_suggestions);
     prompt->setAttribute(Qt::WA_TransparentForMouseEvents);
     suggestions->addWidget(prompt);
     m_chips = new QHBoxLayout;
@@ -343,7 +342,8 @@ void DocumentColumn::placeSuggestions()
 
 void DocumentColumn::fitTitle()
 {
-    const int height = int(std::ceil(m_title->document()->size().height() * QFontMetricsF(m_title->font()).lineSpacing()));
+    const int height
+        = int(std::ceil(m_title->document()->size().height() * QFontMetricsF(m_title->font()).lineSpacing()));
     m_title->setFixedHeight(qMax(height, QFontMetrics(m_title->font()).lineSpacing()) + 4);
 }
 

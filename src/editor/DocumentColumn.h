@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/text/ImagePayload.h"
 #include "editor/NewAreaDialog.h"
+#include "editor/text/ImagePayload.h"
 #include "model/LocalPage.h"
 
 #include <QPointer>
@@ -35,8 +35,7 @@ public:
     // Whether the empty-page suggestions show: nothing but white space.
     static bool showsSuggestions(const QString &content);
 
-    DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditorController &controller,
-                   QWidget *parent = nullptr);
+    DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditorController &controller, QWidget *parent = nullptr);
 
     void setPage(const LocalPage &page);
 

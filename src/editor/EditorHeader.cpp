@@ -93,8 +93,8 @@ EditorHeader::EditorHeader(AppState &state, PageDraft &draft, EditorImages &imag
     });
     row->addWidget(copyLink);
 
-    m_more = EditorWidgets::iconButton(u"ellipsis"_qs, u"Más: guardar como plantilla, exportar a markdown o borrar la página"_qs,
-                                       this);
+    m_more = EditorWidgets::iconButton(u"ellipsis"_qs,
+                                       u"Más: guardar como plantilla, exportar a markdown o borrar la página"_qs, this);
     connect(m_more, &StyledButton::clicked, this, &EditorHeader::showMoreMenu);
     row->addWidget(m_more);
 

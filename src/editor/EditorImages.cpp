@@ -8,22 +8,18 @@
 
 #include <QFileDialog>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
-const QString EditorImages::unsupportedFormat = QStringLiteral("Formato no admitido. Usa PNG, JPG, GIF o WebP.");
+const QString EditorImages::unsupportedFormat = u"Formato no admitido. Usa PNG, JPG, GIF o WebP."_s;
 
-EditorImages::EditorImages(AppState &state, const QUuid &pageID, MarkdownEditorController &controller,
-                           QObject *parent)
-    : QObject(parent),
-      m_state(&state),
-      m_pageID(pageID),
-      m_controller(&controller),
-      m_chooser([] {
-          return QFileDialog::getOpenFileNames(nullptr, QStringLiteral("Elegir imágenes"), QString(),
-                                               QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.gif *.webp)"));
+EditorImages::EditorImages(AppState &state, const QUuid &pageID, MarkdownEditorController &controller, QObject *parent)
+    : QObject(parent), m_state(&state), m_pageID(pageID), m_controller(&controller), m_chooser([] {
+          return QFileDialog::getOpenFileNames(nullptr, u"Elegir imágenes"_s, QString(),
+                                               u"Imágenes (*.png *.jpg *.jpeg *.gif *.webp)"_s);
       })
-{
-}
+{ }
 
 void EditorImages::chooseImage()
 {
@@ -57,7 +53,7 @@ QCoro::Task<void> EditorImages::run(QPointer<EditorImages> self, QList<ImagePayl
         QString failure;
         try {
             url = co_await self->m_state->uploadImage(image.data, image.fileExtension, image.contentType,
-                                                     self->m_pageID);
+                                                      self->m_pageID);
         } catch (const std::exception &error) {
             failure = messageOf(error);
         }

@@ -26,8 +26,7 @@ class EditorImages final : public QObject
 public:
     static const QString unsupportedFormat;
 
-    EditorImages(AppState &state, const QUuid &pageID, MarkdownEditorController &controller,
-                 QObject *parent = nullptr);
+    EditorImages(AppState &state, const QUuid &pageID, MarkdownEditorController &controller, QObject *parent = nullptr);
 
     bool uploading() const { return m_uploading; }
     // The last failure; kept until the next upload starts.

@@ -53,8 +53,7 @@ StyledButton *iconButton(const QString &symbol, const QString &help, QWidget *pa
 
 OutlinedFrame::OutlinedFrame(double radius, std::optional<ColorPair> fill, ColorPair outline, QWidget *parent)
     : QWidget(parent), m_radius(radius), m_fill(fill), m_outline(outline)
-{
-}
+{ }
 
 void OutlinedFrame::paintEvent(QPaintEvent *)
 {

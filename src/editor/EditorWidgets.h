@@ -19,8 +19,7 @@ namespace EditorWidgets {
 
 // A one-line plain-text label in a theme colour and the system font at
 // Theme::s(size), restyled when the theme changes.
-QLabel *label(const QString &text, Tint color, double size, QWidget *parent,
-              QFont::Weight weight = QFont::Normal);
+QLabel *label(const QString &text, Tint color, double size, QWidget *parent, QFont::Weight weight = QFont::Normal);
 inline QLabel *label(const QString &text, ColorPair color, double size, QWidget *parent,
                      QFont::Weight weight = QFont::Normal)
 {

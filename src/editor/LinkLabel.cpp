@@ -7,8 +7,8 @@ QString clean(const QString &text)
     QString label;
     label.reserve(text.size());
     for (const QChar c : text) {
-        if (c == u'[' || c == u']' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator)
+        if (c == u'[' || c == u']' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
             continue;
         label.append(c);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/text/ImagePayload.h"
 #include "editor/MarkdownEditorController.h"
+#include "editor/text/ImagePayload.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,16 +3,17 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
-const QString untitled = QStringLiteral("Sin título");
+const QString untitled = u"Sin título"_s;
 }
 
 PageDraft::PageDraft(const QUuid &pageID, AppState &state, QObject *parent)
     : QObject(parent), m_pageID(pageID), m_state(&state)
-{
-}
+{ }
 
 PageDraft::~PageDraft() = default;
 

@@ -15,9 +15,9 @@
 #include "model/PageModule.h"
 #include "pages/PageSearch.h"
 #include "ui/style/LinkButtonStyle.h"
-#include "ui/window/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
+#include "ui/window/SheetPresenter.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -29,6 +29,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -51,7 +53,7 @@ QCoro::Task<void> openPage(QPointer<AppState> state, QUuid pageID)
 class LinedPanel final : public QWidget
 {
 public:
-    LinedPanel(Qt::Edge edge, QWidget *parent) : QWidget(parent), m_edge(edge) {}
+    LinedPanel(Qt::Edge edge, QWidget *parent) : QWidget(parent), m_edge(edge) { }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -85,7 +87,7 @@ QWidget *placeholder(const QString &text, QWidget *parent)
 
 } // namespace
 
-const QString PageEditorView::missingPageText = QStringLiteral("Esta página ya no existe");
+const QString PageEditorView::missingPageText = u"Esta página ya no existe"_s;
 
 QString PageEditorView::exportFileName(const QList<PageSummary> &pages, const QUuid &pageID)
 {
@@ -116,8 +118,8 @@ bool PageEditorView::showsSpecTabs(const LocalPage &page)
 
 bool PageEditorView::showsBuildBanner(const LocalPage &page, Tab tab)
 {
-    return page.kind == PageKind::spec && tab == Tab::document &&
-           (page.status == PageStatus::design || page.status == PageStatus::build);
+    return page.kind == PageKind::spec && tab == Tab::document
+        && (page.status == PageStatus::design || page.status == PageStatus::build);
 }
 
 PageEditorView::PageEditorView(AppState &state, const QUuid &pageID, QWidget *parent)
@@ -195,8 +197,8 @@ QWidget *PageEditorView::buildPage()
     auto *tabs = new QHBoxLayout(tabBar);
     tabs->setContentsMargins(44, 0, 16, 0);
     tabs->setSpacing(16);
-    const std::pair<Tab, QString> tabNames[] = {
-        {Tab::document, u"Documento"_qs}, {Tab::sketches, u"Bocetos"_qs}, {Tab::figma, u"Figma"_qs}};
+    const std::pair<Tab, QString> tabNames[]
+        = {{Tab::document, u"Documento"_qs}, {Tab::sketches, u"Bocetos"_qs}, {Tab::figma, u"Figma"_qs}};
     for (const auto &[tab, name] : tabNames) {
         auto *button = new StyledButton(LinkButtonStyle(), name, tabBar);
         EditorWidgets::tint(button, Theme::textMuted);

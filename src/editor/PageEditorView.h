@@ -1,9 +1,9 @@
 #pragma once
 
 #include "editor/SaveTemplateSheet.h"
-#include "pages/PageSearch.h"
 #include "model/LocalPage.h"
 #include "model/PageSummary.h"
+#include "pages/PageSearch.h"
 
 #include <QDialog>
 #include <QPointer>

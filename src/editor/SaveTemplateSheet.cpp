@@ -54,9 +54,10 @@ SaveTemplateSheet::SaveTemplateSheet(AppState &state, const LocalPage &page, con
     header->setSpacing(4);
     header->addWidget(EditorWidgets::label(u"Guardar como plantilla"_qs, Theme::textStrong,
                                            Theme::baseSize(Theme::TextStyle::title3), this, QFont::Bold));
-    auto *explanation = EditorWidgets::label(u"Saldrá al crear una página de tipo "_qs + kindWord(page) +
-                                                 u", en todos tus productos. Se guarda el contenido, no el título."_qs,
-                                             Theme::textMuted, 13, this);
+    auto *explanation
+        = EditorWidgets::label(u"Saldrá al crear una página de tipo "_qs + kindWord(page)
+                                   + u", en todos tus productos. Se guarda el contenido, no el título."_qs,
+                               Theme::textMuted, 13, this);
     explanation->setWordWrap(true);
     header->addWidget(explanation);
     column->addLayout(header);

@@ -4,7 +4,8 @@
 
 namespace tavorn {
 
-GitHubFeature::GitHubFeature(AppState &state) : QObject(&state), m_state(state) {}
+GitHubFeature::GitHubFeature(AppState &state) : QObject(&state), m_state(state)
+{ }
 
 QCoro::Task<void> GitHubFeature::checkGitHub(bool)
 {

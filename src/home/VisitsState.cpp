@@ -3,18 +3,19 @@
 #include "app/AppState.h"
 #include "platform/UserDefaults.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
 
-const QString notificationsKey = QStringLiteral("notificationsEnabled");
+const QString notificationsKey = u"notificationsEnabled"_s;
 
 } // namespace
 
 VisitsState::VisitsState(AppState &state)
     : QObject(&state), m_state(state), m_notificationsEnabled(state.defaults().boolean(notificationsKey, true))
-{
-}
+{ }
 
 void VisitsState::setNotificationsEnabled(bool enabled)
 {

@@ -2,19 +2,21 @@
 
 #include "platform/Json.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 FigmaFileRef FigmaFileRef::fromJson(const QJsonObject &object)
 {
     return FigmaFileRef{
-        .key = Json::required<QString>(object, QStringLiteral("key")),
-        .name = Json::required<QString>(object, QStringLiteral("name")),
+        .key = Json::required<QString>(object, u"key"_s),
+        .name = Json::required<QString>(object, u"name"_s),
     };
 }
 
 QJsonObject FigmaFileRef::toJson() const
 {
-    return QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("name"), name}};
+    return QJsonObject{{u"key"_s, key}, {u"name"_s, name}};
 }
 
 } // namespace tavorn

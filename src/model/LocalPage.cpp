@@ -6,17 +6,18 @@
 #include "model/Slug.h"
 #include "platform/Dates.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
-LocalPage LocalPage::newIn(const QUuid &productID, const std::optional<QUuid> &parentID, PageKind kind,
-                           double position, std::optional<PageStatus> status,
-                           const std::optional<QUuid> &id, const QDateTime &now)
+LocalPage LocalPage::newIn(const QUuid &productID, const std::optional<QUuid> &parentID, PageKind kind, double position,
+                           std::optional<PageStatus> status, const std::optional<QUuid> &id, const QDateTime &now)
 {
     LocalPage page;
     page.id = id ? *id : QUuid::createUuid();
     page.productID = productID;
     page.parentID = parentID;
-    page.title = kind.newTitle().isEmpty() ? QStringLiteral("Sin título") : kind.newTitle();
+    page.title = kind.newTitle().isEmpty() ? u"Sin título"_s : kind.newTitle();
     page.kind = kind;
     page.status = status && kind.statuses().contains(*status) ? *status : kind.initialStatus();
     page.isPublic = false;
@@ -55,49 +56,49 @@ LocalPage LocalPage::fromJson(const QJsonObject &object)
 {
     using namespace Json;
     LocalPage page;
-    page.id = required<QUuid>(object, QStringLiteral("id"));
-    page.productID = required<QUuid>(object, QStringLiteral("productID"));
-    page.parentID = optional<QUuid>(object, QStringLiteral("parentID"));
-    page.title = required<QString>(object, QStringLiteral("title"));
-    page.slug = required<QString>(object, QStringLiteral("slug"));
-    page.content = required<QString>(object, QStringLiteral("content"));
-    page.kind = valueOr<PageKind>(object, QStringLiteral("kind"), PageKind::doc);
-    const PageStatus stored = valueOr<PageStatus>(object, QStringLiteral("status"), page.kind.initialStatus());
+    page.id = required<QUuid>(object, u"id"_s);
+    page.productID = required<QUuid>(object, u"productID"_s);
+    page.parentID = optional<QUuid>(object, u"parentID"_s);
+    page.title = required<QString>(object, u"title"_s);
+    page.slug = required<QString>(object, u"slug"_s);
+    page.content = required<QString>(object, u"content"_s);
+    page.kind = valueOr<PageKind>(object, u"kind"_s, PageKind::doc);
+    const PageStatus stored = valueOr<PageStatus>(object, u"status"_s, page.kind.initialStatus());
     page.status = PageStatus::normalized(stored, page.kind);
-    page.isPublic = required<bool>(object, QStringLiteral("isPublic"));
-    page.position = required<double>(object, QStringLiteral("position"));
-    page.editedAt = ReferenceDate::fromSeconds(required<double>(object, QStringLiteral("editedAt")));
-    page.serverEditedAt = optional<QString>(object, QStringLiteral("serverEditedAt"));
-    page.dirty = required<bool>(object, QStringLiteral("dirty"));
-    page.revision = required<int>(object, QStringLiteral("revision"));
-    page.number = optional<int>(object, QStringLiteral("number"));
-    page.area = optional<QString>(object, QStringLiteral("area"));
-    page.related = valueOr<QList<QUuid>>(object, QStringLiteral("related"), {});
-    page.writtenBy = optional<QString>(object, QStringLiteral("writtenBy"));
+    page.isPublic = required<bool>(object, u"isPublic"_s);
+    page.position = required<double>(object, u"position"_s);
+    page.editedAt = ReferenceDate::fromSeconds(required<double>(object, u"editedAt"_s));
+    page.serverEditedAt = optional<QString>(object, u"serverEditedAt"_s);
+    page.dirty = required<bool>(object, u"dirty"_s);
+    page.revision = required<int>(object, u"revision"_s);
+    page.number = optional<int>(object, u"number"_s);
+    page.area = optional<QString>(object, u"area"_s);
+    page.related = valueOr<QList<QUuid>>(object, u"related"_s, {});
+    page.writtenBy = optional<QString>(object, u"writtenBy"_s);
     return page;
 }
 
 QJsonObject LocalPage::toJson() const
 {
     QJsonObject object;
-    object.insert(QStringLiteral("id"), RecordJson::uuid(id));
-    object.insert(QStringLiteral("productID"), RecordJson::uuid(productID));
-    RecordJson::insertIfPresent(object, QStringLiteral("parentID"), parentID);
-    object.insert(QStringLiteral("title"), title);
-    object.insert(QStringLiteral("slug"), slug);
-    object.insert(QStringLiteral("content"), content);
-    object.insert(QStringLiteral("kind"), kind.rawValue());
-    object.insert(QStringLiteral("status"), status.rawValue());
-    object.insert(QStringLiteral("isPublic"), isPublic);
-    object.insert(QStringLiteral("position"), position);
-    object.insert(QStringLiteral("editedAt"), ReferenceDate::toSeconds(editedAt));
-    Json::insertIfPresent(object, QStringLiteral("serverEditedAt"), serverEditedAt);
-    object.insert(QStringLiteral("dirty"), dirty);
-    object.insert(QStringLiteral("revision"), revision);
-    Json::insertIfPresent(object, QStringLiteral("number"), number);
-    Json::insertIfPresent(object, QStringLiteral("area"), area);
-    object.insert(QStringLiteral("related"), RecordJson::uuids(related));
-    Json::insertIfPresent(object, QStringLiteral("writtenBy"), writtenBy);
+    object.insert(u"id"_s, RecordJson::uuid(id));
+    object.insert(u"productID"_s, RecordJson::uuid(productID));
+    RecordJson::insertIfPresent(object, u"parentID"_s, parentID);
+    object.insert(u"title"_s, title);
+    object.insert(u"slug"_s, slug);
+    object.insert(u"content"_s, content);
+    object.insert(u"kind"_s, kind.rawValue());
+    object.insert(u"status"_s, status.rawValue());
+    object.insert(u"isPublic"_s, isPublic);
+    object.insert(u"position"_s, position);
+    object.insert(u"editedAt"_s, ReferenceDate::toSeconds(editedAt));
+    Json::insertIfPresent(object, u"serverEditedAt"_s, serverEditedAt);
+    object.insert(u"dirty"_s, dirty);
+    object.insert(u"revision"_s, revision);
+    Json::insertIfPresent(object, u"number"_s, number);
+    Json::insertIfPresent(object, u"area"_s, area);
+    object.insert(u"related"_s, RecordJson::uuids(related));
+    Json::insertIfPresent(object, u"writtenBy"_s, writtenBy);
     return object;
 }
 

@@ -50,9 +50,8 @@ struct LocalPage
     // A page created on this machine: dirty, revision 1, titled with the
     // kind's new title or "Sin título". A status the kind does not allow
     // gives its initial status; no id gives a new random one.
-    static LocalPage newIn(const QUuid &productID, const std::optional<QUuid> &parentID, PageKind kind,
-                           double position, std::optional<PageStatus> status,
-                           const std::optional<QUuid> &id, const QDateTime &now);
+    static LocalPage newIn(const QUuid &productID, const std::optional<QUuid> &parentID, PageKind kind, double position,
+                           std::optional<PageStatus> status, const std::optional<QUuid> &id, const QDateTime &now);
 
     // The clean local copy of a backend row. An `edited_at` that does not
     // parse gives `now` as the edit time and is still kept as sent.

@@ -18,14 +18,38 @@ struct KindTexts
 
 // Indexed by PageKind::Value.
 constexpr KindTexts kinds[] = {
-    {u"spec", u"Spec", u"Specs", u"S", u"list.bullet.clipboard", {0x6EA8FE, 0x2F6FD6},
-     u"Qué se va a construir y por qué", u""},
-    {u"decision", u"Decisión", u"Decisiones", u"D", u"signpost.right.and.left", {0xB18CFF, 0x7B4FD6},
-     u"Qué se decidió, con qué opciones y por qué", u""},
-    {u"changelog", u"Versión", u"Versiones", u"V", u"sparkles", {0xF57EB6, 0xD14A8B},
-     u"Qué trae una versión y qué specs salen en ella", u"Versión "},
-    {u"doc", u"Guía de ayuda", u"Guías de ayuda", u"G", u"book", {0x4FD1C5, 0x168C80},
-     u"Ayuda para quien usa el producto", u""},
+    {u"spec",
+     u"Spec",
+     u"Specs",
+     u"S",
+     u"list.bullet.clipboard",
+     {0x6EA8FE, 0x2F6FD6},
+     u"Qué se va a construir y por qué",
+     u""},
+    {u"decision",
+     u"Decisión",
+     u"Decisiones",
+     u"D",
+     u"signpost.right.and.left",
+     {0xB18CFF, 0x7B4FD6},
+     u"Qué se decidió, con qué opciones y por qué",
+     u""},
+    {u"changelog",
+     u"Versión",
+     u"Versiones",
+     u"V",
+     u"sparkles",
+     {0xF57EB6, 0xD14A8B},
+     u"Qué trae una versión y qué specs salen en ella",
+     u"Versión "},
+    {u"doc",
+     u"Guía de ayuda",
+     u"Guías de ayuda",
+     u"G",
+     u"book",
+     {0x4FD1C5, 0x168C80},
+     u"Ayuda para quien usa el producto",
+     u""},
 };
 
 const KindTexts &texts(PageKind kind)
@@ -55,14 +79,38 @@ std::optional<PageKind> PageKind::fromRawValue(QStringView text)
     return std::nullopt;
 }
 
-QString PageKind::rawValue() const { return text(texts(*this).rawValue); }
-QString PageKind::label() const { return text(texts(*this).label); }
-QString PageKind::plural() const { return text(texts(*this).plural); }
-QString PageKind::prefix() const { return text(texts(*this).prefix); }
-QString PageKind::symbol() const { return text(texts(*this).symbol); }
-Tint PageKind::color() const { return Tint::pair(texts(*this).color); }
-QString PageKind::purpose() const { return text(texts(*this).purpose); }
-QString PageKind::newTitle() const { return text(texts(*this).newTitle); }
+QString PageKind::rawValue() const
+{
+    return text(texts(*this).rawValue);
+}
+QString PageKind::label() const
+{
+    return text(texts(*this).label);
+}
+QString PageKind::plural() const
+{
+    return text(texts(*this).plural);
+}
+QString PageKind::prefix() const
+{
+    return text(texts(*this).prefix);
+}
+QString PageKind::symbol() const
+{
+    return text(texts(*this).symbol);
+}
+Tint PageKind::color() const
+{
+    return Tint::pair(texts(*this).color);
+}
+QString PageKind::purpose() const
+{
+    return text(texts(*this).purpose);
+}
+QString PageKind::newTitle() const
+{
+    return text(texts(*this).newTitle);
+}
 
 QList<PageStatus> PageKind::statuses() const
 {

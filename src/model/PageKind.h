@@ -21,7 +21,7 @@ public:
 
     // A default-made kind is doc, the kind of a page stored without one.
     constexpr PageKind() = default;
-    constexpr PageKind(Value value) : m_value(value) {}
+    constexpr PageKind(Value value) : m_value(value) { }
     constexpr operator Value() const { return m_value; }
 
     static const QList<PageKind> &allCases();

@@ -2,12 +2,14 @@
 
 #include "platform/Uuid.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::PageLink {
 
 namespace {
 
-const QString scheme = QStringLiteral("tavorn");
-const QString host = QStringLiteral("page");
+const QString scheme = u"tavorn"_s;
+const QString host = u"page"_s;
 
 // The last component of the path; a trailing slash does not count.
 QString lastPathComponent(const QString &path)
@@ -43,7 +45,7 @@ QStringView writtenHost(QStringView link, qsizetype colon)
 
 QString url(const QUuid &id)
 {
-    return scheme + QStringLiteral("://") + host + u'/' + Uuid::lower(id);
+    return scheme + u"://"_s + host + u'/' + Uuid::lower(id);
 }
 
 std::optional<QUuid> pageID(const QUrl &url)

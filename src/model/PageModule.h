@@ -17,10 +17,10 @@ namespace tavorn {
 struct PageModule
 {
     QString id;
-    QString title;  // the heading text
+    QString title; // the heading text
     QString symbol; // the symbol image shown beside it
     QString detail; // one line on what goes in it
-    QString body;   // Markdown under the heading, ending in a line break
+    QString body; // Markdown under the heading, ending in a line break
 
     bool operator==(const PageModule &) const = default;
 

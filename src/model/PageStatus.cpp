@@ -19,23 +19,17 @@ struct StatusTexts
 
 // Indexed by PageStatus::Value.
 constexpr StatusTexts statuses[] = {
-    {u"research", u"Research", Tint::pair({0x8B8B8B, 0x777777}),
-     u"Sintetiza lo que sabes y pregunta lo que falta",
+    {u"research", u"Research", Tint::pair({0x8B8B8B, 0x777777}), u"Sintetiza lo que sabes y pregunta lo que falta",
      u"Problema claro y para quién es, con alguna evidencia"},
     {u"discovery", u"Discovery", Tint::pair({0x7AA7FF, 0x3D6FD9}),
-     u"Busca el supuesto más arriesgado y cómo validarlo barato",
-     u"El supuesto de más riesgo validado"},
-    {u"concept", u"Concepto", Tint::pair({0xC77DDB, 0x9B4FB0}),
-     u"Recorta a lo mínimo que resuelve el problema",
+     u"Busca el supuesto más arriesgado y cómo validarlo barato", u"El supuesto de más riesgo validado"},
+    {u"concept", u"Concepto", Tint::pair({0xC77DDB, 0x9B4FB0}), u"Recorta a lo mínimo que resuelve el problema",
      u"Alcance, fuera de alcance, criterios de aceptación y métrica"},
     {u"design", u"Diseño", Tint::pair({0xE08AB4, 0xC0508A}),
-     u"Compara el diseño con la spec: pantallas, estados y flujos",
-     u"Pantallas con sus estados vacío, carga y error"},
-    {u"build", u"Construcción", Tint::pair(themeAccent),
-     u"Sigue el código y los PRs frente a los criterios",
+     u"Compara el diseño con la spec: pantallas, estados y flujos", u"Pantallas con sus estados vacío, carga y error"},
+    {u"build", u"Construcción", Tint::pair(themeAccent), u"Sigue el código y los PRs frente a los criterios",
      u"Criterios cumplidos y publicada en una versión"},
-    {u"launched", u"Lanzada", Tint::pair(themeGreen),
-     u"Mira si funciona con su métrica y qué se aprendió", u""},
+    {u"launched", u"Lanzada", Tint::pair(themeGreen), u"Mira si funciona con su métrica y qué se aprendió", u""},
     {u"idea", u"Idea", Tint::system(SystemColor::secondary), u"", u""},
     {u"draft", u"Borrador", Tint::system(SystemColor::secondary), u"", u""},
     {u"review", u"En revisión", Tint::system(SystemColor::orange), u"", u""},
@@ -106,10 +100,25 @@ PageStatus PageStatus::normalized(PageStatus status, PageKind kind)
     }
 }
 
-QString PageStatus::rawValue() const { return text(texts(*this).rawValue); }
-QString PageStatus::label() const { return text(texts(*this).label); }
-QString PageStatus::pmRole() const { return text(texts(*this).pmRole); }
-QString PageStatus::exitCriteria() const { return text(texts(*this).exitCriteria); }
-Tint PageStatus::color() const { return texts(*this).color; }
+QString PageStatus::rawValue() const
+{
+    return text(texts(*this).rawValue);
+}
+QString PageStatus::label() const
+{
+    return text(texts(*this).label);
+}
+QString PageStatus::pmRole() const
+{
+    return text(texts(*this).pmRole);
+}
+QString PageStatus::exitCriteria() const
+{
+    return text(texts(*this).exitCriteria);
+}
+Tint PageStatus::color() const
+{
+    return texts(*this).color;
+}
 
 } // namespace tavorn

@@ -41,7 +41,7 @@ public:
 
     // A default-made status is draft, the initial status of a doc.
     constexpr PageStatus() = default;
-    constexpr PageStatus(Value value) : m_value(value) {}
+    constexpr PageStatus(Value value) : m_value(value) { }
     constexpr operator Value() const { return m_value; }
 
     static const QList<PageStatus> &allCases();

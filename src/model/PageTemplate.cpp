@@ -2,30 +2,32 @@
 
 #include "model/RecordJson.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 PageTemplate PageTemplate::fromJson(const QJsonObject &row)
 {
     using namespace Json;
     return PageTemplate{
-        .id = required<QUuid>(row, QStringLiteral("id")),
-        .workspaceID = required<QUuid>(row, QStringLiteral("workspace_id")),
-        .name = required<QString>(row, QStringLiteral("name")),
-        .kind = required<PageKind>(row, QStringLiteral("kind")),
-        .idea = required<bool>(row, QStringLiteral("idea")),
-        .content = required<QString>(row, QStringLiteral("content")),
+        .id = required<QUuid>(row, u"id"_s),
+        .workspaceID = required<QUuid>(row, u"workspace_id"_s),
+        .name = required<QString>(row, u"name"_s),
+        .kind = required<PageKind>(row, u"kind"_s),
+        .idea = required<bool>(row, u"idea"_s),
+        .content = required<QString>(row, u"content"_s),
     };
 }
 
 QJsonObject PageTemplate::toJson() const
 {
     return QJsonObject{
-        {QStringLiteral("id"), RecordJson::uuid(id)},
-        {QStringLiteral("workspace_id"), RecordJson::uuid(workspaceID)},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("kind"), kind.rawValue()},
-        {QStringLiteral("idea"), idea},
-        {QStringLiteral("content"), content},
+        {u"id"_s, RecordJson::uuid(id)},
+        {u"workspace_id"_s, RecordJson::uuid(workspaceID)},
+        {u"name"_s, name},
+        {u"kind"_s, kind.rawValue()},
+        {u"idea"_s, idea},
+        {u"content"_s, content},
     };
 }
 

@@ -3,16 +3,18 @@
 #include "model/ServerDate.h"
 #include "platform/Json.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 PageVersion PageVersion::fromJson(const QJsonObject &row)
 {
     using namespace Json;
     return PageVersion{
-        .id = required<QUuid>(row, QStringLiteral("id")),
-        .title = required<QString>(row, QStringLiteral("title")),
-        .content = required<QString>(row, QStringLiteral("content")),
-        .createdAt = required<QString>(row, QStringLiteral("created_at")),
+        .id = required<QUuid>(row, u"id"_s),
+        .title = required<QString>(row, u"title"_s),
+        .content = required<QString>(row, u"content"_s),
+        .createdAt = required<QString>(row, u"created_at"_s),
     };
 }
 

@@ -17,8 +17,7 @@
 
 namespace tavorn::Json {
 
-template<>
-struct Reader<PageKind>
+template <> struct Reader<PageKind>
 {
     static PageKind read(const QJsonValue &v, const QString &key)
     {
@@ -29,8 +28,7 @@ struct Reader<PageKind>
     }
 };
 
-template<>
-struct Reader<PageStatus>
+template <> struct Reader<PageStatus>
 {
     static PageStatus read(const QJsonValue &v, const QString &key)
     {

@@ -24,13 +24,12 @@ public:
 
     constexpr bool operator==(const Tint &other) const
     {
-        return m_isPair == other.m_isPair
-            && (m_isPair ? m_pair == other.m_pair : m_system == other.m_system);
+        return m_isPair == other.m_isPair && (m_isPair ? m_pair == other.m_pair : m_system == other.m_system);
     }
 
 private:
-    constexpr explicit Tint(ColorPair colors) : m_isPair(true), m_pair(colors) {}
-    constexpr explicit Tint(SystemColor color) : m_isPair(false), m_system(color) {}
+    constexpr explicit Tint(ColorPair colors) : m_isPair(true), m_pair(colors) { }
+    constexpr explicit Tint(SystemColor color) : m_isPair(false), m_system(color) { }
 
     bool m_isPair;
     ColorPair m_pair{};

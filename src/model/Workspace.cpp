@@ -2,24 +2,26 @@
 
 #include "model/RecordJson.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 Workspace Workspace::fromJson(const QJsonObject &row)
 {
     using namespace Json;
     return Workspace{
-        .id = required<QUuid>(row, QStringLiteral("id")),
-        .name = required<QString>(row, QStringLiteral("name")),
-        .plan = required<QString>(row, QStringLiteral("plan")),
+        .id = required<QUuid>(row, u"id"_s),
+        .name = required<QString>(row, u"name"_s),
+        .plan = required<QString>(row, u"plan"_s),
     };
 }
 
 QJsonObject Workspace::toJson() const
 {
     return QJsonObject{
-        {QStringLiteral("id"), RecordJson::uuid(id)},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("plan"), plan},
+        {u"id"_s, RecordJson::uuid(id)},
+        {u"name"_s, name},
+        {u"plan"_s, plan},
     };
 }
 

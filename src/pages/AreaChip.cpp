@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -47,7 +49,7 @@ void AreaChip::paintEvent(QPaintEvent *)
     const QColor color = Theme::color(Theme::textBody);
     const int symbol = Theme::s(9);
     const QRectF symbolBox(padding, (height() - symbol) / 2.0, symbol, symbol);
-    Symbols::paint(painter, symbolBox, QStringLiteral("square.grid.2x2"), color);
+    Symbols::paint(painter, symbolBox, u"square.grid.2x2"_s, color);
 
     const QFont font = Theme::font(12);
     painter.setFont(font);

@@ -2,13 +2,15 @@
 
 #include "app/AppState.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 QString AreaFilterChip::tooltip() const
 {
     if (!kind)
-        return QStringLiteral("Ver todas las páginas del área");
-    return QStringLiteral("Ver solo: %1").arg(title);
+        return u"Ver todas las páginas del área"_s;
+    return u"Ver solo: %1"_s.arg(title);
 }
 
 std::optional<PageKind> AreaFilterChip::filterAfterClick(const std::optional<PageKind> &filter) const
@@ -39,7 +41,7 @@ AreaListModel AreaListModel::of(const AppState &state, const std::optional<QStri
         byKind.append(section);
     }
     if (model.kinds.size() >= 2) {
-        model.chips.append({QStringLiteral("Todo"), model.count, !filter, std::nullopt});
+        model.chips.append({u"Todo"_s, model.count, !filter, std::nullopt});
         for (const PageListSection &section : std::as_const(byKind))
             model.chips.append({section.title, int(section.pages.size()), filter == section.kind, section.kind});
     }
@@ -56,33 +58,33 @@ QList<AreaMenuItem> AreaListModel::menu(const AppState &state)
     for (const PageKind kind : PageKind::allCases()) {
         if (kind == PageKind::changelog)
             continue;
-        items.append({QStringLiteral("Nueva %1").arg(kind.label().toLower()), kind, std::nullopt});
+        items.append({u"Nueva %1"_s.arg(kind.label().toLower()), kind, std::nullopt});
         for (const PageTemplate &pageTemplate : state.templates(kind, false))
-            items.append({QStringLiteral("%1: %2").arg(kind.label(), pageTemplate.name), kind, pageTemplate});
+            items.append({u"%1: %2"_s.arg(kind.label(), pageTemplate.name), kind, pageTemplate});
     }
     return items;
 }
 
 QString AreaListModel::title() const
 {
-    return area.value_or(QStringLiteral("Sin área"));
+    return area.value_or(u"Sin área"_s);
 }
 
 QString AreaListModel::symbol() const
 {
-    return area ? QStringLiteral("square.grid.2x2") : QStringLiteral("tray");
+    return area ? u"square.grid.2x2"_s : u"tray"_s;
 }
 
 QString AreaListModel::emptyTitle() const
 {
     if (area)
-        return QStringLiteral("Nada en «%1»").arg(*area);
-    return QStringLiteral("Todo tiene área");
+        return u"Nada en «%1»"_s.arg(*area);
+    return u"Todo tiene área"_s;
 }
 
 QString AreaListModel::emptyDetail()
 {
-    return QStringLiteral("Asigna un área a una página desde su botón «Área».");
+    return u"Asigna un área a una página desde su botón «Área»."_s;
 }
 
 } // namespace tavorn

@@ -24,6 +24,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -38,10 +40,7 @@ public:
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
-    QSize sizeHint() const override
-    {
-        return QSize(QFontMetrics(font()).horizontalAdvance(m_text) + 20 + 1, 28);
-    }
+    QSize sizeHint() const override { return QSize(QFontMetrics(font()).horizontalAdvance(m_text) + 20 + 1, 28); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -133,9 +132,7 @@ QWidget *iconAndTitle(const QString &symbol, const QString &title)
 } // namespace
 
 AreaListView::AreaListView(AppState &state, std::optional<QString> area, QWidget *parent)
-    : PageListScreen(state, parent)
-    , m_area(std::move(area))
-    , m_menu(new QMenu(this))
+    : PageListScreen(state, parent), m_area(std::move(area)), m_menu(new QMenu(this))
 {
     refresh();
 }
@@ -165,19 +162,19 @@ QWidget *AreaListView::headerActions()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     if (m_area) {
-        auto *rename = new StyledButton(QuietButtonStyle(false), QStringLiteral("Renombrar"), actions);
-        rename->setObjectName(QStringLiteral("rename"));
-        rename->setToolTip(QStringLiteral("Cambiar el nombre del área en todas sus páginas"));
+        auto *rename = new StyledButton(QuietButtonStyle(false), u"Renombrar"_s, actions);
+        rename->setObjectName(u"rename"_s);
+        rename->setToolTip(u"Cambiar el nombre del área en todas sus páginas"_s);
         connect(rename, &QAbstractButton::clicked, this, &AreaListView::startRenaming);
         row->addWidget(rename);
     }
     auto *menuButton = new StyledButton(LinkButtonStyle(), QString(), actions);
-    menuButton->setObjectName(QStringLiteral("newPage"));
-    menuButton->setAccessibleName(QStringLiteral("Nueva página"));
-    menuButton->setToolTip(QStringLiteral("Crear una página en esta área: elige el tipo"));
+    menuButton->setObjectName(u"newPage"_s);
+    menuButton->setAccessibleName(u"Nueva página"_s);
+    menuButton->setToolTip(u"Crear una página en esta área: elige el tipo"_s);
     auto *menuRow = new QHBoxLayout(menuButton);
     menuRow->setContentsMargins(0, 0, 0, 0);
-    menuRow->addWidget(new PrimaryPill(QStringLiteral("Nueva página"), menuButton));
+    menuRow->addWidget(new PrimaryPill(u"Nueva página"_s, menuButton));
     connect(menuButton, &QAbstractButton::clicked, this, [this, menuButton] {
         fillMenu();
         m_menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
@@ -220,8 +217,7 @@ QWidget *AreaListView::chipRow(const AreaListModel &model)
         auto *label = new QHBoxLayout(button);
         label->setContentsMargins(0, 0, 0, 0);
         label->addWidget(new ChipLabel(chip, button));
-        connect(button, &QAbstractButton::clicked, this,
-                [this, chip] { setFilter(chip.filterAfterClick(m_filter)); });
+        connect(button, &QAbstractButton::clicked, this, [this, chip] { setFilter(chip.filterAfterClick(m_filter)); });
         row->addWidget(button, 0, Qt::AlignVCenter);
         m_chips.append(button);
     }
@@ -251,7 +247,7 @@ void AreaListView::rebuild()
         setEmpty(nullptr);
     else
         setEmpty(new ListEmpty(model.emptyTitle(), AreaListModel::emptyDetail(),
-                               new SymbolView(QStringLiteral("square.grid.2x2"), 24, Theme::textFaint), nullptr));
+                               new SymbolView(u"square.grid.2x2"_s, 24, Theme::textFaint), nullptr));
 }
 
 void AreaListView::startRenaming()
@@ -262,21 +258,21 @@ void AreaListView::startRenaming()
     auto *dialog = new QDialog(window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
-    dialog->setWindowTitle(QStringLiteral("Renombrar área"));
+    dialog->setWindowTitle(u"Renombrar área"_s);
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(10);
-    auto *title = new QLabel(QStringLiteral("Renombrar área"), dialog);
+    auto *title = new QLabel(u"Renombrar área"_s, dialog);
     title->setFont(Theme::font(13, QFont::DemiBold));
     column->addWidget(title);
-    column->addWidget(new QLabel(QStringLiteral("Cambia en todas sus páginas."), dialog));
+    column->addWidget(new QLabel(u"Cambia en todas sus páginas."_s, dialog));
     auto *field = new QLineEdit(*m_area, dialog);
-    field->setPlaceholderText(QStringLiteral("Nombre"));
+    field->setPlaceholderText(u"Nombre"_s);
     field->selectAll();
     column->addWidget(field);
     auto *buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
-    QPushButton *confirm = buttons->addButton(QStringLiteral("Renombrar"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(u"Cancelar"_s, QDialogButtonBox::RejectRole);
+    QPushButton *confirm = buttons->addButton(u"Renombrar"_s, QDialogButtonBox::AcceptRole);
     confirm->setDefault(true);
     column->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);

@@ -19,9 +19,8 @@ StyledButton *hintedButton(const QString &text, const QString &keys, QWidget *pa
     row->addStretch(1);
     for (const auto &[label, opacity] : {std::pair{text, 1.0}, std::pair{keys, 0.6}}) {
         // The prominent quiet style's label font.
-        auto *part = new ListText(label, {.size = 12, .weight = QFont::DemiBold, .opacity = opacity,
-                                          .followsPalette = true},
-                                  button);
+        auto *part = new ListText(
+            label, {.size = 12, .weight = QFont::DemiBold, .opacity = opacity, .followsPalette = true}, button);
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(part, 0, Qt::AlignVCenter);
     }

@@ -15,6 +15,8 @@
 
 #include <QHBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 IdeasListView::IdeasListView(AppState &state, QWidget *parent) : PageListScreen(state, parent)
@@ -24,17 +26,17 @@ IdeasListView::IdeasListView(AppState &state, QWidget *parent) : PageListScreen(
 
 QString IdeasListView::ideaTooltip()
 {
-    return QStringLiteral("Una spec corta para no olvidarla; cuando la trabajes pasa a borrador");
+    return u"Una spec corta para no olvidarla; cuando la trabajes pasa a borrador"_s;
 }
 
 QString IdeasListView::emptyTitle()
 {
-    return QStringLiteral("Sin ideas apuntadas");
+    return u"Sin ideas apuntadas"_s;
 }
 
 QString IdeasListView::emptyDetail()
 {
-    return QStringLiteral("Apunta lo que se te ocurra. Cuando la trabajes, pásala a «Borrador» y será una spec.");
+    return u"Apunta lo que se te ocurra. Cuando la trabajes, pásala a «Borrador» y será una spec."_s;
 }
 
 void IdeasListView::createIdea()
@@ -50,10 +52,10 @@ void IdeasListView::rebuild()
     auto *titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(10);
-    titleRow->addWidget(new SymbolView(QStringLiteral("lightbulb"), 13, Theme::textMuted, title));
-    titleRow->addWidget(ListHeader::titleText(QStringLiteral("Ideas"), title));
-    auto *create = hintedButton(QStringLiteral("Apuntar una idea"), KindListModel::newIdeaKeys(), nullptr);
-    create->setObjectName(QStringLiteral("newIdea"));
+    titleRow->addWidget(new SymbolView(u"lightbulb"_s, 13, Theme::textMuted, title));
+    titleRow->addWidget(ListHeader::titleText(u"Ideas"_s, title));
+    auto *create = hintedButton(u"Apuntar una idea"_s, KindListModel::newIdeaKeys(), nullptr);
+    create->setObjectName(u"newIdea"_s);
     create->setToolTip(ideaTooltip());
     connect(create, &QAbstractButton::clicked, this, &IdeasListView::createIdea);
     setHeader(new ListHeader(int(ideas.size()), title, create));
@@ -71,11 +73,11 @@ void IdeasListView::rebuild()
         setEmpty(nullptr);
         return;
     }
-    auto *emptyCreate = new StyledButton(QuietButtonStyle(true), QStringLiteral("Apuntar una idea"));
-    emptyCreate->setObjectName(QStringLiteral("emptyNewIdea"));
+    auto *emptyCreate = new StyledButton(QuietButtonStyle(true), u"Apuntar una idea"_s);
+    emptyCreate->setObjectName(u"emptyNewIdea"_s);
     connect(emptyCreate, &QAbstractButton::clicked, this, &IdeasListView::createIdea);
-    setEmpty(new ListEmpty(emptyTitle(), emptyDetail(), new SymbolView(QStringLiteral("lightbulb"), 24, Theme::textFaint),
-                           emptyCreate));
+    setEmpty(
+        new ListEmpty(emptyTitle(), emptyDetail(), new SymbolView(u"lightbulb"_s, 24, Theme::textFaint), emptyCreate));
 }
 
 } // namespace tavorn

@@ -4,6 +4,8 @@
 
 #include <QKeySequence>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 KindListModel KindListModel::of(const AppState &state, PageKind kind)
@@ -42,22 +44,22 @@ bool KindListModel::isReservedArea(const std::optional<QString> &area)
 
 QString KindListModel::newPageTitle() const
 {
-    return QStringLiteral("Nueva %1").arg(kind.label().toLower());
+    return u"Nueva %1"_s.arg(kind.label().toLower());
 }
 
 QString KindListModel::newPageTooltip() const
 {
-    return QStringLiteral("Crear una página de tipo %1 con su plantilla").arg(kind.label());
+    return u"Crear una página de tipo %1 con su plantilla"_s.arg(kind.label());
 }
 
 QString KindListModel::emptyTitle() const
 {
-    return QStringLiteral("Aún no hay %1").arg(kind.plural().toLower());
+    return u"Aún no hay %1"_s.arg(kind.plural().toLower());
 }
 
 QString KindListModel::ideaTooltip()
 {
-    return QStringLiteral("Una spec corta para no olvidarla (%1)").arg(newIdeaKeys());
+    return u"Una spec corta para no olvidarla (%1)"_s.arg(newIdeaKeys());
 }
 
 QString KindListModel::newPageKeys()

@@ -5,8 +5,8 @@
 #include "pages/KindListModel.h"
 #include "pages/ListEmpty.h"
 #include "pages/ListHeader.h"
-#include "pages/ListText.h"
 #include "pages/ListSectionHeader.h"
+#include "pages/ListText.h"
 #include "pages/PageListRow.h"
 #include "pages/SectionedList.h"
 #include "ui/style/KindIcon.h"
@@ -16,11 +16,12 @@
 
 #include <QHBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 KindListView::KindListView(AppState &state, PageKind kind, QWidget *parent)
-    : PageListScreen(state, parent)
-    , m_kind(kind)
+    : PageListScreen(state, parent), m_kind(kind)
 {
     refresh();
 }
@@ -40,15 +41,15 @@ QWidget *KindListView::headerActions(const KindListModel &model)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     if (model.offersIdea()) {
-        auto *idea = new StyledButton(QuietButtonStyle(false), QStringLiteral("Apuntar una idea"), actions);
-        idea->setObjectName(QStringLiteral("newIdea"));
+        auto *idea = new StyledButton(QuietButtonStyle(false), u"Apuntar una idea"_s, actions);
+        idea->setObjectName(u"newIdea"_s);
         idea->setToolTip(KindListModel::ideaTooltip());
         connect(idea, &QAbstractButton::clicked, this,
                 [this] { state().createPage(PageKind::spec, std::nullopt, PageStatus::research, QString()); });
         row->addWidget(idea);
     }
     auto *create = hintedButton(model.newPageTitle(), KindListModel::newPageKeys(), actions);
-    create->setObjectName(QStringLiteral("newPage"));
+    create->setObjectName(u"newPage"_s);
     create->setToolTip(model.newPageTooltip());
     connect(create, &QAbstractButton::clicked, this, [this] { state().createPage(m_kind); });
     row->addWidget(create);
@@ -70,7 +71,8 @@ void KindListView::rebuild()
     SectionedList *sections = list();
     sections->clear();
     for (const PageListSection &section : model.sections) {
-        auto *heading = new ListSectionHeader(section.title, int(section.pages.size()), new StatusIcon(*section.status));
+        auto *heading
+            = new ListSectionHeader(section.title, int(section.pages.size()), new StatusIcon(*section.status));
         QList<QWidget *> rows;
         for (const PageSummary &page : section.pages)
             rows.append(new PageListRow(state(), page, true));
@@ -83,7 +85,7 @@ void KindListView::rebuild()
         return;
     }
     auto *create = new StyledButton(QuietButtonStyle(true), model.newPageTitle());
-    create->setObjectName(QStringLiteral("emptyNewPage"));
+    create->setObjectName(u"emptyNewPage"_s);
     create->setToolTip(model.newPageTooltip());
     connect(create, &QAbstractButton::clicked, this, [this] { state().createPage(m_kind); });
     setEmpty(new ListEmpty(model.emptyTitle(), model.emptyDetail(), new KindIcon(m_kind, 28), create));

@@ -28,9 +28,7 @@ QLabel *label(const QString &text, double size, QFont::Weight weight, ColorPair 
 } // namespace
 
 ListEmpty::ListEmpty(const QString &title, const QString &detail, QWidget *icon, QWidget *action, QWidget *parent)
-    : QWidget(parent)
-    , m_title(title)
-    , m_detail(detail)
+    : QWidget(parent), m_title(title), m_detail(detail)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *column = new QVBoxLayout(this);

@@ -9,9 +9,9 @@
 namespace tavorn {
 
 ListHeader::ListHeader(int count, QWidget *title, QWidget *actions, QWidget *parent)
-    : QWidget(parent)
-    , m_count(count)
-    , m_countText(new ListText(QString::number(count), {.size = 13, .color = Theme::textFaint}, this))
+    : QWidget(parent),
+      m_count(count),
+      m_countText(new ListText(QString::number(count), {.size = 13, .color = Theme::textFaint}, this))
 {
     setFixedHeight(46);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

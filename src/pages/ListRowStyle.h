@@ -10,7 +10,7 @@ namespace tavorn {
 class ListRowStyle final : public ButtonStyle
 {
 public:
-    explicit ListRowStyle(int height = 44) : m_height(height) {}
+    explicit ListRowStyle(int height = 44) : m_height(height) { }
     std::unique_ptr<ButtonStyle> clone() const override { return std::make_unique<ListRowStyle>(*this); }
     ButtonLook look(ButtonState state) const override;
     ButtonMetrics metrics() const override;

@@ -9,9 +9,7 @@
 namespace tavorn {
 
 ListSectionHeader::ListSectionHeader(const QString &title, int count, QWidget *icon, QWidget *parent)
-    : QWidget(parent)
-    , m_title(title)
-    , m_count(count)
+    : QWidget(parent), m_title(title), m_count(count)
 {
     setFixedHeight(36);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

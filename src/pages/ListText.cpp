@@ -12,9 +12,7 @@
 namespace tavorn {
 
 ListText::ListText(const QString &text, const Style &style, QWidget *parent)
-    : QWidget(parent)
-    , m_text(text)
-    , m_style(style)
+    : QWidget(parent), m_text(text), m_style(style)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     followTheme(this, [this] {

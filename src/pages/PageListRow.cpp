@@ -6,16 +6,18 @@
 #include "pages/ListText.h"
 #include "platform/RelativeDate.h"
 #include "ui/style/AIWrittenBadge.h"
-#include "ui/window/PageContextMenu.h"
 #include "ui/style/StatusIcon.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
+#include "ui/window/PageContextMenu.h"
 
-#include <QHBoxLayout>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QPainter>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -32,7 +34,7 @@ int dateColumnWidth(const QFont &font)
 {
     const QFontMetrics metrics(font);
     int width = dateColumn;
-    for (const QString &sample : {QStringLiteral("hace 59 minutos"), QStringLiteral("la semana pasada")})
+    for (const QString &sample : {u"hace 59 minutos"_s, u"la semana pasada"_s})
         width = std::max(width, metrics.horizontalAdvance(sample) + 1);
     return width;
 }
@@ -40,10 +42,10 @@ int dateColumnWidth(const QFont &font)
 } // namespace
 
 PageListRow::PageListRow(AppState &state, const PageSummary &page, bool showArea, QWidget *parent)
-    : QWidget(parent)
-    , m_state(state)
-    , m_page(page)
-    , m_button(new StyledButton(ListRowStyle(rowHeight - 1), QString(), this))
+    : QWidget(parent),
+      m_state(state),
+      m_page(page),
+      m_button(new StyledButton(ListRowStyle(rowHeight - 1), QString(), this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(rowHeight);
@@ -65,7 +67,7 @@ PageListRow::PageListRow(AppState &state, const PageSummary &page, bool showArea
     row->addWidget(code, 0, Qt::AlignVCenter);
 
     auto *title = new ListText(page.title, {.size = 14, .color = Theme::text}, m_button);
-    title->setObjectName(QStringLiteral("title"));
+    title->setObjectName(u"title"_s);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     row->addWidget(title, 1, Qt::AlignVCenter);
     row->addSpacing(12);
@@ -78,7 +80,7 @@ PageListRow::PageListRow(AppState &state, const PageSummary &page, bool showArea
     auto *edited = new ListText(RelativeDate::format(page.editedAt, state.clock().now()),
                                 {.size = 12, .color = Theme::textFaint}, m_button);
     m_edited = edited;
-    edited->setObjectName(QStringLiteral("edited"));
+    edited->setObjectName(u"edited"_s);
     edited->setColumnWidth(dateColumnWidth(edited->textFont()));
     edited->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(edited, 0, Qt::AlignVCenter);
@@ -90,7 +92,7 @@ PageListRow::PageListRow(AppState &state, const PageSummary &page, bool showArea
 
 QString PageListRow::tooltip(const PageSummary &page)
 {
-    return QStringLiteral("%1 · clic derecho para cambiar tipo, estado o área").arg(page.status.label());
+    return u"%1 · clic derecho para cambiar tipo, estado o área"_s.arg(page.status.label());
 }
 
 void PageListRow::paintEvent(QPaintEvent *)

@@ -14,10 +14,7 @@
 namespace tavorn {
 
 PageListScreen::PageListScreen(AppState &state, QWidget *parent)
-    : QWidget(parent)
-    , m_state(state)
-    , m_column(new QVBoxLayout(this))
-    , m_list(new SectionedList(this))
+    : QWidget(parent), m_state(state), m_column(new QVBoxLayout(this)), m_list(new SectionedList(this))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);

@@ -19,6 +19,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -31,7 +33,7 @@ constexpr int areaPadding = 6;
 class EdgeLine final : public QWidget
 {
 public:
-    EdgeLine(bool top, QWidget *parent) : QWidget(parent), m_top(top) {}
+    EdgeLine(bool top, QWidget *parent) : QWidget(parent), m_top(top) { }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -128,7 +130,7 @@ public:
 class PageSearch::ResultsModel final : public QAbstractListModel
 {
 public:
-    ResultsModel(const PageSearchModel &model, QObject *parent) : QAbstractListModel(parent), m_model(model) {}
+    ResultsModel(const PageSearchModel &model, QObject *parent) : QAbstractListModel(parent), m_model(model) { }
 
     int rowCount(const QModelIndex &parent) const override
     {
@@ -173,15 +175,15 @@ private:
 
 PageSearch::PageSearch(const QString &title, QList<PageSummary> pages, SelectAction onSelect, CancelAction onCancel,
                        QWidget *parent)
-    : QWidget(parent)
-    , m_model(std::move(pages))
-    , m_onSelect(std::move(onSelect))
-    , m_onCancel(std::move(onCancel))
-    , m_field(new QLineEdit(this))
-    , m_results(new QListView(this))
-    , m_resultsModel(new ResultsModel(m_model, this))
-    , m_empty(new QLabel(QStringLiteral("Ninguna página con ese título."), this))
-    , m_cancel(new StyledButton(LinkButtonStyle(), QStringLiteral("Cancelar"), this))
+    : QWidget(parent),
+      m_model(std::move(pages)),
+      m_onSelect(std::move(onSelect)),
+      m_onCancel(std::move(onCancel)),
+      m_field(new QLineEdit(this)),
+      m_results(new QListView(this)),
+      m_resultsModel(new ResultsModel(m_model, this)),
+      m_empty(new QLabel(u"Ninguna página con ese título."_s, this)),
+      m_cancel(new StyledButton(LinkButtonStyle(), u"Cancelar"_s, this))
 {
     setFixedWidth(paletteWidth);
     auto *column = new QVBoxLayout(this);
@@ -193,7 +195,7 @@ PageSearch::PageSearch(const QString &title, QList<PageSummary> pages, SelectAct
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 0, 16, 1);
     headerRow->setSpacing(10);
-    headerRow->addWidget(new SymbolView(QStringLiteral("magnifyingglass"), 13, Theme::textFaint, header));
+    headerRow->addWidget(new SymbolView(u"magnifyingglass"_s, 13, Theme::textFaint, header));
     m_field->setParent(header);
     m_field->setFrame(false);
     m_field->setPlaceholderText(title);
@@ -232,7 +234,7 @@ PageSearch::PageSearch(const QString &title, QList<PageSummary> pages, SelectAct
     footer->setFixedHeight(34);
     auto *footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(16, 1, 16, 0);
-    auto *hint = new QLabel(QStringLiteral("↑↓ moverte · ↵ abrir · esc cerrar"), footer);
+    auto *hint = new QLabel(u"↑↓ moverte · ↵ abrir · esc cerrar"_s, footer);
     footerRow->addWidget(hint);
     footerRow->addStretch(1);
     m_cancel->setParent(footer);

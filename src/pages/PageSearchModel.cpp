@@ -98,7 +98,7 @@ public:
     {
         for (qsizetype i = 0; i < pages.size(); ++i)
             m_edited[size_t(i)] = pages[i].editedAt.isValid() ? pages[i].editedAt.toMSecsSinceEpoch()
-                                                               : std::numeric_limits<qint64>::min();
+                                                              : std::numeric_limits<qint64>::min();
     }
 
     bool operator()(qsizetype a, qsizetype b) const
@@ -154,8 +154,8 @@ QList<PageSummary> PageSearchModel::results(const QList<PageSummary> &pages, con
     for (qsizetype i = 0; i < pages.size(); ++i) {
         const PageSummary &page = pages[i];
         const bool matches = kindMatches[page.kind.sortOrder()]
-                             || (code && page.kind == code->kind && page.number == code->number)
-                             || containsQuery(page.title, q) || (page.area && containsQuery(*page.area, q));
+            || (code && page.kind == code->kind && page.number == code->number) || containsQuery(page.title, q)
+            || (page.area && containsQuery(*page.area, q));
         if (matches)
             indices.push_back(i);
     }

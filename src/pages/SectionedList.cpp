@@ -11,9 +11,7 @@
 namespace tavorn {
 
 SectionedList::SectionedList(QWidget *parent)
-    : QScrollArea(parent)
-    , m_content(new QWidget)
-    , m_column(new QVBoxLayout(m_content))
+    : QScrollArea(parent), m_content(new QWidget), m_column(new QVBoxLayout(m_content))
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);

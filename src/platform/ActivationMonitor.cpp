@@ -4,8 +4,7 @@
 
 namespace tavorn {
 
-ActivationMonitor::ActivationMonitor(bool followApplication, QObject *parent)
-    : QObject(parent)
+ActivationMonitor::ActivationMonitor(bool followApplication, QObject *parent) : QObject(parent)
 {
     auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     if (!followApplication || !application)

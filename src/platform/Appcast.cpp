@@ -3,13 +3,15 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::Appcast {
 
 namespace {
 
 QList<qint64> numbersOf(const QString &version)
 {
-    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    static const QRegularExpression digits(u"\\d+"_s);
     QList<qint64> numbers;
     auto it = digits.globalMatch(version);
     while (it.hasNext())
@@ -55,11 +57,11 @@ std::optional<AppcastItem> newest(const QByteArray &xml)
                 enclosureUrl = QUrl();
             } else if (inItem && name == u"enclosure") {
                 const auto attributes = reader.attributes();
-                enclosureUrl = QUrl(attributes.value(QStringLiteral("url")).toString());
+                enclosureUrl = QUrl(attributes.value(u"url"_s).toString());
                 if (item.version.isEmpty())
-                    item.version = attributes.value(QStringLiteral("sparkle:version")).toString();
+                    item.version = attributes.value(u"sparkle:version"_s).toString();
                 if (item.displayVersion.isEmpty())
-                    item.displayVersion = attributes.value(QStringLiteral("sparkle:shortVersionString")).toString();
+                    item.displayVersion = attributes.value(u"sparkle:shortVersionString"_s).toString();
             } else if (inItem && reader.qualifiedName() == u"sparkle:version") {
                 item.version = reader.readElementText().trimmed();
             } else if (inItem && reader.qualifiedName() == u"sparkle:shortVersionString") {

@@ -14,7 +14,7 @@ namespace tavorn {
 // (or the enclosure's url).
 struct AppcastItem
 {
-    QString version;        // the build version, compared
+    QString version; // the build version, compared
     QString displayVersion; // what people see ("0.1.6")
     QUrl downloadPage;
     QString title;

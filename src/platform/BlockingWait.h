@@ -10,11 +10,12 @@
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 // Runs an event loop until the task finishes, then returns its value or
 // rethrows its exception; throws TimeoutError when it takes longer than
 // `timeout`. For tests and benchmarks only: the application never blocks.
-template<typename T>
-T blockingWait(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(20))
+template <typename T> T blockingWait(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(20))
 {
     auto state = std::make_shared<detail::SharedTaskState<T>>();
     detail::driveInto(state, std::move(task));
@@ -25,7 +26,7 @@ T blockingWait(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chr
         loop.exec();
     }
     if (!state->completion.isDone())
-        throw TimeoutError(QStringLiteral("La espera ha superado %1 ms.").arg(timeout.count()));
+        throw TimeoutError(u"La espera ha superado %1 ms."_s.arg(timeout.count()));
     if (state->error)
         std::rethrow_exception(state->error);
     if constexpr (!std::is_void_v<T>)

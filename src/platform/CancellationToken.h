@@ -24,7 +24,7 @@ Q_SIGNALS:
 class CancellationToken
 {
 public:
-    CancellationToken() : m_state(std::make_shared<detail::CancellationState>()) {}
+    CancellationToken() : m_state(std::make_shared<detail::CancellationState>()) { }
 
     void cancel() const
     {

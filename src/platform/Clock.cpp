@@ -83,7 +83,8 @@ public:
     bool m_active = false;
 };
 
-ManualClock::ManualClock(QDateTime start) : m_now(std::move(start)) {}
+ManualClock::ManualClock(QDateTime start) : m_now(std::move(start))
+{ }
 
 ManualClock::~ManualClock()
 {

@@ -1,7 +1,8 @@
 #include "platform/Dates.h"
 
-
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -119,12 +120,12 @@ std::optional<QDateTime> parse(QStringView text, Fraction fraction)
 
 QString formatUtcMillis(const QDateTime &instant)
 {
-    return instant.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
+    return instant.toUTC().toString(u"yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"_s);
 }
 
 QString formatUtc(const QDateTime &instant)
 {
-    return instant.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+    return instant.toUTC().toString(u"yyyy-MM-dd'T'HH:mm:ss'Z'"_s);
 }
 
 } // namespace IsoDate

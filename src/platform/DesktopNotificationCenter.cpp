@@ -5,14 +5,16 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.Notifications");
-const QString path = QStringLiteral("/org/freedesktop/Notifications");
-const QString interface = QStringLiteral("org.freedesktop.Notifications");
-const QString defaultAction = QStringLiteral("default");
+const QString service = u"org.freedesktop.Notifications"_s;
+const QString path = u"/org/freedesktop/Notifications"_s;
+const QString interface = u"org.freedesktop.Notifications"_s;
+const QString defaultAction = u"default"_s;
 
 // The desktop has no subtitle: it leads the body.
 QString bodyOf(const LocalNotification &notification)
@@ -31,31 +33,30 @@ std::unique_ptr<NotificationCenter> NotificationCenter::createSystem()
     return std::make_unique<DesktopNotificationCenter>();
 }
 
-DesktopNotificationCenter::DesktopNotificationCenter(QObject *parent)
-    : NotificationCenter(parent)
+DesktopNotificationCenter::DesktopNotificationCenter(QObject *parent) : NotificationCenter(parent)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.connect(service, path, interface, QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString)));
-    bus.connect(service, path, interface, QStringLiteral("NotificationClosed"), this,
-                SLOT(onNotificationClosed(uint, uint)));
+    bus.connect(service, path, interface, u"ActionInvoked"_s, this, SLOT(onActionInvoked(uint, QString)));
+    bus.connect(service, path, interface, u"NotificationClosed"_s, this, SLOT(onNotificationClosed(uint, uint)));
 }
 
 void DesktopNotificationCenter::add(const LocalNotification &notification)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-    const QStringList actions{defaultAction, QStringLiteral("Abrir")};
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, u"Notify"_s);
+    const QStringList actions{defaultAction, u"Abrir"_s};
     QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tavorn"));
-    hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
-    call << QStringLiteral("Tavorn") << uint(0) << QStringLiteral("tavorn") << notification.title << bodyOf(notification)
-         << actions << hints << int(-1);
+    hints.insert(u"desktop-entry"_s, u"tavorn"_s);
+    hints.insert(u"sound-name"_s, u"message-new-instant"_s);
+    call << u"Tavorn"_s << uint(0) << u"tavorn"_s << notification.title << bodyOf(notification) << actions << hints
+         << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, userInfo = notification.userInfo](QDBusPendingCallWatcher *w) {
-        const QDBusPendingReply<uint> reply = *w;
-        if (!reply.isError())
-            m_shown.insert(reply.value(), userInfo);
-        w->deleteLater();
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, userInfo = notification.userInfo](QDBusPendingCallWatcher *w) {
+                const QDBusPendingReply<uint> reply = *w;
+                if (!reply.isError())
+                    m_shown.insert(reply.value(), userInfo);
+                w->deleteLater();
+            });
 }
 
 void DesktopNotificationCenter::onActionInvoked(uint id, const QString &actionKey)

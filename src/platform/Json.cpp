@@ -7,16 +7,16 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::Json {
 
-DecodeError::DecodeError(const QString &detail)
-    : Error(QStringLiteral("Datos no válidos: %1.").arg(detail))
-{
-}
+DecodeError::DecodeError(const QString &detail) : Error(u"Datos no válidos: %1."_s.arg(detail))
+{ }
 
 void wrongType(const QString &key, const char *expected)
 {
-    throw DecodeError(QStringLiteral("«%1» debería ser %2").arg(key, QString::fromUtf8(expected)));
+    throw DecodeError(u"«%1» debería ser %2"_s.arg(key, QString::fromUtf8(expected)));
 }
 
 qint64 Reader<qint64>::read(const QJsonValue &v, const QString &key)
@@ -54,7 +54,7 @@ QJsonDocument parseDocument(const QByteArray &bytes)
     QJsonParseError error;
     QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        throw DecodeError(QStringLiteral("JSON mal formado (%1)").arg(error.errorString()));
+        throw DecodeError(u"JSON mal formado (%1)"_s.arg(error.errorString()));
     return document;
 }
 
@@ -64,7 +64,7 @@ QJsonObject parseObject(const QByteArray &bytes)
 {
     const QJsonDocument document = parseDocument(bytes);
     if (!document.isObject())
-        throw DecodeError(QStringLiteral("se esperaba un objeto JSON"));
+        throw DecodeError(u"se esperaba un objeto JSON"_s);
     return document.object();
 }
 
@@ -72,7 +72,7 @@ QJsonArray parseArray(const QByteArray &bytes)
 {
     const QJsonDocument document = parseDocument(bytes);
     if (!document.isArray())
-        throw DecodeError(QStringLiteral("se esperaba una lista JSON"));
+        throw DecodeError(u"se esperaba una lista JSON"_s);
     return document.array();
 }
 

@@ -19,32 +19,30 @@
 // throws for a value of the wrong type.
 namespace tavorn::Json {
 
+using namespace Qt::StringLiterals;
+
 class DecodeError : public Error
 {
 public:
     explicit DecodeError(const QString &detail);
 };
 
-template<typename T>
-struct Reader; // specialised below for each supported type
+template <typename T> struct Reader; // specialised below for each supported type
 
-template<typename T>
-T decodeValue(const QJsonValue &value, const QString &key)
+template <typename T> T decodeValue(const QJsonValue &value, const QString &key)
 {
     return Reader<T>::read(value, key);
 }
 
-template<typename T>
-T required(const QJsonObject &object, const QString &key)
+template <typename T> T required(const QJsonObject &object, const QString &key)
 {
     const auto it = object.constFind(key);
     if (it == object.constEnd())
-        throw DecodeError(QStringLiteral("falta la clave «%1»").arg(key));
+        throw DecodeError(u"falta la clave «%1»"_s.arg(key));
     return Reader<T>::read(*it, key);
 }
 
-template<typename T>
-std::optional<T> optional(const QJsonObject &object, const QString &key)
+template <typename T> std::optional<T> optional(const QJsonObject &object, const QString &key)
 {
     const auto it = object.constFind(key);
     if (it == object.constEnd() || it->isNull())
@@ -53,8 +51,7 @@ std::optional<T> optional(const QJsonObject &object, const QString &key)
 }
 
 // The value, or `fallback` when the key is missing or null.
-template<typename T>
-T valueOr(const QJsonObject &object, const QString &key, T fallback)
+template <typename T> T valueOr(const QJsonObject &object, const QString &key, T fallback)
 {
     auto value = optional<T>(object, key);
     return value ? std::move(*value) : std::move(fallback);
@@ -62,8 +59,7 @@ T valueOr(const QJsonObject &object, const QString &key, T fallback)
 
 [[noreturn]] void wrongType(const QString &key, const char *expected);
 
-template<>
-struct Reader<QString>
+template <> struct Reader<QString>
 {
     static QString read(const QJsonValue &v, const QString &key)
     {
@@ -73,8 +69,7 @@ struct Reader<QString>
     }
 };
 
-template<>
-struct Reader<bool>
+template <> struct Reader<bool>
 {
     static bool read(const QJsonValue &v, const QString &key)
     {
@@ -84,8 +79,7 @@ struct Reader<bool>
     }
 };
 
-template<>
-struct Reader<double>
+template <> struct Reader<double>
 {
     static double read(const QJsonValue &v, const QString &key)
     {
@@ -96,26 +90,22 @@ struct Reader<double>
 };
 
 // Whole numbers only: 7 and 7.0 read, 7.5 does not.
-template<>
-struct Reader<qint64>
+template <> struct Reader<qint64>
 {
     static qint64 read(const QJsonValue &v, const QString &key);
 };
 
-template<>
-struct Reader<int>
+template <> struct Reader<int>
 {
     static int read(const QJsonValue &v, const QString &key);
 };
 
-template<>
-struct Reader<QUuid>
+template <> struct Reader<QUuid>
 {
     static QUuid read(const QJsonValue &v, const QString &key);
 };
 
-template<>
-struct Reader<QJsonObject>
+template <> struct Reader<QJsonObject>
 {
     static QJsonObject read(const QJsonValue &v, const QString &key)
     {
@@ -125,8 +115,7 @@ struct Reader<QJsonObject>
     }
 };
 
-template<>
-struct Reader<QJsonArray>
+template <> struct Reader<QJsonArray>
 {
     static QJsonArray read(const QJsonValue &v, const QString &key)
     {
@@ -136,8 +125,7 @@ struct Reader<QJsonArray>
     }
 };
 
-template<typename T>
-struct Reader<QList<T>>
+template <typename T> struct Reader<QList<T>>
 {
     static QList<T> read(const QJsonValue &v, const QString &key)
     {
@@ -158,16 +146,14 @@ QJsonArray parseArray(const QByteArray &bytes);
 
 // Writes `value` under `key` only when present: the records' own JSON leaves
 // absent optionals out.
-template<typename T>
-void insertIfPresent(QJsonObject &object, const QString &key, const std::optional<T> &value)
+template <typename T> void insertIfPresent(QJsonObject &object, const QString &key, const std::optional<T> &value)
 {
     if (value)
         object.insert(key, QJsonValue(*value));
 }
 
 // Wire form: an absent optional becomes JSON null.
-template<typename T>
-QJsonValue orNull(const std::optional<T> &value)
+template <typename T> QJsonValue orNull(const std::optional<T> &value)
 {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }

@@ -29,7 +29,7 @@ public:
 
     using QObject::QObject;
 
-    virtual void requestAuthorization() {}
+    virtual void requestAuthorization() { }
     virtual Authorization authorizationStatus() const { return Authorization::authorized; }
     virtual void add(const LocalNotification &notification) = 0;
 

@@ -5,6 +5,8 @@
 #include <coroutine>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -35,7 +37,7 @@ struct StartAwaiter
     std::shared_ptr<StartState> state;
     bool await_ready() const noexcept { return state->done; }
     void await_suspend(std::coroutine_handle<> handle) noexcept { state->waiter = handle; }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
 } // namespace
@@ -52,7 +54,7 @@ QCoro::Task<void> startProcess(QProcess &process, const QString &program, const 
     process.start(program, arguments);
     co_await StartAwaiter{state};
     if (state->failed)
-        throw ProcessStartError(QStringLiteral("No se ha podido iniciar %1: %2").arg(program, state->error));
+        throw ProcessStartError(u"No se ha podido iniciar %1: %2"_s.arg(program, state->error));
 }
 
 } // namespace tavorn

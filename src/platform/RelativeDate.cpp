@@ -53,8 +53,8 @@ const icu::RelativeDateTimeFormatter *formatter()
     // ICU formatters are expensive to build and safe to share for formatting.
     static const std::unique_ptr<icu::RelativeDateTimeFormatter> shared = [] {
         UErrorCode status = U_ZERO_ERROR;
-        auto made = std::make_unique<icu::RelativeDateTimeFormatter>(
-            icu::Locale("es", "ES"), nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
+        auto made = std::make_unique<icu::RelativeDateTimeFormatter>(icu::Locale("es", "ES"), nullptr, UDAT_STYLE_LONG,
+                                                                     UDISPCTX_CAPITALIZATION_NONE, status);
         return U_SUCCESS(status) ? std::move(made) : nullptr;
     }();
     return shared.get();

@@ -19,7 +19,14 @@ const SecretSchema *schema()
             {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &value;
 }
@@ -47,7 +54,8 @@ struct ValueOwner
 
 } // namespace
 
-SecretServiceKeychain::SecretServiceKeychain(QString service) : m_service(std::move(service)) {}
+SecretServiceKeychain::SecretServiceKeychain(QString service) : m_service(std::move(service))
+{ }
 
 void SecretServiceKeychain::save(const QByteArray &data, const QString &account)
 {
@@ -57,9 +65,9 @@ void SecretServiceKeychain::save(const QByteArray &data, const QString &account)
     const QByteArray label = "Tavorn: " + name;
     ValueOwner value{secret_value_new(data.constData(), data.size(), "application/octet-stream")};
     ErrorSlot slot;
-    secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), value.value,
-                                      nullptr, &slot.error, "service", service.constData(), "account",
-                                      name.constData(), nullptr);
+    secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), value.value, nullptr,
+                                      &slot.error, "service", service.constData(), "account", name.constData(),
+                                      nullptr);
 }
 
 std::optional<QByteArray> SecretServiceKeychain::load(const QString &account)
@@ -67,9 +75,8 @@ std::optional<QByteArray> SecretServiceKeychain::load(const QString &account)
     const QByteArray service = m_service.toUtf8();
     const QByteArray name = account.toUtf8();
     ErrorSlot slot;
-    ValueOwner value{secret_password_lookup_binary_sync(schema(), nullptr, &slot.error, "service",
-                                                        service.constData(), "account", name.constData(),
-                                                        nullptr)};
+    ValueOwner value{secret_password_lookup_binary_sync(schema(), nullptr, &slot.error, "service", service.constData(),
+                                                        "account", name.constData(), nullptr)};
     if (!value.value || slot.error)
         return std::nullopt;
     gsize length = 0;

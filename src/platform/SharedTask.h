@@ -14,23 +14,20 @@ namespace tavorn {
 
 namespace detail {
 
-template<typename T>
-struct SharedTaskState
+template <typename T> struct SharedTaskState
 {
     Completion completion;
     std::optional<T> value;
     std::exception_ptr error;
 };
 
-template<>
-struct SharedTaskState<void>
+template <> struct SharedTaskState<void>
 {
     Completion completion;
     std::exception_ptr error;
 };
 
-template<typename T>
-QCoro::Task<void> driveInto(std::shared_ptr<SharedTaskState<T>> state, QCoro::Task<T> task)
+template <typename T> QCoro::Task<void> driveInto(std::shared_ptr<SharedTaskState<T>> state, QCoro::Task<T> task)
 {
     try {
         if constexpr (std::is_void_v<T>)
@@ -49,8 +46,7 @@ QCoro::Task<void> driveInto(std::shared_ptr<SharedTaskState<T>> state, QCoro::Ta
 // starts it with SharedTask::start(); later callers co_await join() and get
 // the same result or exception. QCoro tasks admit one awaiter only, which is
 // why this exists.
-template<typename T = void>
-class SharedTask
+template <typename T = void> class SharedTask
 {
 public:
     SharedTask() = default;

@@ -8,6 +8,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -35,8 +37,7 @@ QString runtimeFolder()
 
 } // namespace
 
-SingleInstance::SingleInstance(QString name, QObject *parent)
-    : QObject(parent), m_name(std::move(name))
+SingleInstance::SingleInstance(QString name, QObject *parent) : QObject(parent), m_name(std::move(name))
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
@@ -46,7 +47,7 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::socketPath() const
 {
-    return QDir(runtimeFolder()).filePath(m_name + QStringLiteral(".socket"));
+    return QDir(runtimeFolder()).filePath(m_name + u".socket"_s);
 }
 
 SingleInstance::Role SingleInstance::start(const QStringList &urls)

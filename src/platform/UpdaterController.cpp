@@ -7,6 +7,8 @@
 #include <QNetworkReply>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -73,7 +75,7 @@ QCoro::Task<std::optional<AppcastItem>> UpdaterController::fetchNewest(QString *
 {
     QPointer<UpdaterController> self(this);
     if (!isAllowedFeed(m_feed)) {
-        *error = QStringLiteral("No hay una dirección segura de actualizaciones configurada.");
+        *error = u"No hay una dirección segura de actualizaciones configurada."_s;
         co_return std::nullopt;
     }
     QNetworkRequest request(m_feed);
@@ -90,7 +92,7 @@ QCoro::Task<std::optional<AppcastItem>> UpdaterController::fetchNewest(QString *
         co_return std::nullopt;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200) {
-        *error = QStringLiteral("No se ha podido comprobar si hay actualizaciones.");
+        *error = u"No se ha podido comprobar si hay actualizaciones."_s;
         co_return std::nullopt;
     }
     const auto newest = Appcast::newest(reply->readAll());
@@ -129,8 +131,7 @@ QCoro::Task<void> UpdaterController::runCheck(bool userAsked)
             m_delegate->didReceiveUserAttention(*update);
     } else if (userAsked) {
         // A scheduled check never shows an error: it tries again tomorrow.
-        showMessage(error.isEmpty() ? QStringLiteral("Tavorn %1 es la versión más reciente.").arg(m_currentVersion)
-                                    : error);
+        showMessage(error.isEmpty() ? u"Tavorn %1 es la versión más reciente."_s.arg(m_currentVersion) : error);
     }
     Q_EMIT checkFinished();
 }
@@ -139,12 +140,12 @@ void UpdaterController::showUpdate(const AppcastItem &update)
 {
     if (m_window)
         m_window->deleteLater();
-    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Actualización de Tavorn"),
-                                QStringLiteral("Hay una versión nueva de Tavorn: %1 (tienes la %2).")
-                                    .arg(update.displayVersion, m_currentVersion));
+    auto *box = new QMessageBox(
+        QMessageBox::Information, u"Actualización de Tavorn"_s,
+        u"Hay una versión nueva de Tavorn: %1 (tienes la %2)."_s.arg(update.displayVersion, m_currentVersion));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *download = box->addButton(QStringLiteral("Ir a la descarga"), QMessageBox::AcceptRole);
-    box->addButton(QStringLiteral("Más tarde"), QMessageBox::RejectRole);
+    QPushButton *download = box->addButton(u"Ir a la descarga"_s, QMessageBox::AcceptRole);
+    box->addButton(u"Más tarde"_s, QMessageBox::RejectRole);
     const QUrl page = update.downloadPage;
     connect(download, &QPushButton::clicked, box, [page] { QDesktopServices::openUrl(page); });
     connect(box, &QObject::destroyed, this, [this] { endSession(); });
@@ -156,9 +157,9 @@ void UpdaterController::showMessage(const QString &text)
 {
     if (m_window)
         m_window->deleteLater();
-    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Actualización de Tavorn"), text);
+    auto *box = new QMessageBox(QMessageBox::Information, u"Actualización de Tavorn"_s, text);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->addButton(QStringLiteral("Vale"), QMessageBox::AcceptRole);
+    box->addButton(u"Vale"_s, QMessageBox::AcceptRole);
     m_window = box;
     box->show();
 }

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -31,7 +33,7 @@ bool writeJson(QIODevice &device, const QSettings::SettingsMap &map)
 
 QSettings::Format jsonFormat()
 {
-    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
+    static const QSettings::Format format = QSettings::registerFormat(u"json"_s, readJson, writeJson);
     return format;
 }
 
@@ -39,13 +41,12 @@ QSettings::Format jsonFormat()
 
 UserDefaults &UserDefaults::standard()
 {
-    static UserDefaults defaults(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(QStringLiteral("Tavorn/settings.json")));
+    static UserDefaults defaults(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                                     .filePath(u"Tavorn/settings.json"_s));
     return defaults;
 }
 
-UserDefaults::UserDefaults(const QString &filePath, QObject *parent)
-    : QObject(parent)
+UserDefaults::UserDefaults(const QString &filePath, QObject *parent) : QObject(parent)
 {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
     m_settings = std::make_unique<QSettings>(filePath, jsonFormat());

@@ -4,7 +4,8 @@
 
 namespace tavorn {
 
-PMState::PMState(AppState &state) : QObject(&state), m_state(state) {}
+PMState::PMState(AppState &state) : QObject(&state), m_state(state)
+{ }
 
 void PMState::autoReviewIfNeeded(const QUuid &pageID, PageStatus status)
 {

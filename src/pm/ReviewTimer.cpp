@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -25,16 +27,13 @@ ReviewSteps ReviewSteps::of(AppState &state)
     // with the AI engine and the AI product manager.
     steps.refreshClaudeStatus = nothing;
     steps.loadPMData = nothing;
-    steps.pmPaused = [&state] { return state.defaults().boolean(QStringLiteral("pm.paused"), false); };
+    steps.pmPaused = [&state] { return state.defaults().boolean(u"pm.paused"_s, false); };
     steps.dailyInsightsIfNeeded = nothing;
     return steps;
 }
 
 ReviewTimer::ReviewTimer(AppState &state, ReviewSteps steps, QObject *parent)
-    : QObject(parent)
-    , m_state(state)
-    , m_steps(std::move(steps))
-    , m_timer(state.clock().createTimer())
+    : QObject(parent), m_state(state), m_steps(std::move(steps)), m_timer(state.clock().createTimer())
 {
     m_timer->setSingleShot(true);
     connect(m_timer.get(), &ClockTimer::timeout, this, [this] { look(m_generation); });

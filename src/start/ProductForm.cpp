@@ -1,20 +1,22 @@
 #include "start/ProductForm.h"
 
 #include "app/AppState.h"
-#include "ui/style/Spinner.h"
-#include "ui/style/ThemedLabel.h"
 #include "model/Slug.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
 #include "platform/Uuid.h"
 #include "ui/style/QuietButtonStyle.h"
+#include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -30,11 +32,11 @@ ProductForm::ProductForm(AppState &state, std::function<void()> onDone, QWidget 
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(8);
     m_name = new QLineEdit;
-    m_name->setObjectName(QStringLiteral("productName"));
-    m_name->setPlaceholderText(QStringLiteral("Nombre del producto"));
-    m_create = new StyledButton(QuietButtonStyle(true), QStringLiteral("Crear"));
-    m_create->setObjectName(QStringLiteral("createProduct"));
-    m_create->setToolTip(QStringLiteral("Crear el producto en blanco"));
+    m_name->setObjectName(u"productName"_s);
+    m_name->setPlaceholderText(u"Nombre del producto"_s);
+    m_create = new StyledButton(QuietButtonStyle(true), u"Crear"_s);
+    m_create->setObjectName(u"createProduct"_s);
+    m_create->setToolTip(u"Crear el producto en blanco"_s);
     rowLayout->addWidget(m_name, 1);
     rowLayout->addWidget(m_create);
     layout->addWidget(row);
@@ -43,7 +45,7 @@ ProductForm::ProductForm(AppState &state, std::function<void()> onDone, QWidget 
     connect(m_create, &QAbstractButton::clicked, this, [this] { create(); });
 
     m_errorLabel = new QLabel;
-    m_errorLabel->setObjectName(QStringLiteral("productError"));
+    m_errorLabel->setObjectName(u"productError"_s);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setFont(Theme::font(Theme::TextStyle::callout));
@@ -53,7 +55,7 @@ ProductForm::ProductForm(AppState &state, std::function<void()> onDone, QWidget 
     auto *savingLayout = new QHBoxLayout(m_savingRow);
     savingLayout->setContentsMargins(0, 0, 0, 0);
     savingLayout->addWidget(new Spinner(14));
-    savingLayout->addWidget(themedLabel(QStringLiteral("Creando…"), 0, QFont::Normal, Theme::textMuted));
+    savingLayout->addWidget(themedLabel(u"Creando…"_s, 0, QFont::Normal, Theme::textMuted));
     savingLayout->addStretch();
     layout->addWidget(m_savingRow);
     refresh();
@@ -63,7 +65,7 @@ QString ProductForm::provisionalSlug(const QString &name)
 {
     const QString slug = Slug::make(name).left(30);
     const QString tail = Uuid::lower(QUuid::createUuid()).left(6);
-    return slug.size() > 2 ? slug + u'-' + tail : QStringLiteral("producto-") + tail;
+    return slug.size() > 2 ? slug + u'-' + tail : u"producto-"_s + tail;
 }
 
 QString ProductForm::trimmedName() const

@@ -4,6 +4,7 @@
 
 namespace tavorn {
 
-ProjectState::ProjectState(AppState &state) : QObject(&state), m_state(state) {}
+ProjectState::ProjectState(AppState &state) : QObject(&state), m_state(state)
+{ }
 
 } // namespace tavorn

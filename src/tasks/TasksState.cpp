@@ -4,6 +4,7 @@
 
 namespace tavorn {
 
-TasksState::TasksState(AppState &state) : QObject(&state), m_state(state) {}
+TasksState::TasksState(AppState &state) : QObject(&state), m_state(state)
+{ }
 
 } // namespace tavorn

@@ -4,6 +4,7 @@
 
 namespace tavorn {
 
-WorkshopState::WorkshopState(AppState &state) : QObject(&state), m_state(state) {}
+WorkshopState::WorkshopState(AppState &state) : QObject(&state), m_state(state)
+{ }
 
 } // namespace tavorn

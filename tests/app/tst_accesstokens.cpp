@@ -4,6 +4,8 @@
 #include "ai/AIState.h"
 #include "platform/Clock.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using namespace tavorn::test;
 
@@ -14,30 +16,30 @@ private Q_SLOTS:
     void mcpURL()
     {
         BackendFixture f;
-        QCOMPARE(f.state->mcpURL(), f.backend.baseUrl().toString() + QStringLiteral("/functions/v1/mcp"));
+        QCOMPARE(f.state->mcpURL(), f.backend.baseUrl().toString() + u"/functions/v1/mcp"_s);
         MemoryKeychain keychain;
         AppState unconfigured(nullptr, Clock::system(), f.defaults, keychain);
         QVERIFY(!unconfigured.mcpURL());
-        QCOMPARE(failureOf(unconfigured.accessTokens()).first, QStringLiteral("Falta configurar Supabase en la app."));
+        QCOMPARE(failureOf(unconfigured.accessTokens()).first, u"Falta configurar Supabase en la app."_s);
     }
 
     void createListAndRevoke()
     {
         BackendFixture f;
-        const NewAccessToken blank = blockingWait(f.state->createAccessToken(QStringLiteral("   "), false));
+        const NewAccessToken blank = blockingWait(f.state->createAccessToken(u"   "_s, false));
         QVERIFY(!blank.token.isEmpty());
         blockingWait(Clock::system().sleep(std::chrono::milliseconds(5))); // distinct creation times
-        const QString seventy = QStringLiteral("  ") + QString(70, u'c');
+        const QString seventy = u"  "_s + QString(70, u'c');
         blockingWait(f.state->createAccessToken(seventy, true));
         blockingWait(Clock::system().sleep(std::chrono::milliseconds(5)));
-        blockingWait(f.state->createAccessToken(QStringLiteral("Cursor\n"), false));
+        blockingWait(f.state->createAccessToken(u"Cursor\n"_s, false));
 
         const QList<AccessToken> tokens = blockingWait(f.state->accessTokens());
         QCOMPARE(tokens.size(), 3);
-        QCOMPARE(tokens[0].name, QStringLiteral("Cursor"));
+        QCOMPARE(tokens[0].name, u"Cursor"_s);
         QCOMPARE(tokens[1].name, QString(60, u'c'));
         QVERIFY(tokens[1].canWrite);
-        QCOMPARE(tokens[2].name, QStringLiteral("Agente"));
+        QCOMPARE(tokens[2].name, u"Agente"_s);
         QCOMPARE(tokens[2].id, blank.id);
         QVERIFY(!tokens[2].lastUsedAt);
 
@@ -50,7 +52,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<int>("operation");
         QTest::addColumn<QString>("message");
-        QTest::newRow("list") << "GET /rest/v1/access_tokens" << 0 << "Ver las conexiones necesita conexión a internet.";
+        QTest::newRow("list") << "GET /rest/v1/access_tokens" << 0
+                              << "Ver las conexiones necesita conexión a internet.";
         QTest::newRow("create") << "POST /rest/v1/rpc/create_access_token" << 1
                                 << "Conectar una IA necesita conexión a internet.";
         QTest::newRow("revoke") << "DELETE /rest/v1/access_tokens" << 2
@@ -63,9 +66,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         BackendFixture f;
         f.backend.faults().dropAlways(pattern);
-        const auto failure = operation == 0   ? failureOf(f.state->accessTokens())
-                             : operation == 1 ? failureOf(f.state->createAccessToken(QStringLiteral("x"), false))
-                                              : failureOf(f.state->revokeAccessToken(QUuid::createUuid()));
+        const auto failure = operation == 0 ? failureOf(f.state->accessTokens())
+            : operation == 1                ? failureOf(f.state->createAccessToken(u"x"_s, false))
+                                            : failureOf(f.state->revokeAccessToken(QUuid::createUuid()));
         QCOMPARE(failure, std::make_pair(message, 0));
     }
 
@@ -78,11 +81,11 @@ private Q_SLOTS:
         QCOMPARE(blockingWait(f.state->ai().pmToken()), first);
         const QList<AccessToken> tokens = blockingWait(f.state->accessTokens());
         QCOMPARE(tokens.size(), 1);
-        QCOMPARE(tokens.first().name, QStringLiteral("Tavorn · Tavorn"));
+        QCOMPARE(tokens.first().name, u"Tavorn · Tavorn"_s);
         QVERIFY(tokens.first().canWrite);
 
         // A second user signs in on this machine with the same keychain.
-        auto other = f.signedInClient(QStringLiteral("berta@example.com"), f.keychain);
+        auto other = f.signedInClient(u"berta@example.com"_s, f.keychain);
         AppState second(std::move(other), Clock::system(), f.defaults, f.keychain);
         const QString theirs = blockingWait(second.ai().pmToken());
         QVERIFY(theirs != first);

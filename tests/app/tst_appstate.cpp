@@ -9,6 +9,8 @@
 
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using namespace tavorn::test;
 using Screen = AppState::Screen;
@@ -39,21 +41,21 @@ private Q_SLOTS:
     void mirroredSettings()
     {
         StateFixture f;
-        f.defaults.setValue(QStringLiteral("notificationsEnabled"), false);
-        f.defaults.setValue(QStringLiteral("claudeUsage"), QStringLiteral("{\"checkedAt\": \"not a number\"}"));
+        f.defaults.setValue(u"notificationsEnabled"_s, false);
+        f.defaults.setValue(u"claudeUsage"_s, u"{\"checkedAt\": \"not a number\"}"_s);
         {
             AppState state(nullptr, f.clock, f.defaults, f.keychain);
             QVERIFY(!state.visits().notificationsEnabled());
             QVERIFY(!state.ai().claudeUsage()); // does not decode
             state.visits().setNotificationsEnabled(true);
-            QCOMPARE(f.defaults.boolean(QStringLiteral("notificationsEnabled")), true);
+            QCOMPARE(f.defaults.boolean(u"notificationsEnabled"_s), true);
 
             const ClaudeUsage usage{ClaudeUsage::Window{0.25, f.clock.now().addSecs(3600)}, std::nullopt,
                                     f.clock.now()};
             state.ai().setClaudeUsage(usage);
             QCOMPARE(ClaudeUsage::saved(f.defaults), usage);
         }
-        f.defaults.setValue(QStringLiteral("notificationsEnabled"), QStringLiteral("false")); // not a boolean
+        f.defaults.setValue(u"notificationsEnabled"_s, u"false"_s); // not a boolean
         AppState again(nullptr, f.clock, f.defaults, f.keychain);
         QVERIFY(again.visits().notificationsEnabled());
         QVERIFY(again.ai().claudeUsage());
@@ -66,19 +68,19 @@ private Q_SLOTS:
         StateFixture f;
         QSignalSpy screen(&f.state, &AppState::screenChanged);
         QSignalSpy checking(&f.state.github(), &GitHubFeature::gitHubCheckingChanged);
-        f.state.setScreen(Screen::area(QStringLiteral("Web")));
-        f.state.setScreen(Screen::area(QStringLiteral("Web")));
+        f.state.setScreen(Screen::area(u"Web"_s));
+        f.state.setScreen(Screen::area(u"Web"_s));
         f.state.github().setGitHubChecking(true);
-        f.state.connections().setGitHubToken(QStringLiteral("ghp_x")); // not observed
+        f.state.connections().setGitHubToken(u"ghp_x"_s); // not observed
         QCOMPARE(screen.count(), 1);
         QCOMPARE(checking.count(), 1);
-        QCOMPARE(f.state.connections().gitHubToken(), QStringLiteral("ghp_x"));
+        QCOMPARE(f.state.connections().gitHubToken(), u"ghp_x"_s);
 
         // Views of derived lists follow the store through AppState, also
         // when the store itself is replaced.
         QSignalSpy pages(&f.state, &AppState::storePagesChanged);
         const Product product = f.openWithProduct();
-        f.addPage(product.id, PageKind::doc, QStringLiteral("Guía"));
+        f.addPage(product.id, PageKind::doc, u"Guía"_s);
         QCOMPARE(pages.count(), 2);
         f.state.setStore(nullptr);
         QCOMPARE(pages.count(), 3);
@@ -91,12 +93,12 @@ private Q_SLOTS:
         QTest::addColumn<Screen>("b");
         QTest::addColumn<bool>("equal");
         const QUuid id = QUuid::createUuid();
-        QTest::newRow("same area") << Screen::area(QStringLiteral("X")) << Screen::area(QStringLiteral("X")) << true;
-        QTest::newRow("other area") << Screen::area(QStringLiteral("X")) << Screen::area(QStringLiteral("Y")) << false;
-        QTest::newRow("area and no area") << Screen::area(QStringLiteral("X")) << Screen::noArea() << false;
-        QTest::newRow("area and kind") << Screen::area(QStringLiteral("spec")) << Screen::kind(PageKind::spec) << false;
-        QTest::newRow("same design") << Screen::design(QStringLiteral("k1")) << Screen::design(QStringLiteral("k1")) << true;
-        QTest::newRow("other design") << Screen::design(QStringLiteral("k1")) << Screen::design(QStringLiteral("k2")) << false;
+        QTest::newRow("same area") << Screen::area(u"X"_s) << Screen::area(u"X"_s) << true;
+        QTest::newRow("other area") << Screen::area(u"X"_s) << Screen::area(u"Y"_s) << false;
+        QTest::newRow("area and no area") << Screen::area(u"X"_s) << Screen::noArea() << false;
+        QTest::newRow("area and kind") << Screen::area(u"spec"_s) << Screen::kind(PageKind::spec) << false;
+        QTest::newRow("same design") << Screen::design(u"k1"_s) << Screen::design(u"k1"_s) << true;
+        QTest::newRow("other design") << Screen::design(u"k1"_s) << Screen::design(u"k2"_s) << false;
         QTest::newRow("spec and doc") << Screen::kind(PageKind::spec) << Screen::kind(PageKind::doc) << false;
         QTest::newRow("same service") << Screen::service(Service::vercel) << Screen::service(Service::vercel) << true;
         QTest::newRow("question and workshop") << Screen::researchQuestion(id) << Screen::workshop(id) << false;
@@ -126,10 +128,10 @@ private Q_SLOTS:
         f.state.updatePhase();
         QCOMPARE(f.state.phase(), AppState::Phase::needsProduct);
 
-        const Product a = StateFixture::makeProduct(QStringLiteral("A"));
-        const Product b = StateFixture::makeProduct(QStringLiteral("B"));
+        const Product a = StateFixture::makeProduct(u"A"_s);
+        const Product b = StateFixture::makeProduct(u"B"_s);
         store.setProducts({a, b});
-        const LocalPage pageOfA = f.addPage(a.id, PageKind::doc, QStringLiteral("Guía"));
+        const LocalPage pageOfA = f.addPage(a.id, PageKind::doc, u"Guía"_s);
         f.state.setSelectedProductID(QUuid::createUuid()); // gone
         f.state.setSelectedPageID(pageOfA.id);
         f.state.updatePhase();
@@ -149,22 +151,22 @@ private Q_SLOTS:
         QStringList ran;
         const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
         f.state.registerFlusher(a, [&ran]() -> QCoro::Task<void> {
-            ran.append(QStringLiteral("a1"));
+            ran.append(u"a1"_s);
             co_return;
         });
         f.state.registerFlusher(a, [&ran]() -> QCoro::Task<void> { // replaces the first
-            ran.append(QStringLiteral("a2"));
+            ran.append(u"a2"_s);
             co_return;
         });
         f.state.registerFlusher(b, [&ran, &f, b]() -> QCoro::Task<void> {
-            ran.append(QStringLiteral("b"));
+            ran.append(u"b"_s);
             f.state.unregisterFlusher(b); // an editor closing meanwhile
             co_return;
         });
         f.state.unregisterFlusher(QUuid::createUuid()); // no entry: nothing happens
         blockingWait(f.state.flushAll());
         ran.sort();
-        QCOMPARE(ran, (QStringList{QStringLiteral("a2"), QStringLiteral("b")}));
+        QCOMPARE(ran, (QStringList{u"a2"_s, u"b"_s}));
         QVERIFY(!f.state.hasFlusher(b));
     }
 

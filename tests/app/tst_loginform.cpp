@@ -72,8 +72,8 @@ private Q_SLOTS:
     void failuresAreWorded()
     {
         const NetworkError offline(NetworkError::Code::timedOut);
-        const SupabaseError wrongPassword =
-            SupabaseError::http(400, u"invalid_credentials"_qs, u"Correo o contraseña incorrectos."_qs);
+        const SupabaseError wrongPassword
+            = SupabaseError::http(400, u"invalid_credentials"_qs, u"Correo o contraseña incorrectos."_qs);
         const SupabaseError tooMany = SupabaseError::http(429, std::nullopt, u"rate limited"_qs);
 
         QCOMPARE(LoginForm::signInFailure(wrongPassword), u"Correo o contraseña incorrectos."_qs);

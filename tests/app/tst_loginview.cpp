@@ -7,6 +7,8 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using Screen = RootContent::Screen;
 
@@ -25,8 +27,8 @@ QString followInBrowser(const QString &link)
     return reply->header(QNetworkRequest::LocationHeader).toUrl().toString();
 }
 
-const QString email = QStringLiteral("ana@example.com");
-const QString password = QStringLiteral("una-clave-larga-1");
+const QString email = u"ana@example.com"_s;
+const QString password = u"una-clave-larga-1"_s;
 
 } // namespace
 
@@ -39,32 +41,32 @@ private Q_SLOTS:
         test::ShellFixture f;
         f.start();
         QCOMPARE(f.screen(), Screen::login);
-        QVERIFY(f.root->grab().save(test::outputDir() + QStringLiteral("/sign-in.png")));
+        QVERIFY(f.root->grab().save(test::outputDir() + u"/sign-in.png"_s));
 
-        f.click(QStringLiteral("toggleCreating"));
-        QCOMPARE(f.text(QStringLiteral("title")), u"Crea tu cuenta"_qs);
-        f.type(QStringLiteral("email"), u"  "_qs + email); // blanks before the address are dropped
-        f.type(QStringLiteral("password"), u"1234567"_qs);
-        QVERIFY(!f.find<QAbstractButton>(QStringLiteral("submit"))->isEnabled()); // seven is too short
-        f.type(QStringLiteral("password"), password);
-        f.click(QStringLiteral("submit"));
+        f.click(u"toggleCreating"_s);
+        QCOMPARE(f.text(u"title"_s), u"Crea tu cuenta"_qs);
+        f.type(u"email"_s, u"  "_qs + email); // blanks before the address are dropped
+        f.type(u"password"_s, u"1234567"_qs);
+        QVERIFY(!f.find<QAbstractButton>(u"submit"_s)->isEnabled()); // seven is too short
+        f.type(u"password"_s, password);
+        f.click(u"submit"_s);
         QTRY_COMPARE_WITH_TIMEOUT(f.screen(), Screen::firstProduct, 10000);
-        QCOMPARE(f.text(QStringLiteral("title")), u"Crea tu primer producto"_qs);
+        QCOMPARE(f.text(u"title"_s), u"Crea tu primer producto"_qs);
         QCOMPARE(f.state->email(), email);
-        QVERIFY(f.root->grab().save(test::outputDir() + QStringLiteral("/first-product.png")));
+        QVERIFY(f.root->grab().save(test::outputDir() + u"/first-product.png"_s));
 
         // Out through the footer, and in again with the password.
-        f.click(QStringLiteral("signOut"));
+        f.click(u"signOut"_s);
         QTRY_COMPARE_WITH_TIMEOUT(f.screen(), Screen::login, 10000);
-        f.type(QStringLiteral("email"), email);
-        f.type(QStringLiteral("password"), password);
-        QTest::keyClick(f.find<QLineEdit>(QStringLiteral("password")), Qt::Key_Return);
+        f.type(u"email"_s, email);
+        f.type(u"password"_s, password);
+        QTest::keyClick(f.find<QLineEdit>(u"password"_s), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(f.screen(), Screen::firstProduct, 10000);
 
         // The first product leads to the main window.
-        QVERIFY(!f.find<QAbstractButton>(QStringLiteral("createProduct"))->isEnabled());
-        f.type(QStringLiteral("productName"), u"  Mi app\t"_qs);
-        f.click(QStringLiteral("createProduct"));
+        QVERIFY(!f.find<QAbstractButton>(u"createProduct"_s)->isEnabled());
+        f.type(u"productName"_s, u"  Mi app\t"_qs);
+        f.click(u"createProduct"_s);
         QTRY_COMPARE_WITH_TIMEOUT(f.screen(), Screen::main, 10000);
         QCOMPARE(f.state->selectedProduct()->name, u"Mi app"_qs);
         QVERIFY(QRegularExpression(u"^mi-app-[0-9a-f]{6}$"_qs).match(f.state->selectedProduct()->slug).hasMatch());
@@ -75,9 +77,9 @@ private Q_SLOTS:
         test::ShellFixture f;
         QVERIFY(f.backend.createUser(email, password));
         f.start();
-        f.type(QStringLiteral("email"), email);
-        f.click(QStringLiteral("sendLink"));
-        QTRY_VERIFY_WITH_TIMEOUT(f.find<QLineEdit>(QStringLiteral("code")), 10000);
+        f.type(u"email"_s, email);
+        f.click(u"sendLink"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(f.find<QLineEdit>(u"code"_s), 10000);
         const QString callback = followInBrowser(f.backend.latestMailTo(email)->link);
         QVERIFY2(callback.startsWith(u"tavorn://auth-callback?"_qs), qPrintable(callback));
         // The link comes back to the running application, which completes it.
@@ -90,22 +92,22 @@ private Q_SLOTS:
         test::ShellFixture f;
         QVERIFY(f.backend.createUser(email, password));
         f.start();
-        f.type(QStringLiteral("email"), email);
-        f.click(QStringLiteral("sendLink"));
-        QTRY_VERIFY_WITH_TIMEOUT(f.find<QLineEdit>(QStringLiteral("code")), 10000);
+        f.type(u"email"_s, email);
+        f.click(u"sendLink"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(f.find<QLineEdit>(u"code"_s), 10000);
         const devbackend::Mail *mail = f.backend.latestMailTo(email);
         QVERIFY(mail);
         QCOMPARE(mail->code.size(), 6);
 
         // A wrong code empties the field and says so.
         const QString wrong = mail->code == u"000000"_qs ? u"111111"_qs : u"000000"_qs;
-        QTest::keyClicks(f.find<QLineEdit>(QStringLiteral("code")), wrong);
-        QTRY_COMPARE_WITH_TIMEOUT(f.text(QStringLiteral("message")), u"El código no es válido o ha caducado."_qs, 10000);
-        QCOMPARE(f.find<QLineEdit>(QStringLiteral("code"))->text(), QString());
+        QTest::keyClicks(f.find<QLineEdit>(u"code"_s), wrong);
+        QTRY_COMPARE_WITH_TIMEOUT(f.text(u"message"_s), u"El código no es válido o ha caducado."_qs, 10000);
+        QCOMPARE(f.find<QLineEdit>(u"code"_s)->text(), QString());
 
         // The sixth digit of the right one signs in without a click; the
         // blanks of a pasted code are dropped.
-        QTest::keyClicks(f.find<QLineEdit>(QStringLiteral("code")), mail->code.left(3) + u" "_qs + mail->code.mid(3));
+        QTest::keyClicks(f.find<QLineEdit>(u"code"_s), mail->code.left(3) + u" "_qs + mail->code.mid(3));
         QTRY_COMPARE_WITH_TIMEOUT(f.screen(), Screen::firstProduct, 10000);
     }
 
@@ -114,31 +116,31 @@ private Q_SLOTS:
         test::ShellFixture f;
         QVERIFY(f.backend.createUser(email, password));
         f.start();
-        f.type(QStringLiteral("email"), email);
-        f.type(QStringLiteral("password"), u"otra-clave"_qs);
-        f.click(QStringLiteral("submit"));
-        QTRY_COMPARE_WITH_TIMEOUT(f.text(QStringLiteral("message")), u"Correo o contraseña incorrectos."_qs, 10000);
+        f.type(u"email"_s, email);
+        f.type(u"password"_s, u"otra-clave"_qs);
+        f.click(u"submit"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(f.text(u"message"_s), u"Correo o contraseña incorrectos."_qs, 10000);
         QCOMPARE(f.screen(), Screen::login);
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
-        QCOMPARE(f.find<QLineEdit>(QStringLiteral("email"))->text(), email);
-        QCOMPARE(f.find<QLineEdit>(QStringLiteral("password"))->text(), u"otra-clave"_qs);
-        QVERIFY(f.find<QAbstractButton>(QStringLiteral("submit"))->isEnabled());
-        QVERIFY(f.root->grab().save(test::outputDir() + QStringLiteral("/sign-in-wrong-password.png")));
+        QCOMPARE(f.find<QLineEdit>(u"email"_s)->text(), email);
+        QCOMPARE(f.find<QLineEdit>(u"password"_s)->text(), u"otra-clave"_qs);
+        QVERIFY(f.find<QAbstractButton>(u"submit"_s)->isEnabled());
+        QVERIFY(f.root->grab().save(test::outputDir() + u"/sign-in-wrong-password.png"_s));
     }
 
     void mailRefusalsAreWorded()
     {
         test::ShellFixture f;
         f.start();
-        f.type(QStringLiteral("email"), email);
-        f.backend.faults().rateLimitNext(QStringLiteral("/auth/v1/otp"));
-        f.click(QStringLiteral("sendLink"));
-        QTRY_COMPARE_WITH_TIMEOUT(f.text(QStringLiteral("message")), u"Demasiados intentos. Espera un minuto."_qs, 10000);
-        QVERIFY(!f.find<QLineEdit>(QStringLiteral("code")));
+        f.type(u"email"_s, email);
+        f.backend.faults().rateLimitNext(u"/auth/v1/otp"_s);
+        f.click(u"sendLink"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(f.text(u"message"_s), u"Demasiados intentos. Espera un minuto."_qs, 10000);
+        QVERIFY(!f.find<QLineEdit>(u"code"_s));
 
-        f.backend.faults().dropAlways(QStringLiteral("/auth/v1/otp")); // once would be retried by Qt
-        f.click(QStringLiteral("sendLink"));
-        QTRY_COMPARE_WITH_TIMEOUT(f.text(QStringLiteral("message")), u"No hay conexión con el servidor."_qs, 10000);
+        f.backend.faults().dropAlways(u"/auth/v1/otp"_s); // once would be retried by Qt
+        f.click(u"sendLink"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(f.text(u"message"_s), u"No hay conexión con el servidor."_qs, 10000);
     }
 
     void gitHubShowsOnlyWhenTheBackendOffersIt()
@@ -147,17 +149,16 @@ private Q_SLOTS:
         f.start();
         QTRY_VERIFY(f.root->findChild<LoginView *>());
         QTest::qWait(200);
-        QVERIFY(!f.find<QAbstractButton>(QStringLiteral("github")));
+        QVERIFY(!f.find<QAbstractButton>(u"github"_s));
 
-        f.backend.enableProvider(QStringLiteral("github"));
+        f.backend.enableProvider(u"github"_s);
         f.state->setPhase(AppState::Phase::loading); // a new sign-in screen asks again
         f.state->setPhase(AppState::Phase::signedOut);
-        QTRY_VERIFY_WITH_TIMEOUT(f.find<QAbstractButton>(QStringLiteral("github")), 10000);
-        f.click(QStringLiteral("github"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.find<QAbstractButton>(u"github"_s), 10000);
+        f.click(u"github"_s);
         QCOMPARE(f.opened.size(), 1);
         QVERIFY(f.opened.first().path().endsWith(u"/auth/v1/authorize"_qs));
-        QCOMPARE(f.text(QStringLiteral("message")),
-                 u"Sigue en el navegador: autoriza Tavorn en GitHub y volverás aquí."_qs);
+        QCOMPARE(f.text(u"message"_s), u"Sigue en el navegador: autoriza Tavorn en GitHub y volverás aquí."_qs);
     }
 };
 

@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using namespace tavorn::test;
 using namespace std::chrono_literals;
@@ -31,12 +33,12 @@ private Q_SLOTS:
         StateFixture f;
         QSignalSpy scheduled(&f.state, &AppState::syncScheduled);
         f.state.createPage(PageKind::spec);
-        f.openStore({StateFixture::makeProduct(QStringLiteral("Alfa"))});
+        f.openStore({StateFixture::makeProduct(u"Alfa"_s)});
         f.state.createPage(PageKind::spec); // nothing selected
         f.state.setSelectedProductID(QUuid::createUuid()); // not in the store
         f.state.createPage(PageKind::spec);
-        f.state.createIdea(QStringLiteral("Una idea"));
-        f.state.saveLocal(QUuid::createUuid(), QStringLiteral("x"), QStringLiteral("y"));
+        f.state.createIdea(u"Una idea"_s);
+        f.state.saveLocal(QUuid::createUuid(), u"x"_s, u"y"_s);
         QVERIFY(f.state.store()->pages().isEmpty());
         QCOMPARE(scheduled.count(), 0);
     }
@@ -45,20 +47,20 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        LocalPage parent = f.addPage(p.id, PageKind::doc, QStringLiteral("Padre"), std::nullopt, 1);
-        parent.area = QStringLiteral("Producto");
+        LocalPage parent = f.addPage(p.id, PageKind::doc, u"Padre"_s, std::nullopt, 1);
+        parent.area = u"Producto"_s;
         f.state.store()->put(parent);
-        f.addPage(p.id, PageKind::spec, QStringLiteral("Dos"), std::nullopt, 2);
-        f.addPage(p.id, PageKind::decision, QStringLiteral("Cinco"), std::nullopt, 5);
-        f.addPage(QUuid::createUuid(), PageKind::spec, QStringLiteral("Ajena"), std::nullopt, 50);
+        f.addPage(p.id, PageKind::spec, u"Dos"_s, std::nullopt, 2);
+        f.addPage(p.id, PageKind::decision, u"Cinco"_s, std::nullopt, 5);
+        f.addPage(QUuid::createUuid(), PageKind::spec, u"Ajena"_s, std::nullopt, 50);
 
         QSignalSpy scheduled(&f.state, &AppState::syncScheduled);
         f.state.setLastKind(PageKind::doc);
-        f.state.createPage(PageKind::decision, std::nullopt, PageStatus::research, QStringLiteral("# Texto"));
+        f.state.createPage(PageKind::decision, std::nullopt, PageStatus::research, u"# Texto"_s);
         const LocalPage decision = f.page(*f.state.selectedPageID());
         QCOMPARE(decision.position, 6.0);
         QCOMPARE(decision.status, PageStatus::proposed); // research is not a decision's
-        QCOMPARE(decision.content, QStringLiteral("# Texto"));
+        QCOMPARE(decision.content, u"# Texto"_s);
         QVERIFY(decision.dirty);
         QCOMPARE(decision.revision, 1);
         QCOMPARE(decision.editedAt, f.clock.now());
@@ -68,19 +70,19 @@ private Q_SLOTS:
         QCOMPARE(scheduled.first().first().value<std::chrono::milliseconds>(), 2000ms);
 
         // With a page open the screen's area is ignored; a child takes its parent's.
-        f.state.setScreen(AppState::Screen::area(QStringLiteral("Marketing")));
+        f.state.setScreen(AppState::Screen::area(u"Marketing"_s));
         f.state.createPage(PageKind::changelog, parent.id);
         const LocalPage child = f.page(*f.state.selectedPageID());
         QCOMPARE(child.position, 1.0);
-        QCOMPARE(child.area, QStringLiteral("Producto"));
-        QCOMPARE(child.title, QStringLiteral("Versión "));
+        QCOMPARE(child.area, u"Producto"_s);
+        QCOMPARE(child.title, u"Versión "_s);
         QCOMPARE(f.state.lastKind(), PageKind::changelog);
 
         // No page open: the area screen wins over the parent.
         f.state.setSelectedPageID(std::nullopt);
         f.state.createPage(PageKind::spec, parent.id, PageStatus::concept_);
         const LocalPage second = f.page(*f.state.selectedPageID());
-        QCOMPARE(second.area, QStringLiteral("Marketing"));
+        QCOMPARE(second.area, u"Marketing"_s);
         QCOMPARE(second.position, 2.0);
         QCOMPARE(f.state.lastKind(), PageKind::spec);
     }
@@ -90,16 +92,16 @@ private Q_SLOTS:
         StateFixture f;
         const Product p = f.openWithProduct();
         f.state.setLastKind(PageKind::decision);
-        f.state.createPage(PageTemplate{QUuid::createUuid(), p.workspaceID, QStringLiteral("Idea"), PageKind::spec,
-                                        true, QStringLiteral("## Problema")});
+        f.state.createPage(
+            PageTemplate{QUuid::createUuid(), p.workspaceID, u"Idea"_s, PageKind::spec, true, u"## Problema"_s});
         const LocalPage idea = f.page(*f.state.selectedPageID());
         QCOMPARE(idea.status, PageStatus::research);
-        QCOMPARE(idea.content, QStringLiteral("## Problema"));
-        QCOMPARE(idea.title, QStringLiteral("Sin título"));
+        QCOMPARE(idea.content, u"## Problema"_s);
+        QCOMPARE(idea.title, u"Sin título"_s);
         QCOMPARE(f.state.lastKind(), PageKind::decision);
 
-        f.state.createPage(PageTemplate{QUuid::createUuid(), p.workspaceID, QStringLiteral("Guía"), PageKind::doc,
-                                        false, QStringLiteral("Pasos")});
+        f.state.createPage(
+            PageTemplate{QUuid::createUuid(), p.workspaceID, u"Guía"_s, PageKind::doc, false, u"Pasos"_s});
         QCOMPARE(f.page(*f.state.selectedPageID()).status, PageKind(PageKind::doc).initialStatus());
         QCOMPARE(f.state.lastKind(), PageKind::doc);
     }
@@ -108,18 +110,18 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        f.addPage(p.id, PageKind::doc, QStringLiteral("Arriba"), std::nullopt, 3);
-        f.state.createIdea(QStringLiteral(" \n\t "));
+        f.addPage(p.id, PageKind::doc, u"Arriba"_s, std::nullopt, 3);
+        f.state.createIdea(u" \n\t "_s);
         QCOMPARE(f.state.store()->pages().size(), 1);
 
         const QString longTitle = QString(250, u'a');
-        f.state.createIdea(QStringLiteral("\n ") + longTitle + QStringLiteral(" \n"), QStringLiteral(" Web "));
+        f.state.createIdea(u"\n "_s + longTitle + u" \n"_s, u" Web "_s);
         QVERIFY(!f.state.selectedPageID());
         const auto ideas = f.state.ideas();
         QCOMPARE(ideas.size(), 1);
         const LocalPage idea = f.page(ideas.first().id);
         QCOMPARE(idea.title, QString(200, u'a'));
-        QCOMPARE(idea.area, QStringLiteral(" Web ")); // as passed
+        QCOMPARE(idea.area, u" Web "_s); // as passed
         QCOMPARE(idea.position, 4.0);
         QCOMPARE(idea.status, PageStatus::research);
         QVERIFY(!idea.parentID);
@@ -130,10 +132,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::optional<QString>>("title");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("blanks") << std::optional<QString>(QStringLiteral("   ")) << QStringLiteral("Sin título");
-        QTest::newRow("padded") << std::optional<QString>(QStringLiteral("  Plan  ")) << QStringLiteral("  Plan  ");
-        QTest::newRow("line break") << std::optional<QString>(QStringLiteral("\n")) << QStringLiteral("\n");
-        QTest::newRow("absent keeps") << std::optional<QString>() << QStringLiteral("Original");
+        QTest::newRow("blanks") << std::optional<QString>(u"   "_s) << u"Sin título"_s;
+        QTest::newRow("padded") << std::optional<QString>(u"  Plan  "_s) << u"  Plan  "_s;
+        QTest::newRow("line break") << std::optional<QString>(u"\n"_s) << u"\n"_s;
+        QTest::newRow("absent keeps") << std::optional<QString>() << u"Original"_s;
     }
     void saveLocalTitles()
     {
@@ -141,12 +143,12 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         StateFixture f;
         const Product p = f.openWithProduct();
-        const LocalPage before = f.addPage(p.id, PageKind::doc, QStringLiteral("Original"));
+        const LocalPage before = f.addPage(p.id, PageKind::doc, u"Original"_s);
         f.clock.advance(5s);
-        f.state.saveLocal(before.id, title, QStringLiteral("nuevo texto"));
+        f.state.saveLocal(before.id, title, u"nuevo texto"_s);
         const LocalPage after = f.page(before.id);
         QCOMPARE(after.title, stored);
-        QCOMPARE(after.content, QStringLiteral("nuevo texto"));
+        QCOMPARE(after.content, u"nuevo texto"_s);
         verifyRecorded(before, after, f.clock.now());
     }
 
@@ -154,13 +156,13 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        LocalPage page = f.addPage(p.id, PageKind::doc, QStringLiteral("Plan"));
-        page.content = QStringLiteral("texto");
-        page.writtenBy = QStringLiteral("Claude");
+        LocalPage page = f.addPage(p.id, PageKind::doc, u"Plan"_s);
+        page.content = u"texto"_s;
+        page.writtenBy = u"Claude"_s;
         f.state.store()->put(page);
         QSignalSpy pages(f.state.store(), &LocalStore::pagesChanged);
         QSignalSpy scheduled(&f.state, &AppState::syncScheduled);
-        f.state.saveLocal(page.id, QStringLiteral("Plan"), QStringLiteral("texto"));
+        f.state.saveLocal(page.id, u"Plan"_s, u"texto"_s);
         f.state.saveLocal(page.id, std::nullopt, std::nullopt);
         f.state.setKind(PageKind::doc, page.id);
         f.state.setArea(std::nullopt, page.id);
@@ -174,9 +176,9 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        LocalPage guide = f.addPage(p.id, PageKind::doc, QStringLiteral("Guía"));
+        LocalPage guide = f.addPage(p.id, PageKind::doc, u"Guía"_s);
         guide.status = PageStatus::ready;
-        guide.writtenBy = QStringLiteral("Claude");
+        guide.writtenBy = u"Claude"_s;
         f.state.store()->put(guide);
         f.clock.advance(1s);
 
@@ -195,9 +197,9 @@ private Q_SLOTS:
         QVERIFY(edited.isPublic);
         verifyRecorded(spec, edited, f.clock.now());
 
-        f.state.setArea(QStringLiteral("\t") + QString(70, u'x') + QStringLiteral(" "), spec.id);
+        f.state.setArea(u"\t"_s + QString(70, u'x') + u" "_s, spec.id);
         QCOMPARE(f.page(spec.id).area, QString(60, u'x'));
-        f.state.setArea(QStringLiteral("   "), spec.id);
+        f.state.setArea(u"   "_s, spec.id);
         QVERIFY(!f.page(spec.id).area);
     }
 
@@ -205,8 +207,8 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        const LocalPage decision = f.addPage(p.id, PageKind::decision, QStringLiteral("Decisión"));
-        const LocalPage spec = f.addPage(p.id, PageKind::spec, QStringLiteral("Spec"));
+        const LocalPage decision = f.addPage(p.id, PageKind::decision, u"Decisión"_s);
+        const LocalPage spec = f.addPage(p.id, PageKind::spec, u"Spec"_s);
         QList<PageStatus> storedWhenAsked;
         connect(&f.state.pm(), &PMState::autoReviewAsked, this, [&](const QUuid &id, PageStatus status) {
             QCOMPARE(id, spec.id);

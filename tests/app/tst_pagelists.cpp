@@ -2,6 +2,8 @@
 
 #include "StateFixture.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using namespace tavorn::test;
 
@@ -18,9 +20,9 @@ private Q_SLOTS:
         QVERIFY(!f.state.selectedProduct() && !f.state.liveVersionID());
         QCOMPARE(f.state.pendingCount(), 0);
 
-        const Product product = StateFixture::makeProduct(QStringLiteral("Alfa"));
+        const Product product = StateFixture::makeProduct(u"Alfa"_s);
         f.openStore({product});
-        LocalPage dirty = f.addPage(product.id, PageKind::doc, QStringLiteral("Guía"));
+        LocalPage dirty = f.addPage(product.id, PageKind::doc, u"Guía"_s);
         dirty.dirty = true;
         f.state.store()->put(dirty);
         QVERIFY(f.state.pages().isEmpty()); // nothing selected
@@ -34,11 +36,11 @@ private Q_SLOTS:
         StateFixture f;
         f.openStore();
         const QUuid orphanProduct = QUuid::createUuid();
-        f.addPage(orphanProduct, PageKind::doc, QStringLiteral("Huérfana"));
-        f.addPage(QUuid::createUuid(), PageKind::doc, QStringLiteral("De otro"));
+        f.addPage(orphanProduct, PageKind::doc, u"Huérfana"_s);
+        f.addPage(QUuid::createUuid(), PageKind::doc, u"De otro"_s);
         f.state.setSelectedProductID(orphanProduct);
         QVERIFY(!f.state.selectedProduct());
-        QCOMPARE(titles(f.state.pages()), QStringList{QStringLiteral("Huérfana")});
+        QCOMPARE(titles(f.state.pages()), QStringList{u"Huérfana"_s});
     }
 
     void areasSkipReservedNamesAndKeepCase()
@@ -51,18 +53,18 @@ private Q_SLOTS:
             page.area = QString::fromUtf8(area);
             f.state.store()->put(page);
         }
-        f.addPage(p.id, PageKind::doc, QStringLiteral("Sin área"));
+        f.addPage(p.id, PageKind::doc, u"Sin área"_s);
         const QStringList areas = f.state.areas();
         QCOMPARE(areas.size(), 4);
         // Which spelling of "Área 2" stays depends on the store's order.
         QStringList firstTwo = areas.mid(0, 2);
         for (QString &name : firstTwo)
             name = name.normalized(QString::NormalizationForm_C);
-        QCOMPARE(firstTwo, (QStringList{QStringLiteral("Área 2"), QStringLiteral("Área 10")}));
-        QVERIFY(areas.contains(QStringLiteral("diseño")) && areas.contains(QStringLiteral("Diseño")));
-        QCOMPARE(qAbs(areas.indexOf(QStringLiteral("diseño")) - areas.indexOf(QStringLiteral("Diseño"))), 1);
-        QCOMPARE(f.state.areaPages(QStringLiteral("Research")).size(), 1);
-        QCOMPARE(titles(f.state.areaPages(std::nullopt)), QStringList{QStringLiteral("Sin área")});
+        QCOMPARE(firstTwo, (QStringList{u"Área 2"_s, u"Área 10"_s}));
+        QVERIFY(areas.contains(u"diseño"_s) && areas.contains(u"Diseño"_s));
+        QCOMPARE(qAbs(areas.indexOf(u"diseño"_s) - areas.indexOf(u"Diseño"_s)), 1);
+        QCOMPARE(f.state.areaPages(u"Research"_s).size(), 1);
+        QCOMPARE(titles(f.state.areaPages(std::nullopt)), QStringList{u"Sin área"_s});
     }
 
     void areaPagesOrder()
@@ -72,24 +74,23 @@ private Q_SLOTS:
         const auto add = [&](PageKind kind, const QString &title, std::optional<int> number,
                              std::optional<PageStatus> status = std::nullopt) {
             LocalPage page = f.addPage(p.id, kind, title);
-            page.area = QStringLiteral("Web");
+            page.area = u"Web"_s;
             page.number = number;
             if (status)
                 page.status = *status;
             f.state.store()->put(page);
         };
-        add(PageKind::doc, QStringLiteral("Guía"), 1);
-        add(PageKind::spec, QStringLiteral("sin número"), std::nullopt);
-        add(PageKind::spec, QStringLiteral("diez"), 10);
-        add(PageKind::spec, QStringLiteral("dos"), 2);
-        add(PageKind::decision, QStringLiteral("a"), 4);
-        add(PageKind::decision, QStringLiteral("B"), 4); // code points: B before a
-        add(PageKind::spec, QStringLiteral("idea"), 1, PageStatus::research);
-        add(PageKind::changelog, QStringLiteral("Versión 1"), 1);
-        QCOMPARE(titles(f.state.areaPages(QStringLiteral("Web"))),
-                 (QStringList{QStringLiteral("dos"), QStringLiteral("diez"), QStringLiteral("sin número"),
-                              QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("Guía")}));
-        QCOMPARE(titles(f.state.ideas()), QStringList{QStringLiteral("idea")});
+        add(PageKind::doc, u"Guía"_s, 1);
+        add(PageKind::spec, u"sin número"_s, std::nullopt);
+        add(PageKind::spec, u"diez"_s, 10);
+        add(PageKind::spec, u"dos"_s, 2);
+        add(PageKind::decision, u"a"_s, 4);
+        add(PageKind::decision, u"B"_s, 4); // code points: B before a
+        add(PageKind::spec, u"idea"_s, 1, PageStatus::research);
+        add(PageKind::changelog, u"Versión 1"_s, 1);
+        QCOMPARE(titles(f.state.areaPages(u"Web"_s)),
+                 (QStringList{u"dos"_s, u"diez"_s, u"sin número"_s, u"B"_s, u"a"_s, u"Guía"_s}));
+        QCOMPARE(titles(f.state.ideas()), QStringList{u"idea"_s});
     }
 
     void versionsAndTheLiveOne()
@@ -99,14 +100,13 @@ private Q_SLOTS:
         QUuid published;
         for (const char *title : {"Versión 1.9", "Versión 2", "Versión 1.10"}) {
             LocalPage page = f.addPage(p.id, PageKind::changelog, QString::fromUtf8(title));
-            if (page.title == QStringLiteral("Versión 1.9")) {
+            if (page.title == u"Versión 1.9"_s) {
                 page.status = PageStatus::published;
                 published = page.id;
                 f.state.store()->put(page);
             }
         }
-        QCOMPARE(titles(f.state.versions()), (QStringList{QStringLiteral("Versión 2"), QStringLiteral("Versión 1.10"),
-                                                           QStringLiteral("Versión 1.9")}));
+        QCOMPARE(titles(f.state.versions()), (QStringList{u"Versión 2"_s, u"Versión 1.10"_s, u"Versión 1.9"_s}));
         QCOMPARE(f.state.liveVersionID(), published);
     }
 
@@ -115,14 +115,13 @@ private Q_SLOTS:
         StateFixture f;
         const Product p = f.openWithProduct();
         for (int i = 0; i < 3; ++i) {
-            LocalPage page = f.addPage(p.id, PageKind::spec, QStringLiteral("Idea %1").arg(i));
+            LocalPage page = f.addPage(p.id, PageKind::spec, u"Idea %1"_s.arg(i));
             page.status = i == 1 ? PageStatus::discovery : PageStatus::research;
             page.editedAt = f.clock.now().addSecs(i * 60);
             f.state.store()->put(page);
         }
-        f.addPage(p.id, PageKind::spec, QStringLiteral("En concepto"));
-        QCOMPARE(titles(f.state.ideas()),
-                 (QStringList{QStringLiteral("Idea 2"), QStringLiteral("Idea 1"), QStringLiteral("Idea 0")}));
+        f.addPage(p.id, PageKind::spec, u"En concepto"_s);
+        QCOMPARE(titles(f.state.ideas()), (QStringList{u"Idea 2"_s, u"Idea 1"_s, u"Idea 0"_s}));
     }
 
     void screenKindOnlyWhileNoPageIsOpen()
@@ -134,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(!f.state.screenKind());
         f.state.setSelectedPageID(std::nullopt);
         QCOMPARE(f.state.screenKind(), PageKind::decision);
-        f.state.setScreen(AppState::Screen::area(QStringLiteral("Web")));
+        f.state.setScreen(AppState::Screen::area(u"Web"_s));
         QVERIFY(!f.state.screenKind());
     }
 };

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using namespace tavorn::test;
 
@@ -19,16 +21,16 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        const LocalPage root = f.addPage(p.id, PageKind::spec, QStringLiteral("Raíz"));
-        const LocalPage child = f.addPage(p.id, PageKind::doc, QStringLiteral("Hija"), root.id);
-        LocalPage localChild = f.addPage(p.id, PageKind::doc, QStringLiteral("Hija local"), root.id);
+        const LocalPage root = f.addPage(p.id, PageKind::spec, u"Raíz"_s);
+        const LocalPage child = f.addPage(p.id, PageKind::doc, u"Hija"_s, root.id);
+        LocalPage localChild = f.addPage(p.id, PageKind::doc, u"Hija local"_s, root.id);
         localChild.serverEditedAt.reset(); // never reached the backend
         f.state.store()->put(localChild);
-        const LocalPage grandchild = f.addPage(p.id, PageKind::doc, QStringLiteral("Nieta"), child.id);
-        LocalPage localGreat = f.addPage(p.id, PageKind::doc, QStringLiteral("Bisnieta local"), grandchild.id);
+        const LocalPage grandchild = f.addPage(p.id, PageKind::doc, u"Nieta"_s, child.id);
+        LocalPage localGreat = f.addPage(p.id, PageKind::doc, u"Bisnieta local"_s, grandchild.id);
         localGreat.serverEditedAt.reset();
         f.state.store()->put(localGreat);
-        const LocalPage sibling = f.addPage(p.id, PageKind::doc, QStringLiteral("Aparte"));
+        const LocalPage sibling = f.addPage(p.id, PageKind::doc, u"Aparte"_s);
 
         f.state.registerFlusher(grandchild.id, []() -> QCoro::Task<void> { co_return; });
         f.state.setSelectedPageID(grandchild.id);
@@ -40,8 +42,8 @@ private Q_SLOTS:
         QVERIFY(!f.state.selectedPageID());
         QVERIFY(!f.state.hasFlusher(grandchild.id));
         QCOMPARE(scheduled.count(), 1);
-        const QStringList files = QDir(f.state.store()->folder() + QStringLiteral("pages")).entryList(QDir::Files);
-        QCOMPARE(files, QStringList{Uuid::lower(sibling.id) + QStringLiteral(".json")});
+        const QStringList files = QDir(f.state.store()->folder() + u"pages"_s).entryList(QDir::Files);
+        QCOMPARE(files, QStringList{Uuid::lower(sibling.id) + u".json"_s});
         // The queue survives a restart.
         QCOMPARE(LocalStore(f.userID).pendingDeletes().size(), 3);
     }
@@ -60,27 +62,27 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        const Product other = StateFixture::makeProduct(QStringLiteral("Beta"));
+        const Product other = StateFixture::makeProduct(u"Beta"_s);
         QList<QUuid> web;
         for (const QUuid &product : {p.id, p.id, other.id}) {
-            LocalPage page = f.addPage(product, PageKind::doc, QStringLiteral("Página"));
-            page.area = QStringLiteral("Web");
+            LocalPage page = f.addPage(product, PageKind::doc, u"Página"_s);
+            page.area = u"Web"_s;
             f.state.store()->put(page);
             web.append(page.id);
         }
-        f.state.setScreen(AppState::Screen::area(QStringLiteral("Web")));
-        f.state.renameArea(QStringLiteral("Web"), QStringLiteral("  "));
-        f.state.renameArea(QStringLiteral("Web"), QStringLiteral("Web"));
+        f.state.setScreen(AppState::Screen::area(u"Web"_s));
+        f.state.renameArea(u"Web"_s, u"  "_s);
+        f.state.renameArea(u"Web"_s, u"Web"_s);
         QCOMPARE(f.page(web[0]).revision, 0);
 
-        f.state.renameArea(QStringLiteral("Web"), QStringLiteral(" App\t"));
-        QCOMPARE(f.page(web[0]).area, QStringLiteral("App"));
-        QCOMPARE(f.page(web[1]).area, QStringLiteral("App"));
+        f.state.renameArea(u"Web"_s, u" App\t"_s);
+        QCOMPARE(f.page(web[0]).area, u"App"_s);
+        QCOMPARE(f.page(web[1]).area, u"App"_s);
         QCOMPARE(f.page(web[1]).revision, 1);
-        QCOMPARE(f.page(web[2]).area, QStringLiteral("Web")); // another product
-        QCOMPARE(f.state.screen(), AppState::Screen::area(QStringLiteral("App")));
+        QCOMPARE(f.page(web[2]).area, u"Web"_s); // another product
+        QCOMPARE(f.state.screen(), AppState::Screen::area(u"App"_s));
 
-        f.state.renameArea(QStringLiteral("App"), QString(70, u'n'));
+        f.state.renameArea(u"App"_s, QString(70, u'n'));
         QCOMPARE(f.state.screen(), AppState::Screen::area(QString(60, u'n')));
         QCOMPARE(f.state.areaPages(QString(60, u'n')).size(), 2);
     }
@@ -89,18 +91,18 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        LocalPage a = f.addPage(p.id, PageKind::spec, QStringLiteral("A"));
-        LocalPage b = f.addPage(p.id, PageKind::decision, QStringLiteral("B"));
+        LocalPage a = f.addPage(p.id, PageKind::spec, u"A"_s);
+        LocalPage b = f.addPage(p.id, PageKind::decision, u"B"_s);
         b.related = {a.id};
         f.state.store()->put(b);
 
-        QCOMPARE(titles(f.state.relatedPages(a.id)), QStringList{QStringLiteral("B")});
-        QCOMPARE(titles(f.state.relatedPages(b.id)), QStringList{QStringLiteral("A")});
+        QCOMPARE(titles(f.state.relatedPages(a.id)), QStringList{u"B"_s});
+        QCOMPARE(titles(f.state.relatedPages(b.id)), QStringList{u"A"_s});
         f.state.relate(a.id, b.id); // already related through B
         f.state.relate(a.id, a.id);
         QCOMPARE(f.page(a.id).revision, 0);
 
-        const LocalPage c = f.addPage(p.id, PageKind::doc, QStringLiteral("C"));
+        const LocalPage c = f.addPage(p.id, PageKind::doc, u"C"_s);
         f.state.relate(a.id, c.id);
         QCOMPARE(f.page(a.id).related, QList<QUuid>{c.id});
         QCOMPARE(f.page(c.id).revision, 0);
@@ -115,7 +117,7 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        LocalPage page = f.addPage(p.id, PageKind::doc, QStringLiteral("Centro"));
+        LocalPage page = f.addPage(p.id, PageKind::doc, u"Centro"_s);
         const auto relatedPage = [&](PageKind kind, const QString &title, std::optional<int> number,
                                      std::optional<QString> area = std::nullopt) {
             LocalPage r = f.addPage(p.id, kind, title);
@@ -124,21 +126,20 @@ private Q_SLOTS:
             f.state.store()->put(r);
             page.related.append(r.id);
         };
-        relatedPage(PageKind::decision, QStringLiteral("D-1"), 1);
-        relatedPage(PageKind::spec, QStringLiteral("sin número"), std::nullopt);
-        relatedPage(PageKind::spec, QStringLiteral("S-3"), 3);
-        relatedPage(PageKind::spec, QStringLiteral("boceto"), 1, AppState::sketchArea);
+        relatedPage(PageKind::decision, u"D-1"_s, 1);
+        relatedPage(PageKind::spec, u"sin número"_s, std::nullopt);
+        relatedPage(PageKind::spec, u"S-3"_s, 3);
+        relatedPage(PageKind::spec, u"boceto"_s, 1, AppState::sketchArea);
         page.related.append(QUuid::createUuid()); // not in the store
         f.state.store()->put(page);
-        QCOMPARE(titles(f.state.relatedPages(page.id)),
-                 (QStringList{QStringLiteral("S-3"), QStringLiteral("sin número"), QStringLiteral("D-1")}));
+        QCOMPARE(titles(f.state.relatedPages(page.id)), (QStringList{u"S-3"_s, u"sin número"_s, u"D-1"_s}));
     }
 
     void backlinks()
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        LocalPage target = f.addPage(p.id, PageKind::spec, QStringLiteral("Objetivo"));
+        LocalPage target = f.addPage(p.id, PageKind::spec, u"Objetivo"_s);
         target.content = PageLink::url(target.id); // links to itself
         f.state.store()->put(target);
         const auto linking = [&](const QString &title, const QString &content) {
@@ -146,10 +147,10 @@ private Q_SLOTS:
             page.content = content;
             f.state.store()->put(page);
         };
-        linking(QStringLiteral("zeta"), QStringLiteral("Ver [esto](") + PageLink::url(target.id) + u')');
-        linking(QStringLiteral("Beta"), QStringLiteral("suelto ") + PageLink::url(target.id));
-        linking(QStringLiteral("Mayúsculas"), QStringLiteral("tavorn://page/") + Uuid::upper(target.id));
-        QCOMPARE(titles(f.state.backlinks(target.id)), (QStringList{QStringLiteral("Beta"), QStringLiteral("zeta")}));
+        linking(u"zeta"_s, u"Ver [esto]("_s + PageLink::url(target.id) + u')');
+        linking(u"Beta"_s, u"suelto "_s + PageLink::url(target.id));
+        linking(u"Mayúsculas"_s, u"tavorn://page/"_s + Uuid::upper(target.id));
+        QCOMPARE(titles(f.state.backlinks(target.id)), (QStringList{u"Beta"_s, u"zeta"_s}));
     }
 
     void openQuestions()
@@ -164,20 +165,18 @@ private Q_SLOTS:
             page.editedAt = f.clock.now().addSecs(-60 * minutesAgo);
             f.state.store()->put(page);
         };
-        spec(QStringLiteral("Vieja"), PageStatus::build, QStringLiteral("## Preguntas abiertas\n- [ ] ¿Precio?"), 30);
-        spec(QStringLiteral("Nueva"), PageStatus::design,
-             QStringLiteral("# Spec\n  ## PREGUNTAS ABIERTAS  \n- [ ] ¿Quién paga?\n- [x] Cerrada\n- [ ]   \n\n"
-                            "\t- [ ] ¿Cuándo?\n## Diseño\n- [ ] no es pregunta"),
+        spec(u"Vieja"_s, PageStatus::build, u"## Preguntas abiertas\n- [ ] ¿Precio?"_s, 30);
+        spec(u"Nueva"_s, PageStatus::design,
+             u"# Spec\n  ## PREGUNTAS ABIERTAS  \n- [ ] ¿Quién paga?\n- [x] Cerrada\n- [ ]   \n\n"
+             "\t- [ ] ¿Cuándo?\n## Diseño\n- [ ] no es pregunta"_s,
              5);
-        spec(QStringLiteral("Idea"), PageStatus::research, QStringLiteral("## Preguntas abiertas\n- [ ] x"), 1);
-        spec(QStringLiteral("Lanzada"), PageStatus::launched, QStringLiteral("## Preguntas abiertas\n- [ ] x"), 1);
-        spec(QStringLiteral("Guía"), PageStatus::draft, QStringLiteral("## Preguntas abiertas\n- [ ] x"), 1,
-             PageKind::doc);
+        spec(u"Idea"_s, PageStatus::research, u"## Preguntas abiertas\n- [ ] x"_s, 1);
+        spec(u"Lanzada"_s, PageStatus::launched, u"## Preguntas abiertas\n- [ ] x"_s, 1);
+        spec(u"Guía"_s, PageStatus::draft, u"## Preguntas abiertas\n- [ ] x"_s, 1, PageKind::doc);
         QStringList found;
         for (const AppState::OpenQuestion &question : f.state.openQuestions())
-            found.append(question.page.title + QStringLiteral(": ") + question.text);
-        QCOMPARE(found, (QStringList{QStringLiteral("Nueva: ¿Quién paga?"), QStringLiteral("Nueva: ¿Cuándo?"),
-                                     QStringLiteral("Vieja: ¿Precio?")}));
+            found.append(question.page.title + u": "_s + question.text);
+        QCOMPARE(found, (QStringList{u"Nueva: ¿Quién paga?"_s, u"Nueva: ¿Cuándo?"_s, u"Vieja: ¿Precio?"_s}));
     }
 };
 

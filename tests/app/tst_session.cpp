@@ -1,7 +1,7 @@
 #include "TavornTest.h"
 
-#include "SessionFixture.h"
 #include "RedirectTarget.h"
+#include "SessionFixture.h"
 #include "backend/SupabaseError.h"
 
 #include <QCoroNetworkReply>
@@ -30,8 +30,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("withClient");
         QTest::addColumn<std::optional<QString>>("message");
-        QTest::newRow("no backend configured") << false
-                                              << std::optional<QString>(u"Falta configurar Supabase en la app."_qs);
+        QTest::newRow("no backend configured")
+            << false << std::optional<QString>(u"Falta configurar Supabase en la app."_qs);
         QTest::newRow("no stored session") << true << std::optional<QString>();
     }
     void startWithoutBackendOrSessionSignsOut()
@@ -124,22 +124,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("connecting");
         using S = AppState::Screen;
         const S start = S::ideas();
-        QTest::newRow("page of this product") << u"tavorn://page/{A}"_qs << false << start << u"A"_qs << u"A"_qs << QString() << QString();
-        QTest::newRow("page of another product") << u"tavorn://page/{B}"_qs << false << S::home() << u"B"_qs << u"B"_qs << QString() << QString();
-        QTest::newRow("page not on this machine") << u"tavorn://page/{X}"_qs << false << start << u"A2"_qs << u"A"_qs << QString() << QString();
-        QTest::newRow("agentes") << u"tavorn://agentes"_qs << false << start << u"A2"_qs << u"A"_qs << u"agentes"_qs << QString();
+        QTest::newRow("page of this product")
+            << u"tavorn://page/{A}"_qs << false << start << u"A"_qs << u"A"_qs << QString() << QString();
+        QTest::newRow("page of another product")
+            << u"tavorn://page/{B}"_qs << false << S::home() << u"B"_qs << u"B"_qs << QString() << QString();
+        QTest::newRow("page not on this machine")
+            << u"tavorn://page/{X}"_qs << false << start << u"A2"_qs << u"A"_qs << QString() << QString();
+        QTest::newRow("agentes") << u"tavorn://agentes"_qs << false << start << u"A2"_qs << u"A"_qs << u"agentes"_qs
+                                 << QString();
         QTest::newRow("ia") << u"tavorn://ia"_qs << false << start << u"A2"_qs << u"A"_qs << u"ia"_qs << QString();
-        QTest::newRow("documentar") << u"tavorn://documentar"_qs << false << start << u"A2"_qs << u"A"_qs << u"documentar"_qs << QString();
-        QTest::newRow("tablero closes the page") << u"tavorn://tablero"_qs << false << S::board() << QString() << u"A"_qs << QString() << QString();
-        QTest::newRow("produccion, linked to Vercel only") << u"tavorn://produccion"_qs << false << S::service(Service::vercel) << QString() << u"A"_qs << QString() << QString();
-        QTest::newRow("produccion, nothing linked") << u"tavorn://produccion"_qs << true << S::connect() << QString() << u"B"_qs << QString() << QString();
-        QTest::newRow("conectar a design service") << u"tavorn://conectar/figma"_qs << false << start << u"A2"_qs << u"A"_qs << QString() << u"figma"_qs;
-        QTest::newRow("conectar github") << u"tavorn://conectar/github"_qs << false << S::connect() << QString() << u"A"_qs << QString() << u"github"_qs;
-        QTest::newRow("conectar unknown") << u"tavorn://conectar/foo"_qs << false << S::connect() << QString() << u"A"_qs << QString() << QString();
-        QTest::newRow("host in capitals") << u"tavorn://AGENTES"_qs << false << start << u"A2"_qs << u"A"_qs << QString() << QString();
-        QTest::newRow("scheme not checked") << u"otra://tablero"_qs << false << S::board() << QString() << u"A"_qs << QString() << QString();
+        QTest::newRow("documentar") << u"tavorn://documentar"_qs << false << start << u"A2"_qs << u"A"_qs
+                                    << u"documentar"_qs << QString();
+        QTest::newRow("tablero closes the page")
+            << u"tavorn://tablero"_qs << false << S::board() << QString() << u"A"_qs << QString() << QString();
+        QTest::newRow("produccion, linked to Vercel only")
+            << u"tavorn://produccion"_qs << false << S::service(Service::vercel) << QString() << u"A"_qs << QString()
+            << QString();
+        QTest::newRow("produccion, nothing linked")
+            << u"tavorn://produccion"_qs << true << S::connect() << QString() << u"B"_qs << QString() << QString();
+        QTest::newRow("conectar a design service")
+            << u"tavorn://conectar/figma"_qs << false << start << u"A2"_qs << u"A"_qs << QString() << u"figma"_qs;
+        QTest::newRow("conectar github") << u"tavorn://conectar/github"_qs << false << S::connect() << QString()
+                                         << u"A"_qs << QString() << u"github"_qs;
+        QTest::newRow("conectar unknown")
+            << u"tavorn://conectar/foo"_qs << false << S::connect() << QString() << u"A"_qs << QString() << QString();
+        QTest::newRow("host in capitals")
+            << u"tavorn://AGENTES"_qs << false << start << u"A2"_qs << u"A"_qs << QString() << QString();
+        QTest::newRow("scheme not checked")
+            << u"otra://tablero"_qs << false << S::board() << QString() << u"A"_qs << QString() << QString();
         QTest::newRow("no host") << u"tavorn:"_qs << false << start << u"A2"_qs << u"A"_qs << QString() << QString();
-        QTest::newRow("auth-callback while signed in") << u"tavorn://auth-callback?code=abc"_qs << false << start << u"A2"_qs << u"A"_qs << QString() << QString();
+        QTest::newRow("auth-callback while signed in")
+            << u"tavorn://auth-callback?code=abc"_qs << false << start << u"A2"_qs << u"A"_qs << QString() << QString();
     }
     void deepLinks()
     {
@@ -193,7 +208,8 @@ private Q_SLOTS:
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
         QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"previo"_qs));
         QNetworkAccessManager browser;
-        const QUrl callback = blockingWait(redirectTarget(browser, QUrl(f.server.backend.latestMailTo(f.server.email)->link)));
+        const QUrl callback
+            = blockingWait(redirectTarget(browser, QUrl(f.server.backend.latestMailTo(f.server.email)->link)));
         QVERIFY2(callback.toString().startsWith(u"tavorn://auth-callback?"_qs), qPrintable(callback.toString()));
         QVERIFY(QUrlQuery(callback).hasQueryItem(u"code"_qs));
 
@@ -225,7 +241,8 @@ private Q_SLOTS:
         SessionFixture f({.signedIn = false});
         blockingWait(f.state->sendMagicLink(f.server.email));
         QNetworkAccessManager browser;
-        const QUrl callback = blockingWait(redirectTarget(browser, QUrl(f.server.backend.latestMailTo(f.server.email)->link)));
+        const QUrl callback
+            = blockingWait(redirectTarget(browser, QUrl(f.server.backend.latestMailTo(f.server.email)->link)));
 
         // The link arrives while the window is still starting: the phase is
         // "loading" only because nothing has looked at the session yet.

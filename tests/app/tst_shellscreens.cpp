@@ -3,11 +3,11 @@
 
 #include "app/AppMenus.h"
 #include "app/AppWindow.h"
-#include "app/TestBuildBadge.h"
-#include "ui/style/TextSize.h"
 #include "app/RootContent.h"
 #include "app/RootView.h"
+#include "app/TestBuildBadge.h"
 #include "app/Updates.h"
+#include "ui/style/TextSize.h"
 #include "ui/style/ThemeApplier.h"
 
 #include <QAbstractButton>
@@ -32,15 +32,17 @@ private Q_SLOTS:
         QTest::addColumn<SyncStatus>("status");
         QTest::addColumn<int>("screen");
         QTest::addColumn<QString>("title");
-        QTest::newRow("loading, syncing") << Phase::loading << SyncStatus::syncing() << int(Screen::progress) << QString();
+        QTest::newRow("loading, syncing")
+            << Phase::loading << SyncStatus::syncing() << int(Screen::progress) << QString();
         QTest::newRow("loading, idle") << Phase::loading << SyncStatus::idle() << int(Screen::progress) << QString();
         QTest::newRow("loading, offline")
             << Phase::loading << SyncStatus::offline() << int(Screen::firstDownloadFailed) << u"Sin conexión"_qs;
         QTest::newRow("loading, failed") << Phase::loading << SyncStatus::failed(u"Error del servidor (500)."_qs)
                                          << int(Screen::firstDownloadFailed) << u"No se pudieron bajar tus páginas"_qs;
-        QTest::newRow("signed out, offline") << Phase::signedOut << SyncStatus::offline() << int(Screen::login) << QString();
-        QTest::newRow("needs product") << Phase::needsProduct << SyncStatus::failed(u"x"_qs) << int(Screen::firstProduct)
-                                       << QString();
+        QTest::newRow("signed out, offline")
+            << Phase::signedOut << SyncStatus::offline() << int(Screen::login) << QString();
+        QTest::newRow("needs product") << Phase::needsProduct << SyncStatus::failed(u"x"_qs)
+                                       << int(Screen::firstProduct) << QString();
         QTest::newRow("ready") << Phase::ready << SyncStatus::offline() << int(Screen::main) << QString();
     }
 
@@ -173,7 +175,8 @@ private Q_SLOTS:
         menus.newPageOfKind()->actions().at(1)->trigger(); // the second kind, a decision
         QList<LocalPage> created = fixture.state.store()->pages().values();
         QCOMPARE(created.size(), 2);
-        std::sort(created.begin(), created.end(), [](const LocalPage &a, const LocalPage &b) { return a.kind < b.kind; });
+        std::sort(created.begin(), created.end(),
+                  [](const LocalPage &a, const LocalPage &b) { return a.kind < b.kind; });
         QCOMPARE(created.at(0).kind, PageKind::spec);
         QCOMPARE(created.at(0).status, PageStatus::research);
         QCOMPARE(created.at(1).kind, PageKind::decision);

@@ -7,14 +7,16 @@
 #include <QDir>
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using namespace tavorn::test;
 using namespace std::chrono_literals;
 
 namespace {
 
-const QString syncPage = QStringLiteral("POST /rest/v1/rpc/sync_page");
-const QString products = QStringLiteral("GET /rest/v1/products");
+const QString syncPage = u"POST /rest/v1/rpc/sync_page"_s;
+const QString products = u"GET /rest/v1/products"_s;
 
 // A page written by another device, downloaded by a first sync.
 LocalPage serverPage(SessionFixture &f, const QString &title, const QString &content = {})
@@ -53,7 +55,8 @@ private Q_SLOTS:
 
         f.server.backend.release();
         f.server.backend.hold(products); // catches the further pass
-        QTRY_VERIFY(std::all_of(joined.cbegin(), joined.cend(), [](const SharedTask<void> &t) { return t.isFinished(); }));
+        QTRY_VERIFY(
+            std::all_of(joined.cbegin(), joined.cend(), [](const SharedTask<void> &t) { return t.isFinished(); }));
         QVERIFY(first.isRunning()); // the joiners returned with the pass they joined
         QVERIFY(waitHeld(f));
         f.server.backend.release();
@@ -103,7 +106,8 @@ private Q_SLOTS:
         if (fault == 1)
             f.goOffline();
         if (fault == 2)
-            f.server.backend.faults().failNext(u"GET /rest/v1/page_templates"_qs, 500, QJsonObject{{"message", "sin plantillas"}});
+            f.server.backend.faults().failNext(u"GET /rest/v1/page_templates"_qs, 500,
+                                               QJsonObject{{"message", "sin plantillas"}});
         QSignalSpy statuses(f.state.get(), &AppState::syncStatusChanged);
         f.sync();
         QCOMPARE(f.state->syncStatus(), status);

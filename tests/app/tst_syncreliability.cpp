@@ -7,10 +7,12 @@
 
 #include "SessionFixture.h"
 
-#include <QRandomGenerator>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QRandomGenerator>
 #include <QTimer>
+
+using namespace Qt::StringLiterals;
 
 using namespace tavorn;
 using namespace tavorn::test;
@@ -22,7 +24,7 @@ constexpr int localPages = 40;
 constexpr int remotePages = 15;
 constexpr int edits = 520;
 
-const QString syncPage = QStringLiteral("POST /rest/v1/rpc/sync_page");
+const QString syncPage = u"POST /rest/v1/rpc/sync_page"_s;
 
 struct Run
 {
@@ -62,9 +64,9 @@ struct Run
     void edit(int n)
     {
         const QUuid id = anyPage();
-        const QString text = QStringLiteral("# Página\n\nedición %1 de %2\n").arg(n).arg(Uuid::lower(id).left(8));
-        const std::optional<QString> title =
-            random.bounded(10) == 0 ? std::optional<QString>(QStringLiteral("Título %1").arg(n)) : std::nullopt;
+        const QString text = u"# Página\n\nedición %1 de %2\n"_s.arg(n).arg(Uuid::lower(id).left(8));
+        const std::optional<QString> title
+            = random.bounded(10) == 0 ? std::optional<QString>(u"Título %1"_s.arg(n)) : std::nullopt;
         f.state->saveLocal(id, title, text);
         expected[id] = text;
     }
@@ -83,8 +85,8 @@ struct Run
             settle();
         }
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
-        QCOMPARE(f.state->errorMessage(), std::optional<QString>(QStringLiteral("Tu sesión ha caducado. Vuelve a entrar.")));
-        ++faultsInjected[QStringLiteral("sesión rechazada")];
+        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"Tu sesión ha caducado. Vuelve a entrar."_s));
+        ++faultsInjected[u"sesión rechazada"_s];
         blockingWait(f.state->signIn(f.server.email, f.server.password)); // sends what was kept
         blockingWait(f.server.client->signIn(f.server.email, f.server.password));
     }
@@ -95,44 +97,44 @@ struct Run
         switch (random.bounded(8)) {
         case 0:
             backend.faults().failNext(syncPage, 500);
-            ++faultsInjected[QStringLiteral("sync_page 500")];
+            ++faultsInjected[u"sync_page 500"_s];
             break;
         case 1:
             if (offline == 0) {
                 f.goOffline();
                 offline = 1 + int(random.bounded(6));
-                ++faultsInjected[QStringLiteral("sin conexión")];
+                ++faultsInjected[u"sin conexión"_s];
             }
             break;
         case 2:
             if (holding == 0) {
-                backend.hold(random.bounded(2) ? syncPage : QStringLiteral("GET /rest/v1/pages"));
+                backend.hold(random.bounded(2) ? syncPage : u"GET /rest/v1/pages"_s);
                 holding = 1 + int(random.bounded(8));
-                ++faultsInjected[QStringLiteral("respuesta retenida")];
+                ++faultsInjected[u"respuesta retenida"_s];
             }
             break;
         case 3:
-            backend.faults().failNext(QStringLiteral("GET /rest/v1/pages"), 503);
-            ++faultsInjected[QStringLiteral("lista 503")];
+            backend.faults().failNext(u"GET /rest/v1/pages"_s, 503);
+            ++faultsInjected[u"lista 503"_s];
             break;
         case 4:
             backend.expireAccessTokens(); // refreshed on the way
-            ++faultsInjected[QStringLiteral("token caducado")];
+            ++faultsInjected[u"token caducado"_s];
             break;
         case 5:
             backend.rewriteNextSyncPage(Uuid::lower(anyPage()), QJsonObject{{"title", "Cambiado en el servidor"}});
-            ++faultsInjected[QStringLiteral("fila cambiada")];
+            ++faultsInjected[u"fila cambiada"_s];
             break;
         case 6:
             if (refusing == 0) {
                 backend.failSyncPage(Uuid::lower(anyPage()), 400);
                 refusing = 1 + int(random.bounded(10));
-                ++faultsInjected[QStringLiteral("página rechazada")];
+                ++faultsInjected[u"página rechazada"_s];
             }
             break;
         case 7:
-            backend.faults().dropNext(QStringLiteral("/rest/v1/*"));
-            ++faultsInjected[QStringLiteral("conexión cortada")];
+            backend.faults().dropNext(u"/rest/v1/*"_s);
+            ++faultsInjected[u"conexión cortada"_s];
             break;
         }
     }
@@ -159,8 +161,8 @@ private Q_SLOTS:
         Run run;
         SessionFixture &f = run.f;
         for (int i = 0; i < remotePages; ++i) {
-            const LocalPage page = SignedInBackend::newPage(f.product.id, QStringLiteral("Remota %1").arg(i),
-                                                            QStringLiteral("texto remoto %1").arg(i));
+            const LocalPage page
+                = SignedInBackend::newPage(f.product.id, u"Remota %1"_s.arg(i), u"texto remoto %1"_s.arg(i));
             f.server.writePage(page);
             run.expected.insert(page.id, page.content);
         }

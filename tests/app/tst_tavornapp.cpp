@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 namespace {
@@ -21,7 +23,7 @@ namespace {
 // What an open editor does when asked to flush: write its typed text.
 QCoro::Task<void> writeTypedText(AppState *state, QUuid pageID)
 {
-    state->saveLocal(pageID, QStringLiteral("Notas"), QStringLiteral("texto tecleado"));
+    state->saveLocal(pageID, u"Notas"_s, u"texto tecleado"_s);
     co_return;
 }
 
@@ -39,8 +41,8 @@ private:
     struct Running
     {
         test::SignedInBackend server;
-        Product product = server.addProduct(QStringLiteral("Alfa"));
-        ServerPage page = server.writePage(test::SignedInBackend::newPage(product.id, QStringLiteral("Visión")));
+        Product product = server.addProduct(u"Alfa"_s);
+        ServerPage page = server.writePage(test::SignedInBackend::newPage(product.id, u"Visión"_s));
         UserDefaults defaults;
         SingleInstance instance{TavornApp::instanceName(true)};
         std::unique_ptr<TavornApp> app;

@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using namespace tavorn::test;
 
@@ -21,7 +23,7 @@ QStringList names(const QList<PageTemplate> &templates)
 // A product in the backend and in the store, selected.
 Product makeProduct(BackendFixture &f)
 {
-    blockingWait(f.state->createProduct(QStringLiteral("Alfa"), QStringLiteral("alfa"), QStringLiteral("🚀")));
+    blockingWait(f.state->createProduct(u"Alfa"_s, u"alfa"_s, u"🚀"_s));
     return f.store().products().first();
 }
 
@@ -42,36 +44,34 @@ private Q_SLOTS:
         BackendFixture f;
         makeProduct(f);
         QVERIFY(f.state->templates().isEmpty());
-        const QUuid decision = pageOf(f, PageKind::decision, std::nullopt, QStringLiteral("# Decisión"));
-        const QUuid idea = pageOf(f, PageKind::spec, PageStatus::discovery, QStringLiteral("# Idea"));
-        const QUuid design = pageOf(f, PageKind::spec, PageStatus::design, QStringLiteral("# Diseño"));
+        const QUuid decision = pageOf(f, PageKind::decision, std::nullopt, u"# Decisión"_s);
+        const QUuid idea = pageOf(f, PageKind::spec, PageStatus::discovery, u"# Idea"_s);
+        const QUuid design = pageOf(f, PageKind::spec, PageStatus::design, u"# Diseño"_s);
 
         // Text typed in the open editor is flushed before it is read.
         f.state->registerFlusher(decision, [&f, decision]() -> QCoro::Task<void> {
-            f.state->saveLocal(decision, std::nullopt, QStringLiteral("# Decisión tecleada"));
+            f.state->saveLocal(decision, std::nullopt, u"# Decisión tecleada"_s);
             co_return;
         });
-        blockingWait(f.state->saveTemplate(decision, QStringLiteral("Gamma")));
+        blockingWait(f.state->saveTemplate(decision, u"Gamma"_s));
         f.state->unregisterFlusher(decision);
-        blockingWait(f.state->saveTemplate(idea, QStringLiteral("Alfa")));
-        blockingWait(f.state->saveTemplate(design, QStringLiteral("beta")));
-        blockingWait(f.state->saveTemplate(design, QStringLiteral("beta")));
-        QCOMPARE(names(f.state->templates()),
-                 (QStringList{QStringLiteral("Alfa"), QStringLiteral("beta"), QStringLiteral("beta"),
-                              QStringLiteral("Gamma")}));
+        blockingWait(f.state->saveTemplate(idea, u"Alfa"_s));
+        blockingWait(f.state->saveTemplate(design, u"beta"_s));
+        blockingWait(f.state->saveTemplate(design, u"beta"_s));
+        QCOMPARE(names(f.state->templates()), (QStringList{u"Alfa"_s, u"beta"_s, u"beta"_s, u"Gamma"_s}));
 
         const QList<PageTemplate> decisions = f.state->templates(PageKind::decision, false);
         QCOMPARE(decisions.size(), 1);
-        QCOMPARE(decisions.first().content, QStringLiteral("# Decisión tecleada"));
-        QCOMPARE(names(f.state->templates(PageKind::spec, true)), QStringList{QStringLiteral("Alfa")});
+        QCOMPARE(decisions.first().content, u"# Decisión tecleada"_s);
+        QCOMPARE(names(f.state->templates(PageKind::spec, true)), QStringList{u"Alfa"_s});
         QCOMPARE(f.state->templates(PageKind::spec, false).size(), 2);
         QCOMPARE(LocalStore(f.userID).templates(), f.state->templates());
 
-        QCOMPARE(failureOf(f.state->saveTemplate(QUuid::createUuid(), QStringLiteral("x"))).first,
-                 QStringLiteral("Falta configurar Supabase en la app."));
-        f.backend.faults().dropAlways(QStringLiteral("POST /rest/v1/page_templates"));
-        QCOMPARE(failureOf(f.state->saveTemplate(idea, QStringLiteral("x"))),
-                 std::make_pair(QStringLiteral("Guardar una plantilla necesita conexión a internet."), 0));
+        QCOMPARE(failureOf(f.state->saveTemplate(QUuid::createUuid(), u"x"_s)).first,
+                 u"Falta configurar Supabase en la app."_s);
+        f.backend.faults().dropAlways(u"POST /rest/v1/page_templates"_s);
+        QCOMPARE(failureOf(f.state->saveTemplate(idea, u"x"_s)),
+                 std::make_pair(u"Guardar una plantilla necesita conexión a internet."_s, 0));
         QCOMPARE(f.state->templates().size(), 4);
     }
 
@@ -79,23 +79,22 @@ private Q_SLOTS:
     {
         BackendFixture f;
         makeProduct(f);
-        blockingWait(f.state->saveTemplate(pageOf(f, PageKind::doc, std::nullopt, {}), QStringLiteral("Guía")));
+        blockingWait(f.state->saveTemplate(pageOf(f, PageKind::doc, std::nullopt, {}), u"Guía"_s));
         const QUuid id = f.state->templates().first().id;
 
-        f.backend.faults().dropAlways(QStringLiteral("DELETE /rest/v1/page_templates"));
+        f.backend.faults().dropAlways(u"DELETE /rest/v1/page_templates"_s);
         blockingWait(f.state->deleteTemplate(id));
         f.backend.faults().clear();
-        QCOMPARE(f.state->errorMessage(), QStringLiteral("Borrar una plantilla necesita conexión a internet."));
+        QCOMPARE(f.state->errorMessage(), u"Borrar una plantilla necesita conexión a internet."_s);
         QCOMPARE(f.state->templates().size(), 1);
 
-        f.backend.faults().failNext(QStringLiteral("DELETE /rest/v1/page_templates"), 500,
-                                    QJsonObject{{QStringLiteral("message"), QStringLiteral("roto")}});
+        f.backend.faults().failNext(u"DELETE /rest/v1/page_templates"_s, 500, QJsonObject{{u"message"_s, u"roto"_s}});
         blockingWait(f.state->deleteTemplate(id));
-        QCOMPARE(f.state->errorMessage(), QStringLiteral("No se pudo borrar la plantilla. roto"));
+        QCOMPARE(f.state->errorMessage(), u"No se pudo borrar la plantilla. roto"_s);
 
         blockingWait(f.state->deleteTemplate(id));
         QVERIFY(f.state->templates().isEmpty());
-        QVERIFY(f.backend.allRows(QStringLiteral("page_templates")).isEmpty());
+        QVERIFY(f.backend.allRows(u"page_templates"_s).isEmpty());
     }
 
     void versionsNewestThirty()
@@ -104,22 +103,21 @@ private Q_SLOTS:
         const Product product = makeProduct(f);
         SupabaseClient &client = *f.state->client();
         const QUuid pageID = QUuid::createUuid();
-        QJsonObject page{{QStringLiteral("id"), Uuid::lower(pageID)},
-                         {QStringLiteral("product_id"), Uuid::lower(product.id)},
-                         {QStringLiteral("title"), QStringLiteral("Plan")}};
-        blockingWait(client.insert(QStringLiteral("pages"), page));
+        QJsonObject page{
+            {u"id"_s, Uuid::lower(pageID)}, {u"product_id"_s, Uuid::lower(product.id)}, {u"title"_s, u"Plan"_s}};
+        blockingWait(client.insert(u"pages"_s, page));
         for (int i = 0; i < 45; ++i) {
-            QJsonObject version{{QStringLiteral("page_id"), Uuid::lower(pageID)},
-                                {QStringLiteral("title"), QStringLiteral("v%1").arg(i)},
-                                {QStringLiteral("content"), QStringLiteral("texto %1").arg(i)},
-                                {QStringLiteral("created_at"),
-                                 QStringLiteral("2024-05-01T10:%1:00.000000+00:00").arg(i, 2, 10, QLatin1Char('0'))}};
-            blockingWait(client.insert(QStringLiteral("page_versions"), version));
+            QJsonObject version{
+                {u"page_id"_s, Uuid::lower(pageID)},
+                {u"title"_s, u"v%1"_s.arg(i)},
+                {u"content"_s, u"texto %1"_s.arg(i)},
+                {u"created_at"_s, u"2024-05-01T10:%1:00.000000+00:00"_s.arg(i, 2, 10, QLatin1Char('0'))}};
+            blockingWait(client.insert(u"page_versions"_s, version));
         }
         const QList<PageVersion> versions = blockingWait(f.state->loadVersions(pageID));
         QCOMPARE(versions.size(), 30);
-        QCOMPARE(versions.first().title, QStringLiteral("v44"));
-        QCOMPARE(versions.last().title, QStringLiteral("v15"));
+        QCOMPARE(versions.first().title, u"v44"_s);
+        QCOMPARE(versions.last().title, u"v15"_s);
         QVERIFY(blockingWait(f.state->loadVersions(QUuid::createUuid())).isEmpty());
     }
 
@@ -127,25 +125,23 @@ private Q_SLOTS:
     {
         BackendFixture f;
         makeProduct(f);
-        const QUuid id = pageOf(f, PageKind::doc, std::nullopt, QStringLiteral("actual"));
+        const QUuid id = pageOf(f, PageKind::doc, std::nullopt, u"actual"_s);
         LocalPage page = *f.state->localPage(id);
-        page.title = QStringLiteral("Actual");
+        page.title = u"Actual"_s;
         page.dirty = false;
         f.store().put(page);
 
         QSignalSpy scheduled(f.state.get(), &AppState::syncScheduled);
-        blockingWait(f.state->restore(PageVersion{QUuid::createUuid(), QStringLiteral("Actual"), QStringLiteral("actual"),
-                                                  QStringLiteral("2024-05-01T10:00:00Z")},
-                                      id));
+        blockingWait(f.state->restore(
+            PageVersion{QUuid::createUuid(), u"Actual"_s, u"actual"_s, u"2024-05-01T10:00:00Z"_s}, id));
         QCOMPARE(scheduled.count(), 0);
         QCOMPARE(f.state->remoteChanges().value(id), 1);
 
-        blockingWait(f.state->restore(PageVersion{QUuid::createUuid(), QStringLiteral("  "), QStringLiteral("antes"),
-                                                  QStringLiteral("2024-05-01T09:00:00Z")},
-                                      id));
+        blockingWait(
+            f.state->restore(PageVersion{QUuid::createUuid(), u"  "_s, u"antes"_s, u"2024-05-01T09:00:00Z"_s}, id));
         const LocalPage restored = *f.state->localPage(id);
-        QCOMPARE(restored.title, QStringLiteral("Sin título"));
-        QCOMPARE(restored.content, QStringLiteral("antes"));
+        QCOMPARE(restored.title, u"Sin título"_s);
+        QCOMPARE(restored.content, u"antes"_s);
         QVERIFY(restored.dirty);
         QCOMPARE(scheduled.count(), 1);
         QCOMPARE(f.state->remoteChanges().value(id), 2);
@@ -155,29 +151,28 @@ private Q_SLOTS:
     {
         BackendFixture f;
         const QUuid pageID = QUuid::createUuid();
-        QCOMPARE(failureOf(f.state->uploadImage(QByteArrayLiteral("\xff\xd8\xff"), QStringLiteral("jpg"),
-                                                QStringLiteral("image/jpeg"), pageID))
-                     .first,
-                 QStringLiteral("Tu sesión ha caducado. Vuelve a entrar."));
+        QCOMPARE(
+            failureOf(f.state->uploadImage(QByteArrayLiteral("\xff\xd8\xff"), u"jpg"_s, u"image/jpeg"_s, pageID)).first,
+            u"Tu sesión ha caducado. Vuelve a entrar."_s);
         const Product product = makeProduct(f);
 
         QByteArray jpeg = QByteArrayLiteral("\xff\xd8\xff\xe0");
         jpeg.resize(AppState::maxImageBytes + 1, '\0');
         const qsizetype before = f.uploads();
-        QCOMPARE(failureOf(f.state->uploadImage(jpeg, QStringLiteral("jpg"), QStringLiteral("image/jpeg"), pageID)),
-                 std::make_pair(QStringLiteral("La imagen pesa más de 5 MB."), 413));
+        QCOMPARE(failureOf(f.state->uploadImage(jpeg, u"jpg"_s, u"image/jpeg"_s, pageID)),
+                 std::make_pair(u"La imagen pesa más de 5 MB."_s, 413));
         QCOMPARE(f.uploads(), before);
 
         jpeg.resize(AppState::maxImageBytes);
-        const QUrl first = blockingWait(f.state->uploadImage(jpeg, QStringLiteral("jpg"), QStringLiteral("image/jpeg"), pageID));
-        const QUrl second = blockingWait(f.state->uploadImage(jpeg, QStringLiteral("jpg"), QStringLiteral("image/jpeg"), pageID));
+        const QUrl first = blockingWait(f.state->uploadImage(jpeg, u"jpg"_s, u"image/jpeg"_s, pageID));
+        const QUrl second = blockingWait(f.state->uploadImage(jpeg, u"jpg"_s, u"image/jpeg"_s, pageID));
         const QString prefix = Uuid::lower(product.workspaceID) + u'/' + Uuid::lower(pageID) + u'/';
-        QVERIFY2(first.path().contains(prefix) && first.path().endsWith(QStringLiteral(".jpg")), qPrintable(first.path()));
+        QVERIFY2(first.path().contains(prefix) && first.path().endsWith(u".jpg"_s), qPrintable(first.path()));
         QVERIFY(first != second);
 
-        f.backend.faults().dropAlways(QStringLiteral("/storage/v1/*"));
-        QCOMPARE(failureOf(f.state->uploadImage(jpeg.left(10), QStringLiteral("jpg"), QStringLiteral("image/jpeg"), pageID)),
-                 std::make_pair(QStringLiteral("Subir imágenes necesita conexión a internet."), 0));
+        f.backend.faults().dropAlways(u"/storage/v1/*"_s);
+        QCOMPARE(failureOf(f.state->uploadImage(jpeg.left(10), u"jpg"_s, u"image/jpeg"_s, pageID)),
+                 std::make_pair(u"Subir imágenes necesita conexión a internet."_s, 0));
     }
 };
 

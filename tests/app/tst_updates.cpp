@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 namespace {
@@ -33,7 +35,7 @@ private:
 
     Updates::Options options(bool testBuild, QStringList arguments = {}) const
     {
-        return {m_feed, QStringLiteral("0.1.5"), testBuild, std::move(arguments)};
+        return {m_feed, u"0.1.5"_s, testBuild, std::move(arguments)};
     }
 
 private Q_SLOTS:

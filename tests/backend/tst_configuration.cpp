@@ -85,8 +85,8 @@ private Q_SLOTS:
         QTest::newRow("url not text") << QJsonValue(42) << QJsonValue(u"k"_qs) << false;
         QTest::newRow("url missing") << QJsonValue(QJsonValue::Undefined) << QJsonValue(u"k"_qs) << false;
         QTest::newRow("empty key") << QJsonValue(u"https://abc.supabase.co"_qs) << QJsonValue(u""_qs) << false;
-        QTest::newRow("key missing")
-            << QJsonValue(u"https://abc.supabase.co"_qs) << QJsonValue(QJsonValue::Undefined) << false;
+        QTest::newRow("key missing") << QJsonValue(u"https://abc.supabase.co"_qs) << QJsonValue(QJsonValue::Undefined)
+                                     << false;
     }
     void clientNeedsAUsableAddressAndKey()
     {

@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 namespace {
@@ -33,13 +35,13 @@ Product product(const QString &name)
     p.workspaceID = productID;
     p.name = name;
     p.slug = name.toLower();
-    p.icon = QStringLiteral("🚀");
+    p.icon = u"🚀"_s;
     return p;
 }
 
 QString pagesFolder()
 {
-    return LocalStore::folderFor(userID) + QStringLiteral("pages/");
+    return LocalStore::folderFor(userID) + u"pages/"_s;
 }
 
 void writeRaw(const QString &path, const QByteArray &bytes)
@@ -70,9 +72,8 @@ struct LogCapture
     LogCapture()
     {
         lines.clear();
-        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
-            lines.append(message);
-        });
+        previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { lines.append(message); });
     }
     ~LogCapture() { qInstallMessageHandler(previous); }
 };
@@ -87,14 +88,13 @@ private Q_SLOTS:
 
     void everythingSurvivesReopening()
     {
-        const LocalPage dirty = page(QStringLiteral("Plan"), true);
-        const LocalPage clean = page(QStringLiteral("Notas"));
+        const LocalPage dirty = page(u"Plan"_s, true);
+        const LocalPage clean = page(u"Notas"_s);
         const QUuid deleted = QUuid::createUuid();
-        PageTemplate tpl{QUuid::createUuid(), productID, QStringLiteral("Base"), PageKind::decision, false,
-                         QStringLiteral("# Decisión")};
+        PageTemplate tpl{QUuid::createUuid(), productID, u"Base"_s, PageKind::decision, false, u"# Decisión"_s};
         {
             LocalStore store(userID);
-            store.setProducts({product(QStringLiteral("Alfa")), product(QStringLiteral("Beta"))});
+            store.setProducts({product(u"Alfa"_s), product(u"Beta"_s)});
             store.setTemplates({tpl});
             store.put(dirty);
             store.put(clean);
@@ -103,7 +103,7 @@ private Q_SLOTS:
         }
         LocalStore reopened(userID);
         QCOMPARE(reopened.products().size(), 2);
-        QCOMPARE(reopened.products().at(1).name, QStringLiteral("Beta"));
+        QCOMPARE(reopened.products().at(1).name, u"Beta"_s);
         QCOMPARE(reopened.templates(), QList<PageTemplate>{tpl});
         QCOMPARE(reopened.pages().value(dirty.id), dirty);
         QCOMPARE(reopened.pages().value(clean.id), clean);
@@ -116,11 +116,11 @@ private Q_SLOTS:
     void unchangedValuesNeitherWriteNorSignal()
     {
         LocalStore store(userID);
-        const LocalPage p = page(QStringLiteral("Plan"));
-        const QList<Product> products{product(QStringLiteral("Alfa"))};
+        const LocalPage p = page(u"Plan"_s);
+        const QList<Product> products{product(u"Alfa"_s)};
         store.put(p);
         store.setProducts(products);
-        const QString file = pagesFolder() + Uuid::lower(p.id) + QStringLiteral(".json");
+        const QString file = pagesFolder() + Uuid::lower(p.id) + u".json"_s;
         const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3600);
         {
             QFile touched(file);
@@ -146,15 +146,15 @@ private Q_SLOTS:
     void pageFilesLoadUnderTheIdInside()
     {
         QDir().mkpath(pagesFolder());
-        const LocalPage good = page(QStringLiteral("Bien"));
-        const LocalPage stray = page(QStringLiteral("Extraviada"));
-        const QString strayName = pagesFolder() + QStringLiteral("otro-nombre.json");
-        writeRaw(pagesFolder() + Uuid::lower(good.id) + QStringLiteral(".json"), pageJson(good));
+        const LocalPage good = page(u"Bien"_s);
+        const LocalPage stray = page(u"Extraviada"_s);
+        const QString strayName = pagesFolder() + u"otro-nombre.json"_s;
+        writeRaw(pagesFolder() + Uuid::lower(good.id) + u".json"_s, pageJson(good));
         writeRaw(strayName, pageJson(stray));
         for (const char *ignored : {"x.JSON", "x.json.tmp", "sin-extension", ".json"})
-            writeRaw(pagesFolder() + QLatin1String(ignored), pageJson(page(QStringLiteral("Ignorada"))));
-        writeRaw(pagesFolder() + QStringLiteral("rota.json"), QByteArrayLiteral("{\"id\": "));
-        writeRaw(pagesFolder() + QStringLiteral("incompleta.json"), QByteArrayLiteral("{\"title\": \"x\"}"));
+            writeRaw(pagesFolder() + QLatin1String(ignored), pageJson(page(u"Ignorada"_s)));
+        writeRaw(pagesFolder() + u"rota.json"_s, QByteArrayLiteral("{\"id\": "));
+        writeRaw(pagesFolder() + u"incompleta.json"_s, QByteArrayLiteral("{\"title\": \"x\"}"));
 
         LogCapture log;
         LocalStore store(userID);
@@ -165,16 +165,16 @@ private Q_SLOTS:
         // Damaged files are reported, one line each, and left where they are.
         QCOMPARE(log.lines.size(), 2);
         for (const QString &line : log.lines)
-            QVERIFY2(line.startsWith(QStringLiteral("Tavorn: no se pudo leer rota.json: ")) ||
-                         line.startsWith(QStringLiteral("Tavorn: no se pudo leer incompleta.json: ")),
+            QVERIFY2(line.startsWith(u"Tavorn: no se pudo leer rota.json: "_s)
+                         || line.startsWith(u"Tavorn: no se pudo leer incompleta.json: "_s),
                      qPrintable(line));
-        QVERIFY(QFile::exists(pagesFolder() + QStringLiteral("rota.json")));
+        QVERIFY(QFile::exists(pagesFolder() + u"rota.json"_s));
 
         // A later put writes the page under its own id; the stray file stays.
         LocalPage edited = stray;
-        edited.title = QStringLiteral("Encontrada");
+        edited.title = u"Encontrada"_s;
         store.put(edited);
-        QVERIFY(QFile::exists(pagesFolder() + Uuid::lower(stray.id) + QStringLiteral(".json")));
+        QVERIFY(QFile::exists(pagesFolder() + Uuid::lower(stray.id) + u".json"_s));
         QVERIFY(QFile::exists(strayName));
     }
 
@@ -182,16 +182,16 @@ private Q_SLOTS:
     {
         QDir().mkpath(pagesFolder());
         const QString folder = LocalStore::folderFor(userID);
-        writeRaw(folder + QStringLiteral("products.json"), pageJson(page(QStringLiteral("objeto, no lista"))));
-        writeRaw(folder + QStringLiteral("deletes.json"), QByteArrayLiteral("[\"no-es-un-id\"]"));
-        writeRaw(folder + QStringLiteral("templates.json"), QByteArrayLiteral("[{\"id\": 1}]"));
+        writeRaw(folder + u"products.json"_s, pageJson(page(u"objeto, no lista"_s)));
+        writeRaw(folder + u"deletes.json"_s, QByteArrayLiteral("[\"no-es-un-id\"]"));
+        writeRaw(folder + u"templates.json"_s, QByteArrayLiteral("[{\"id\": 1}]"));
 
         LocalStore store(userID);
         QVERIFY(store.products().isEmpty());
         QVERIFY(store.pendingDeletes().isEmpty());
         QVERIFY(store.templates().isEmpty());
         store.setProducts({}); // equal to what was loaded: the damaged file stays
-        QFile products(folder + QStringLiteral("products.json"));
+        QFile products(folder + u"products.json"_s);
         QVERIFY(products.open(QIODevice::ReadOnly));
         QVERIFY(products.readAll().startsWith("{"));
     }
@@ -199,13 +199,13 @@ private Q_SLOTS:
     void removeAndDeletes()
     {
         LocalStore store(userID);
-        const LocalPage p = page(QStringLiteral("Plan"));
+        const LocalPage p = page(u"Plan"_s);
         store.put(p);
         QSignalSpy pagesSpy(&store, &LocalStore::pagesChanged);
         store.remove(p.id);
         store.remove(QUuid::createUuid()); // not cached: still signals, reports nothing
         QCOMPARE(pagesSpy.count(), 2);
-        QVERIFY(!QFile::exists(pagesFolder() + Uuid::lower(p.id) + QStringLiteral(".json")));
+        QVERIFY(!QFile::exists(pagesFolder() + Uuid::lower(p.id) + u".json"_s));
 
         const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
         store.markDeleted(a);
@@ -216,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(store.pendingDeletes(), QSet<QUuid>{b});
         QCOMPARE(LocalStore(userID).pendingDeletes(), QSet<QUuid>{b});
         store.clearDeletes({b});
-        QFile deletes(store.folder() + QStringLiteral("deletes.json"));
+        QFile deletes(store.folder() + u"deletes.json"_s);
         QVERIFY(deletes.open(QIODevice::ReadOnly));
         QCOMPARE(deletes.readAll(), QByteArrayLiteral("[]"));
     }
@@ -224,39 +224,38 @@ private Q_SLOTS:
     void filesAreOwnerOnlyAndWrittenWhole()
     {
         LocalStore store(userID);
-        const LocalPage p = page(QStringLiteral("Privada"));
+        const LocalPage p = page(u"Privada"_s);
         store.put(p);
-        store.setProducts({product(QStringLiteral("Alfa"))});
-        for (const QString &file : {store.folder() + QStringLiteral("products.json"),
-                                    pagesFolder() + Uuid::lower(p.id) + QStringLiteral(".json")})
+        store.setProducts({product(u"Alfa"_s)});
+        for (const QString &file :
+             {store.folder() + u"products.json"_s, pagesFolder() + Uuid::lower(p.id) + u".json"_s})
             QCOMPARE(mode(file), 0600);
         for (const QString &folder : {store.folder(), pagesFolder()})
             QCOMPARE(mode(folder), 0700);
         // No temporary file is left next to the targets.
         const QStringList left = QDir(pagesFolder()).entryList(QDir::Files | QDir::Hidden);
-        QCOMPARE(left, QStringList{Uuid::lower(p.id) + QStringLiteral(".json")});
+        QCOMPARE(left, QStringList{Uuid::lower(p.id) + u".json"_s});
     }
 
     void aFailedWriteIsLoggedAndMemoryKeepsTheValue()
     {
         LocalStore store(userID);
         QDir(pagesFolder()).removeRecursively();
-        writeRaw(store.folder() + QStringLiteral("pages"), "a file where the folder was");
+        writeRaw(store.folder() + u"pages"_s, "a file where the folder was");
         LogCapture log;
-        const LocalPage p = page(QStringLiteral("Sin sitio"));
+        const LocalPage p = page(u"Sin sitio"_s);
         store.put(p);
         QCOMPARE(store.pages().value(p.id), p);
         QCOMPARE(log.lines.size(), 1);
-        QVERIFY2(log.lines.first().startsWith(QStringLiteral("Tavorn: no se pudo escribir ") + Uuid::lower(p.id) +
-                                              QStringLiteral(".json: ")),
+        QVERIFY2(log.lines.first().startsWith(u"Tavorn: no se pudo escribir "_s + Uuid::lower(p.id) + u".json: "_s),
                  qPrintable(log.lines.first()));
     }
 
     void eraseRemovesOnlyThatUser()
     {
         const QUuid other = QUuid::createUuid();
-        LocalStore(userID).put(page(QStringLiteral("Mía")));
-        LocalStore(other).put(page(QStringLiteral("Suya")));
+        LocalStore(userID).put(page(u"Mía"_s));
+        LocalStore(other).put(page(u"Suya"_s));
         LocalStore::erase(userID);
         LocalStore::erase(QUuid::createUuid()); // never had a folder
         QVERIFY(!QFileInfo::exists(LocalStore::folderFor(userID)));

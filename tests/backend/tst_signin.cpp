@@ -78,16 +78,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("verifierStored");
         QTest::addColumn<std::optional<QString>>("code");
         QTest::addColumn<QString>("message");
-        const QString provider = u"No se pudo terminar de entrar con el proveedor. Inténtalo otra vez en un momento."_qs;
+        const QString provider
+            = u"No se pudo terminar de entrar con el proveedor. Inténtalo otra vez en un momento."_qs;
         QTest::newRow("provider exchange failed, in the fragment")
             << u"tavorn://auth-callback#error=server_error&error_description=Unable+to+exchange+external+code%3A+abc"_qs
             << true << std::optional<QString>(u"oauth_exchange"_qs) << provider;
         QTest::newRow("other description, in the query")
             << u"tavorn://auth-callback?error=access_denied&error_description=Email+link+is+invalid+or+has+expired"_qs
             << true << std::optional<QString>() << u"Email link is invalid or has expired"_qs;
-        QTest::newRow("description wins over a code")
-            << u"tavorn://auth-callback?code=abc&error_description=Denied"_qs << true << std::optional<QString>()
-            << u"Denied"_qs;
+        QTest::newRow("description wins over a code") << u"tavorn://auth-callback?code=abc&error_description=Denied"_qs
+                                                      << true << std::optional<QString>() << u"Denied"_qs;
         QTest::newRow("description without value is skipped")
             << u"tavorn://auth-callback?error_description&error_description=later"_qs << true
             << std::optional<QString>() << u"El enlace no es válido."_qs;
@@ -95,9 +95,9 @@ private Q_SLOTS:
                                                       << std::optional<QString>() << u"El enlace no es válido."_qs;
         QTest::newRow("empty code") << u"tavorn://auth-callback?code="_qs << true << std::optional<QString>()
                                     << u"El enlace no es válido."_qs;
-        QTest::newRow("link requested elsewhere") << u"tavorn://auth-callback?code=abc"_qs << false
-                                                  << std::optional<QString>()
-                                                  << u"Pide el enlace desde esta app y ábrelo en este Mac."_qs;
+        QTest::newRow("link requested elsewhere")
+            << u"tavorn://auth-callback?code=abc"_qs << false << std::optional<QString>()
+            << u"Pide el enlace desde esta app y ábrelo en este Mac."_qs;
         QTest::newRow("code in the fragment, link requested elsewhere")
             << u"tavorn://auth-callback#code=abc"_qs << false << std::optional<QString>()
             << u"Pide el enlace desde esta app y ábrelo en este Mac."_qs;
@@ -141,7 +141,8 @@ private Q_SLOTS:
 
     void appleSignInPieces()
     {
-        QCOMPARE(AppleSignIn::hashed(u"abc"_qs), u"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"_qs);
+        QCOMPARE(AppleSignIn::hashed(u"abc"_qs),
+                 u"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"_qs);
         QCOMPARE(AppleSignIn::hashed(u"ñ"_qs).size(), 64);
         for (int i = 0; i < 50; ++i)
             QVERIFY(base64Url43.match(AppleSignIn::newNonce()).hasMatch());

@@ -20,8 +20,8 @@
 
 using namespace std::chrono_literals;
 using namespace tavorn;
-using tavorn::test::redirectTarget;
 using devbackend::DevBackend;
+using tavorn::test::redirectTarget;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
@@ -33,8 +33,7 @@ const QString refreshGrant = u"grant_type=refresh_token"_qs;
 
 // Waits for a task started earlier (tasks are eager) and hands back its
 // error, if any, for the test slot to inspect.
-template<typename T>
-std::exception_ptr errorOf(QCoro::Task<T> task)
+template <typename T> std::exception_ptr errorOf(QCoro::Task<T> task)
 {
     try {
         blockingWait(std::move(task));
@@ -44,16 +43,14 @@ std::exception_ptr errorOf(QCoro::Task<T> task)
     return nullptr;
 }
 
-template<typename E>
-const E *as(const std::exception_ptr &error, std::optional<E> &slot)
+template <typename E> const E *as(const std::exception_ptr &error, std::optional<E> &slot)
 {
     try {
         if (error)
             std::rethrow_exception(error);
     } catch (const E &caught) {
         slot.emplace(caught);
-    } catch (...) {
-    }
+    } catch (...) { }
     return slot ? &*slot : nullptr;
 }
 
@@ -100,7 +97,10 @@ class SupabaseClientTest : public QObject
         m_backend->clearRequestLog();
     }
 
-    qsizetype refreshes() const { return m_backend->requestLog().count(u"POST"_qs, u"/auth/v1/token"_qs, refreshGrant); }
+    qsizetype refreshes() const
+    {
+        return m_backend->requestLog().count(u"POST"_qs, u"/auth/v1/token"_qs, refreshGrant);
+    }
 
     QString workspaceID()
     {
@@ -209,14 +209,16 @@ private Q_SLOTS:
     void refusedTokenGivesOneRefreshAndOneRetry()
     {
         signIn();
-        m_backend->faults().failNext(u"GET /rest/v1/workspaces"_qs, 401, QJsonObject{{u"message"_qs, u"JWT expired"_qs}});
+        m_backend->faults().failNext(u"GET /rest/v1/workspaces"_qs, 401,
+                                     QJsonObject{{u"message"_qs, u"JWT expired"_qs}});
         QVERIFY(!workspaceID().isEmpty());
         QCOMPARE(refreshes(), 1);
         QCOMPARE(m_backend->requestLog().count(u"GET"_qs, u"/rest/v1/workspaces"_qs), 2);
 
         // Refused again after the refresh: the 401 itself, and no third request.
         m_backend->clearRequestLog();
-        m_backend->faults().failTimes(u"GET /rest/v1/workspaces"_qs, 5, 401, QJsonObject{{u"message"_qs, u"JWT expired"_qs}});
+        m_backend->faults().failTimes(u"GET /rest/v1/workspaces"_qs, 5, 401,
+                                      QJsonObject{{u"message"_qs, u"JWT expired"_qs}});
         std::optional<SupabaseError> refused;
         QVERIFY(as(errorOf(m_client->select(u"workspaces"_qs, {})), refused));
         QCOMPARE(refused->status(), 401);
@@ -241,12 +243,14 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<bool>("forgotten");
         QTest::newRow("invalid grant") << 400
-            << QJsonObject{{u"error"_qs, u"invalid_grant"_qs}, {u"error_description"_qs, u"Invalid Refresh Token"_qs}}
-            << true;
+                                       << QJsonObject{{u"error"_qs, u"invalid_grant"_qs},
+                                                      {u"error_description"_qs, u"Invalid Refresh Token"_qs}}
+                                       << true;
         QTest::newRow("not found") << 400
-            << QJsonObject{{u"code"_qs, 400}, {u"error_code"_qs, u"refresh_token_not_found"_qs},
-                           {u"msg"_qs, u"Invalid Refresh Token: Refresh Token Not Found"_qs}}
-            << true;
+                                   << QJsonObject{{u"code"_qs, 400},
+                                                  {u"error_code"_qs, u"refresh_token_not_found"_qs},
+                                                  {u"msg"_qs, u"Invalid Refresh Token: Refresh Token Not Found"_qs}}
+                                   << true;
         QTest::newRow("other 400") << 400 << QJsonObject{{u"msg"_qs, u"Bad request"_qs}} << false;
         QTest::newRow("request timeout") << 408 << QJsonObject{} << false;
         QTest::newRow("rate limit") << 429 << QJsonObject{{u"msg"_qs, u"Too many requests"_qs}} << false;
@@ -349,9 +353,9 @@ private Q_SLOTS:
         QTest::newRow("wrong password") << u"signIn"_qs << u"otra-cosa-larga"_qs << 400
                                         << std::optional<QString>(u"invalid_credentials"_qs)
                                         << u"Correo o contraseña incorrectos."_qs;
-        QTest::newRow("account exists") << u"signUp"_qs << u"contraseña-larga"_qs << 422
-                                        << std::optional<QString>(u"user_already_exists"_qs)
-                                        << u"Ya hay una cuenta con ese correo. Entra con tu contraseña o con GitHub."_qs;
+        QTest::newRow("account exists")
+            << u"signUp"_qs << u"contraseña-larga"_qs << 422 << std::optional<QString>(u"user_already_exists"_qs)
+            << u"Ya hay una cuenta con ese correo. Entra con tu contraseña o con GitHub."_qs;
         QTest::newRow("short password") << u"signUpNew"_qs << u"corta"_qs << 422
                                         << std::optional<QString>(u"weak_password"_qs)
                                         << u"La contraseña es demasiado corta: usa al menos 8 caracteres."_qs;
@@ -378,9 +382,10 @@ private Q_SLOTS:
 
     void otherRefusalsKeepTheBackendsText()
     {
-        m_backend->faults().failNext(
-            u"/auth/v1/token"_qs, 400,
-            QJsonObject{{u"code"_qs, 400}, {u"error_code"_qs, u"email_not_confirmed"_qs}, {u"msg"_qs, u"Email not confirmed"_qs}});
+        m_backend->faults().failNext(u"/auth/v1/token"_qs, 400,
+                                     QJsonObject{{u"code"_qs, 400},
+                                                 {u"error_code"_qs, u"email_not_confirmed"_qs},
+                                                 {u"msg"_qs, u"Email not confirmed"_qs}});
         std::optional<SupabaseError> refused;
         QVERIFY(as(errorOf(m_client->signIn(email, password)), refused));
         QCOMPARE(refused->code(), u"email_not_confirmed"_qs);

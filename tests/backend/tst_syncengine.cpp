@@ -8,6 +8,8 @@
 
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using namespace tavorn::test;
 
@@ -17,7 +19,7 @@ struct Fixture
 {
     SignedInBackend server;
     LocalStore store{server.userID};
-    Product product = server.addProduct(QStringLiteral("Alfa"));
+    Product product = server.addProduct(u"Alfa"_s);
     QList<QUuid> remoteChanges;
 
     SyncEngine engine()
@@ -80,8 +82,8 @@ private Q_SLOTS:
 
         // Nested at position 1, top-level at 5: the top-level page goes first
         // and so takes the first spec number.
-        const LocalPage nested = SignedInBackend::newPage(f.product.id, u"Hija"_qs, u"# Hija"_qs, parent.id, 1,
-                                                          PageKind::spec);
+        const LocalPage nested
+            = SignedInBackend::newPage(f.product.id, u"Hija"_qs, u"# Hija"_qs, parent.id, 1, PageKind::spec);
         LocalPage top = SignedInBackend::newPage(f.product.id, u"Arriba del todo"_qs, u"texto"_qs, std::nullopt, 5,
                                                  PageKind::spec);
         top.area = u"Pagos"_qs;
@@ -101,7 +103,8 @@ private Q_SLOTS:
         // The base of the next edit is the server's text, microseconds and all.
         const QJsonObject row = *f.server.serverRow(top.id);
         QCOMPARE(sentTop.serverEditedAt, std::optional<QString>(row.value(u"edited_at"_qs).toString()));
-        QVERIFY2(sentTop.serverEditedAt->contains(QRegularExpression(u"\\.\\d{6}"_qs)), qPrintable(*sentTop.serverEditedAt));
+        QVERIFY2(sentTop.serverEditedAt->contains(QRegularExpression(u"\\.\\d{6}"_qs)),
+                 qPrintable(*sentTop.serverEditedAt));
         QCOMPARE(row.value(u"area"_qs).toString(), u"Pagos"_qs);
         QCOMPARE(f.server.serverRow(nested.id)->value(u"parent_id"_qs).toString(), Uuid::lower(parent.id));
         QVERIFY(f.remoteChanges.isEmpty());
@@ -220,7 +223,8 @@ private Q_SLOTS:
         Fixture f;
         QList<QUuid> ids;
         for (int i = 0; i < 120; ++i)
-            ids.append(f.server.writePage(SignedInBackend::newPage(f.product.id, u"P%1"_qs.arg(i), u"t%1"_qs.arg(i))).id);
+            ids.append(
+                f.server.writePage(SignedInBackend::newPage(f.product.id, u"P%1"_qs.arg(i), u"t%1"_qs.arg(i))).id);
         f.run();
         const auto texts = f.server.requests(u"GET"_qs, u"/rest/v1/pages"_qs, u"id=in.("_qs);
         QCOMPARE(texts.size(), 3);
@@ -275,7 +279,8 @@ private Q_SLOTS:
     void removalsKeepWhatTheServerNeverHad()
     {
         Fixture f;
-        const ServerPage gone = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Borrada en otro equipo"_qs));
+        const ServerPage gone
+            = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Borrada en otro equipo"_qs));
         const ServerPage kept = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Sigue"_qs));
         f.run();
         blockingWait(f.server.client->remove(u"pages"_qs, {{u"id"_qs, SyncEngine::inList({gone.id})}}));

@@ -26,18 +26,19 @@ private Q_SLOTS:
         QTest::newRow("auth service: numeric code, text error_code")
             << 400 << QByteArray(R"({"code":400,"error_code":"invalid_credentials","msg":"Invalid login credentials"})")
             << std::optional<QString>(u"invalid_credentials"_qs) << u"Invalid login credentials"_qs;
-        QTest::newRow("row service") << 409
-            << QByteArray(R"json({"code":"23505","message":"duplicate key value","details":"Key (slug)"})json")
+        QTest::newRow("row service")
+            << 409 << QByteArray(R"json({"code":"23505","message":"duplicate key value","details":"Key (slug)"})json")
             << std::optional<QString>(u"23505"_qs) << u"duplicate key value"_qs;
         QTest::newRow("oauth style") << 400
-            << QByteArray(R"({"error":"invalid_grant","error_description":"Invalid Refresh Token"})")
-            << std::optional<QString>() << u"Invalid Refresh Token"_qs;
+                                     << QByteArray(
+                                            R"({"error":"invalid_grant","error_description":"Invalid Refresh Token"})")
+                                     << std::optional<QString>() << u"Invalid Refresh Token"_qs;
         QTest::newRow("only error") << 403 << QByteArray(R"({"error":"forbidden"})") << std::optional<QString>()
                                     << u"forbidden"_qs;
-        QTest::newRow("msg before message") << 400 << QByteArray(R"({"message":"second","msg":"first"})")
-                                            << std::optional<QString>() << u"first"_qs;
-        QTest::newRow("numeric msg hides the rest") << 400
-            << QByteArray(R"({"msg":7,"message":"ignored","error":"ignored"})") << std::optional<QString>()
+        QTest::newRow("msg before message")
+            << 400 << QByteArray(R"({"message":"second","msg":"first"})") << std::optional<QString>() << u"first"_qs;
+        QTest::newRow("numeric msg hides the rest")
+            << 400 << QByteArray(R"({"msg":7,"message":"ignored","error":"ignored"})") << std::optional<QString>()
             << u"Error del servidor (400)."_qs;
         QTest::newRow("null message hides the rest") << 500 << QByteArray(R"({"message":null,"error":"x"})")
                                                      << std::optional<QString>() << u"Error del servidor (500)."_qs;
@@ -74,9 +75,8 @@ private Q_SLOTS:
     void offlineIsAnyTransportFailureButACancel()
     {
         using Code = NetworkError::Code;
-        for (Code code : {Code::timedOut, Code::notConnectedToInternet, Code::cannotFindHost,
-                          Code::cannotConnectToHost, Code::networkConnectionLost, Code::secureConnectionFailed,
-                          Code::unknown})
+        for (Code code : {Code::timedOut, Code::notConnectedToInternet, Code::cannotFindHost, Code::cannotConnectToHost,
+                          Code::networkConnectionLost, Code::secureConnectionFailed, Code::unknown})
             QVERIFY(isOffline(NetworkError(code)));
         QVERIFY(!isOffline(NetworkError(Code::cancelled)));
         QVERIFY(!isOffline(SupabaseError::fromAnswer(500, "{}")));
@@ -97,8 +97,8 @@ private Q_SLOTS:
         const Session session{u"access"_qs, u"refresh"_qs, QDateTime::fromMSecsSinceEpoch(1714557600123LL, Qt::UTC),
                               QUuid::fromString(u"0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21"_qs), u""_qs};
         const QJsonObject json = session.toJson();
-        QCOMPARE(json.keys(), (QStringList{u"accessToken"_qs, u"email"_qs, u"expiresAt"_qs, u"refreshToken"_qs,
-                                           u"userID"_qs}));
+        QCOMPARE(json.keys(),
+                 (QStringList{u"accessToken"_qs, u"email"_qs, u"expiresAt"_qs, u"refreshToken"_qs, u"userID"_qs}));
         QCOMPARE(json.value(u"userID").toString(), u"0B7C2E9A-3F1D-4C55-9E2A-6D1F0A8B4C21"_qs);
         QCOMPARE(json.value(u"expiresAt").toDouble(), 736250400.123);
         QCOMPARE(Session::fromJson(json), session);
@@ -120,8 +120,8 @@ private Q_SLOTS:
         QCOMPARE(session.email, u"ana@example.com"_qs);
         QCOMPARE(session.userID.toString(QUuid::WithoutBraces), u"0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21"_qs);
 
-        const QByteArray nullEmail =
-            R"({"access_token":"a","refresh_token":"r","expires_in":60,"user":{"id":"0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21","email":null}})";
+        const QByteArray nullEmail
+            = R"({"access_token":"a","refresh_token":"r","expires_in":60,"user":{"id":"0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21","email":null}})";
         QCOMPARE(Session::fromTokenResponse(nullEmail, now).email, QString());
         QVERIFY_THROWS_EXCEPTION(
             Json::DecodeError,
@@ -133,10 +133,9 @@ private Q_SLOTS:
     {
         const QUrl base(u"https://x.example"_qs);
         const QString id = u"0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21"_qs;
-        QCOMPARE(SupabaseClient::restURL(base, u"pages"_qs,
-                                         {{u"select"_qs, u"*"_qs},
-                                          {u"order"_qs, u"position"_qs},
-                                          {u"product_id"_qs, u"eq."_qs + id}})
+        QCOMPARE(SupabaseClient::restURL(
+                     base, u"pages"_qs,
+                     {{u"select"_qs, u"*"_qs}, {u"order"_qs, u"position"_qs}, {u"product_id"_qs, u"eq."_qs + id}})
                      .toString(QUrl::FullyEncoded),
                  u"https://x.example/rest/v1/pages?order=position&product_id=eq."_qs + id + u"&select=*"_qs);
         QCOMPARE(SupabaseClient::restURL(QUrl(u"https://x.example/"_qs), u"pages"_qs, {}).toString(QUrl::FullyEncoded),

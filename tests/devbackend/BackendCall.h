@@ -20,6 +20,8 @@
 
 namespace tavorn::devbackend::test {
 
+using namespace Qt::StringLiterals;
+
 // A backend listening on a free port, with password hashing kept quick;
 // null when it cannot listen.
 inline std::unique_ptr<DevBackend> startedBackend()
@@ -60,7 +62,7 @@ struct Answer
 class BackendCall
 {
 public:
-    explicit BackendCall(DevBackend &backend) : m_backend(backend) {}
+    explicit BackendCall(DevBackend &backend) : m_backend(backend) { }
 
     // `pathAndQuery` is appended to the base address as written (already
     // percent-encoded). The bearer is the public key unless a token is given.
@@ -117,27 +119,27 @@ public:
     }
 
     // Signs up a new account and answers its access token.
-    QString signUp(const QString &email, const QString &password = QStringLiteral("contraseña-larga"))
+    QString signUp(const QString &email, const QString &password = u"contraseña-larga"_s)
     {
-        return post(QStringLiteral("/auth/v1/signup"), QJsonObject{{"email", email}, {"password", password}})
+        return post(u"/auth/v1/signup"_s, QJsonObject{{"email", email}, {"password", password}})
             .object()
-            .value(QStringLiteral("access_token"))
+            .value(u"access_token"_s)
             .toString();
     }
 
     QString workspaceOf(const QString &token)
     {
-        return get(QStringLiteral("/rest/v1/workspaces?select=id"), token).array().first().toObject().value("id").toString();
+        return get(u"/rest/v1/workspaces?select=id"_s, token).array().first().toObject().value("id").toString();
     }
 
     // Inserts a product and answers its id.
     QString createProduct(const QString &token, const QString &slug)
     {
         const QJsonObject row{{"workspace_id", workspaceOf(token)}, {"name", slug}, {"slug", slug}, {"icon", "🚀"}};
-        return post(QStringLiteral("/rest/v1/products?select=id"), row, token,
+        return post(u"/rest/v1/products?select=id"_s, row, token,
                     {{"Prefer", "return=representation"}, {"Accept", "application/vnd.pgrst.object+json"}})
             .object()
-            .value(QStringLiteral("id"))
+            .value(u"id"_s)
             .toString();
     }
 

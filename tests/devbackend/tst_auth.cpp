@@ -9,12 +9,14 @@
 #include <QRegularExpression>
 #include <QUrlQuery>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn::devbackend;
 using namespace tavorn::devbackend::test;
 
 namespace {
 
-const QString password = QStringLiteral("contraseña-larga");
+const QString password = u"contraseña-larga"_s;
 
 QJsonObject credentials(const QString &email, const QString &secret = password)
 {
@@ -98,11 +100,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("secret");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("errorCode");
-        QTest::newRow("wrong password") << "/auth/v1/token?grant_type=password" << "ana@example.com" << "otra-cosa-1" << 400 << "invalid_credentials";
-        QTest::newRow("unknown e-mail") << "/auth/v1/token?grant_type=password" << "nadie@example.com" << password << 400 << "invalid_credentials";
-        QTest::newRow("taken e-mail") << "/auth/v1/signup" << "ana@example.com" << password << 422 << "user_already_exists";
-        QTest::newRow("short password") << "/auth/v1/signup" << "luis@example.com" << "1234567" << 422 << "weak_password";
-        QTest::newRow("not an e-mail") << "/auth/v1/signup" << "luis" << password << 400 << "validation_failed";
+        QTest::newRow("wrong password") << "/auth/v1/token?grant_type=password"
+                                        << "ana@example.com"
+                                        << "otra-cosa-1" << 400 << "invalid_credentials";
+        QTest::newRow("unknown e-mail") << "/auth/v1/token?grant_type=password"
+                                        << "nadie@example.com" << password << 400 << "invalid_credentials";
+        QTest::newRow("taken e-mail") << "/auth/v1/signup"
+                                      << "ana@example.com" << password << 422 << "user_already_exists";
+        QTest::newRow("short password") << "/auth/v1/signup"
+                                        << "luis@example.com"
+                                        << "1234567" << 422 << "weak_password";
+        QTest::newRow("not an e-mail") << "/auth/v1/signup"
+                                       << "luis" << password << 400 << "validation_failed";
     }
 
     void refusedSignIns()
@@ -175,7 +184,8 @@ private Q_SLOTS:
                                               QJsonObject{{"auth_code", code}, {"code_verifier", pkce.verifier}});
         QCOMPARE(exchanged.status, 200);
         QCOMPARE(exchanged.object().value("user").toObject().value("email").toString(), "eva@example.com");
-        QCOMPARE(m_call->get("/rest/v1/workspaces", exchanged.object().value("access_token").toString()).array().size(), 1);
+        QCOMPARE(m_call->get("/rest/v1/workspaces", exchanged.object().value("access_token").toString()).array().size(),
+                 1);
 
         // The link works once.
         const Answer again = m_call->send("GET", linkPath(*m_backend, "eva@example.com"));
@@ -186,29 +196,36 @@ private Q_SLOTS:
     void emailCodeSignsIn()
     {
         QVERIFY(m_backend->createUser("eva@example.com", password));
-        QCOMPARE(m_call->post("/auth/v1/otp", QJsonObject{{"email", "eva@example.com"}, {"create_user", true}}).status, 200);
+        QCOMPARE(m_call->post("/auth/v1/otp", QJsonObject{{"email", "eva@example.com"}, {"create_user", true}}).status,
+                 200);
         const QString code = m_backend->latestMailTo("eva@example.com")->code;
         const QString wrong = code == "000000" ? "111111" : "000000";
 
-        const Answer refused = m_call->post("/auth/v1/verify", QJsonObject{{"type", "email"}, {"email", "eva@example.com"}, {"token", wrong}});
+        const Answer refused = m_call->post(
+            "/auth/v1/verify", QJsonObject{{"type", "email"}, {"email", "eva@example.com"}, {"token", wrong}});
         QCOMPARE(refused.status, 403);
         QCOMPARE(refused.object().value("error_code").toString(), "otp_expired");
 
-        const Answer accepted = m_call->post("/auth/v1/verify", QJsonObject{{"type", "email"}, {"email", "eva@example.com"}, {"token", code}});
+        const Answer accepted = m_call->post(
+            "/auth/v1/verify", QJsonObject{{"type", "email"}, {"email", "eva@example.com"}, {"token", code}});
         QCOMPARE(accepted.status, 200);
         QVERIFY(!accepted.object().value("access_token").toString().isEmpty());
-        const Answer reused = m_call->post("/auth/v1/verify", QJsonObject{{"type", "email"}, {"email", "eva@example.com"}, {"token", code}});
+        const Answer reused = m_call->post(
+            "/auth/v1/verify", QJsonObject{{"type", "email"}, {"email", "eva@example.com"}, {"token", code}});
         QCOMPARE(reused.status, 403);
     }
 
     void guessingTheCodeEndsIt()
     {
-        QCOMPARE(m_call->post("/auth/v1/otp", QJsonObject{{"email", "eva@example.com"}, {"create_user", true}}).status, 200);
+        QCOMPARE(m_call->post("/auth/v1/otp", QJsonObject{{"email", "eva@example.com"}, {"create_user", true}}).status,
+                 200);
         const QString code = m_backend->latestMailTo("eva@example.com")->code;
         const QString wrong = code == "000000" ? "111111" : "000000";
         for (int attempt = 0; attempt < 5; ++attempt)
-            m_call->post("/auth/v1/verify", QJsonObject{{"type", "email"}, {"email", "eva@example.com"}, {"token", wrong}});
-        const Answer late = m_call->post("/auth/v1/verify", QJsonObject{{"type", "email"}, {"email", "eva@example.com"}, {"token", code}});
+            m_call->post("/auth/v1/verify",
+                         QJsonObject{{"type", "email"}, {"email", "eva@example.com"}, {"token", wrong}});
+        const Answer late = m_call->post("/auth/v1/verify",
+                                         QJsonObject{{"type", "email"}, {"email", "eva@example.com"}, {"token", code}});
         QCOMPARE(late.status, 403);
     }
 
@@ -216,15 +233,18 @@ private Q_SLOTS:
     {
         const QJsonObject session = m_call->post("/auth/v1/signup", credentials("ana@example.com")).object();
         const QString first = session.value("refresh_token").toString();
-        const Answer refreshed = m_call->post("/auth/v1/token?grant_type=refresh_token", QJsonObject{{"refresh_token", first}});
+        const Answer refreshed
+            = m_call->post("/auth/v1/token?grant_type=refresh_token", QJsonObject{{"refresh_token", first}});
         QCOMPARE(refreshed.status, 200);
         QVERIFY(refreshed.object().value("refresh_token").toString() != first);
         QCOMPARE(m_call->get("/rest/v1/workspaces", refreshed.object().value("access_token").toString()).status, 200);
 
-        const Answer reused = m_call->post("/auth/v1/token?grant_type=refresh_token", QJsonObject{{"refresh_token", first}});
+        const Answer reused
+            = m_call->post("/auth/v1/token?grant_type=refresh_token", QJsonObject{{"refresh_token", first}});
         QCOMPARE(reused.status, 400);
         QCOMPARE(reused.object().value("error_code").toString(), "refresh_token_already_used");
-        const Answer unknown = m_call->post("/auth/v1/token?grant_type=refresh_token", QJsonObject{{"refresh_token", "nada"}});
+        const Answer unknown
+            = m_call->post("/auth/v1/token?grant_type=refresh_token", QJsonObject{{"refresh_token", "nada"}});
         QCOMPARE(unknown.status, 400);
         QCOMPARE(unknown.object().value("error_code").toString(), "refresh_token_not_found");
     }
@@ -257,8 +277,9 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, apikey);
         QFETCH(QString, message);
-        for (const QString &path : {QStringLiteral("/auth/v1/signup"), QStringLiteral("/rest/v1/pages")}) {
-            const Answer answer = m_call->send("POST", path, QJsonDocument(credentials("ana@example.com")).toJson(), {{"apikey", apikey}});
+        for (const QString &path : {u"/auth/v1/signup"_s, u"/rest/v1/pages"_s}) {
+            const Answer answer = m_call->send("POST", path, QJsonDocument(credentials("ana@example.com")).toJson(),
+                                               {{"apikey", apikey}});
             QCOMPARE(answer.status, 401);
             QCOMPARE(answer.object().value("message").toString(), message);
         }
@@ -271,16 +292,19 @@ private Q_SLOTS:
         const QString token = session.value("access_token").toString();
         QCOMPARE(m_call->send("POST", "/auth/v1/logout", {}, {}, token).status, 204);
         QCOMPARE(m_call->get("/rest/v1/workspaces", token).status, 401);
-        const Answer refresh = m_call->post("/auth/v1/token?grant_type=refresh_token", QJsonObject{{"refresh_token", session.value("refresh_token")}});
+        const Answer refresh = m_call->post("/auth/v1/token?grant_type=refresh_token",
+                                            QJsonObject{{"refresh_token", session.value("refresh_token")}});
         QCOMPARE(refresh.status, 400);
     }
 
     void browserSignInWithProvider()
     {
         const Pkce pkce;
-        const QString authorize = "/auth/v1/authorize?provider=github&redirect_to=tavorn%3A%2F%2Fauth-callback&code_challenge="
+        const QString authorize
+            = "/auth/v1/authorize?provider=github&redirect_to=tavorn%3A%2F%2Fauth-callback&code_challenge="
             + pkce.challenge + "&code_challenge_method=s256";
-        QCOMPARE(m_call->get("/auth/v1/settings").object().value("external").toObject().value("github").toBool(), false);
+        QCOMPARE(m_call->get("/auth/v1/settings").object().value("external").toObject().value("github").toBool(),
+                 false);
         QCOMPARE(m_call->send("GET", authorize, {}, {{"apikey", ""}}).status, 400);
 
         m_backend->enableProvider("github", "gh@example.com");
@@ -297,8 +321,10 @@ private Q_SLOTS:
     void redirectsOnlyToTheAppOrLoopback()
     {
         m_backend->enableProvider("github", "gh@example.com");
-        const Answer answer = m_call->send("GET", "/auth/v1/authorize?provider=github&redirect_to=https%3A%2F%2Fevil.example%2Fx&code_challenge="
-                                                      + Pkce().challenge + "&code_challenge_method=s256");
+        const Answer answer = m_call->send(
+            "GET",
+            "/auth/v1/authorize?provider=github&redirect_to=https%3A%2F%2Fevil.example%2Fx&code_challenge="
+                + Pkce().challenge + "&code_challenge_method=s256");
         QVERIFY(QString::fromUtf8(answer.header("Location")).startsWith("tavorn://auth-callback?code="));
     }
 
@@ -310,8 +336,9 @@ private Q_SLOTS:
                                           QJsonObject{{"provider", "apple"}, {"id_token", token}, {"nonce", "otro"}});
         QCOMPARE(wrong.status, 400);
         const QString second = m_backend->issueIdToken("apple", "manzana@example.com", "nonce-bueno");
-        const Answer right = m_call->post("/auth/v1/token?grant_type=id_token",
-                                          QJsonObject{{"provider", "apple"}, {"id_token", second}, {"nonce", "nonce-bueno"}});
+        const Answer right
+            = m_call->post("/auth/v1/token?grant_type=id_token",
+                           QJsonObject{{"provider", "apple"}, {"id_token", second}, {"nonce", "nonce-bueno"}});
         QCOMPARE(right.status, 200);
     }
 
@@ -333,8 +360,9 @@ private Q_SLOTS:
 
     void noSecretIsStoredOrLoggedInTheClear()
     {
-        const QString secretPassword = QStringLiteral("una-clave-muy-secreta");
-        const QJsonObject session = m_call->post("/auth/v1/signup", credentials("ana@example.com", secretPassword)).object();
+        const QString secretPassword = u"una-clave-muy-secreta"_s;
+        const QJsonObject session
+            = m_call->post("/auth/v1/signup", credentials("ana@example.com", secretPassword)).object();
         m_call->post("/auth/v1/otp", QJsonObject{{"email", "ana@example.com"}});
         const QString code = m_backend->latestMailTo("ana@example.com")->code;
         m_call->post("/auth/v1/verify", QJsonObject{{"type", "email"}, {"email", "ana@example.com"}, {"token", code}});

@@ -11,11 +11,13 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString program()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/devbackend/tavorn-backend");
+    return QCoreApplication::applicationDirPath() + u"/../tools/devbackend/tavorn-backend"_s;
 }
 
 // The value after `prefix` on the first line of `output` that starts with it.
@@ -34,39 +36,36 @@ class ProgramTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(QFile::exists(program()), "build tavorn-backend first");
-    }
+    void initTestCase() { QVERIFY2(QFile::exists(program()), "build tavorn-backend first"); }
 
     void startsOnLoopbackWithARandomKey()
     {
         QTemporaryDir data;
         QProcess backend;
-        backend.start(program(), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), data.path()});
+        backend.start(program(), {u"--port"_s, u"0"_s, u"--data"_s, data.path()});
         QVERIFY(backend.waitForStarted());
         QByteArray output;
         QTRY_VERIFY((output += backend.readAllStandardOutput()).contains("anon key: "));
         const QString base = lineValue(output, "listening on ");
         const QString key = lineValue(output, "anon key: ");
-        QVERIFY2(base.startsWith(QStringLiteral("http://127.0.0.1:")), output.constData());
+        QVERIFY2(base.startsWith(u"http://127.0.0.1:"_s), output.constData());
         QCOMPARE(key.size(), 43);
 
         QNetworkAccessManager network;
-        QNetworkRequest request(QUrl(base + QStringLiteral("/auth/v1/signup")));
+        QNetworkRequest request(QUrl(base + u"/auth/v1/signup"_s));
         request.setRawHeader("apikey", key.toUtf8());
         request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
         QNetworkReply *reply = network.post(request, R"({"email":"ana@example.com","password":"contraseña-larga"})");
         QSignalSpy finished(reply, &QNetworkReply::finished);
         QVERIFY(finished.wait(10000));
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-        QVERIFY(QJsonDocument::fromJson(reply->readAll()).object().contains(QStringLiteral("access_token")));
+        QVERIFY(QJsonDocument::fromJson(reply->readAll()).object().contains(u"access_token"_s));
         delete reply;
 
         backend.terminate();
         QVERIFY(backend.waitForFinished());
-        QVERIFY(QFile::exists(data.path() + QStringLiteral("/backend.sqlite3")));
+        QVERIFY(QFile::exists(data.path() + u"/backend.sqlite3"_s));
         QVERIFY(!backend.readAllStandardOutput().contains("contraseña"));
     }
 
@@ -96,7 +95,7 @@ private Q_SLOTS:
         QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
         QTemporaryDir data;
         QProcess backend;
-        backend.start(program(), {QStringLiteral("--port"), QString::number(taken.serverPort()), QStringLiteral("--data"), data.path()});
+        backend.start(program(), {u"--port"_s, QString::number(taken.serverPort()), u"--data"_s, data.path()});
         QVERIFY(backend.waitForFinished());
         QCOMPARE(backend.exitCode(), 1);
     }

@@ -5,6 +5,8 @@
 
 #include <QUrl>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn::devbackend;
 using namespace tavorn::devbackend::test;
 
@@ -82,20 +84,25 @@ private Q_SLOTS:
         QCOMPARE(m_call->get("/rest/v1/products?select=id").array().size(), 0);
 
         // Changing or deleting them touches nothing.
-        QCOMPARE(m_call->send("PATCH", "/rest/v1/products?id=eq." + product, R"({"name":"mío"})", {}, m_luis).status, 204);
+        QCOMPARE(m_call->send("PATCH", "/rest/v1/products?id=eq." + product, R"({"name":"mío"})", {}, m_luis).status,
+                 204);
         QCOMPARE(m_call->send("DELETE", "/rest/v1/pages?id=in.(" + page + ")", {}, {}, m_luis).status, 204);
-        QCOMPARE(m_call->get("/rest/v1/products?select=name", m_ana).array().first().toObject().value("name").toString(), "de-ana");
+        QCOMPARE(
+            m_call->get("/rest/v1/products?select=name", m_ana).array().first().toObject().value("name").toString(),
+            "de-ana");
         QCOMPARE(m_call->get("/rest/v1/pages?select=id", m_ana).array().size(), 1);
 
         // Nor can rows be put into another user's workspace or product.
-        const QJsonObject intruder{{"workspace_id", m_call->workspaceOf(m_ana)}, {"name", "x"}, {"slug", "x"}, {"icon", "x"}};
+        const QJsonObject intruder{
+            {"workspace_id", m_call->workspaceOf(m_ana)}, {"name", "x"}, {"slug", "x"}, {"icon", "x"}};
         const Answer insert = m_call->post("/rest/v1/products", intruder, m_luis);
         QCOMPARE(insert.status, 403);
         QCOMPARE(insert.object().value("code").toString(), "42501");
         QCOMPARE(syncPage(pageParams(newID(), product, "Ajena"), m_luis).status, 403);
         QCOMPARE(syncPage(pageParams(page, m_call->createProduct(m_luis, "de-luis"), "Robada"), m_luis).status, 403);
-        const Answer moved = m_call->send("PATCH", "/rest/v1/products?id=eq." + m_call->createProduct(m_luis, "otro"),
-                                          QJsonDocument(QJsonObject{{"workspace_id", m_call->workspaceOf(m_ana)}}).toJson(), {}, m_luis);
+        const Answer moved = m_call->send(
+            "PATCH", "/rest/v1/products?id=eq." + m_call->createProduct(m_luis, "otro"),
+            QJsonDocument(QJsonObject{{"workspace_id", m_call->workspaceOf(m_ana)}}).toJson(), {}, m_luis);
         QCOMPARE(moved.status, 403);
         QCOMPARE(m_backend->allRows("pages").size(), 1);
     }
@@ -114,8 +121,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         const QString workspace = m_call->workspaceOf(m_ana);
-        for (const QString &each : {name, QStringLiteral("señuelo")}) {
-            const QJsonObject row{{"workspace_id", workspace}, {"name", each}, {"slug", QString::number(qHash(each))}, {"icon", "x"}};
+        for (const QString &each : {name, u"señuelo"_s}) {
+            const QJsonObject row{
+                {"workspace_id", workspace}, {"name", each}, {"slug", QString::number(qHash(each))}, {"icon", "x"}};
             QCOMPARE(m_call->post("/rest/v1/products", row, m_ana).status, 201);
         }
         const Answer eq = m_call->get("/rest/v1/products?select=name&name=eq." + encoded(name), m_ana);
@@ -128,13 +136,15 @@ private Q_SLOTS:
         QCOMPARE(neq.array().first().toObject().value("name").toString(), "señuelo");
 
         const QString quoted = "\"" + QString(name).replace("\"", "\\\"") + "\"";
-        const Answer in = m_call->get("/rest/v1/products?select=name&name=in." + encoded("(" + quoted + ",nada)"), m_ana);
+        const Answer in
+            = m_call->get("/rest/v1/products?select=name&name=in." + encoded("(" + quoted + ",nada)"), m_ana);
         QCOMPARE(in.array().size(), 1);
     }
 
     void aPlusThatIsNotEncodedIsASpace()
     {
-        const QJsonObject row{{"workspace_id", m_call->workspaceOf(m_ana)}, {"name", "uno dos"}, {"slug", "a"}, {"icon", "x"}};
+        const QJsonObject row{
+            {"workspace_id", m_call->workspaceOf(m_ana)}, {"name", "uno dos"}, {"slug", "a"}, {"icon", "x"}};
         QCOMPARE(m_call->post("/rest/v1/products", row, m_ana).status, 201);
         QCOMPARE(m_call->get("/rest/v1/products?name=eq.uno+dos", m_ana).array().size(), 1);
         QCOMPARE(m_call->get("/rest/v1/products?name=eq.uno%2Bdos", m_ana).array().size(), 0);
@@ -144,7 +154,8 @@ private Q_SLOTS:
     {
         QVERIFY(!m_call->createProduct(m_ana, "tavorn").isEmpty());
         // The address is unique across users too.
-        const QJsonObject row{{"workspace_id", m_call->workspaceOf(m_luis)}, {"name", "Otro"}, {"slug", "tavorn"}, {"icon", "x"}};
+        const QJsonObject row{
+            {"workspace_id", m_call->workspaceOf(m_luis)}, {"name", "Otro"}, {"slug", "tavorn"}, {"icon", "x"}};
         const Answer clash = m_call->post("/rest/v1/products?select=id", row, m_luis, oneObject);
         QCOMPARE(clash.status, 409);
         const QJsonObject body = clash.object();
@@ -165,7 +176,8 @@ private Q_SLOTS:
 
         QJsonObject second = row;
         second.insert("slug", "dos");
-        const Answer object = m_call->post("/rest/v1/products?select=id,slug,figma_files,logo_url", second, m_ana, oneObject);
+        const Answer object
+            = m_call->post("/rest/v1/products?select=id,slug,figma_files,logo_url", second, m_ana, oneObject);
         QCOMPARE(object.status, 201);
         QCOMPARE(object.object().value("slug").toString(), "dos");
         QCOMPARE(object.object().value("figma_files").toArray(), QJsonArray());
@@ -173,14 +185,15 @@ private Q_SLOTS:
         QCOMPARE(object.object().keys().size(), 4);
         const QString id = object.object().value("id").toString();
 
-        const Answer patched = m_call->send("PATCH", "/rest/v1/products?id=eq." + id.toUpper(), R"({"logo_url":null,"name":"Dos"})",
-                                            {{"Prefer", "return=minimal"}}, m_ana);
+        const Answer patched = m_call->send("PATCH", "/rest/v1/products?id=eq." + id.toUpper(),
+                                            R"({"logo_url":null,"name":"Dos"})", {{"Prefer", "return=minimal"}}, m_ana);
         QCOMPARE(patched.status, 204);
         const Answer listed = m_call->get("/rest/v1/products?select=name&order=name.desc", m_ana, representation);
         QCOMPARE(listed.array().first().toObject().value("name").toString(), "Uno");
         QCOMPARE(listed.array().last().toObject().value("name").toString(), "Dos");
 
-        const Answer none = m_call->get("/rest/v1/products?id=eq." + newID(), m_ana, {{"Accept", "application/vnd.pgrst.object+json"}});
+        const Answer none = m_call->get("/rest/v1/products?id=eq." + newID(), m_ana,
+                                        {{"Accept", "application/vnd.pgrst.object+json"}});
         QCOMPARE(none.status, 406);
         QCOMPARE(none.object().value("code").toString(), "PGRST116");
     }
@@ -193,15 +206,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
         QTest::newRow("unknown table") << QByteArray("GET") << "/rest/v1/nothing" << QByteArray() << 404 << "PGRST205";
-        QTest::newRow("unknown column") << QByteArray("GET") << "/rest/v1/pages?select=id,secret" << QByteArray() << 400 << "42703";
-        QTest::newRow("hidden column") << QByteArray("GET") << "/rest/v1/access_tokens?select=token_hash" << QByteArray() << 400 << "42703";
+        QTest::newRow("unknown column") << QByteArray("GET") << "/rest/v1/pages?select=id,secret" << QByteArray() << 400
+                                        << "42703";
+        QTest::newRow("hidden column") << QByteArray("GET") << "/rest/v1/access_tokens?select=token_hash"
+                                       << QByteArray() << 400 << "42703";
         QTest::newRow("bad uuid") << QByteArray("GET") << "/rest/v1/pages?id=eq.abc" << QByteArray() << 400 << "22P02";
-        QTest::newRow("unknown operator") << QByteArray("GET") << "/rest/v1/pages?id=like.abc" << QByteArray() << 400 << "PGRST100";
-        QTest::newRow("unknown write column") << QByteArray("POST") << "/rest/v1/products" << QByteArray(R"({"nope":1})") << 400 << "PGRST204";
-        QTest::newRow("missing required") << QByteArray("POST") << "/rest/v1/page_templates" << QByteArray(R"({"workspace_id":"WS","kind":"doc"})") << 400 << "23502";
+        QTest::newRow("unknown operator")
+            << QByteArray("GET") << "/rest/v1/pages?id=like.abc" << QByteArray() << 400 << "PGRST100";
+        QTest::newRow("unknown write column")
+            << QByteArray("POST") << "/rest/v1/products" << QByteArray(R"({"nope":1})") << 400 << "PGRST204";
+        QTest::newRow("missing required") << QByteArray("POST") << "/rest/v1/page_templates"
+                                          << QByteArray(R"({"workspace_id":"WS","kind":"doc"})") << 400 << "23502";
         QTest::newRow("bad json") << QByteArray("POST") << "/rest/v1/products" << QByteArray("{") << 400 << "PGRST102";
-        QTest::newRow("delete without filter") << QByteArray("DELETE") << "/rest/v1/pages" << QByteArray() << 400 << "21000";
-        QTest::newRow("unknown function") << QByteArray("POST") << "/rest/v1/rpc/drop_all" << QByteArray("{}") << 404 << "PGRST202";
+        QTest::newRow("delete without filter")
+            << QByteArray("DELETE") << "/rest/v1/pages" << QByteArray() << 400 << "21000";
+        QTest::newRow("unknown function")
+            << QByteArray("POST") << "/rest/v1/rpc/drop_all" << QByteArray("{}") << 404 << "PGRST202";
     }
 
     void refusedRequests()
@@ -229,7 +249,9 @@ private Q_SLOTS:
         QCOMPARE(first.value("slug").toString(), "plan-de-lanzamiento");
         QCOMPARE(first.value("number").toInt(), 1);
         QVERIFY(first.value("written_by").isNull());
-        QVERIFY(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}\+00:00$)").match(first.value("edited_at").toString()).hasMatch());
+        QVERIFY(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}\+00:00$)")
+                    .match(first.value("edited_at").toString())
+                    .hasMatch());
 
         QJsonObject edit = pageParams(id, product, "Plan de lanzamiento");
         edit.insert("p_content", "texto nuevo");
@@ -239,11 +261,14 @@ private Q_SLOTS:
         QCOMPARE(second.value("content").toString(), "texto nuevo");
         QCOMPARE(second.value("number").toInt(), 1);
         QVERIFY(second.value("edited_at").toString() > first.value("edited_at").toString());
-        QCOMPARE(second.value("related").toArray().first().toString(), edit.value("p_related").toArray().first().toString().toLower());
+        QCOMPARE(second.value("related").toArray().first().toString(),
+                 edit.value("p_related").toArray().first().toString().toLower());
 
         // Numbers count per kind; slugs stay unique in the product.
-        QCOMPARE(syncPage(pageParams(newID(), product, "Plan de lanzamiento"), m_ana).object().value("number").toInt(), 2);
-        const QJsonObject decision = syncPage(pageParams(newID(), product, "Plan de lanzamiento", "decision"), m_ana).object();
+        QCOMPARE(syncPage(pageParams(newID(), product, "Plan de lanzamiento"), m_ana).object().value("number").toInt(),
+                 2);
+        const QJsonObject decision
+            = syncPage(pageParams(newID(), product, "Plan de lanzamiento", "decision"), m_ana).object();
         QCOMPARE(decision.value("number").toInt(), 1);
         QCOMPARE(decision.value("slug").toString(), "plan-de-lanzamiento-3");
         QCOMPARE(m_backend->allRows("pages").size(), 3);
@@ -261,12 +286,18 @@ private Q_SLOTS:
 
     void accessTokensKeepTheirSecret()
     {
-        const Answer created = m_call->post("/rest/v1/rpc/create_access_token", QJsonObject{{"token_name", "Claude"}, {"writable", true}},
-                                            m_ana, {{"Accept", "application/vnd.pgrst.object+json"}});
+        const Answer created = m_call->post("/rest/v1/rpc/create_access_token",
+                                            QJsonObject{{"token_name", "Claude"}, {"writable", true}}, m_ana,
+                                            {{"Accept", "application/vnd.pgrst.object+json"}});
         QCOMPARE(created.status, 200);
         const QString token = created.object().value("token").toString();
         QVERIFY(token.size() > 40);
-        const QJsonArray listed = m_call->get("/rest/v1/access_tokens?select=id,name,hint,created_at,last_used_at,can_write&order=created_at.desc", m_ana).array();
+        const QJsonArray listed
+            = m_call
+                  ->get(
+                      "/rest/v1/access_tokens?select=id,name,hint,created_at,last_used_at,can_write&order=created_at.desc",
+                      m_ana)
+                  .array();
         QCOMPARE(listed.size(), 1);
         const QJsonObject row = listed.first().toObject();
         QCOMPARE(row.value("id"), created.object().value("id"));
@@ -280,7 +311,9 @@ private Q_SLOTS:
     {
         const QString workspace = m_call->workspaceOf(m_ana);
         for (int i = 0; i < 5; ++i)
-            m_call->post("/rest/v1/page_templates", QJsonObject{{"workspace_id", workspace}, {"name", QString::number(i)}, {"kind", "doc"}}, m_ana);
+            m_call->post("/rest/v1/page_templates",
+                         QJsonObject{{"workspace_id", workspace}, {"name", QString::number(i)}, {"kind", "doc"}},
+                         m_ana);
         m_backend->setMaxRows(3);
         const Answer capped = m_call->get("/rest/v1/page_templates?select=name&order=name", m_ana);
         QCOMPARE(capped.array().size(), 3);

@@ -23,7 +23,8 @@ private:
     QString m_token;
     QString m_workspace;
 
-    Answer upload(const QString &path, const QByteArray &bytes, const QByteArray &type = "image/png", const QString &token = {})
+    Answer upload(const QString &path, const QByteArray &bytes, const QByteArray &type = "image/png",
+                  const QString &token = {})
     {
         return m_call->send("POST", "/storage/v1/object/" + path, bytes, {{"Content-Type", type}},
                             token.isEmpty() ? m_token : token);
@@ -53,7 +54,8 @@ private Q_SLOTS:
         QCOMPARE(stored.object().value("Key").toString(), path);
 
         // Anyone may read it, without any key.
-        const Answer read = m_call->send("GET", "/storage/v1/object/public/" + path, {}, {{"apikey", ""}, {"Authorization", ""}});
+        const Answer read
+            = m_call->send("GET", "/storage/v1/object/public/" + path, {}, {{"apikey", ""}, {"Authorization", ""}});
         QCOMPARE(read.status, 200);
         QCOMPARE(read.body, png);
         QCOMPARE(read.header("Content-Type"), "image/png");
@@ -73,12 +75,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         const QString mine = "page-images/WS/";
         QTest::newRow("another bucket") << "private/WS/a.png" << png << QByteArray("image/png") << 404;
-        QTest::newRow("another's workspace") << "page-images/" + newID() + "/a.png" << png << QByteArray("image/png") << 403;
+        QTest::newRow("another's workspace")
+            << "page-images/" + newID() + "/a.png" << png << QByteArray("image/png") << 403;
         QTest::newRow("workspace only") << "page-images/WS/" << png << QByteArray("image/png") << 400;
         QTest::newRow("empty segment") << mine + "/a.png" << png << QByteArray("image/png") << 400;
-        QTest::newRow("html as png") << mine + "a.png" << QByteArray("<html><script>") << QByteArray("image/png") << 415;
+        QTest::newRow("html as png") << mine + "a.png" << QByteArray("<html><script>") << QByteArray("image/png")
+                                     << 415;
         QTest::newRow("png as gif") << mine + "a.gif" << png << QByteArray("image/gif") << 415;
-        QTest::newRow("over 5 MiB") << mine + "a.png" << png + QByteArray(5 * 1024 * 1024, 'x') << QByteArray("image/png") << 413;
+        QTest::newRow("over 5 MiB") << mine + "a.png" << png + QByteArray(5 * 1024 * 1024, 'x')
+                                    << QByteArray("image/png") << 413;
     }
 
     void refusedUploads()

@@ -1,8 +1,8 @@
 #include "EditorFixture.h"
 #include "TavornTest.h"
 
-#include "editor/text/ImagePayload.h"
 #include "editor/slash/SlashMenuModel.h"
+#include "editor/text/ImagePayload.h"
 
 #include <QClipboard>
 #include <QMenu>
@@ -37,8 +37,10 @@ private Q_SLOTS:
         QTest::newRow("link without text or selection") << u"ver ‸"_qs << u"link"_qs << u"ver [texto](«https://»)"_qs;
         QTest::newRow("link from the selection") << u"«sitio» web"_qs << u"link"_qs << u"[sitio](«https://») web"_qs;
         QTest::newRow("link with a given text") << u"a‸"_qs << u"named link"_qs << u"a[Inicio](https://a.es)‸"_qs;
-        QTest::newRow("image after text") << u"texto‸"_qs << u"image"_qs << u"texto\n![gato](https://a.es/g%201.png)\n‸"_qs;
-        QTest::newRow("image at a line start") << u"uno\n‸"_qs << u"image"_qs << u"uno\n![gato](https://a.es/g%201.png)\n‸"_qs;
+        QTest::newRow("image after text")
+            << u"texto‸"_qs << u"image"_qs << u"texto\n![gato](https://a.es/g%201.png)\n‸"_qs;
+        QTest::newRow("image at a line start")
+            << u"uno\n‸"_qs << u"image"_qs << u"uno\n![gato](https://a.es/g%201.png)\n‸"_qs;
     }
 
     void wrapAndLinks()
@@ -86,8 +88,10 @@ private Q_SLOTS:
         QTest::newRow("before the next section")
             << u"# T\nun pá‸rrafo\n### sub\n## Otra\nx"_qs << true
             << u"# T\nun párrafo\n### sub\n\n## Riesgos\n- Riesgo‸\n- Otro\n\n## Otra\nx"_qs;
-        QTest::newRow("on an empty line") << u"uno\n‸\ndos"_qs << true << u"uno\n\n## Riesgos\n- Riesgo‸\n- Otro\n\ndos"_qs;
-        QTest::newRow("at the end after one break") << u"uno\n‸"_qs << false << u"uno\n\n## Riesgos\n- Riesgo‸\n- Otro\n"_qs;
+        QTest::newRow("on an empty line")
+            << u"uno\n‸\ndos"_qs << true << u"uno\n\n## Riesgos\n- Riesgo‸\n- Otro\n\ndos"_qs;
+        QTest::newRow("at the end after one break")
+            << u"uno\n‸"_qs << false << u"uno\n\n## Riesgos\n- Riesgo‸\n- Otro\n"_qs;
         QTest::newRow("after a blank line") << u"uno\n\n‸"_qs << false << u"uno\n\n## Riesgos\n- Riesgo‸\n- Otro\n"_qs;
         QTest::newRow("already there: caret to its heading")
             << u"‸## Riesgos\nalgo"_qs << true << u"## Riesgos‸\nalgo"_qs;

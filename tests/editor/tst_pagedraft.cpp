@@ -4,6 +4,8 @@
 #include "editor/PageDraft.h"
 #include "platform/BlockingWait.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using namespace tavorn::test;
 using namespace std::chrono_literals;
@@ -17,8 +19,7 @@ struct DraftFixture
     LocalPage page;
     PageDraft draft;
 
-    explicit DraftFixture(const QString &title = QStringLiteral("Notas"))
-        : page(makePage(f, title)), draft(page.id, f.state)
+    explicit DraftFixture(const QString &title = u"Notas"_s) : page(makePage(f, title)), draft(page.id, f.state)
     {
         draft.load();
     }
@@ -27,7 +28,7 @@ struct DraftFixture
     {
         const Product product = f.openWithProduct();
         LocalPage page = f.addPage(product.id, PageKind::doc, title);
-        page.content = QStringLiteral("uno");
+        page.content = u"uno"_s;
         f.state.store()->put(page);
         return page;
     }
@@ -58,17 +59,17 @@ private Q_SLOTS:
     void burstOfEditsSavesOnceAfterTheLast()
     {
         DraftFixture d;
-        d.type(QStringLiteral("a"));
+        d.type(u"a"_s);
         d.f.clock.advance(300ms);
-        d.type(QStringLiteral("ab"));
+        d.type(u"ab"_s);
         d.f.clock.advance(300ms);
-        d.type(QStringLiteral("abc"));
+        d.type(u"abc"_s);
         QVERIFY(d.draft.hasPending());
         d.f.clock.advance(499ms); // 1.099 s
         QCOMPARE(d.stored().revision, 0);
-        QCOMPARE(d.stored().content, QStringLiteral("uno"));
+        QCOMPARE(d.stored().content, u"uno"_s);
         d.f.clock.advance(1ms); // 1.1 s
-        QCOMPARE(d.stored().content, QStringLiteral("abc"));
+        QCOMPARE(d.stored().content, u"abc"_s);
         QCOMPARE(d.stored().revision, 1);
         QVERIFY(d.stored().dirty);
         QVERIFY(!d.draft.hasPending());
@@ -78,51 +79,51 @@ private Q_SLOTS:
 
     void blankTitles()
     {
-        DraftFixture d(QStringLiteral("Sin título"));
+        DraftFixture d(u"Sin título"_s);
         QCOMPARE(d.draft.title(), QString());
         // Saving the held "" back finds the page unchanged.
         d.draft.changed();
         d.draft.flush();
         QCOMPARE(d.stored().revision, 0);
 
-        d.draft.setTitle(QStringLiteral("Plan"));
+        d.draft.setTitle(u"Plan"_s);
         d.draft.changed();
         d.draft.flush();
-        QCOMPARE(d.stored().title, QStringLiteral("Plan"));
-        d.draft.setTitle(QStringLiteral("  \t"));
+        QCOMPARE(d.stored().title, u"Plan"_s);
+        d.draft.setTitle(u"  \t"_s);
         d.draft.changed();
         d.draft.flush();
-        QCOMPARE(d.stored().title, QStringLiteral("Sin título"));
+        QCOMPARE(d.stored().title, u"Sin título"_s);
     }
 
     void reloadWaitsForThePendingEdit()
     {
         DraftFixture d;
-        d.type(QStringLiteral("mío"));
-        d.changeFromOutside(QStringLiteral("remoto"));
+        d.type(u"mío"_s);
+        d.changeFromOutside(u"remoto"_s);
         d.draft.reloadFromStore();
-        QCOMPARE(d.draft.content(), QStringLiteral("mío"));
+        QCOMPARE(d.draft.content(), u"mío"_s);
         d.f.clock.advance(500ms);
-        QCOMPARE(d.stored().content, QStringLiteral("mío"));
+        QCOMPARE(d.stored().content, u"mío"_s);
 
-        d.changeFromOutside(QStringLiteral("más nuevo"));
+        d.changeFromOutside(u"más nuevo"_s);
         d.draft.reloadFromStore();
-        QCOMPARE(d.draft.content(), QStringLiteral("más nuevo"));
+        QCOMPARE(d.draft.content(), u"más nuevo"_s);
     }
 
     void reloadIsNotAnEdit()
     {
         DraftFixture d;
         const int revision = d.stored().revision;
-        d.changeFromOutside(QStringLiteral("remoto"));
+        d.changeFromOutside(u"remoto"_s);
         d.draft.reloadFromStore();
         QVERIFY(!d.draft.hasPending());
         QVERIFY(!d.draft.isSaveScheduled());
         // A newer version arriving before any delay could fire is kept.
-        d.changeFromOutside(QStringLiteral("aún más nuevo"));
+        d.changeFromOutside(u"aún más nuevo"_s);
         d.f.clock.advance(1s);
         d.draft.flush();
-        QCOMPARE(d.stored().content, QStringLiteral("aún más nuevo"));
+        QCOMPARE(d.stored().content, u"aún más nuevo"_s);
         QCOMPARE(d.stored().revision, revision);
     }
 
@@ -133,10 +134,10 @@ private Q_SLOTS:
             draft->flush();
             co_return;
         });
-        d.type(QStringLiteral("rápido"));
+        d.type(u"rápido"_s);
         d.f.clock.advance(100ms);
         blockingWait(d.f.state.flushAll());
-        QCOMPARE(d.stored().content, QStringLiteral("rápido"));
+        QCOMPARE(d.stored().content, u"rápido"_s);
         QVERIFY(!d.draft.isSaveScheduled());
         d.f.clock.advance(1s);
         QCOMPARE(d.stored().revision, 1);
@@ -152,16 +153,16 @@ private Q_SLOTS:
         QVERIFY(!missing.hasPending() && !missing.isSaveScheduled());
 
         // A page deleted while its edit is pending: the edit is dropped.
-        const LocalPage page = f.addPage(product.id, PageKind::doc, QStringLiteral("Borrada"));
+        const LocalPage page = f.addPage(product.id, PageKind::doc, u"Borrada"_s);
         PageDraft draft(page.id, f.state);
         QVERIFY(draft.load());
-        draft.setContent(QStringLiteral("perdido"));
+        draft.setContent(u"perdido"_s);
         draft.changed();
         f.state.deletePage(page.id);
         f.clock.advance(1s);
         QVERIFY(!f.state.localPage(page.id));
         QVERIFY(!draft.load());
-        QCOMPARE(draft.content(), QStringLiteral("perdido"));
+        QCOMPARE(draft.content(), u"perdido"_s);
     }
 };
 

@@ -8,9 +8,9 @@
 #include "model/PageLink.h"
 #include "model/PageModule.h"
 #include "pages/PageSearch.h"
+#include "platform/UserDefaults.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/ThemeApplier.h"
-#include "platform/UserDefaults.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -143,7 +143,8 @@ private Q_SLOTS:
         QTest::newRow("spec in design") << PageKind(PageKind::spec) << PageStatus(PageStatus::design) << true << true;
         QTest::newRow("spec in build") << PageKind(PageKind::spec) << PageStatus(PageStatus::build) << true << true;
         QTest::newRow("decision") << PageKind(PageKind::decision) << PageStatus(PageStatus::proposed) << false << false;
-        QTest::newRow("version") << PageKind(PageKind::changelog) << PageStatus(PageStatus::published) << false << false;
+        QTest::newRow("version") << PageKind(PageKind::changelog) << PageStatus(PageStatus::published) << false
+                                 << false;
     }
 
     void layoutByKindAndStatus()
@@ -208,8 +209,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::addColumn<AppScreen>("screen");
         const QString pagos = u"Pagos"_qs;
-        QTest::newRow("version with area") << PageKind(PageKind::changelog) << PageStatus(PageStatus::published) << pagos
-                                           << u"Versiones"_qs << AppScreen::kind(PageKind::changelog);
+        QTest::newRow("version with area") << PageKind(PageKind::changelog) << PageStatus(PageStatus::published)
+                                           << pagos << u"Versiones"_qs << AppScreen::kind(PageKind::changelog);
         QTest::newRow("idea with area") << PageKind(PageKind::spec) << PageStatus(PageStatus::research) << pagos
                                         << u"Ideas"_qs << AppScreen::ideas();
         QTest::newRow("area") << PageKind(PageKind::spec) << PageStatus(PageStatus::build) << pagos << pagos
@@ -284,8 +285,8 @@ private Q_SLOTS:
         s.open();
         QMenu more;
         s.view->header()->fillMoreMenu(more);
-        QCOMPARE(entries(more), (QStringList{u"Guardar como plantilla…"_qs, u"Exportar a .md…"_qs, u"—"_qs,
-                                             u"Borrar página…"_qs}));
+        QCOMPARE(entries(more),
+                 (QStringList{u"Guardar como plantilla…"_qs, u"Exportar a .md…"_qs, u"—"_qs, u"Borrar página…"_qs}));
         trigger(more, u"Borrar página…"_qs);
         QCOMPARE(s.f.state.pageToDelete(), std::optional<PageSummary>(s.stored().summary()));
         QVERIFY(s.f.state.localPage(s.page.id)); // only asked for

@@ -8,9 +8,9 @@
 #include "editor/PageEditorView.h"
 #include "editor/SaveTemplateSheet.h"
 #include "editor/text/MarkdownTextEdit.h"
-#include "ui/window/MainView.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/ThemeApplier.h"
+#include "ui/window/MainView.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -56,10 +56,7 @@ struct OpenPage
         settle();
     }
 
-    void settle()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!f.state->syncTask(), 10000);
-    }
+    void settle() { QTRY_VERIFY_WITH_TIMEOUT(!f.state->syncTask(), 10000); }
 
     MarkdownTextEdit *text() const { return view->column()->editor()->textView(); }
     QString serverContent() const { return f.server.serverRow(page.id)->value(u"content"_qs).toString(); }

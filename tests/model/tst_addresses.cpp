@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 class TestAddresses : public QObject
@@ -17,13 +19,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("slug");
-        QTest::newRow("Spanish letters fold") << "¿Qué es el Ñandú? Parte 2" << "que-es-el-nandu-parte-2";
-        QTest::newRow("ü and ç") << "Pingüino del Çatalà" << "pinguino-del-catala";
-        QTest::newRow("only punctuation") << "---" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("runs become one hyphen") << "  Hola,   mundo!! 🚀🚀 ya " << "hola-mundo-ya";
-        QTest::newRow("capitals") << "ÁREA DE CLIENTES" << "area-de-clientes";
-        QTest::newRow("letters outside a-z") << "Ελληνικά и кириллица ok" << "ok";
+        QTest::newRow("Spanish letters fold") << "¿Qué es el Ñandú? Parte 2"
+                                              << "que-es-el-nandu-parte-2";
+        QTest::newRow("ü and ç") << "Pingüino del Çatalà"
+                                 << "pinguino-del-catala";
+        QTest::newRow("only punctuation") << "---"
+                                          << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("runs become one hyphen") << "  Hola,   mundo!! 🚀🚀 ya "
+                                                << "hola-mundo-ya";
+        QTest::newRow("capitals") << "ÁREA DE CLIENTES"
+                                  << "area-de-clientes";
+        QTest::newRow("letters outside a-z") << "Ελληνικά и кириллица ok"
+                                             << "ok";
         QTest::newRow("60 letters cut to 40") << QString(60, u'a') << QString(40, u'a');
         // The 40th character is a hyphen: the cut leaves 39.
         QTest::newRow("cut on a hyphen") << QString(39, u'b') + " resto" << QString(39, u'b');
@@ -35,7 +44,7 @@ private Q_SLOTS:
         QFETCH(QString, slug);
         const QString made = Slug::make(title);
         QCOMPARE(made, slug);
-        static const QRegularExpression shape(QStringLiteral("^([a-z0-9]+(-[a-z0-9]+)*)?$"));
+        static const QRegularExpression shape(u"^([a-z0-9]+(-[a-z0-9]+)*)?$"_s);
         QVERIFY(shape.match(made).hasMatch());
         QVERIFY(made.size() <= 40);
     }
@@ -61,7 +70,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, link);
         QFETCH(bool, points);
-        const QUuid id = QUuid::fromString(QStringLiteral("0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21"));
+        const QUuid id = QUuid::fromString(u"0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21"_s);
         const auto expected = points ? std::optional<QUuid>(id) : std::nullopt;
         QCOMPARE(PageLink::pageID(link), expected);
         // A QUrl has lost the letter case of scheme and host.
@@ -74,7 +83,7 @@ private Q_SLOTS:
     {
         const QUuid id = QUuid::createUuid();
         const QString link = PageLink::url(id);
-        QCOMPARE(link, QStringLiteral("tavorn://page/") + id.toString(QUuid::WithoutBraces).toLower());
+        QCOMPARE(link, u"tavorn://page/"_s + id.toString(QUuid::WithoutBraces).toLower());
         QCOMPARE(PageLink::pageID(QStringView(link)), id);
         QCOMPARE(PageLink::pageID(QUrl(link)), id);
     }

@@ -11,15 +11,16 @@
 
 #include <algorithm>
 
-using namespace tavorn;
+using namespace Qt::StringLiterals;
 
+using namespace tavorn;
 
 namespace {
 
-const QUuid pageID = QUuid::fromString(QStringLiteral("0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21"));
-const QUuid productID = QUuid::fromString(QStringLiteral("a1b2c3d4-0000-4000-8000-00000000000f"));
-const QUuid parentID = QUuid::fromString(QStringLiteral("5d1e0c7a-1111-4222-8333-444455556666"));
-const QUuid relatedID = QUuid::fromString(QStringLiteral("ffeeddcc-bbaa-4999-8888-777766665555"));
+const QUuid pageID = QUuid::fromString(u"0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21"_s);
+const QUuid productID = QUuid::fromString(u"a1b2c3d4-0000-4000-8000-00000000000f"_s);
+const QUuid parentID = QUuid::fromString(u"5d1e0c7a-1111-4222-8333-444455556666"_s);
+const QUuid relatedID = QUuid::fromString(u"ffeeddcc-bbaa-4999-8888-777766665555"_s);
 // 2024-05-01T10:00:00.250Z
 const QDateTime someInstant = QDateTime::fromMSecsSinceEpoch(1714557600250LL, Qt::UTC);
 
@@ -62,17 +63,17 @@ QJsonObject backendRow()
 
 LocalPage fullPage()
 {
-    LocalPage page = LocalPage::newIn(productID, parentID, PageKind::spec, 2.25, PageStatus::design, pageID,
-                                      someInstant);
-    page.title = QStringLiteral("Exportar a PDF");
-    page.slug = QStringLiteral("exportar-a-pdf");
-    page.content = QStringLiteral("## Resumen\nÑandú 🇪🇸\n");
+    LocalPage page
+        = LocalPage::newIn(productID, parentID, PageKind::spec, 2.25, PageStatus::design, pageID, someInstant);
+    page.title = u"Exportar a PDF"_s;
+    page.slug = u"exportar-a-pdf"_s;
+    page.content = u"## Resumen\nÑandú 🇪🇸\n"_s;
     page.isPublic = true;
-    page.serverEditedAt = QStringLiteral("2024-05-01T10:00:00.123456+00:00");
+    page.serverEditedAt = u"2024-05-01T10:00:00.123456+00:00"_s;
     page.number = 12;
-    page.area = QStringLiteral("Informes");
+    page.area = u"Informes"_s;
     page.related = {relatedID, parentID};
-    page.writtenBy = QStringLiteral("Claude");
+    page.writtenBy = u"Claude"_s;
     return page;
 }
 
@@ -95,7 +96,7 @@ QString outline(const QList<PageNode> &nodes)
             QStringList children;
             for (const PageNode &child : *node.children) {
                 if (child.children)
-                    return QStringLiteral("grandchildren present");
+                    return u"grandchildren present"_s;
                 children << child.page.title;
             }
             part += u'(' + children.join(u' ') + u')';
@@ -116,14 +117,13 @@ private Q_SLOTS:
     {
         const LocalPage page = fullPage();
         const QJsonObject json = page.toJson();
-        QCOMPARE(json.value("id").toString(), QStringLiteral("0B7C2E9A-3F1D-4C55-9E2A-6D1F0A8B4C21"));
-        QCOMPARE(json.value("parentID").toString(), QStringLiteral("5D1E0C7A-1111-4222-8333-444455556666"));
-        QCOMPARE(json.value("related").toArray().first().toString(),
-                 QStringLiteral("FFEEDDCC-BBAA-4999-8888-777766665555"));
+        QCOMPARE(json.value("id").toString(), u"0B7C2E9A-3F1D-4C55-9E2A-6D1F0A8B4C21"_s);
+        QCOMPARE(json.value("parentID").toString(), u"5D1E0C7A-1111-4222-8333-444455556666"_s);
+        QCOMPARE(json.value("related").toArray().first().toString(), u"FFEEDDCC-BBAA-4999-8888-777766665555"_s);
         QCOMPARE(json.value("editedAt").toDouble(), 736250400.25); // seconds since 2001
-        QCOMPARE(json.value("kind").toString(), QStringLiteral("spec"));
-        QCOMPARE(json.value("status").toString(), QStringLiteral("design"));
-        QCOMPARE(json.value("serverEditedAt").toString(), QStringLiteral("2024-05-01T10:00:00.123456+00:00"));
+        QCOMPARE(json.value("kind").toString(), u"spec"_s);
+        QCOMPARE(json.value("status").toString(), u"design"_s);
+        QCOMPARE(json.value("serverEditedAt").toString(), u"2024-05-01T10:00:00.123456+00:00"_s);
         QCOMPARE(json.size(), 18);
 
         // Through the bytes of a file, as the cache stores it.
@@ -151,16 +151,16 @@ private Q_SLOTS:
         QTest::addColumn<PageKind>("expectedKind");
         QTest::addColumn<PageStatus>("expectedStatus");
         const QJsonValue absent(QJsonValue::Undefined);
-        QTest::newRow("neither: a draft guide") << absent << absent << PageKind(PageKind::doc)
-                                                << PageStatus(PageStatus::draft);
-        QTest::newRow("spec without status: concept") << QJsonValue("spec") << absent << PageKind(PageKind::spec)
-                                                      << PageStatus(PageStatus::concept_);
-        QTest::newRow("decision without status") << QJsonValue("decision") << absent
-                                                 << PageKind(PageKind::decision) << PageStatus(PageStatus::proposed);
-        QTest::newRow("status without kind stays") << absent << QJsonValue("published") << PageKind(PageKind::doc)
-                                                   << PageStatus(PageStatus::published);
-        QTest::newRow("old spec status done") << QJsonValue("spec") << QJsonValue("done") << PageKind(PageKind::spec)
-                                              << PageStatus(PageStatus::launched);
+        QTest::newRow("neither: a draft guide")
+            << absent << absent << PageKind(PageKind::doc) << PageStatus(PageStatus::draft);
+        QTest::newRow("spec without status: concept")
+            << QJsonValue("spec") << absent << PageKind(PageKind::spec) << PageStatus(PageStatus::concept_);
+        QTest::newRow("decision without status")
+            << QJsonValue("decision") << absent << PageKind(PageKind::decision) << PageStatus(PageStatus::proposed);
+        QTest::newRow("status without kind stays")
+            << absent << QJsonValue("published") << PageKind(PageKind::doc) << PageStatus(PageStatus::published);
+        QTest::newRow("old spec status done")
+            << QJsonValue("spec") << QJsonValue("done") << PageKind(PageKind::spec) << PageStatus(PageStatus::launched);
         QTest::newRow("null kind counts as missing") << QJsonValue(QJsonValue::Null) << QJsonValue("ready")
                                                      << PageKind(PageKind::doc) << PageStatus(PageStatus::ready);
     }
@@ -218,15 +218,15 @@ private Q_SLOTS:
         QCOMPARE(page.id, pageID);
         QVERIFY(!page.parentID);
         QCOMPARE(page.status, PageStatus(PageStatus::design)); // review, normalized for a spec
-        QCOMPARE(page.editedAt, someInstant);                  // microseconds cut
-        QCOMPARE(page.serverEditedAt, QStringLiteral("2024-05-01T10:00:00.250123+00:00"));
+        QCOMPARE(page.editedAt, someInstant); // microseconds cut
+        QCOMPARE(page.serverEditedAt, u"2024-05-01T10:00:00.250123+00:00"_s);
         QVERIFY(!page.dirty);
         QCOMPARE(page.revision, 0);
         QCOMPARE(page.number, 7);
         QVERIFY(!page.area);
         QVERIFY(page.related.isEmpty());
-        QCOMPARE(page.writtenBy, QStringLiteral("Claude"));
-        QCOMPARE(page.content, QStringLiteral("# Exportar"));
+        QCOMPARE(page.writtenBy, u"Claude"_s);
+        QCOMPARE(page.content, u"# Exportar"_s);
 
         // Without its text, with a decision's draft and a timestamp that
         // does not parse.
@@ -240,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(other.content, QString());
         QCOMPARE(other.status, PageStatus(PageStatus::draft));
         QCOMPARE(other.editedAt, now);
-        QCOMPARE(other.serverEditedAt, QStringLiteral("ayer"));
+        QCOMPARE(other.serverEditedAt, u"ayer"_s);
         QCOMPARE(other.related, QList<QUuid>{relatedID});
     }
 
@@ -276,12 +276,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::newRow("spec without status") << PageKind(PageKind::spec) << std::optional<PageStatus>()
                                              << PageStatus(PageStatus::concept_) << "Sin título";
-        QTest::newRow("idea phase allowed") << PageKind(PageKind::spec)
-                                            << std::optional<PageStatus>(PageStatus::research)
-                                            << PageStatus(PageStatus::research) << "Sin título";
-        QTest::newRow("decision asked as concept") << PageKind(PageKind::decision)
-                                                   << std::optional<PageStatus>(PageStatus::concept_)
-                                                   << PageStatus(PageStatus::proposed) << "Sin título";
+        QTest::newRow("idea phase allowed")
+            << PageKind(PageKind::spec) << std::optional<PageStatus>(PageStatus::research)
+            << PageStatus(PageStatus::research) << "Sin título";
+        QTest::newRow("decision asked as concept")
+            << PageKind(PageKind::decision) << std::optional<PageStatus>(PageStatus::concept_)
+            << PageStatus(PageStatus::proposed) << "Sin título";
         QTest::newRow("version") << PageKind(PageKind::changelog) << std::optional<PageStatus>()
                                  << PageStatus(PageStatus::draft) << "Versión ";
         QTest::newRow("ready guide") << PageKind(PageKind::doc) << std::optional<PageStatus>(PageStatus::ready)
@@ -314,7 +314,7 @@ private Q_SLOTS:
         changed[2].serverEditedAt.reset();
         changed[3].editedAt = page.editedAt.addMSecs(1);
         changed[4].related = {parentID, relatedID}; // same ids, other order
-        changed[5].area = QString();                 // present but empty
+        changed[5].area = QString(); // present but empty
         changed[6].position = 2.2500001;
         changed[7].writtenBy.reset();
         for (const LocalPage &other : std::as_const(changed))
@@ -325,13 +325,13 @@ private Q_SLOTS:
     {
         LocalPage page = fullPage();
         page.slug.clear();
-        page.title = QStringLiteral("Plan de lanzamiento");
-        QCOMPARE(page.summary().slug, QStringLiteral("plan-de-lanzamiento"));
-        page.slug = QStringLiteral("viejo");
-        QCOMPARE(page.summary().slug, QStringLiteral("viejo"));
+        page.title = u"Plan de lanzamiento"_s;
+        QCOMPARE(page.summary().slug, u"plan-de-lanzamiento"_s);
+        page.slug = u"viejo"_s;
+        QCOMPARE(page.summary().slug, u"viejo"_s);
 
         const PageSummary summary = page.summary();
-        QCOMPARE(summary.code(), QStringLiteral("S-12"));
+        QCOMPARE(summary.code(), u"S-12"_s);
         QCOMPARE(summary.related, page.related);
         QCOMPARE(summary.editedAt, page.editedAt);
         QCOMPARE(summary.parentID, page.parentID);
@@ -339,7 +339,7 @@ private Q_SLOTS:
         PageSummary version = summary;
         version.kind = PageKind::changelog;
         version.number = 7;
-        QCOMPARE(version.code(), QStringLiteral("V-7"));
+        QCOMPARE(version.code(), u"V-7"_s);
         version.number.reset();
         QCOMPARE(version.code(), std::nullopt);
     }

@@ -9,14 +9,16 @@
 
 #include <QJsonArray>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 namespace {
 
-const QStringList linkKeys{"logo_url", "github_repo", "github_synced_at", "vercel_project_id",
-                           "vercel_project_name", "vercel_team_id", "expo_app_id", "expo_app_name",
-                           "appstore_app_id", "appstore_app_name", "play_package", "supabase_project_ref",
-                           "supabase_project_name"};
+const QStringList linkKeys{
+    "logo_url",       "github_repo",          "github_synced_at",     "vercel_project_id", "vercel_project_name",
+    "vercel_team_id", "expo_app_id",          "expo_app_name",        "appstore_app_id",   "appstore_app_name",
+    "play_package",   "supabase_project_ref", "supabase_project_name"};
 
 QJsonObject productRow()
 {
@@ -67,7 +69,7 @@ private Q_SLOTS:
             QCOMPARE(json.value("figma_files"), QJsonValue(QJsonArray()));
             for (const QString &key : linkKeys)
                 QVERIFY2(!json.contains(key), qPrintable(key));
-            QCOMPARE(json.value("id").toString(), QStringLiteral("6F1C2B3A-4D5E-4F60-8A7B-9C0D1E2F3A4B"));
+            QCOMPARE(json.value("id").toString(), u"6F1C2B3A-4D5E-4F60-8A7B-9C0D1E2F3A4B"_s);
             QCOMPARE(Product::fromJson(json), product);
         }
     }
@@ -78,12 +80,13 @@ private Q_SLOTS:
     {
         QJsonObject row = productRow();
         for (const QString &key : linkKeys)
-            row.insert(key, QStringLiteral("valor de ") + key);
-        row.insert("figma_files", QJsonArray{QJsonObject{{"key", "AbC123"}, {"name", "Pantallas"}},
-                                             QJsonObject{{"key", "zz9"}, {"name", "Iconos"}}});
+            row.insert(key, u"valor de "_s + key);
+        row.insert("figma_files",
+                   QJsonArray{QJsonObject{{"key", "AbC123"}, {"name", "Pantallas"}},
+                              QJsonObject{{"key", "zz9"}, {"name", "Iconos"}}});
         const Product product = Product::fromJson(row);
-        QCOMPARE(product.vercelTeamID, QStringLiteral("valor de vercel_team_id"));
-        QCOMPARE(product.appStoreAppName, QStringLiteral("valor de appstore_app_name"));
+        QCOMPARE(product.vercelTeamID, u"valor de vercel_team_id"_s);
+        QCOMPARE(product.appStoreAppName, u"valor de appstore_app_name"_s);
         QCOMPARE(product.figmaFiles.size(), 2);
         QCOMPARE(product.figmaFiles[1], (FigmaFileRef{"zz9", "Iconos"}));
 
@@ -102,7 +105,7 @@ private Q_SLOTS:
         a.figmaFiles = {{"k1", "Pantallas"}};
         Product b = a;
         QCOMPARE(a, b);
-        b.figmaFiles[0].name = QStringLiteral("Pantallas v2");
+        b.figmaFiles[0].name = u"Pantallas v2"_s;
         QVERIFY(a != b);
         b.figmaFiles = {};
         QVERIFY(a != b);
@@ -114,18 +117,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QJsonValue>("value");
         const QJsonValue remove(QJsonValue::Undefined);
-        QTest::newRow("product without icon") << "product" << "icon" << remove;
-        QTest::newRow("product without slug") << "product" << "slug" << remove;
-        QTest::newRow("product link not text") << "product" << "github_repo" << QJsonValue(3);
-        QTest::newRow("figma files not a list") << "product" << "figma_files" << QJsonValue("a");
-        QTest::newRow("figma file without name")
-            << "product" << "figma_files" << QJsonValue(QJsonArray{QJsonObject{{"key", "k"}}});
-        QTest::newRow("figma file not an object") << "product" << "figma_files" << QJsonValue(QJsonArray{"k"});
-        QTest::newRow("product short workspace id") << "product" << "workspace_id" << QJsonValue("1111");
-        QTest::newRow("template unknown kind") << "template" << "kind" << QJsonValue("idea");
-        QTest::newRow("template kind in capitals") << "template" << "kind" << QJsonValue("Doc");
-        QTest::newRow("template without idea") << "template" << "idea" << remove;
-        QTest::newRow("template null content") << "template" << "content" << QJsonValue(QJsonValue::Null);
+        QTest::newRow("product without icon") << "product"
+                                              << "icon" << remove;
+        QTest::newRow("product without slug") << "product"
+                                              << "slug" << remove;
+        QTest::newRow("product link not text") << "product"
+                                               << "github_repo" << QJsonValue(3);
+        QTest::newRow("figma files not a list") << "product"
+                                                << "figma_files" << QJsonValue("a");
+        QTest::newRow("figma file without name") << "product"
+                                                 << "figma_files" << QJsonValue(QJsonArray{QJsonObject{{"key", "k"}}});
+        QTest::newRow("figma file not an object") << "product"
+                                                  << "figma_files" << QJsonValue(QJsonArray{"k"});
+        QTest::newRow("product short workspace id") << "product"
+                                                    << "workspace_id" << QJsonValue("1111");
+        QTest::newRow("template unknown kind") << "template"
+                                               << "kind" << QJsonValue("idea");
+        QTest::newRow("template kind in capitals") << "template"
+                                                   << "kind" << QJsonValue("Doc");
+        QTest::newRow("template without idea") << "template"
+                                               << "idea" << remove;
+        QTest::newRow("template null content") << "template"
+                                               << "content" << QJsonValue(QJsonValue::Null);
     }
     void badRowsFailToDecode()
     {
@@ -144,16 +157,15 @@ private Q_SLOTS:
         QCOMPARE(pageTemplate.kind, PageKind(PageKind::spec));
         QVERIFY(pageTemplate.idea);
         QCOMPARE(PageTemplate::fromJson(pageTemplate.toJson()), pageTemplate);
-        QCOMPARE(pageTemplate.toJson().value("workspace_id").toString(),
-                 QStringLiteral("11111111-2222-4333-8444-555555555555"));
+        QCOMPARE(pageTemplate.toJson().value("workspace_id").toString(), u"11111111-2222-4333-8444-555555555555"_s);
         QCOMPARE(QString(PageTemplate::columns).split(u',').size(), pageTemplate.toJson().size());
 
         const Workspace workspace = Workspace::fromJson(
             QJsonObject{{"id", "11111111-2222-4333-8444-555555555555"}, {"name", "Casa"}, {"plan", "free"}});
         QCOMPARE(Workspace::fromJson(workspace.toJson()), workspace);
-        QVERIFY_THROWS_EXCEPTION(Json::DecodeError,
-                                 Workspace::fromJson(QJsonObject{{"id", "11111111-2222-4333-8444-555555555555"},
-                                                                 {"name", "Casa"}}));
+        QVERIFY_THROWS_EXCEPTION(
+            Json::DecodeError,
+            Workspace::fromJson(QJsonObject{{"id", "11111111-2222-4333-8444-555555555555"}, {"name", "Casa"}}));
     }
 
     void versionDateReadsBackendTimestamps()

@@ -5,8 +5,9 @@
 
 #include <QSet>
 
-using namespace tavorn;
+using namespace Qt::StringLiterals;
 
+using namespace tavorn;
 
 class TestVocabulary : public QObject
 {
@@ -52,9 +53,9 @@ private Q_SLOTS:
             QCOMPARE(kind.sortOrder(), i);
             QCOMPARE(PageKind::fromRawValue(kind.rawValue()), kind);
         }
-        const QStringList statusNames{"research", "discovery", "concept", "design", "build", "launched",
-                                      "idea", "draft", "review", "approved", "done", "proposed",
-                                      "accepted", "rejected", "superseded", "ready", "published"};
+        const QStringList statusNames{"research", "discovery", "concept",    "design",   "build",    "launched",
+                                      "idea",     "draft",     "review",     "approved", "done",     "proposed",
+                                      "accepted", "rejected",  "superseded", "ready",    "published"};
         QCOMPARE(PageStatus::allCases().size(), statusNames.size());
         QSet<PageStatus> seen;
         for (int i = 0; i < statusNames.size(); ++i) {
@@ -77,14 +78,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::newRow("spec starts as concept, not first phase")
             << PageKind(PageKind::spec) << "research discovery concept design build launched"
-            << PageStatus(PageStatus::concept_) << "" << "S";
+            << PageStatus(PageStatus::concept_) << ""
+            << "S";
         QTest::newRow("decision") << PageKind(PageKind::decision) << "proposed accepted rejected superseded"
-                                  << PageStatus(PageStatus::proposed) << "" << "D";
+                                  << PageStatus(PageStatus::proposed) << ""
+                                  << "D";
         QTest::newRow("version has a title to finish")
-            << PageKind(PageKind::changelog) << "draft published" << PageStatus(PageStatus::draft)
-            << "Versión " << "V";
-        QTest::newRow("guide") << PageKind(PageKind::doc) << "draft ready" << PageStatus(PageStatus::draft)
-                               << "" << "G";
+            << PageKind(PageKind::changelog) << "draft published" << PageStatus(PageStatus::draft) << "Versión "
+            << "V";
+        QTest::newRow("guide") << PageKind(PageKind::doc) << "draft ready" << PageStatus(PageStatus::draft) << ""
+                               << "G";
     }
     void kindsHaveTheirStatusesAndStart()
     {
@@ -111,8 +114,8 @@ private Q_SLOTS:
         QTest::addColumn<PageStatus>("stored");
         QTest::addColumn<PageStatus>("shown");
         const QHash<PageStatus, PageStatus> specMapping{
-            {PageStatus::idea, PageStatus::research},   {PageStatus::draft, PageStatus::concept_},
-            {PageStatus::review, PageStatus::design},   {PageStatus::approved, PageStatus::design},
+            {PageStatus::idea, PageStatus::research}, {PageStatus::draft, PageStatus::concept_},
+            {PageStatus::review, PageStatus::design}, {PageStatus::approved, PageStatus::design},
             {PageStatus::done, PageStatus::launched},
         };
         // Every stored status for every kind: only a spec's five old
@@ -147,10 +150,10 @@ private Q_SLOTS:
             if (status.isPhase())
                 phaseNames << status.rawValue();
         }
-        QCOMPARE(phaseNames.join(u' '), QStringLiteral("research discovery concept design build launched"));
+        QCOMPARE(phaseNames.join(u' '), u"research discovery concept design build launched"_s);
         QVERIFY(!PageStatus(PageStatus::idea).isIdea());
-        QCOMPARE(PageStatus(PageStatus::concept_).pmRole(), QStringLiteral("Recorta a lo mínimo que resuelve el problema"));
-        QCOMPARE(PageStatus(PageStatus::build).exitCriteria(), QStringLiteral("Criterios cumplidos y publicada en una versión"));
+        QCOMPARE(PageStatus(PageStatus::concept_).pmRole(), u"Recorta a lo mínimo que resuelve el problema"_s);
+        QCOMPARE(PageStatus(PageStatus::build).exitCriteria(), u"Criterios cumplidos y publicada en una versión"_s);
     }
 
     void tintsFollowThePalette()

@@ -134,8 +134,8 @@ private Q_SLOTS:
         const auto headers = view.list()->headers();
         QCOMPARE(headers.size(), 3);
         QCOMPARE(static_cast<ListSectionHeader *>(headers.first())->count(), 2);
-        QCOMPARE(rowTitles(view), (QStringList{u"Propuesta nueva"_qs, u"Propuesta vieja"_qs, u"Rechazada vieja"_qs,
-                                               u"Sustituida"_qs}));
+        QCOMPARE(rowTitles(view),
+                 (QStringList{u"Propuesta nueva"_qs, u"Propuesta vieja"_qs, u"Rechazada vieja"_qs, u"Sustituida"_qs}));
     }
 
     void kindListTexts_data()
@@ -192,7 +192,8 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        const LocalPage withArea = addPage(f, p.id, PageKind::spec, u"Con área"_qs, u"Pagos"_qs, PageStatus::discovery, 1);
+        const LocalPage withArea
+            = addPage(f, p.id, PageKind::spec, u"Con área"_qs, u"Pagos"_qs, PageStatus::discovery, 1);
         addPage(f, p.id, PageKind::spec, u"Sin área"_qs, std::nullopt, PageStatus::research, 2);
         addPage(f, p.id, PageKind::spec, u"Ya en concepto"_qs, std::nullopt, PageStatus::concept_);
         IdeasListView view(f.state);
@@ -242,8 +243,9 @@ private Q_SLOTS:
         QStringList chipNames;
         for (const StyledButton *chip : view.chips())
             chipNames.append(chip->accessibleName() + u" "_qs + chip->toolTip());
-        QCOMPARE(chipNames, (QStringList{u"Todo Ver todas las páginas del área"_qs, u"Specs Ver solo: Specs"_qs,
-                                         u"Guías de ayuda Ver solo: Guías de ayuda"_qs}));
+        QCOMPARE(chipNames,
+                 (QStringList{u"Todo Ver todas las páginas del área"_qs, u"Specs Ver solo: Specs"_qs,
+                              u"Guías de ayuda Ver solo: Guías de ayuda"_qs}));
         QCOMPARE(rowTitles(view), (QStringList{u"Cobro"_qs, u"Reembolsos"_qs, u"Cómo pagar"_qs}));
 
         view.chips()[2]->click();
@@ -280,9 +282,9 @@ private Q_SLOTS:
         addPage(f, p.id, PageKind::spec, u"Cobro"_qs, u"Pagos"_qs);
         f.state.setScreen(AppScreen::area(u"Pagos"_qs));
         AreaListView view(f.state, u"Pagos"_qs);
-        QCOMPARE(menuTitles(view.newPageMenu()), (QStringList{u"Nueva spec"_qs, u"Spec: Lanzamiento"_qs,
-                                                              u"Nueva decisión"_qs, u"Decisión: ADR"_qs,
-                                                              u"Nueva guía de ayuda"_qs}));
+        QCOMPARE(menuTitles(view.newPageMenu()),
+                 (QStringList{u"Nueva spec"_qs, u"Spec: Lanzamiento"_qs, u"Nueva decisión"_qs, u"Decisión: ADR"_qs,
+                              u"Nueva guía de ayuda"_qs}));
         QVERIFY(triggered(view.newPageMenu(), u"Decisión: ADR"_qs));
         auto opened = f.state.localPage(*f.state.selectedPageID());
         QCOMPARE(opened->kind, PageKind(PageKind::decision));

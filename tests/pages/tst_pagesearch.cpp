@@ -4,10 +4,10 @@
 #include "pages/PageSearch.h"
 #include "pages/PageSearchModel.h"
 #include "platform/UserDefaults.h"
-#include "ui/window/MainView.h"
-#include "ui/window/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/ThemeApplier.h"
+#include "ui/window/MainView.h"
+#include "ui/window/SheetPresenter.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -56,8 +56,9 @@ QList<PageSummary> fixturePages()
 struct Palette
 {
     explicit Palette(QList<PageSummary> pages = fixturePages())
-        : search(u"Ir a una página"_qs, std::move(pages), [this](const PageSummary &page) { chosen.append(page); },
-                 [this] { ++cancelled; })
+        : search(
+            u"Ir a una página"_qs, std::move(pages), [this](const PageSummary &page) { chosen.append(page); },
+            [this] { ++cancelled; })
     {
         search.show();
         QApplication::setActiveWindow(&search);
@@ -82,9 +83,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("expected");
-        const QStringList everything = {u"Pagos con tarjeta"_qs, u"Página de inicio"_qs,  u"Café para el equipo"_qs,
-                                        u"Notas de la 2.0"_qs,   u"Registro"_qs,          u"cafe sin acento"_qs,
-                                        u"Disen\u0303o del panel"_qs, u"Empate uno"_qs, u"Empate dos"_qs};
+        const QStringList everything = {u"Pagos con tarjeta"_qs,      u"Página de inicio"_qs, u"Café para el equipo"_qs,
+                                        u"Notas de la 2.0"_qs,        u"Registro"_qs,         u"cafe sin acento"_qs,
+                                        u"Disen\u0303o del panel"_qs, u"Empate uno"_qs,       u"Empate dos"_qs};
         QTest::newRow("empty: everything, newest first, ties as given") << QString() << everything;
         QTest::newRow("spaces and tabs only count as empty") << u"  \t "_qs << everything;
         QTest::newRow("title or area, newest first")
@@ -95,8 +96,7 @@ private Q_SLOTS:
             << u" \tpagos  "_qs << QStringList{u"Pagos con tarjeta"_qs, u"Notas de la 2.0"_qs};
         QTest::newRow("an accent typed finds only the accented word")
             << u"café"_qs << QStringList{u"Café para el equipo"_qs};
-        QTest::newRow("no accent typed misses the accented word")
-            << u"cafe"_qs << QStringList{u"cafe sin acento"_qs};
+        QTest::newRow("no accent typed misses the accented word") << u"cafe"_qs << QStringList{u"cafe sin acento"_qs};
         QTest::newRow("accented capitals") << u"PÁGINA"_qs << QStringList{u"Página de inicio"_qs};
         QTest::newRow("unaccented misses the accented capital") << u"pagina"_qs << QStringList{};
         QTest::newRow("composed query finds a decomposed title")
@@ -104,15 +104,14 @@ private Q_SLOTS:
         QTest::newRow("kind label: every page of the kind")
             << u"guía de ayuda"_qs
             << QStringList{u"Página de inicio"_qs, u"cafe sin acento"_qs, u"Empate uno"_qs, u"Empate dos"_qs};
-        QTest::newRow("part of kind labels") << u"sión"_qs
-                                             << QStringList{u"Café para el equipo"_qs, u"Notas de la 2.0"_qs};
+        QTest::newRow("part of kind labels")
+            << u"sión"_qs << QStringList{u"Café para el equipo"_qs, u"Notas de la 2.0"_qs};
         QTest::newRow("code in lower case") << u"s-7"_qs << QStringList{u"Pagos con tarjeta"_qs};
         QTest::newRow("whole code only") << u"S-70"_qs << QStringList{u"Registro"_qs};
         QTest::newRow("code missing its last digit") << u"G-1"_qs << QStringList{};
         QTest::newRow("code with a leading zero") << u"D-03"_qs << QStringList{};
         QTest::newRow("area alone") << u"oficina"_qs << QStringList{u"Café para el equipo"_qs};
-        QTest::newRow("ties keep the given order")
-            << u"empate"_qs << QStringList{u"Empate uno"_qs, u"Empate dos"_qs};
+        QTest::newRow("ties keep the given order") << u"empate"_qs << QStringList{u"Empate uno"_qs, u"Empate dos"_qs};
         QTest::newRow("nothing") << u"xyz"_qs << QStringList{};
     }
     void matchingAndOrder()

@@ -152,9 +152,12 @@ private Q_SLOTS:
         auto early = clock.createTimer();
         auto repeating = clock.createTimer();
         repeating->setSingleShot(false);
-        QObject::connect(late.get(), &ClockTimer::timeout, [&] { fired << u"late@%1"_qs.arg(start.msecsTo(clock.now())); });
-        QObject::connect(early.get(), &ClockTimer::timeout, [&] { fired << u"early@%1"_qs.arg(start.msecsTo(clock.now())); });
-        QObject::connect(repeating.get(), &ClockTimer::timeout, [&] { fired << u"tick@%1"_qs.arg(start.msecsTo(clock.now())); });
+        QObject::connect(late.get(), &ClockTimer::timeout,
+                         [&] { fired << u"late@%1"_qs.arg(start.msecsTo(clock.now())); });
+        QObject::connect(early.get(), &ClockTimer::timeout,
+                         [&] { fired << u"early@%1"_qs.arg(start.msecsTo(clock.now())); });
+        QObject::connect(repeating.get(), &ClockTimer::timeout,
+                         [&] { fired << u"tick@%1"_qs.arg(start.msecsTo(clock.now())); });
         late->start(500ms);
         early->start(200ms);
         repeating->start(300ms);

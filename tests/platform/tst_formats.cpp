@@ -4,6 +4,8 @@
 #include "platform/Text.h"
 #include "platform/Uuid.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 class FormatsTest : public QObject
@@ -13,8 +15,8 @@ private Q_SLOTS:
     void uuidBothCases()
     {
         const QUuid id = *Uuid::parse(u"0B7C2E9A-3F1D-4C55-9E2A-6D1F0A8B4C21");
-        QCOMPARE(Uuid::lower(id), QStringLiteral("0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21"));
-        QCOMPARE(Uuid::upper(id), QStringLiteral("0B7C2E9A-3F1D-4C55-9E2A-6D1F0A8B4C21"));
+        QCOMPARE(Uuid::lower(id), u"0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21"_s);
+        QCOMPARE(Uuid::upper(id), u"0B7C2E9A-3F1D-4C55-9E2A-6D1F0A8B4C21"_s);
         QCOMPARE(Uuid::parse(Uuid::lower(id)), id);
     }
 
@@ -48,7 +50,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("fraction");
         QTest::addColumn<qint64>("expectedMs"); // -1: rejected
-        const qint64 base = 1714557600000LL;    // 2024-05-01T10:00:00Z
+        const qint64 base = 1714557600000LL; // 2024-05-01T10:00:00Z
         const int optional = int(IsoDate::Fraction::Optional);
         const int forbidden = int(IsoDate::Fraction::Forbidden);
         const int required = int(IsoDate::Fraction::Required);
@@ -86,14 +88,14 @@ private Q_SLOTS:
     void isoFormat()
     {
         const QDateTime instant = QDateTime::fromMSecsSinceEpoch(1714557600007LL, Qt::UTC);
-        QCOMPARE(IsoDate::formatUtcMillis(instant), QStringLiteral("2024-05-01T10:00:00.007Z"));
-        QCOMPARE(IsoDate::formatUtc(instant.toOffsetFromUtc(7200)), QStringLiteral("2024-05-01T10:00:00Z"));
+        QCOMPARE(IsoDate::formatUtcMillis(instant), u"2024-05-01T10:00:00.007Z"_s);
+        QCOMPARE(IsoDate::formatUtc(instant.toOffsetFromUtc(7200)), u"2024-05-01T10:00:00Z"_s);
     }
 
     void graphemes()
     {
-        const QString flag = QStringLiteral("🇪🇸");
-        const QString accented = QStringLiteral("e\u0301");
+        const QString flag = u"🇪🇸"_s;
+        const QString accented = u"e\u0301"_s;
         QCOMPARE(Text::graphemeCount(flag + accented + u"ab"_qs), 4);
         QCOMPARE(Text::leftGraphemes(flag + accented + u"ab"_qs, 2), flag + accented);
         QCOMPARE(Text::leftGraphemes(u"ab"_qs, 5), u"ab"_qs);
@@ -102,16 +104,17 @@ private Q_SLOTS:
 
     void trims()
     {
-        const QString text = QStringLiteral(" \t\n x \u00a0\t ");
-        QCOMPARE(Text::trimBlanks(text), QStringLiteral("\n x \u00a0"));
-        QCOMPARE(Text::trimWhitespace(text), QStringLiteral("x"));
+        const QString text = u" \t\n x \u00a0\t "_s;
+        QCOMPARE(Text::trimBlanks(text), u"\n x \u00a0"_s);
+        QCOMPARE(Text::trimWhitespace(text), u"x"_s);
     }
 
     void spanishOrdering()
     {
         QStringList names{u"Área 10"_qs, u"área 2"_qs, u"Zeta"_qs, u"1.10"_qs, u"1.9"_qs, u"Ñu"_qs, u"Nube"_qs};
         std::sort(names.begin(), names.end(), Text::localizedStandardLess);
-        QCOMPARE(names, (QStringList{u"1.9"_qs, u"1.10"_qs, u"área 2"_qs, u"Área 10"_qs, u"Nube"_qs, u"Ñu"_qs, u"Zeta"_qs}));
+        QCOMPARE(names,
+                 (QStringList{u"1.9"_qs, u"1.10"_qs, u"área 2"_qs, u"Área 10"_qs, u"Nube"_qs, u"Ñu"_qs, u"Zeta"_qs}));
     }
 
     void folding()

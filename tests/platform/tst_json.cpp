@@ -26,14 +26,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("type");
-        QTest::newRow("missing required") << "missing" << "string";
-        QTest::newRow("null required") << "null" << "string";
-        QTest::newRow("number as text") << "n" << "string";
-        QTest::newRow("text as number") << "s" << "int";
-        QTest::newRow("fraction as int") << "d" << "int";
-        QTest::newRow("bad uuid") << "s" << "uuid";
-        QTest::newRow("optional of wrong type") << "n" << "optional-string";
-        QTest::newRow("list with a bad element") << "mixed" << "list";
+        QTest::newRow("missing required") << "missing"
+                                          << "string";
+        QTest::newRow("null required") << "null"
+                                       << "string";
+        QTest::newRow("number as text") << "n"
+                                        << "string";
+        QTest::newRow("text as number") << "s"
+                                        << "int";
+        QTest::newRow("fraction as int") << "d"
+                                         << "int";
+        QTest::newRow("bad uuid") << "s"
+                                  << "uuid";
+        QTest::newRow("optional of wrong type") << "n"
+                                                << "optional-string";
+        QTest::newRow("list with a bad element") << "mixed"
+                                                 << "list";
     }
     void rejects()
     {

@@ -68,9 +68,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("sign");
-        QTest::newRow("numeric parts") << "0.1.10" << "0.1.9" << 1;
-        QTest::newRow("equal") << "1.0" << "1.0.0" << 0;
-        QTest::newRow("older") << "0.9" << "1.0" << -1;
+        QTest::newRow("numeric parts") << "0.1.10"
+                                       << "0.1.9" << 1;
+        QTest::newRow("equal") << "1.0"
+                               << "1.0.0" << 0;
+        QTest::newRow("older") << "0.9"
+                               << "1.0" << -1;
     }
     void versionOrder()
     {

@@ -21,12 +21,14 @@
 
 namespace tavorn::test {
 
+using namespace Qt::StringLiterals;
+
 struct SignedInBackend
 {
     devbackend::DevBackend backend;
     MemoryKeychain keychain;
-    QString email = QStringLiteral("ana@example.com");
-    QString password = QStringLiteral("una-clave-larga-1");
+    QString email = u"ana@example.com"_s;
+    QString password = u"una-clave-larga-1"_s;
     QUuid userID;
     QUuid workspaceID;
     std::unique_ptr<SupabaseClient> client;
@@ -39,8 +41,8 @@ struct SignedInBackend
         userID = *Uuid::parse(*backend.createUser(email, password));
         client = makeClient(clock);
         blockingWait(client->signIn(email, password));
-        const QJsonArray workspaces = blockingWait(client->select(QStringLiteral("workspaces")));
-        workspaceID = *Uuid::parse(workspaces.first().toObject().value(QStringLiteral("id")).toString());
+        const QJsonArray workspaces = blockingWait(client->select(u"workspaces"_s));
+        workspaceID = *Uuid::parse(workspaces.first().toObject().value(u"id"_s).toString());
     }
 
     // A second client for the same backend, sharing the keychain (and so
@@ -54,16 +56,15 @@ struct SignedInBackend
 
     Product addProduct(const QString &name)
     {
-        const QJsonObject values{{QStringLiteral("workspace_id"), Uuid::lower(workspaceID)},
-                                 {QStringLiteral("name"), name},
-                                 {QStringLiteral("slug"), name.toLower()}};
-        return Product::fromJson(blockingWait(client->insert(QStringLiteral("products"), values)));
+        const QJsonObject values{
+            {u"workspace_id"_s, Uuid::lower(workspaceID)}, {u"name"_s, name}, {u"slug"_s, name.toLower()}};
+        return Product::fromJson(blockingWait(client->insert(u"products"_s, values)));
     }
 
     // Writes a page as another device would, and gives back its row.
     ServerPage writePage(const LocalPage &page)
     {
-        const QJsonValue row = blockingWait(client->rpc(QStringLiteral("sync_page"), SyncEngine::syncPageParams(page)));
+        const QJsonValue row = blockingWait(client->rpc(u"sync_page"_s, SyncEngine::syncPageParams(page)));
         return ServerPage::fromJson(row.toObject());
     }
 
@@ -80,15 +81,16 @@ struct SignedInBackend
 
     std::optional<QJsonObject> serverRow(const QUuid &pageID) const
     {
-        for (const QJsonValue &row : backend.allRows(QStringLiteral("pages"))) {
-            if (row.toObject().value(QStringLiteral("id")).toString() == Uuid::lower(pageID))
+        for (const QJsonValue &row : backend.allRows(u"pages"_s)) {
+            if (row.toObject().value(u"id"_s).toString() == Uuid::lower(pageID))
                 return row.toObject();
         }
         return std::nullopt;
     }
 
     // Requests with this method and path whose decoded query contains `part`.
-    QList<devbackend::LoggedRequest> requests(const QString &method, const QString &path, const QString &part = {}) const
+    QList<devbackend::LoggedRequest> requests(const QString &method, const QString &path,
+                                              const QString &part = {}) const
     {
         QList<devbackend::LoggedRequest> found;
         for (const devbackend::LoggedRequest &entry : backend.requestLog().entries()) {

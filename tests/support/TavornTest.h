@@ -31,15 +31,15 @@ QString outputDir();
 
 // Like QTEST_MAIN, with an isolated home and a QApplication (widgets work
 // offscreen).
-#define TAVORN_TEST_MAIN(TestClass)                                 \
-    int main(int argc, char *argv[])                                \
-    {                                                               \
-        QTemporaryDir home;                                         \
-        tavorn::test::isolateProcess(home);                         \
-        QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);     \
-        QApplication app(argc, argv);                               \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                    \
-        TestClass tc;                                               \
-        QTEST_SET_MAIN_SOURCE_PATH                                  \
-        return QTest::qExec(&tc, argc, argv);                       \
+#define TAVORN_TEST_MAIN(TestClass)                             \
+    int main(int argc, char *argv[])                            \
+    {                                                           \
+        QTemporaryDir home;                                     \
+        tavorn::test::isolateProcess(home);                     \
+        QApplication::setAttribute(Qt::AA_ShareOpenGLContexts); \
+        QApplication app(argc, argv);                           \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                \
+        TestClass tc;                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                              \
+        return QTest::qExec(&tc, argc, argv);                   \
     }

@@ -7,19 +7,19 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("tavorn-backend"));
+    QCoreApplication::setApplicationName(u"tavorn-backend"_s);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Backend local de Tavorn, solo en 127.0.0.1."));
+    parser.setApplicationDescription(u"Backend local de Tavorn, solo en 127.0.0.1."_s);
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Puerto (0 elige uno libre)."),
-                                        QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Carpeta de los datos."), QStringLiteral("DIR"));
-    const QCommandLineOption keyOption(QStringLiteral("anon-key"), QStringLiteral("Clave pública; sin ella se crea una al azar."),
-                                       QStringLiteral("K"));
+    const QCommandLineOption portOption(u"port"_s, u"Puerto (0 elige uno libre)."_s, u"N"_s, u"0"_s);
+    const QCommandLineOption dataOption(u"data"_s, u"Carpeta de los datos."_s, u"DIR"_s);
+    const QCommandLineOption keyOption(u"anon-key"_s, u"Clave pública; sin ella se crea una al azar."_s, u"K"_s);
     parser.addOptions({portOption, dataOption, keyOption});
     parser.process(app);
 

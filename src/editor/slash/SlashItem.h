@@ -13,16 +13,30 @@ namespace tavorn {
 // link to another page.
 struct SlashItem
 {
-    struct Prefix { QString text; bool operator==(const Prefix &) const = default; };
+    struct Prefix
+    {
+        QString text;
+        bool operator==(const Prefix &) const = default;
+    };
     struct Block
     {
         QString text;
         int cursor = 0; // caret after insertion, from the block's start
         bool operator==(const Block &) const = default;
     };
-    struct Module { PageModule module; bool operator==(const Module &) const = default; };
-    struct Image { bool operator==(const Image &) const = default; };
-    struct PageLink { bool operator==(const PageLink &) const = default; };
+    struct Module
+    {
+        PageModule module;
+        bool operator==(const Module &) const = default;
+    };
+    struct Image
+    {
+        bool operator==(const Image &) const = default;
+    };
+    struct PageLink
+    {
+        bool operator==(const PageLink &) const = default;
+    };
     using Action = std::variant<Prefix, Block, Module, Image, PageLink>;
 
     QString id;

@@ -1,7 +1,7 @@
 #include "editor/slash/SlashMenu.h"
 
-#include "editor/text/MarkdownKeys.h"
 #include "editor/slash/SlashMenuView.h"
+#include "editor/text/MarkdownKeys.h"
 #include "editor/text/MarkdownTextEdit.h"
 #include "platform/Text.h"
 
@@ -46,8 +46,8 @@ void SlashMenu::update()
         close();
         return;
     }
-    const auto found =
-        slashRange(m_view->text(), m_view->selection(), [this](int position) { return m_view->isInCode(position); });
+    const auto found
+        = slashRange(m_view->text(), m_view->selection(), [this](int position) { return m_view->isInCode(position); });
     if (!found) {
         close();
         return;

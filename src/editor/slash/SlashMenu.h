@@ -14,7 +14,6 @@ namespace tavorn {
 
 class MarkdownTextEdit;
 
-
 // The menu that "/" opens at the start of an empty paragraph: it follows the
 // typing, takes arrow keys, Return, Tab and Escape first, and hands the
 // chosen item with the range of the typed "/query". The keyboard focus never

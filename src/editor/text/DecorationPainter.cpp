@@ -33,7 +33,7 @@ struct Geometry
         if (next.isValid()) {
             const LineStyle *nextStyle = LiveStyling::lineStyle(next);
             bottom = view.document()->documentLayout()->blockBoundingRect(next).top()
-                     - (nextStyle ? nextStyle->paragraph.before : 0);
+                - (nextStyle ? nextStyle->paragraph.before : 0);
         } else {
             bottom = bounds.bottom() + (style ? style->paragraph.after : 0);
         }
@@ -88,7 +88,8 @@ void drawTable(QPainter &painter, const Geometry &g, QTextBlock block, Appearanc
     }
     if (rows.isEmpty())
         return;
-    const QRectF frame(rows.first().left(), rows.first().top(), table->width(), rows.last().bottom() - rows.first().top());
+    const QRectF frame(rows.first().left(), rows.first().top(), table->width(),
+                       rows.last().bottom() - rows.first().top());
     QPainterPath outline;
     outline.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     painter.fillPath(outline, Theme::color(EditorColors::tableFill, appearance));
@@ -135,7 +136,8 @@ void drawDecoration(QPainter &painter, const Geometry &g, const QTextBlock &bloc
         check.lineTo(box.left() + 6.5, box.bottom() - 3.5);
         check.lineTo(box.right() - 3.5, box.top() + 4);
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(Theme::color(Theme::onPrimaryNS, appearance), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(
+            QPen(Theme::color(Theme::onPrimaryNS, appearance), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(check);
         break;
     }

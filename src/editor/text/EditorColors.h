@@ -6,8 +6,8 @@
 namespace tavorn::EditorColors {
 
 // The editor's own pairs; the rest come from the theme.
-inline constexpr ColorPair faint{0x767676, 0xA5A5A0};      // markup of the paragraph being edited
-inline constexpr ColorPair hint{0x969696, 0x8A8A86};       // an italic line on its own
+inline constexpr ColorPair faint{0x767676, 0xA5A5A0}; // markup of the paragraph being edited
+inline constexpr ColorPair hint{0x969696, 0x8A8A86}; // an italic line on its own
 inline constexpr ColorPair codeBackground{0x333336, 0xEDEDEA};
 inline constexpr ColorPair link{0x8FB4FF, 0x2F6FD6};
 inline constexpr ColorPair selection{0xF0A445, 0xF0A445}; // drawn at a quarter opacity

@@ -8,13 +8,15 @@
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 // An image on its way to the page's upload: pasted, dropped or chosen.
 struct ImagePayload
 {
     QByteArray data;
     QString fileExtension; // "jpg" for JPEG, "png" for re-encoded images
-    QString contentType;   // such as "image/png"
-    QString name;          // the file name without its extension, or the given name
+    QString contentType; // such as "image/png"
+    QString name; // the file name without its extension, or the given name
 
     bool operator==(const ImagePayload &) const = default;
 
@@ -22,7 +24,7 @@ struct ImagePayload
     // other type or an unreadable file.
     static std::optional<ImagePayload> fromFile(const QString &path);
     // An in-memory image re-encoded as PNG.
-    static std::optional<ImagePayload> fromImage(const QImage &image, const QString &name = QStringLiteral("imagen"));
+    static std::optional<ImagePayload> fromImage(const QImage &image, const QString &name = u"imagen"_s);
 };
 
 } // namespace tavorn

@@ -47,10 +47,9 @@ QTextBlockFormat blockFormat(const ParagraphStyle &p, qreal previousAfter)
 
 bool sameGeometry(const QTextBlockFormat &a, const QTextBlockFormat &b)
 {
-    return a.leftMargin() == b.leftMargin() && a.textIndent() == b.textIndent()
-           && a.rightMargin() == b.rightMargin() && a.topMargin() == b.topMargin()
-           && a.bottomMargin() == b.bottomMargin() && a.lineHeight() == b.lineHeight()
-           && a.lineHeightType() == b.lineHeightType();
+    return a.leftMargin() == b.leftMargin() && a.textIndent() == b.textIndent() && a.rightMargin() == b.rightMargin()
+        && a.topMargin() == b.topMargin() && a.bottomMargin() == b.bottomMargin() && a.lineHeight() == b.lineHeight()
+        && a.lineHeightType() == b.lineHeightType();
 }
 
 } // namespace
@@ -60,8 +59,7 @@ class LiveStyling::Source final : public LineSource
 public:
     Source(const QTextDocument *document, const QString &text, std::optional<std::pair<int, int>> active)
         : m_document(document), m_text(text), m_active(active)
-    {
-    }
+    { }
 
     int lineCount() const override { return m_document->blockCount(); }
     QStringView lineText(int line) const override
@@ -77,10 +75,7 @@ public:
         m_line = line;
         return QStringView(m_text).mid(m_position, m_block.length() - 1);
     }
-    bool isActive(int line) const override
-    {
-        return m_active && line >= m_active->first && line <= m_active->second;
-    }
+    bool isActive(int line) const override { return m_active && line >= m_active->first && line <= m_active->second; }
 
 private:
     const QTextDocument *m_document;
@@ -102,8 +97,7 @@ LiveStyling::LiveStyling(QTextDocument *document, const QString &text, QObject *
       m_loader([](const QUrl &url, QObject *context, std::function<void()> then) {
           ImageCache::shared().load(url, context, std::move(then));
       })
-{
-}
+{ }
 
 const LineStyle *LiveStyling::lineStyle(const QTextBlock &block)
 {
@@ -178,8 +172,8 @@ void LiveStyling::restyleAll()
     m_metrics = StyleMetrics::current();
     m_formats = CharFormats(m_metrics, m_appearance);
     ++m_formatsGeneration;
-    MarkdownStyler::Result result =
-        styler().style(Source(m_document, m_text, m_active), 0, m_document->blockCount() - 1, FenceState::outside, {});
+    MarkdownStyler::Result result = styler().style(Source(m_document, m_text, m_active), 0,
+                                                   m_document->blockCount() - 1, FenceState::outside, {});
     apply(result, FenceState::outside);
     loadImages(result.imagesToLoad);
     Q_EMIT restyled();
@@ -228,8 +222,8 @@ void LiveStyling::restyle(int first, int last)
     // Start after a block whose fence state is known.
     while (first > 0 && !dataOf(m_document->findBlockByNumber(first - 1)))
         --first;
-    const FenceState fenceIn =
-        first > 0 ? dataOf(m_document->findBlockByNumber(first - 1))->style.fenceOut : FenceState::outside;
+    const FenceState fenceIn
+        = first > 0 ? dataOf(m_document->findBlockByNumber(first - 1))->style.fenceOut : FenceState::outside;
     const Source source(m_document, m_text, m_active);
     first = MarkdownStyler::tableStart(source, first, fenceIn);
     const auto mustContinue = [this](int line, FenceState fence) {

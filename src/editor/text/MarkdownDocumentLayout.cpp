@@ -216,8 +216,8 @@ void MarkdownDocumentLayout::documentChanged(int from, int charsRemoved, int cha
         last = count - 1;
     const int delta = count - oldCount;
     const int oldLast = last - delta;
-    const bool everything = (from == 0 && charsAdded >= doc->characterCount() - 1) || first < 0
-                            || oldLast < first - 1 || oldLast >= oldCount;
+    const bool everything = (from == 0 && charsAdded >= doc->characterCount() - 1) || first < 0 || oldLast < first - 1
+        || oldLast >= oldCount;
     if (everything) {
         reset();
         Q_EMIT documentSizeChanged(documentSize());

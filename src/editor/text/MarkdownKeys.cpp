@@ -6,15 +6,16 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::MarkdownKeys {
 
 namespace {
 
 const QRegularExpression &listPrefixPattern()
 {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^([ \t]*)([-*+] \[[ xX]\] |[-*+] |(\d+)([.)]) |> ))"),
-        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression pattern(uR"(^([ \t]*)([-*+] \[[ xX]\] |[-*+] |(\d+)([.)]) |> ))"_s,
+                                            QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 
@@ -108,8 +109,8 @@ Result backspaceKey(const QString &text, TextSelection selection, const InCode &
     if (!prefix || selection.location != prefix->lineStart + prefix->length)
         return Result::ordinary();
     return {true,
-            TextEdit{prefix->lineStart, prefix->length, prefix->indent,
-                     {prefix->lineStart + int(prefix->indent.size()), 0}},
+            TextEdit{
+                prefix->lineStart, prefix->length, prefix->indent, {prefix->lineStart + int(prefix->indent.size()), 0}},
             std::nullopt};
 }
 

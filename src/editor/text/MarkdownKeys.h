@@ -9,6 +9,8 @@
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 // What the Markdown-aware keys do to a text, decided without a widget: the
 // view applies the edit or the new selection, or lets the key do what it
 // usually does.
@@ -33,11 +35,11 @@ struct ListPrefix
 {
     int lineStart = 0;
     int lineLength = 0; // the paragraph with its line break
-    int length = 0;     // indentation and marker
+    int length = 0; // indentation and marker
     QString indent;
     QString marker;
     std::optional<int> number;
-    QString delimiter = QStringLiteral(".");
+    QString delimiter = u"."_s;
 };
 std::optional<ListPrefix> currentPrefix(const QString &text, TextSelection selection, const InCode &inCode);
 

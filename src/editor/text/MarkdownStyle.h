@@ -24,11 +24,11 @@ struct CharStyle
     bool bold = false;
     bool italic = false;
     bool strike = false;
-    bool underline = false;      // links: underlined in the link colour, faded
+    bool underline = false; // links: underlined in the link colour, faded
     bool codeBackground = false; // inline code
     Ink ink = Ink::body;
     qint16 link = -1; // index into the line's links
-    float kern = 0;   // extra advance after the character, pixels
+    float kern = 0; // extra advance after the character, pixels
 
     bool operator==(const CharStyle &) const = default;
 };
@@ -45,13 +45,13 @@ struct StyleRun
 // The paragraph's geometry, in unscaled pixels of the body text.
 struct ParagraphStyle
 {
-    qreal indent = 0;      // head indent of the following lines
+    qreal indent = 0; // head indent of the following lines
     qreal firstIndent = 0; // head indent of the first line
-    qreal tail = 0;        // inset from the right edge (positive)
-    qreal before = 0;      // spacing above
-    qreal after = 6;       // spacing below
+    qreal tail = 0; // inset from the right edge (positive)
+    qreal before = 0; // spacing above
+    qreal after = 6; // spacing below
     qreal lineSpacing = 6; // extra space after every line
-    qreal minHeight = 0;   // minimum line height; 0 for none
+    qreal minHeight = 0; // minimum line height; 0 for none
     bool collapsed = false; // folded to almost no height (hidden fence and separator lines)
 
     bool operator==(const ParagraphStyle &) const = default;

@@ -12,8 +12,7 @@ namespace {
 QRegularExpression compile(const char *pattern)
 {
     QRegularExpression expression(QString::fromUtf8(pattern),
-                                  QRegularExpression::MultilineOption
-                                      | QRegularExpression::UseUnicodePropertiesOption);
+                                  QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption);
     Q_ASSERT_X(expression.isValid(), "MarkdownStyler", pattern);
     expression.optimize();
     return expression;
@@ -77,8 +76,7 @@ struct MarkdownStyler::Draft
     LineStyle style;
     QList<CharStyle> chars;
 
-    template<typename F>
-    void apply(qsizetype start, qsizetype length, F &&change)
+    template <typename F> void apply(qsizetype start, qsizetype length, F &&change)
     {
         const qsizetype end = qMin(start + length, chars.size());
         for (qsizetype i = qMax<qsizetype>(start, 0); i < end; ++i)
@@ -109,8 +107,7 @@ struct MarkdownStyler::Draft
 
 MarkdownStyler::MarkdownStyler(StyleMetrics metrics, ImageLookup images, qreal maxImageWidth)
     : m_metrics(std::move(metrics)), m_images(std::move(images)), m_maxImageWidth(maxImageWidth)
-{
-}
+{ }
 
 bool MarkdownStyler::isTableLine(QStringView line)
 {
@@ -217,8 +214,7 @@ MarkdownStyler::Draft MarkdownStyler::styleLine(QStringView text, FenceState fen
                 draft.hide(m.capturedStart(2), 2);
                 const int box = int(m.capturedStart(3)) + 1;
                 draft.apply(box, 3, [](CharStyle &c) { c.ink = CharStyle::Ink::clear; });
-                draft.style.decorations.append(
-                    {checked ? Decoration::Kind::taskDone : Decoration::Kind::task, box, 3});
+                draft.style.decorations.append({checked ? Decoration::Kind::taskDone : Decoration::Kind::task, box, 3});
                 if (checked) {
                     draft.apply(m.capturedStart(6), m.capturedLength(6), [](CharStyle &c) {
                         c.ink = CharStyle::Ink::secondary;
@@ -524,8 +520,8 @@ MarkdownStyler::Result MarkdownStyler::style(const LineSource &source, int first
             QList<QStringView> texts;
             for (int k = i; k <= end; ++k) {
                 texts.append(source.lineText(k));
-                drafts.append(styleLine(texts.last(), fence, source.isActive(k), k + 1 < count,
-                                        k == lastCharLine, active, result.imagesToLoad));
+                drafts.append(styleLine(texts.last(), fence, source.isActive(k), k + 1 < count, k == lastCharLine,
+                                        active, result.imagesToLoad));
             }
             if (!active) {
                 QList<Draft *> rows;
@@ -547,8 +543,8 @@ MarkdownStyler::Result MarkdownStyler::style(const LineSource &source, int first
             i = end + 1;
             continue;
         }
-        Draft draft = styleLine(text, fence, source.isActive(i), i + 1 < count, i == lastCharLine, false,
-                                  result.imagesToLoad);
+        Draft draft
+            = styleLine(text, fence, source.isActive(i), i + 1 < count, i == lastCharLine, false, result.imagesToLoad);
         fence = draft.style.fenceOut;
         result.lines.append(finish(draft));
         ++i;
@@ -579,8 +575,8 @@ public:
                 // A paragraph is active when it overlaps the active range or
                 // starts where it starts (an empty last line).
                 const int paragraphEnd = m_ends[i] + (i + 1 < m_starts.size() ? 1 : 0);
-                const bool overlaps = qMax(m_starts[i], active->start)
-                                      < qMin(paragraphEnd, active->start + active->length);
+                const bool overlaps
+                    = qMax(m_starts[i], active->start) < qMin(paragraphEnd, active->start + active->length);
                 if (overlaps || m_starts[i] == active->start)
                     m_active.insert(i);
             }

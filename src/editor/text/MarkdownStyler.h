@@ -56,8 +56,8 @@ public:
 
     struct Result
     {
-        int first = 0;           // the first line styled
-        QList<LineStyle> lines;  // styles of lines first, first + 1, ...
+        int first = 0; // the first line styled
+        QList<LineStyle> lines; // styles of lines first, first + 1, ...
         QList<QUrl> imagesToLoad; // in text order; may repeat
     };
 
@@ -93,8 +93,8 @@ public:
 
 private:
     struct Draft;
-    Draft styleLine(QStringView text, FenceState fenceIn, bool active, bool hasNext, bool holdsLastChar,
-                    bool monoTable, QList<QUrl> &imagesToLoad) const;
+    Draft styleLine(QStringView text, FenceState fenceIn, bool active, bool hasNext, bool holdsLastChar, bool monoTable,
+                    QList<QUrl> &imagesToLoad) const;
     void styleFenced(Draft &draft, QStringView text, bool active, bool fenceLine) const;
     void styleInline(Draft &draft, QStringView text, bool active, QList<QUrl> &imagesToLoad) const;
     bool layoutTable(QList<Draft *> rows, const QList<QStringView> &texts) const;

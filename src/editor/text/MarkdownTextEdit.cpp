@@ -1,10 +1,10 @@
 #include "editor/text/MarkdownTextEdit.h"
 
+#include "editor/slash/SlashMenu.h"
 #include "editor/text/DecorationPainter.h"
 #include "editor/text/EditorColors.h"
 #include "editor/text/MarkdownDocumentLayout.h"
 #include "editor/text/MarkdownKeys.h"
-#include "editor/slash/SlashMenu.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
@@ -29,11 +29,14 @@ namespace {
 QChar displayChar(QChar c)
 {
     switch (c.unicode()) {
-    case u'\r': return QChar(0x240D);
+    case u'\r':
+        return QChar(0x240D);
     case 0x2029:
     case 0xFDD0:
-    case 0xFDD1: return QChar(0xFFFD);
-    default: return c;
+    case 0xFDD1:
+        return QChar(0xFFFD);
+    default:
+        return c;
     }
 }
 
@@ -427,8 +430,8 @@ std::optional<int> MarkdownTextEdit::positionAt(QPoint point, bool onCharacter) 
             continue;
         if (onCharacter && (local.x() < line.x() || local.x() > line.x() + line.naturalTextWidth()))
             return std::nullopt;
-        const int offset = line.xToCursor(local.x(), onCharacter ? QTextLine::CursorOnCharacter
-                                                               : QTextLine::CursorBetweenCharacters);
+        const int offset = line.xToCursor(
+            local.x(), onCharacter ? QTextLine::CursorOnCharacter : QTextLine::CursorBetweenCharacters);
         return block.position() + offset;
     }
     return std::nullopt;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "editor/slash/SlashMenu.h"
 #include "editor/text/ImagePayload.h"
 #include "editor/text/LiveStyling.h"
 #include "editor/text/TextSelection.h"
 #include "editor/text/TextUndoStack.h"
-#include "editor/slash/SlashMenu.h"
 #include "model/PageModule.h"
 
 #include <QPointer>
@@ -14,8 +14,6 @@
 #include <functional>
 
 namespace tavorn {
-
-
 
 // The text view in which a page's Markdown is edited. The text stays plain
 // Markdown, kept here exactly as given (no-break spaces, line separators and

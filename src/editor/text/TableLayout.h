@@ -9,7 +9,7 @@ namespace tavorn {
 class TableLayout final
 {
 public:
-    explicit TableLayout(QList<qreal> edges) : m_edges(std::move(edges)) {}
+    explicit TableLayout(QList<qreal> edges) : m_edges(std::move(edges)) { }
 
     const QList<qreal> &edges() const { return m_edges; }
     qreal width() const { return m_edges.isEmpty() ? 0 : m_edges.last(); }

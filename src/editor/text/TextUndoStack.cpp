@@ -8,10 +8,9 @@ void TextUndoStack::record(Step step)
     if (step.typing && m_mergeable && !m_steps.isEmpty() && m_steps.last().typing) {
         Step &last = m_steps.last();
         const bool insertsAfter = step.removed.isEmpty() && last.removed.isEmpty()
-                                  && step.start == last.start + last.inserted.size()
-                                  && !step.inserted.contains(u'\n');
-        const bool deletesBefore = step.inserted.isEmpty() && last.inserted.isEmpty()
-                                   && step.start + step.removed.size() == last.start;
+            && step.start == last.start + last.inserted.size() && !step.inserted.contains(u'\n');
+        const bool deletesBefore
+            = step.inserted.isEmpty() && last.inserted.isEmpty() && step.start + step.removed.size() == last.start;
         if (insertsAfter) {
             last.inserted += step.inserted;
             last.after = step.after;

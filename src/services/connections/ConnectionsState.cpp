@@ -4,6 +4,7 @@
 
 namespace tavorn {
 
-ConnectionsState::ConnectionsState(AppState &state) : QObject(&state), m_state(state) {}
+ConnectionsState::ConnectionsState(AppState &state) : QObject(&state), m_state(state)
+{ }
 
 } // namespace tavorn

@@ -4,8 +4,8 @@ namespace tavorn {
 
 namespace {
 
-const char *const rawValues[] = {"github",   "vercel", "expo",       "appstore", "googleplay", "supabase",
-                                 "posthog",  "stripe", "revenuecat", "polar",    "figma"};
+const char *const rawValues[] = {"github",  "vercel", "expo",       "appstore", "googleplay", "supabase",
+                                 "posthog", "stripe", "revenuecat", "polar",    "figma"};
 
 } // namespace
 

@@ -16,7 +16,7 @@ class Service final
 public:
     enum Value { github, vercel, expo, appstore, googleplay, supabase, posthog, stripe, revenuecat, polar, figma };
 
-    constexpr Service(Value value) : m_value(value) {}
+    constexpr Service(Value value) : m_value(value) { }
     constexpr operator Value() const { return m_value; }
 
     QString rawValue() const;

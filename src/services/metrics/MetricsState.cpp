@@ -4,6 +4,7 @@
 
 namespace tavorn {
 
-MetricsState::MetricsState(AppState &state) : QObject(&state), m_state(state) {}
+MetricsState::MetricsState(AppState &state) : QObject(&state), m_state(state)
+{ }
 
 } // namespace tavorn

@@ -4,6 +4,7 @@
 
 namespace tavorn {
 
-ProductionState::ProductionState(AppState &state) : QObject(&state), m_state(state) {}
+ProductionState::ProductionState(AppState &state) : QObject(&state), m_state(state)
+{ }
 
 } // namespace tavorn

@@ -30,7 +30,7 @@ public:
     }
 
 private:
-    PendingLogo(Case value, QImage image) : m_case(value), m_image(std::move(image)) {}
+    PendingLogo(Case value, QImage image) : m_case(value), m_image(std::move(image)) { }
 
     Case m_case = Case::noChange;
     QImage m_image;

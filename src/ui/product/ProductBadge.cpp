@@ -1,19 +1,21 @@
 #include "ui/product/ProductBadge.h"
 
 #include "platform/Text.h"
-#include "ui/style/AreaColor.h"
 #include "ui/product/ProductLogo.h"
+#include "ui/style/AreaColor.h"
 #include "ui/style/Theme.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
 
-const QString appName = QStringLiteral("Tavorn");
+const QString appName = u"Tavorn"_s;
 
 } // namespace
 
@@ -21,7 +23,7 @@ QString ProductBadgeLook::letter(const QString &name)
 {
     const QString trimmed = Text::trimWhitespace(name);
     if (trimmed.isEmpty())
-        return QStringLiteral("T");
+        return u"T"_s;
     return Text::leftGraphemes(trimmed, 1).toUpper();
 }
 
@@ -46,12 +48,7 @@ ProductBadgeLook ProductBadgeLook::of(const QString &icon, const QString &name, 
 
 ProductBadge::ProductBadge(const QString &icon, const QString &name, const std::optional<QString> &logo,
                            const std::optional<QImage> &preview, double size, QWidget *parent)
-    : QWidget(parent)
-    , m_icon(icon)
-    , m_name(name)
-    , m_logo(logo)
-    , m_preview(preview)
-    , m_size(size)
+    : QWidget(parent), m_icon(icon), m_name(name), m_logo(logo), m_preview(preview), m_size(size)
 {
     setFixedSize(sizeHint());
     follow(ProductLogo::shared());

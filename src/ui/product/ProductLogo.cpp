@@ -1,8 +1,8 @@
 #include "ui/product/ProductLogo.h"
 
 #include "backend/CacheFile.h"
-#include "backend/TestBuild.h"
 #include "backend/ImageCache.h"
+#include "backend/TestBuild.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -16,20 +16,20 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 ProductLogo &ProductLogo::shared()
 {
-    static ProductLogo *logos = new ProductLogo(
-        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Tavorn/logos"),
-        TestBuild::isActive(), qApp);
+    static ProductLogo *logos
+        = new ProductLogo(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u"/Tavorn/logos"_s,
+                          TestBuild::isActive(), qApp);
     return *logos;
 }
 
 ProductLogo::ProductLogo(QString folder, bool allowLoopbackHttp, QObject *parent)
-    : QObject(parent)
-    , m_folder(std::move(folder))
-    , m_allowLoopbackHttp(allowLoopbackHttp)
+    : QObject(parent), m_folder(std::move(folder)), m_allowLoopbackHttp(allowLoopbackHttp)
 {
     m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_network.setCookieJar(nullptr);
@@ -38,7 +38,7 @@ ProductLogo::ProductLogo(QString folder, bool allowLoopbackHttp, QObject *parent
 QString ProductLogo::fileName(const QString &address)
 {
     const QByteArray digest = QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha256);
-    return QString::fromLatin1(digest.left(16).toHex()) + QStringLiteral(".png");
+    return QString::fromLatin1(digest.left(16).toHex()) + u".png"_s;
 }
 
 QString ProductLogo::file(const QString &address) const
@@ -112,8 +112,8 @@ void ProductLogo::load(const QString &address)
     connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const bool ok = reply->error() == QNetworkReply::NoError && status == 200 &&
-                        ImageCache::isAllowed(reply->url(), m_allowLoopbackHttp);
+        const bool ok = reply->error() == QNetworkReply::NoError && status == 200
+            && ImageCache::isAllowed(reply->url(), m_allowLoopbackHttp);
         finish(address, ok ? reply->readAll() : QByteArray(), ok);
     });
 }

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -56,19 +58,15 @@ ProductLogoFieldLook ProductLogoFieldLook::of(const PendingLogo &newLogo, const 
 {
     ProductLogoFieldLook look;
     look.logoShown = newLogo.showsLogo(savedLogo.has_value());
-    look.uploadLabel = look.logoShown ? QStringLiteral("Cambiar logo…") : QStringLiteral("Subir logo…");
+    look.uploadLabel = look.logoShown ? u"Cambiar logo…"_s : u"Subir logo…"_s;
     look.showsRemove = look.logoShown;
-    look.caption = look.logoShown ? QStringLiteral("Se recorta en cuadrado.")
-                                  : QStringLiteral("Si no subes uno, se usa la inicial del nombre.");
+    look.caption = look.logoShown ? u"Se recorta en cuadrado."_s : u"Si no subes uno, se usa la inicial del nombre."_s;
     return look;
 }
 
 ProductLogoField::ProductLogoField(const QString &name, const QString &icon, const std::optional<QString> &savedLogo,
                                    QWidget *parent)
-    : QWidget(parent)
-    , m_name(name)
-    , m_icon(icon)
-    , m_savedLogo(savedLogo)
+    : QWidget(parent), m_name(name), m_icon(icon), m_savedLogo(savedLogo)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -77,7 +75,7 @@ ProductLogoField::ProductLogoField(const QString &name, const QString &icon, con
     m_badgeFrame = new QWidget(this);
     m_badgeFrame->setFixedSize(int(badgeSide), int(badgeSide));
     m_badgeFrame->setAcceptDrops(true);
-    m_badgeFrame->setToolTip(QStringLiteral("Arrastra aquí una imagen para usarla como logo"));
+    m_badgeFrame->setToolTip(u"Arrastra aquí una imagen para usarla como logo"_s);
     m_badgeFrame->installEventFilter(this);
     m_badge = new ProductBadge(icon, name, savedLogo, std::nullopt, badgeSide, m_badgeFrame);
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -91,10 +89,10 @@ ProductLogoField::ProductLogoField(const QString &name, const QString &icon, con
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     m_upload = new QPushButton(this);
-    m_upload->setToolTip(QStringLiteral("Usa una imagen tuya (PNG, JPEG, SVG…); se recorta en cuadrado"));
+    m_upload->setToolTip(u"Usa una imagen tuya (PNG, JPEG, SVG…); se recorta en cuadrado"_s);
     connect(m_upload, &QPushButton::clicked, this, &ProductLogoField::choose);
-    m_remove = new QPushButton(QStringLiteral("Quitar"), this);
-    m_remove->setToolTip(QStringLiteral("Vuelve a la inicial del nombre"));
+    m_remove = new QPushButton(u"Quitar"_s, this);
+    m_remove->setToolTip(u"Vuelve a la inicial del nombre"_s);
     connect(m_remove, &QPushButton::clicked, this, [this] { setNewLogo(PendingLogo::remove()); });
     buttons->addWidget(m_upload);
     buttons->addWidget(m_remove);
@@ -212,10 +210,9 @@ void ProductLogoField::choose()
 {
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
-        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
-    const QString filter = QStringLiteral("Imágenes (%1)").arg(patterns.join(u' '));
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Elige el logo del producto"), QString(),
-                                                      filter);
+        patterns.append(u"*."_s + QString::fromLatin1(format));
+    const QString filter = u"Imágenes (%1)"_s.arg(patterns.join(u' '));
+    const QString path = QFileDialog::getOpenFileName(this, u"Elige el logo del producto"_s, QString(), filter);
     if (path.isEmpty())
         return;
     if (const auto image = localImage(QUrl::fromLocalFile(path)))

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace ProductSettings {
@@ -29,8 +31,7 @@ QString trimmedName(const QString &name)
     return Text::trimWhitespace(name);
 }
 
-bool canSave(const Product &product, const QString &name, const QString &icon, const PendingLogo &newLogo,
-             bool saving)
+bool canSave(const Product &product, const QString &name, const QString &icon, const PendingLogo &newLogo, bool saving)
 {
     const QString trimmed = trimmedName(name);
     if (trimmed.isEmpty() || Text::graphemeCount(trimmed) > 80 || saving)
@@ -45,13 +46,12 @@ bool showsUseInitial(const Product &product, const QString &icon, const PendingL
 
 QString deleteTitle(const Product &product)
 {
-    return QStringLiteral("¿Borrar «") + product.name + QStringLiteral("»?");
+    return u"¿Borrar «"_s + product.name + u"»?"_s;
 }
 
 QString deleteButtonLabel(int pageCount)
 {
-    return QStringLiteral("Borrar producto y ") +
-           (pageCount == 1 ? QStringLiteral("su página") : QStringLiteral("sus %1 páginas").arg(pageCount));
+    return u"Borrar producto y "_s + (pageCount == 1 ? u"su página"_s : u"sus %1 páginas"_s.arg(pageCount));
 }
 
 int pageCount(const AppState &state, const QUuid &productID)
@@ -87,12 +87,9 @@ QFont blockLabelFont()
 } // namespace
 
 ProductSettingsSheet::ProductSettingsSheet(AppState &state, const Product &product, QWidget *parent)
-    : QDialog(parent)
-    , m_state(state)
-    , m_product(product)
-    , m_icon(product.icon)
+    : QDialog(parent), m_state(state), m_product(product), m_icon(product.icon)
 {
-    setWindowTitle(QStringLiteral("Ajustes del producto"));
+    setWindowTitle(u"Ajustes del producto"_s);
     setFixedWidth(440);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
@@ -101,31 +98,31 @@ ProductSettingsSheet::ProductSettingsSheet(AppState &state, const Product &produ
     auto *header = new QVBoxLayout;
     header->setSpacing(2);
     QFont titleFont = Theme::font(Theme::TextStyle::title3, QFont::Bold);
-    header->addWidget(label(QStringLiteral("Ajustes del producto"), titleFont, Theme::textStrong, this));
+    header->addWidget(label(u"Ajustes del producto"_s, titleFont, Theme::textStrong, this));
     auto *address = label(ProductSettings::docsAddress(product), Theme::font(12), Theme::textFaint, this);
-    address->setToolTip(QStringLiteral("La dirección de las docs públicas no se puede cambiar"));
+    address->setToolTip(u"La dirección de las docs públicas no se puede cambiar"_s);
     header->addWidget(address);
     column->addLayout(header);
 
     auto *nameBlock = new QVBoxLayout;
     nameBlock->setSpacing(6);
-    nameBlock->addWidget(label(QStringLiteral("Nombre"), blockLabelFont(), Theme::text, this));
+    nameBlock->addWidget(label(u"Nombre"_s, blockLabelFont(), Theme::text, this));
     m_nameField = new QLineEdit(product.name, this);
-    m_nameField->setPlaceholderText(QStringLiteral("Mi app"));
+    m_nameField->setPlaceholderText(u"Mi app"_s);
     connect(m_nameField, &QLineEdit::textChanged, this, &ProductSettingsSheet::refresh);
     nameBlock->addWidget(m_nameField);
     column->addLayout(nameBlock);
 
     auto *logoBlock = new QVBoxLayout;
     logoBlock->setSpacing(8);
-    logoBlock->addWidget(label(QStringLiteral("Logo"), blockLabelFont(), Theme::text, this));
+    logoBlock->addWidget(label(u"Logo"_s, blockLabelFont(), Theme::text, this));
     m_logoField = new ProductLogoField(product.name, m_icon, product.logoURL, this);
     connect(m_logoField, &ProductLogoField::newLogoChanged, this, &ProductSettingsSheet::refresh);
     logoBlock->addWidget(m_logoField);
-    m_useInitial = new QPushButton(QStringLiteral("Usar la inicial en vez del emoji"), this);
+    m_useInitial = new QPushButton(u"Usar la inicial en vez del emoji"_s, this);
     m_useInitial->setFlat(true);
     m_useInitial->setCursor(Qt::PointingHandCursor);
-    m_useInitial->setToolTip(QStringLiteral("Quita el emoji: sin logo, el icono es la inicial del nombre"));
+    m_useInitial->setToolTip(u"Quita el emoji: sin logo, el icono es la inicial del nombre"_s);
     followTheme(m_useInitial, [this] { m_useInitial->setFont(Theme::font(12)); });
     connect(m_useInitial, &QPushButton::clicked, this, [this] {
         m_icon.clear();
@@ -143,9 +140,9 @@ ProductSettingsSheet::ProductSettingsSheet(AppState &state, const Product &produ
     column->addWidget(m_errorLabel);
 
     auto *buttons = new QHBoxLayout;
-    m_delete = new QPushButton(QStringLiteral("Borrar producto"), this);
+    m_delete = new QPushButton(u"Borrar producto"_s, this);
     m_delete->setAutoDefault(false);
-    m_delete->setToolTip(QStringLiteral("Borra el producto y todas sus páginas, en todos tus Macs"));
+    m_delete->setToolTip(u"Borra el producto y todas sus páginas, en todos tus Macs"_s);
     followTheme(m_delete, [this] {
         m_delete->setIcon(Symbols::icon(u"trash", Theme::s(13), Theme::color(Theme::red)));
         QPalette palette = m_delete->palette();
@@ -155,7 +152,7 @@ ProductSettingsSheet::ProductSettingsSheet(AppState &state, const Product &produ
     connect(m_delete, &QPushButton::clicked, this, &ProductSettingsSheet::askToDelete);
     buttons->addWidget(m_delete);
     buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancel = new QPushButton(u"Cancelar"_s, this);
     m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(m_cancel);
@@ -164,7 +161,7 @@ ProductSettingsSheet::ProductSettingsSheet(AppState &state, const Product &produ
     m_spinner->setTextVisible(false);
     m_spinner->setFixedSize(28, 8);
     buttons->addWidget(m_spinner);
-    m_save = new QPushButton(QStringLiteral("Guardar"), this);
+    m_save = new QPushButton(u"Guardar"_s, this);
     m_save->setDefault(true);
     connect(m_save, &QPushButton::clicked, this, &ProductSettingsSheet::save);
     buttons->addWidget(m_save);
@@ -273,11 +270,11 @@ void ProductSettingsSheet::askToDelete()
     const QString title = ProductSettings::deleteTitle(m_product);
     m_confirmation = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
     m_confirmation->setInformativeText(
-        QStringLiteral("Se borra en todos tus Macs, con sus servicios conectados. No se puede deshacer."));
+        u"Se borra en todos tus Macs, con sus servicios conectados. No se puede deshacer."_s);
     m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *destroy =
-        m_confirmation->addButton(ProductSettings::deleteButtonLabel(pages), QMessageBox::DestructiveRole);
-    m_confirmation->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    QPushButton *destroy
+        = m_confirmation->addButton(ProductSettings::deleteButtonLabel(pages), QMessageBox::DestructiveRole);
+    m_confirmation->addButton(u"Cancelar"_s, QMessageBox::RejectRole);
     connect(destroy, &QPushButton::clicked, this, &ProductSettingsSheet::deleteProduct);
     m_confirmation->open();
 }

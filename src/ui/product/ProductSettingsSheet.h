@@ -17,6 +17,8 @@ class QPushButton;
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 class AppState;
 class ProductLogoField;
 
@@ -24,14 +26,13 @@ class ProductLogoField;
 namespace ProductSettings {
 
 // The host of the product's public documentation: "<slug>.<domain>".
-inline const QString docsDomain = QStringLiteral("tavorn.app");
+inline const QString docsDomain = u"tavorn.app"_s;
 QString docsAddress(const Product &product);
 // The edited name trimmed of white space and line breaks.
 QString trimmedName(const QString &name);
 // "Guardar": a name of 1 to 80 characters once trimmed, nothing running, and
 // something changed (the trimmed name, the emoji exactly, or the logo).
-bool canSave(const Product &product, const QString &name, const QString &icon, const PendingLogo &newLogo,
-             bool saving);
+bool canSave(const Product &product, const QString &name, const QString &icon, const PendingLogo &newLogo, bool saving);
 // "Usar la inicial en vez del emoji": an emoji and no logo shown.
 bool showsUseInitial(const Product &product, const QString &icon, const PendingLogo &newLogo);
 QString deleteTitle(const Product &product);

@@ -1,22 +1,24 @@
 #include "ui/product/ProductSwitcher.h"
 
 #include "app/AppState.h"
+#include "ui/product/ProductBadge.h"
+#include "ui/product/ProductSettingsSheet.h"
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/Popover.h"
-#include "ui/product/ProductBadge.h"
-#include "ui/product/ProductSettingsSheet.h"
-#include "ui/window/SidebarParts.h"
-#include "ui/window/StateTask.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/window/SidebarParts.h"
+#include "ui/window/StateTask.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -24,27 +26,26 @@ namespace ProductSwitcherModel {
 
 QString title(const std::optional<Product> &product)
 {
-    return product ? product->name : QStringLiteral("Tavorn");
+    return product ? product->name : u"Tavorn"_s;
 }
 
 QString pageCountLine(int pages)
 {
     if (pages == 0)
-        return QStringLiteral("Producto sin páginas");
-    return QStringLiteral("Producto · %1 %2").arg(pages).arg(pages == 1 ? u"página"_qs : u"páginas"_qs);
+        return u"Producto sin páginas"_s;
+    return u"Producto · %1 %2"_s.arg(pages).arg(pages == 1 ? u"página"_qs : u"páginas"_qs);
 }
 
 QString toolTip(const std::optional<Product> &product, bool compact)
 {
     if (!compact)
-        return QStringLiteral("Cambiar de producto, editarlo o crear uno nuevo");
-    return (product ? product->name : QStringLiteral("Producto")) +
-           QStringLiteral(": cambiar de producto, editarlo o crear uno nuevo");
+        return u"Cambiar de producto, editarlo o crear uno nuevo"_s;
+    return (product ? product->name : u"Producto"_s) + u": cambiar de producto, editarlo o crear uno nuevo"_s;
 }
 
 QString rowToolTip(const Product &product, bool selected)
 {
-    return selected ? QStringLiteral("Es el producto abierto") : QStringLiteral("Abrir ") + product.name;
+    return selected ? u"Es el producto abierto"_s : u"Abrir "_s + product.name;
 }
 
 } // namespace ProductSwitcherModel
@@ -75,21 +76,21 @@ public:
         content->addWidget(name, 1);
         content->addSpacing(4);
         if (selected)
-            content->addWidget(new SymbolView(QStringLiteral("checkmark"), 11, Theme::accent, open));
+            content->addWidget(new SymbolView(u"checkmark"_s, 11, Theme::accent, open));
         open->setToolTip(ProductSwitcherModel::rowToolTip(product, selected));
-        open->setObjectName(QStringLiteral("open"));
+        open->setObjectName(u"open"_s);
         open->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         QObject::connect(open, &QAbstractButton::clicked, this, onSelect);
         row->addWidget(open, 1);
 
         m_edit = new StyledButton(LinkButtonStyle(), QString(), this);
-        m_edit->setObjectName(QStringLiteral("edit"));
+        m_edit->setObjectName(u"edit"_s);
         m_edit->setFixedSize(22, 22);
         auto *pencil = new QHBoxLayout(m_edit);
         pencil->setContentsMargins(0, 0, 0, 0);
-        pencil->addWidget(new SymbolView(QStringLiteral("pencil"), 11, Theme::textMuted, m_edit), 0, Qt::AlignCenter);
-        m_edit->setToolTip(QStringLiteral("Cambiar el nombre o el icono, o borrar el producto"));
-        m_edit->setAccessibleName(QStringLiteral("Editar ") + product.name);
+        pencil->addWidget(new SymbolView(u"pencil"_s, 11, Theme::textMuted, m_edit), 0, Qt::AlignCenter);
+        m_edit->setToolTip(u"Cambiar el nombre o el icono, o borrar el producto"_s);
+        m_edit->setAccessibleName(u"Editar "_s + product.name);
         QSizePolicy keep = m_edit->sizePolicy();
         keep.setRetainSizeWhenHidden(true);
         m_edit->setSizePolicy(keep);
@@ -133,9 +134,7 @@ private:
 } // namespace
 
 ProductSwitcher::ProductSwitcher(AppState &state, bool compact, QWidget *parent)
-    : QWidget(parent)
-    , m_state(state)
-    , m_compact(compact)
+    : QWidget(parent), m_state(state), m_compact(compact)
 {
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -165,7 +164,7 @@ ProductSwitcher::ProductSwitcher(AppState &state, bool compact, QWidget *parent)
         });
         m_title = title;
         titleRow->addWidget(title, 0);
-        auto *chevron = new SymbolView(QStringLiteral("chevron.down"), 9, Theme::textMuted, m_button);
+        auto *chevron = new SymbolView(u"chevron.down"_s, 9, Theme::textMuted, m_button);
         titleRow->addWidget(chevron);
         titleRow->addStretch(1);
         column->addLayout(titleRow);
@@ -242,7 +241,7 @@ void ProductSwitcher::buildPanel()
     m_panel = new Popover(260, 8, 2, this);
     connect(m_panel, &Popover::closed, this, [this] { update(); });
     QVBoxLayout *column = m_panel->column();
-    auto *header = label(QStringLiteral("Productos"), 11, QFont::Medium, Theme::textFaint, m_panel);
+    auto *header = label(u"Productos"_s, 11, QFont::Medium, Theme::textFaint, m_panel);
     header->setFixedHeight(22);
     header->setContentsMargins(8, 0, 8, 0);
     column->addWidget(header);
@@ -264,13 +263,13 @@ void ProductSwitcher::buildPanel()
     column->addWidget(divider);
     column->addSpacing(6);
     auto *create = new StyledButton(AccentButtonStyle(), QString(), m_panel);
-    create->setToolTip(QStringLiteral("Crear otro producto con sus propias páginas"));
+    create->setToolTip(u"Crear otro producto con sus propias páginas"_s);
     auto *label = new QHBoxLayout(create);
     label->setContentsMargins(12, 0, 12, 0);
     label->setSpacing(6);
     label->addStretch(1);
-    label->addWidget(new SymbolView(QStringLiteral("plus"), 11, Theme::onPrimary, create));
-    auto *text = new QLabel(QStringLiteral("Nuevo producto"), create);
+    label->addWidget(new SymbolView(u"plus"_s, 11, Theme::onPrimary, create));
+    auto *text = new QLabel(u"Nuevo producto"_s, create);
     followTheme(text, [text] { text->setFont(Theme::font(12, QFont::DemiBold)); });
     label->addWidget(text);
     label->addStretch(1);

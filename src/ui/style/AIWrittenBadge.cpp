@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -20,9 +22,7 @@ QFont labelFont()
 } // namespace
 
 AIWrittenBadge::AIWrittenBadge(const QString &agent, bool compact, QWidget *parent)
-    : QWidget(parent)
-    , m_agent(agent)
-    , m_compact(compact)
+    : QWidget(parent), m_agent(agent), m_compact(compact)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setToolTip(help(agent));
@@ -33,15 +33,15 @@ AIWrittenBadge::AIWrittenBadge(const QString &agent, bool compact, QWidget *pare
 QString AIWrittenBadge::label(const QString &agent, bool compact)
 {
     if (agent == u"Tavorn")
-        return QStringLiteral("Escrito por Tavorn");
+        return u"Escrito por Tavorn"_s;
     if (compact)
-        return QStringLiteral("Escrito con IA");
-    return QStringLiteral("Escrito con IA · ") + agent;
+        return u"Escrito con IA"_s;
+    return u"Escrito con IA · "_s + agent;
 }
 
 QString AIWrittenBadge::help(const QString &agent)
 {
-    return QStringLiteral("La ha escrito %1 y aún no la ha revisado nadie").arg(agent);
+    return u"La ha escrito %1 y aún no la ha revisado nadie"_s.arg(agent);
 }
 
 QSize AIWrittenBadge::sizeHint() const

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+using namespace Qt::StringLiterals;
+
 // Resources compiled into a static library need a reference to be linked in.
 static void initAppResources()
 {
@@ -17,7 +19,7 @@ const QString &resourcePath()
 {
     static const QString path = [] {
         initAppResources();
-        return QStringLiteral(":/app/tavorn.svg");
+        return u":/app/tavorn.svg"_s;
     }();
     return path;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/UserDefaults.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 const QList<Appearance> &Appearance::allCases()
@@ -34,12 +36,12 @@ Appearance Appearance::current(const UserDefaults &defaults)
 
 QString Appearance::rawValue() const
 {
-    return m_value == dark ? QStringLiteral("dark") : QStringLiteral("light");
+    return m_value == dark ? u"dark"_s : u"light"_s;
 }
 
 QString Appearance::title() const
 {
-    return m_value == dark ? QStringLiteral("Oscura") : QStringLiteral("Clara");
+    return m_value == dark ? u"Oscura"_s : u"Clara"_s;
 }
 
 } // namespace tavorn

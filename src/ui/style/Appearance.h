@@ -8,6 +8,8 @@
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 class UserDefaults;
 
 // The user's choice of dark or light, stored under "appearance". Every
@@ -18,10 +20,10 @@ public:
     enum Value { dark, light };
 
     constexpr Appearance() = default;
-    constexpr Appearance(Value value) : m_value(value) {}
+    constexpr Appearance(Value value) : m_value(value) { }
     constexpr operator Value() const { return m_value; }
 
-    static QString key() { return QStringLiteral("appearance"); }
+    static QString key() { return u"appearance"_s; }
     static const QList<Appearance> &allCases();
     // Exact stored values only ("Dark" gives nothing).
     static std::optional<Appearance> fromRawValue(QStringView text);

@@ -47,8 +47,8 @@ void boxBlur(std::vector<float> &plane, int width, int height, int radius, bool 
         for (int i = -radius; i <= radius; ++i)
             sum += (i >= 0 && i < length) ? at(i) : 0.0f;
         for (int i = 0; i < length; ++i) {
-            const size_t index = horizontal ? size_t(line) * size_t(width) + size_t(i)
-                                            : size_t(i) * size_t(width) + size_t(line);
+            const size_t index
+                = horizontal ? size_t(line) * size_t(width) + size_t(i) : size_t(i) * size_t(width) + size_t(line);
             out[index] = sum * scale;
             const int leaving = i - radius;
             const int entering = i + radius + 1;
@@ -88,10 +88,8 @@ QImage shadowOf(const QImage &image, int padding, int radius)
 
 } // namespace
 
-ButtonEffect::ButtonEffect(QObject *parent)
-    : QGraphicsEffect(parent)
-{
-}
+ButtonEffect::ButtonEffect(QObject *parent) : QGraphicsEffect(parent)
+{ }
 
 void ButtonEffect::setLook(const ButtonLook &look)
 {
@@ -145,7 +143,8 @@ void ButtonEffect::draw(QPainter *painter)
         const double logicalPadding = padding / ratio;
         painter->save();
         painter->setOpacity(painter->opacity() * m_look.shadowOpacity);
-        painter->drawImage(target.adjusted(-logicalPadding, -logicalPadding, logicalPadding, logicalPadding).translated(0, 1), shadow);
+        painter->drawImage(
+            target.adjusted(-logicalPadding, -logicalPadding, logicalPadding, logicalPadding).translated(0, 1), shadow);
         painter->restore();
     }
     painter->drawImage(target, content);

@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -58,7 +60,7 @@ QWidget *brandRow()
     auto *icon = new QLabel;
     icon->setPixmap(AppIcon::pixmap(26, 2));
     icon->setFixedSize(26, 26);
-    auto *name = new QLabel(QStringLiteral("Tavorn"));
+    auto *name = new QLabel(u"Tavorn"_s);
     followTheme(name, [name] {
         name->setFont(Theme::font(14, QFont::DemiBold));
         QPalette palette = name->palette();
@@ -73,8 +75,7 @@ QWidget *brandRow()
 
 } // namespace
 
-CenteredCard::CenteredCard(bool showsBrand, QWidget *content, QWidget *parent)
-    : QWidget(parent), m_card(new CardFrame)
+CenteredCard::CenteredCard(bool showsBrand, QWidget *content, QWidget *parent) : QWidget(parent), m_card(new CardFrame)
 {
     m_card->setFixedWidth(cardWidth);
     auto *column = new QVBoxLayout(m_card);

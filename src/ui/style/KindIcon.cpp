@@ -8,10 +8,7 @@
 
 namespace tavorn {
 
-KindIcon::KindIcon(PageKind kind, double size, QWidget *parent)
-    : QWidget(parent)
-    , m_kind(kind)
-    , m_size(size)
+KindIcon::KindIcon(PageKind kind, double size, QWidget *parent) : QWidget(parent), m_kind(kind), m_size(size)
 {
     const int side = int(std::ceil(size));
     setFixedSize(side, side);

@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 PlaceholderView::PlaceholderView(const QString &title, const QString &text, bool withHeader, QWidget *parent)
-    : QWidget(parent)
-    , m_title(title)
-    , m_text(text)
+    : QWidget(parent), m_title(title), m_text(text)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -21,7 +21,7 @@ PlaceholderView::PlaceholderView(const QString &title, const QString &text, bool
         layout->addWidget(new ScreenBar(title, nullptr, nullptr, this));
 
     auto *body = new QLabel(text, this);
-    body->setObjectName(QStringLiteral("placeholderText"));
+    body->setObjectName(u"placeholderText"_s);
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
     body->setAlignment(Qt::AlignCenter);

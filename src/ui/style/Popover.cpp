@@ -11,8 +11,7 @@
 namespace tavorn {
 
 Popover::Popover(int width, int padding, int spacing, QWidget *parent)
-    : QWidget(parent)
-    , m_column(new QVBoxLayout(this))
+    : QWidget(parent), m_column(new QVBoxLayout(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     hide();

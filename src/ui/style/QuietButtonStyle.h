@@ -9,7 +9,7 @@ namespace tavorn {
 class QuietButtonStyle final : public ButtonStyle
 {
 public:
-    explicit QuietButtonStyle(bool prominent = false) : m_prominent(prominent) {}
+    explicit QuietButtonStyle(bool prominent = false) : m_prominent(prominent) { }
 
     bool prominent() const { return m_prominent; }
 

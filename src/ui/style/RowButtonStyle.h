@@ -9,7 +9,7 @@ namespace tavorn {
 class RowButtonStyle final : public ButtonStyle
 {
 public:
-    explicit RowButtonStyle(bool selected = false, int height = 28) : m_selected(selected), m_height(height) {}
+    explicit RowButtonStyle(bool selected = false, int height = 28) : m_selected(selected), m_height(height) { }
 
     bool selected() const { return m_selected; }
     int height() const { return m_height; }

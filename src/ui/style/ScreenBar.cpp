@@ -10,8 +10,7 @@
 namespace tavorn {
 
 ScreenBar::ScreenBar(const QString &title, QWidget *icon, QWidget *actions, QWidget *parent)
-    : QWidget(parent)
-    , m_title(new QLabel(title, this))
+    : QWidget(parent), m_title(new QLabel(title, this))
 {
     setFixedHeight(46);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -7,16 +7,17 @@
 
 #include <QHBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 SectionPlusButton::SectionPlusButton(const QString &help, std::function<void()> action, QWidget *parent)
-    : QWidget(parent)
-    , m_button(new StyledButton(HoverButtonStyle(), {}, this))
+    : QWidget(parent), m_button(new StyledButton(HoverButtonStyle(), {}, this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_button);
-    m_button->setSymbol(QStringLiteral("plus"));
+    m_button->setSymbol(u"plus"_s);
     m_button->setSymbolSize(11);
     m_button->setFixedSize(22, 22);
     m_button->setToolTip(help);

@@ -62,9 +62,7 @@ void strokeLines(QPainter &painter, const QPainterPath &path, double u)
 } // namespace
 
 StatusIcon::StatusIcon(PageStatus status, double size, QWidget *parent)
-    : QWidget(parent)
-    , m_status(status)
-    , m_size(size)
+    : QWidget(parent), m_status(status), m_size(size)
 {
     const int side = int(std::ceil(size));
     setFixedSize(side, side);

@@ -31,8 +31,7 @@ QEasingCurve easeOut()
 } // namespace
 
 StyledButton::StyledButton(const ButtonStyle &style, const QString &text, QWidget *parent)
-    : QAbstractButton(parent)
-    , m_style(style.clone())
+    : QAbstractButton(parent), m_style(style.clone())
 {
     setText(text);
     setAttribute(Qt::WA_Hover);
@@ -234,7 +233,8 @@ void StyledButton::paintEvent(QPaintEvent *)
     if (look.border.alpha() > 0) {
         painter.setPen(QPen(look.border, 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), std::max(0.0, radius - 0.5), std::max(0.0, radius - 0.5));
+        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), std::max(0.0, radius - 0.5),
+                                std::max(0.0, radius - 0.5));
     }
     if (layout() || (text().isEmpty() && m_symbol.isEmpty()))
         return;
@@ -257,7 +257,8 @@ void StyledButton::paintEvent(QPaintEvent *)
         const double textWidth = std::max(0.0, width() - metrics.horizontalPadding - x);
         const bool fits = fontMetrics.horizontalAdvance(text()) <= textWidth + 0.5;
         const QString shown = fits ? text() : fontMetrics.elidedText(text(), Qt::ElideRight, textWidth);
-        painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         shown);
     }
 }
 

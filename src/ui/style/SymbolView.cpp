@@ -9,10 +9,7 @@
 namespace tavorn {
 
 SymbolView::SymbolView(const QString &name, double size, Tint tint, QWidget *parent)
-    : QWidget(parent)
-    , m_name(name)
-    , m_size(size)
-    , m_tint(tint)
+    : QWidget(parent), m_name(name), m_size(size), m_tint(tint)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     followTheme(this, [] {});
@@ -20,8 +17,7 @@ SymbolView::SymbolView(const QString &name, double size, Tint tint, QWidget *par
 
 SymbolView::SymbolView(const QString &name, double size, ColorPair color, QWidget *parent)
     : SymbolView(name, size, Tint::pair(color), parent)
-{
-}
+{ }
 
 void SymbolView::setName(const QString &name)
 {

@@ -2,9 +2,12 @@
 
 #include <QStyleFactory>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
-TavornStyle::TavornStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+TavornStyle::TavornStyle() : QProxyStyle(QStyleFactory::create(u"Fusion"_s))
+{ }
 
 int TavornStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                            QStyleHintReturn *returnData) const

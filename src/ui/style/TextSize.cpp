@@ -2,6 +2,8 @@
 
 #include "platform/UserDefaults.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 const QList<TextSize> &TextSize::allCases()
@@ -35,9 +37,12 @@ TextSize TextSize::current(const UserDefaults &defaults)
 QString TextSize::rawValue() const
 {
     switch (m_value) {
-    case normal: return QStringLiteral("normal");
-    case large: return QStringLiteral("large");
-    case extraLarge: return QStringLiteral("extraLarge");
+    case normal:
+        return u"normal"_s;
+    case large:
+        return u"large"_s;
+    case extraLarge:
+        return u"extraLarge"_s;
     }
     return {};
 }
@@ -45,9 +50,12 @@ QString TextSize::rawValue() const
 QString TextSize::title() const
 {
     switch (m_value) {
-    case normal: return QStringLiteral("Normal");
-    case large: return QStringLiteral("Grande");
-    case extraLarge: return QStringLiteral("Muy grande");
+    case normal:
+        return u"Normal"_s;
+    case large:
+        return u"Grande"_s;
+    case extraLarge:
+        return u"Muy grande"_s;
     }
     return {};
 }
@@ -55,9 +63,12 @@ QString TextSize::title() const
 double TextSize::scale() const
 {
     switch (m_value) {
-    case normal: return 1.0;
-    case large: return 1.15;
-    case extraLarge: return 1.3;
+    case normal:
+        return 1.0;
+    case large:
+        return 1.15;
+    case extraLarge:
+        return 1.3;
     }
     return 1.15;
 }

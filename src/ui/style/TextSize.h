@@ -8,6 +8,8 @@
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 class UserDefaults;
 
 // The user's text size, stored under "textSize"; every font size of the
@@ -18,10 +20,10 @@ public:
     enum Value { normal, large, extraLarge };
 
     constexpr TextSize() = default;
-    constexpr TextSize(Value value) : m_value(value) {}
+    constexpr TextSize(Value value) : m_value(value) { }
     constexpr operator Value() const { return m_value; }
 
-    static QString key() { return QStringLiteral("textSize"); }
+    static QString key() { return u"textSize"_s; }
     static const QList<TextSize> &allCases();
     // Exact stored values only ("Large" gives nothing).
     static std::optional<TextSize> fromRawValue(QStringView text);

@@ -46,11 +46,16 @@ QColor color(SystemColor system)
 QColor color(SystemColor system, Appearance appearance)
 {
     switch (system) {
-    case SystemColor::secondary: return color(textMuted, appearance);
-    case SystemColor::orange: return color(systemOrange, appearance);
-    case SystemColor::green: return color(systemGreen, appearance);
-    case SystemColor::blue: return color(systemBlue, appearance);
-    case SystemColor::red: return color(systemRed, appearance);
+    case SystemColor::secondary:
+        return color(textMuted, appearance);
+    case SystemColor::orange:
+        return color(systemOrange, appearance);
+    case SystemColor::green:
+        return color(systemGreen, appearance);
+    case SystemColor::blue:
+        return color(systemBlue, appearance);
+    case SystemColor::red:
+        return color(systemRed, appearance);
     }
     return color(textMuted, appearance);
 }
@@ -77,16 +82,26 @@ QFont font(double size, QFont::Weight weight)
 double baseSize(TextStyle style)
 {
     switch (style) {
-    case TextStyle::body: return 13;
-    case TextStyle::callout: return 12;
-    case TextStyle::caption: return 10;
-    case TextStyle::headline: return 13;
-    case TextStyle::subheadline: return 11;
-    case TextStyle::footnote: return 10;
-    case TextStyle::title3: return 15;
-    case TextStyle::title2: return 17;
-    case TextStyle::title: return 22;
-    case TextStyle::largeTitle: return 26;
+    case TextStyle::body:
+        return 13;
+    case TextStyle::callout:
+        return 12;
+    case TextStyle::caption:
+        return 10;
+    case TextStyle::headline:
+        return 13;
+    case TextStyle::subheadline:
+        return 11;
+    case TextStyle::footnote:
+        return 10;
+    case TextStyle::title3:
+        return 15;
+    case TextStyle::title2:
+        return 17;
+    case TextStyle::title:
+        return 22;
+    case TextStyle::largeTitle:
+        return 26;
     }
     return 13;
 }

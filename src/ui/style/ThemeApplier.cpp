@@ -11,8 +11,7 @@
 
 namespace tavorn {
 
-ThemeApplier::ThemeApplier(QObject *parent)
-    : QObject(parent)
+ThemeApplier::ThemeApplier(QObject *parent) : QObject(parent)
 {
     connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString &key) {
         if (key == Appearance::key() || key == TextSize::key())

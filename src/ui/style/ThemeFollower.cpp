@@ -9,8 +9,7 @@
 namespace tavorn {
 
 ThemeFollower::ThemeFollower(QWidget *widget, std::function<void()> restyle)
-    : QObject(widget)
-    , m_restyle(std::move(restyle))
+    : QObject(widget), m_restyle(std::move(restyle))
 {
     connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this, widget](const QString &key) {
         if (key != Appearance::key() && key != TextSize::key())

@@ -5,15 +5,17 @@
 #include "platform/Text.h"
 #include "ui/style/Appearance.h"
 #include "ui/style/LinkButtonStyle.h"
-#include "ui/window/StateTask.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/TextSize.h"
 #include "ui/style/Theme.h"
+#include "ui/window/StateTask.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -26,7 +28,7 @@ QString initials(const QString &email)
 
 QString help(const QString &email)
 {
-    return email + QStringLiteral(" · sincronizar o cerrar sesión");
+    return email + u" · sincronizar o cerrar sesión"_s;
 }
 
 } // namespace AccountMenuModel
@@ -63,9 +65,7 @@ private:
 } // namespace
 
 AccountMenu::AccountMenu(AppState &state, QWidget *parent)
-    : QWidget(parent)
-    , m_state(state)
-    , m_button(new StyledButton(LinkButtonStyle(), QString(), this))
+    : QWidget(parent), m_state(state), m_button(new StyledButton(LinkButtonStyle(), QString(), this))
 {
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -74,7 +74,7 @@ AccountMenu::AccountMenu(AppState &state, QWidget *parent)
     content->setContentsMargins(0, 0, 0, 0);
     auto *badge = new InitialsBadge(state, m_button);
     content->addWidget(badge);
-    m_button->setAccessibleName(QStringLiteral("Cuenta"));
+    m_button->setAccessibleName(u"Cuenta"_s);
     auto refresh = [this, badge] {
         m_button->setToolTip(AccountMenuModel::help(m_state.email()));
         badge->update();
@@ -97,22 +97,21 @@ QMenu *AccountMenu::buildMenu()
     AppState &state = m_state;
 
     menu->addAction(state.email())->setEnabled(false);
-    connect(menu->addAction(QStringLiteral("Sincronizar ahora")), &QAction::triggered, this,
+    connect(menu->addAction(u"Sincronizar ahora"_s), &QAction::triggered, this,
             [&state] { startStateTask(state, [](AppState &s) { return s.sync(); }); });
-    connect(menu->addAction(QStringLiteral("Ajustes de IA…")), &QAction::triggered, this,
+    connect(menu->addAction(u"Ajustes de IA…"_s), &QAction::triggered, this,
             [&state] { state.setShowingAISettings(true); });
-    connect(menu->addAction(QStringLiteral("Conecta Tavorn con tu IA…")), &QAction::triggered, this,
+    connect(menu->addAction(u"Conecta Tavorn con tu IA…"_s), &QAction::triggered, this,
             [&state] { state.setShowingAgentAccess(true); });
-    connect(menu->addAction(QStringLiteral("Bienvenida a Tavorn")), &QAction::triggered, this,
+    connect(menu->addAction(u"Bienvenida a Tavorn"_s), &QAction::triggered, this,
             [&state] { state.setShowingWelcome(true); });
-    QAction *notifications = menu->addAction(QStringLiteral("Avisos de macOS"));
+    QAction *notifications = menu->addAction(u"Avisos de macOS"_s);
     notifications->setCheckable(true);
     notifications->setChecked(state.visits().notificationsEnabled());
-    connect(notifications, &QAction::toggled, this,
-            [&state](bool on) { state.visits().setNotificationsEnabled(on); });
+    connect(notifications, &QAction::toggled, this, [&state](bool on) { state.visits().setNotificationsEnabled(on); });
 
     UserDefaults &defaults = state.defaults();
-    QMenu *appearance = menu->addMenu(QStringLiteral("Apariencia"));
+    QMenu *appearance = menu->addMenu(u"Apariencia"_s);
     auto *appearances = new QActionGroup(appearance);
     const QString storedAppearance = defaults.string(Appearance::key()).value_or(Appearance().rawValue());
     for (const Appearance choice : Appearance::allCases()) {
@@ -123,7 +122,7 @@ QMenu *AccountMenu::buildMenu()
         const QString value = choice.rawValue();
         connect(action, &QAction::triggered, this, [&defaults, value] { defaults.setValue(Appearance::key(), value); });
     }
-    QMenu *textSize = menu->addMenu(QStringLiteral("Tamaño del texto"));
+    QMenu *textSize = menu->addMenu(u"Tamaño del texto"_s);
     auto *sizes = new QActionGroup(textSize);
     const QString storedSize = defaults.string(TextSize::key()).value_or(TextSize().rawValue());
     for (const TextSize choice : TextSize::allCases()) {
@@ -135,7 +134,7 @@ QMenu *AccountMenu::buildMenu()
         connect(action, &QAction::triggered, this, [&defaults, value] { defaults.setValue(TextSize::key(), value); });
     }
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("Cerrar sesión")), &QAction::triggered, this,
+    connect(menu->addAction(u"Cerrar sesión"_s), &QAction::triggered, this,
             [&state] { startStateTask(state, [](AppState &s) { return s.signOut(false); }); });
     return menu;
 }

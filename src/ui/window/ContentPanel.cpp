@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -24,28 +26,27 @@ QString toggleKeys()
 QString ContentPanel::toggleTooltip(SidebarMode mode)
 {
     if (mode == SidebarMode::hidden)
-        return QStringLiteral("Mostrar la barra lateral (%1)").arg(toggleKeys());
-    return QStringLiteral("Ocultar la barra lateral (%1). Arrastra su borde para estrecharla hasta dejar solo iconos.")
-        .arg(toggleKeys());
+        return u"Mostrar la barra lateral (%1)"_s.arg(toggleKeys());
+    return u"Ocultar la barra lateral (%1). Arrastra su borde para estrecharla hasta dejar solo iconos."_s.arg(
+        toggleKeys());
 }
 
 QString ContentPanel::toggleAccessibleName(SidebarMode mode)
 {
-    return mode == SidebarMode::hidden ? QStringLiteral("Mostrar la barra lateral")
-                                       : QStringLiteral("Ocultar la barra lateral");
+    return mode == SidebarMode::hidden ? u"Mostrar la barra lateral"_s : u"Ocultar la barra lateral"_s;
 }
 
 ContentPanel::ContentPanel(AppState &state, QWidget *parent)
-    : QWidget(parent)
-    , m_state(state)
-    , m_layout(new QVBoxLayout(this))
-    , m_toggle(new StyledButton(HoverButtonStyle(), {}, this))
+    : QWidget(parent),
+      m_state(state),
+      m_layout(new QVBoxLayout(this)),
+      m_toggle(new StyledButton(HoverButtonStyle(), {}, this))
 {
     // Inside the 1-point border.
     m_layout->setContentsMargins(1, 1, 1, 1);
     m_layout->setSpacing(0);
 
-    m_toggle->setSymbol(QStringLiteral("sidebar.left"));
+    m_toggle->setSymbol(u"sidebar.left"_s);
     m_toggle->setSymbolSize(13);
     m_toggle->setFixedSize(28, 22);
     followTheme(m_toggle, [this] {

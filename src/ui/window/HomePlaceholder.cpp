@@ -1,13 +1,15 @@
 #include "ui/window/HomePlaceholder.h"
 
 #include "app/AppState.h"
-#include "ui/style/ThemedLabel.h"
-#include "ui/window/KindChooser.h"
 #include "ui/style/PlaceholderView.h"
 #include "ui/style/Theme.h"
+#include "ui/style/ThemedLabel.h"
+#include "ui/window/KindChooser.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -30,8 +32,8 @@ QWidget *emptyHome(AppState &state, QWidget *parent)
     column->addStretch(1);
     const auto product = state.selectedProduct();
     column->addWidget(styledLabel(product ? product->name : QString(), 22, QFont::DemiBold, Theme::textStrong, page));
-    column->addWidget(styledLabel(QStringLiteral("Aquí irá el inicio del producto. Empieza por su primera página:"),
-                                  13, QFont::Normal, Theme::textMuted, page));
+    column->addWidget(styledLabel(u"Aquí irá el inicio del producto. Empieza por su primera página:"_s, 13,
+                                  QFont::Normal, Theme::textMuted, page));
     column->addSpacing(8);
     column->addWidget(new KindChooser(state, KindChooser::defaultMaxWidth, page), 0, Qt::AlignHCenter);
     column->addStretch(2);
@@ -41,9 +43,7 @@ QWidget *emptyHome(AppState &state, QWidget *parent)
 } // namespace
 
 HomePlaceholder::HomePlaceholder(AppState &state, QWidget *parent)
-    : QWidget(parent)
-    , m_state(state)
-    , m_layout(new QVBoxLayout(this))
+    : QWidget(parent), m_state(state), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     connect(&state, &AppState::storePagesChanged, this, &HomePlaceholder::rebuild);
@@ -60,11 +60,11 @@ void HomePlaceholder::rebuild()
     m_builtForProduct = m_state.selectedProductID();
     delete m_content;
     const auto product = m_state.selectedProduct();
-    m_content = hasPages ? static_cast<QWidget *>(new PlaceholderView(
-                               product ? product->name : QStringLiteral("Inicio"),
-                               QStringLiteral("Aquí irá el inicio del producto: lo que ha cambiado desde tu última "
-                                              "visita, sus secciones y su estado en producción."),
-                               true, this))
+    m_content = hasPages ? static_cast<QWidget *>(
+                    new PlaceholderView(product ? product->name : u"Inicio"_s,
+                                        u"Aquí irá el inicio del producto: lo que ha cambiado desde tu última "
+                                        "visita, sus secciones y su estado en producción."_s,
+                                        true, this))
                          : emptyHome(m_state, this);
     m_layout->addWidget(m_content);
 }

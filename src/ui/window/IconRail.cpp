@@ -2,22 +2,24 @@
 
 #include "app/AppState.h"
 #include "app/UpdateButton.h"
-#include "ui/window/AccountMenu.h"
+#include "ui/product/ProductSwitcher.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/LinkButtonStyle.h"
-#include "ui/window/NewPageMenu.h"
-#include "ui/product/ProductSwitcher.h"
-#include "ui/window/SidebarModel.h"
-#include "ui/window/SidebarParts.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Symbols.h"
-#include "ui/window/SyncStatusView.h"
 #include "ui/style/Theme.h"
+#include "ui/window/AccountMenu.h"
+#include "ui/window/NewPageMenu.h"
+#include "ui/window/SidebarModel.h"
+#include "ui/window/SidebarParts.h"
+#include "ui/window/SyncStatusView.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -29,13 +31,11 @@ QList<Button> screenButtons(const AppState &state)
     auto add = [&](const char *symbol, const QString &text, const AppScreen &screen, bool selected) {
         buttons.append({QString::fromLatin1(symbol), text, screen, selected});
     };
-    add("square.text.square", QStringLiteral("Resumen"), AppScreen::home(),
-        SidebarModel::isScreen(state, AppScreen::home()));
-    add("lightbulb", QStringLiteral("Ideas"), AppScreen::ideas(), SidebarModel::isScreen(state, AppScreen::ideas()));
+    add("square.text.square", u"Resumen"_s, AppScreen::home(), SidebarModel::isScreen(state, AppScreen::home()));
+    add("lightbulb", u"Ideas"_s, AppScreen::ideas(), SidebarModel::isScreen(state, AppScreen::ideas()));
     if (!state.pages().isEmpty())
-        add("rectangle.split.3x1", QStringLiteral("Tablero"), AppScreen::board(),
-            SidebarModel::isScreen(state, AppScreen::board()));
-    add("person.2.wave.2", QStringLiteral("Research"), AppScreen::research(), SidebarModel::isResearch(state));
+        add("rectangle.split.3x1", u"Tablero"_s, AppScreen::board(), SidebarModel::isScreen(state, AppScreen::board()));
+    add("person.2.wave.2", u"Research"_s, AppScreen::research(), SidebarModel::isResearch(state));
     return buttons;
 }
 
@@ -44,8 +44,7 @@ std::optional<Button> versionsButton(const AppState &state)
     if (state.versions().isEmpty())
         return std::nullopt;
     const AppScreen screen = AppScreen::kind(PageKind::changelog);
-    return Button{QStringLiteral("sparkles"), QStringLiteral("Versiones"), screen,
-                  SidebarModel::isScreen(state, screen)};
+    return Button{u"sparkles"_s, u"Versiones"_s, screen, SidebarModel::isScreen(state, screen)};
 }
 
 bool showsAreasMenu(const AppState &state)
@@ -67,9 +66,9 @@ QList<AreaItem> areasMenu(const AppState &state)
     for (const QString &name : state.areas())
         items.append({name, AppScreen::area(name)});
     if (!state.areaPages(std::nullopt).isEmpty())
-        items.append({QStringLiteral("Sin área"), AppScreen::noArea()});
+        items.append({u"Sin área"_s, AppScreen::noArea()});
     if (items.isEmpty())
-        items.append({QStringLiteral("Aún no hay áreas"), std::nullopt});
+        items.append({u"Aún no hay áreas"_s, std::nullopt});
     return items;
 }
 
@@ -82,9 +81,7 @@ class RailIcon final : public QWidget
 {
 public:
     RailIcon(const QString &symbol, bool selected, QWidget *parent)
-        : QWidget(parent)
-        , m_symbol(symbol)
-        , m_selected(selected)
+        : QWidget(parent), m_symbol(symbol), m_selected(selected)
     {
         setFixedSize(36, 32);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -135,9 +132,7 @@ QWidget *divider(QWidget *parent)
 
 } // namespace
 
-IconRail::IconRail(AppState &state, QWidget *parent)
-    : QWidget(parent)
-    , m_state(state)
+IconRail::IconRail(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 10);
@@ -165,8 +160,7 @@ IconRail::IconRail(AppState &state, QWidget *parent)
     auto *sync = new SyncStatusView(state, true, this);
     sync->setFixedHeight(18);
     column->addWidget(sync, 0, Qt::AlignHCenter);
-    m_search = iconButton(HoverButtonStyle(), QStringLiteral("magnifyingglass"),
-                          QStringLiteral("Buscar una página (Ctrl+K)"), false, this);
+    m_search = iconButton(HoverButtonStyle(), u"magnifyingglass"_s, u"Buscar una página (Ctrl+K)"_s, false, this);
     connect(m_search, &QAbstractButton::clicked, &state, [&state] { state.setShowingSearch(true); });
     column->addWidget(m_search, 0, Qt::AlignHCenter);
     // The plan usage ring of the AI engine goes here once it exists.
@@ -199,11 +193,10 @@ void IconRail::refresh()
     if (IconRailModel::showsAreasMenu(state)) {
         m_navigationColumn->addWidget(divider(m_navigation));
         m_navigationColumn->addSpacing(4);
-        StyledButton *areas = iconButton(LinkButtonStyle(), QStringLiteral("square.grid.2x2"), QStringLiteral("Áreas"),
+        StyledButton *areas = iconButton(LinkButtonStyle(), u"square.grid.2x2"_s, u"Áreas"_s,
                                          IconRailModel::areasMenuSelected(state), m_navigation);
-        connect(areas, &QAbstractButton::clicked, this, [this, areas] {
-            buildAreasMenu()->popup(areas->mapToGlobal(QPoint(areas->width(), 0)));
-        });
+        connect(areas, &QAbstractButton::clicked, this,
+                [this, areas] { buildAreasMenu()->popup(areas->mapToGlobal(QPoint(areas->width(), 0))); });
         m_navigationColumn->addWidget(areas, 0, Qt::AlignHCenter);
     }
     if (const auto versions = IconRailModel::versionsButton(state))

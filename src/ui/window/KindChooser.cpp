@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -53,7 +55,7 @@ void colour(QLabel *label, ColorPair pair)
 StyledButton *card(AppState &state, PageKind kind, QWidget *parent)
 {
     auto *button = new StyledButton(LinkButtonStyle(), {}, parent);
-    button->setToolTip(QStringLiteral("Crear una página de tipo ") + kind.label());
+    button->setToolTip(u"Crear una página de tipo "_s + kind.label());
     button->setAccessibleName(kind.label());
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *outer = new QVBoxLayout(button);
@@ -86,8 +88,7 @@ StyledButton *card(AppState &state, PageKind kind, QWidget *parent)
 
 } // namespace
 
-KindChooser::KindChooser(AppState &state, std::optional<int> maxWidth, QWidget *parent)
-    : QWidget(parent)
+KindChooser::KindChooser(AppState &state, std::optional<int> maxWidth, QWidget *parent) : QWidget(parent)
 {
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);

@@ -3,19 +3,19 @@
 #include "app/AppState.h"
 #include "app/LaunchArguments.h"
 #include "backend/TestBuild.h"
+#include "pm/ReviewTimer.h"
+#include "ui/style/Theme.h"
 #include "ui/window/ContentPanel.h"
 #include "ui/window/MainWindowSheets.h"
-#include "pm/ReviewTimer.h"
 #include "ui/window/SheetPresenter.h"
-#include "ui/window/SidebarHandle.h"
 #include "ui/window/Sidebar.h"
-#include "ui/style/Theme.h"
+#include "ui/window/SidebarHandle.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QShowEvent>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace tavorn {
@@ -26,7 +26,7 @@ namespace tavorn {
 class SidebarSlot final : public QWidget
 {
 public:
-    explicit SidebarSlot(QWidget *parent) : QWidget(parent) {}
+    explicit SidebarSlot(QWidget *parent) : QWidget(parent) { }
 
     void setSidebar(QWidget *sidebar) { m_sidebar = sidebar; }
     void setInnerWidth(int width)
@@ -70,14 +70,14 @@ QWidget *makeSidebar(AppState &state, MainView &view, QWidget *parent)
 } // namespace
 
 MainView::MainView(AppState &state, QWidget *parent)
-    : QWidget(parent)
-    , m_state(state)
-    , m_sidebar(SidebarSettings::load(state.defaults()))
-    , m_slot(new SidebarSlot(this))
-    , m_hiddenStrip(new QWidget(this))
-    , m_column(new QVBoxLayout)
-    , m_panel(new ContentPanel(state, this))
-    , m_handle(new SidebarHandle(this))
+    : QWidget(parent),
+      m_state(state),
+      m_sidebar(SidebarSettings::load(state.defaults())),
+      m_slot(new SidebarSlot(this)),
+      m_hiddenStrip(new QWidget(this)),
+      m_column(new QVBoxLayout),
+      m_panel(new ContentPanel(state, this)),
+      m_handle(new SidebarHandle(this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

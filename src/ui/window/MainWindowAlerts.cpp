@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -20,7 +22,7 @@ QMessageBox *makeBox(QWidget *window, const AlertText &text)
     box->setText(text.title);
     box->setInformativeText(text.message);
     // Messages are shown as written, never read as markup.
-    if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+    if (auto *informative = box->findChild<QLabel *>(u"qt_msgbox_informativelabel"_s))
         informative->setTextFormat(Qt::PlainText);
     return box;
 }
@@ -31,28 +33,27 @@ AlertText deleteConfirmationText(const PageSummary &page, const QList<PageSummar
 {
     const bool hasSubpages = std::any_of(productPages.cbegin(), productPages.cend(),
                                          [&page](const PageSummary &other) { return other.parentID == page.id; });
-    return {QStringLiteral("¿Borrar «%1»?").arg(page.title),
-            hasSubpages ? QStringLiteral("También se borrarán sus subpáginas. No se puede deshacer.")
-                        : QStringLiteral("No se puede deshacer.")};
+    return {u"¿Borrar «%1»?"_s.arg(page.title),
+            hasSubpages ? u"También se borrarán sus subpáginas. No se puede deshacer."_s : u"No se puede deshacer."_s};
 }
 
 AlertText signOutConfirmationText(int pendingCount)
 {
-    return {QStringLiteral("Hay %1 cambios sin subir").arg(pendingCount),
-            QStringLiteral("No se han podido subir a Supabase. Al salir se borra la copia de este Mac.")};
+    return {u"Hay %1 cambios sin subir"_s.arg(pendingCount),
+            u"No se han podido subir a Supabase. Al salir se borra la copia de este Mac."_s};
 }
 
 AlertText errorAlertText(const QString &message)
 {
-    return {QStringLiteral("Algo ha fallado"), message};
+    return {u"Algo ha fallado"_s, message};
 }
 
 QMessageBox *makeDeleteConfirmation(QWidget *window, AppState &state, const PageSummary &page)
 {
     QMessageBox *box = makeBox(window, deleteConfirmationText(page, state.pages()));
     box->setIcon(QMessageBox::Warning);
-    QPushButton *remove = box->addButton(QStringLiteral("Borrar página"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    QPushButton *remove = box->addButton(u"Borrar página"_s, QMessageBox::DestructiveRole);
+    QPushButton *cancel = box->addButton(u"Cancelar"_s, QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
     QObject::connect(remove, &QAbstractButton::clicked, &state, [&state, id = page.id] { state.deletePage(id); });
@@ -63,14 +64,13 @@ QMessageBox *makeSignOutConfirmation(QWidget *window, AppState &state)
 {
     QMessageBox *box = makeBox(window, signOutConfirmationText(state.pendingCount()));
     box->setIcon(QMessageBox::Warning);
-    QPushButton *leave = box->addButton(QStringLiteral("Salir y perderlos"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    QPushButton *leave = box->addButton(u"Salir y perderlos"_s, QMessageBox::DestructiveRole);
+    QPushButton *cancel = box->addButton(u"Cancelar"_s, QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
     // Started once the dialog has been told to close.
-    QObject::connect(leave, &QAbstractButton::clicked, &state, [&state] {
-        startStateTask(state, [](AppState &s) { return s.signOut(true); });
-    });
+    QObject::connect(leave, &QAbstractButton::clicked, &state,
+                     [&state] { startStateTask(state, [](AppState &s) { return s.signOut(true); }); });
     return box;
 }
 
@@ -78,7 +78,7 @@ QMessageBox *makeErrorAlert(QWidget *window, const QString &message)
 {
     QMessageBox *box = makeBox(window, errorAlertText(message));
     box->setIcon(QMessageBox::Warning);
-    QPushButton *ok = box->addButton(QStringLiteral("Vale"), QMessageBox::RejectRole);
+    QPushButton *ok = box->addButton(u"Vale"_s, QMessageBox::RejectRole);
     box->setEscapeButton(ok);
     return box;
 }

@@ -9,11 +9,13 @@
 
 #include <QMessageBox>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
 
-const QString shown = QStringLiteral("shown");
+const QString shown = u"shown"_s;
 
 std::optional<QString> whenSet(bool flag)
 {
@@ -58,7 +60,7 @@ QList<SheetPresenter *> attachMainWindowSheets(MainView &view, AppState &state)
     QList<SheetPresenter *> presenters;
 
     auto *newProduct = new SheetPresenter(
-        &view, QStringLiteral("newProduct"), [&view] { return whenSet(view.showingNewProduct()); },
+        &view, u"newProduct"_s, [&view] { return whenSet(view.showingNewProduct()); },
         [&view] { view.setShowingNewProduct(false); },
         [&view, &state](QWidget *window) {
             return makeSheet(window, SheetViews::newProduct(state, [&view] { view.setShowingNewProduct(false); }));
@@ -67,7 +69,7 @@ QList<SheetPresenter *> attachMainWindowSheets(MainView &view, AppState &state)
     presenters << newProduct;
 
     auto *connecting = new SheetPresenter(
-        &view, QStringLiteral("connecting"),
+        &view, u"connecting"_s,
         [&state]() -> std::optional<QString> {
             if (const auto service = state.connecting())
                 return service->rawValue();
@@ -86,7 +88,7 @@ QList<SheetPresenter *> attachMainWindowSheets(MainView &view, AppState &state)
                           &AppState::showingAISettingsChanged, SheetViews::aiSettings});
 
     auto *build = new SheetPresenter(
-        &view, QStringLiteral("build"),
+        &view, u"build"_s,
         [&state]() -> std::optional<QString> {
             if (const auto &brief = state.buildBrief())
                 return brief->id.toString();
@@ -108,19 +110,20 @@ QList<SheetPresenter *> attachMainWindowSheets(MainView &view, AppState &state)
                           &AppState::showingDocumentWithAIChanged, SheetViews::documentWithAI});
 
     auto *search = new SheetPresenter(
-        &view, QStringLiteral("search"), [&state] { return whenSet(state.showingSearch()); },
+        &view, u"search"_s, [&state] { return whenSet(state.showingSearch()); },
         [&state] { state.setShowingSearch(false); },
         [&state](QWidget *window) {
-            return makeSheet(window, SheetViews::pageSearch(
-                                         state, QStringLiteral("Ir a una página"), [&state] { return state.allPages(); },
-                                         [&state](const PageSummary &page) { pageSearchSelected(state, page); },
-                                         [&state] { pageSearchCancelled(state); }));
+            return makeSheet(window,
+                             SheetViews::pageSearch(
+                                 state, u"Ir a una página"_s, [&state] { return state.allPages(); },
+                                 [&state](const PageSummary &page) { pageSearchSelected(state, page); },
+                                 [&state] { pageSearchCancelled(state); }));
         });
     QObject::connect(&state, &AppState::showingSearchChanged, search, &SheetPresenter::refresh);
     presenters << search;
 
     auto *deletion = new SheetPresenter(
-        &view, QStringLiteral("pageToDelete"),
+        &view, u"pageToDelete"_s,
         [&state]() -> std::optional<QString> {
             if (const auto &page = state.pageToDelete())
                 return page->id.toString();
@@ -132,14 +135,14 @@ QList<SheetPresenter *> attachMainWindowSheets(MainView &view, AppState &state)
     presenters << deletion;
 
     auto *signOut = new SheetPresenter(
-        &view, QStringLiteral("confirmSignOut"), [&state] { return whenSet(state.confirmSignOut()); },
+        &view, u"confirmSignOut"_s, [&state] { return whenSet(state.confirmSignOut()); },
         [&state] { state.setConfirmSignOut(false); },
         [&state](QWidget *window) { return makeSignOutConfirmation(window, state); });
     QObject::connect(&state, &AppState::confirmSignOutChanged, signOut, &SheetPresenter::refresh);
     presenters << signOut;
 
     auto *error = new SheetPresenter(
-        &view, QStringLiteral("errorMessage"),
+        &view, u"errorMessage"_s,
         // Each new message is its own alert.
         [&state] { return state.errorMessage(); }, [&state] { state.setErrorMessage(std::nullopt); },
         [&state](QWidget *window) { return makeErrorAlert(window, state.errorMessage().value_or(QString())); });

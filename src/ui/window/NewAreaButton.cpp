@@ -1,7 +1,6 @@
 #include "ui/window/NewAreaButton.h"
 
 #include "app/AppState.h"
-#include "ui/style/ThemedLabel.h"
 #include "platform/Text.h"
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/Popover.h"
@@ -10,11 +9,14 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -33,10 +35,10 @@ std::optional<QString> newAreaName(const QString &typed)
 }
 
 NewAreaButton::NewAreaButton(AppState &state, QWidget *parent)
-    : QWidget(parent)
-    , m_state(state)
-    , m_plus(new SectionPlusButton(QStringLiteral("Nueva área: agrupa specs, decisiones y guías (Pagos, Exportación…)"),
-                                   [this] { open(); }, this))
+    : QWidget(parent),
+      m_state(state),
+      m_plus(new SectionPlusButton(
+          u"Nueva área: agrupa specs, decisiones y guías (Pagos, Exportación…)"_s, [this] { open(); }, this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -60,22 +62,22 @@ void NewAreaButton::open()
         m_popover->deleteLater();
     m_popover = new Popover(260, 14, 10, this);
     QVBoxLayout *column = m_popover->column();
-    column->addWidget(themedLabel(QStringLiteral("Nueva área"), 13, QFont::DemiBold, Theme::textStrong, m_popover));
+    column->addWidget(themedLabel(u"Nueva área"_s, 13, QFont::DemiBold, Theme::textStrong, m_popover));
 
     m_name = new QLineEdit(m_popover);
-    m_name->setPlaceholderText(QStringLiteral("Pagos, Exportación…"));
+    m_name->setPlaceholderText(u"Pagos, Exportación…"_s);
     column->addWidget(m_name);
 
-    auto *hint = themedLabel(QStringLiteral("Se crea con una spec en blanco dentro. Luego puedes mover páginas a ella "
-                                            "desde su clic derecho."),
+    auto *hint = themedLabel(u"Se crea con una spec en blanco dentro. Luego puedes mover páginas a ella "
+                             "desde su clic derecho."_s,
                              11, QFont::Normal, Theme::textFaint, m_popover);
     hint->setWordWrap(true);
     column->addWidget(hint);
 
     auto *row = new QHBoxLayout;
     row->addStretch(1);
-    auto *cancel = new StyledButton(QuietButtonStyle(), QStringLiteral("Cancelar"), m_popover);
-    m_create = new StyledButton(AccentButtonStyle(), QStringLiteral("Crear"), m_popover);
+    auto *cancel = new StyledButton(QuietButtonStyle(), u"Cancelar"_s, m_popover);
+    m_create = new StyledButton(AccentButtonStyle(), u"Crear"_s, m_popover);
     m_create->setEnabled(false);
     row->addWidget(cancel);
     row->addWidget(m_create);

@@ -1,18 +1,18 @@
 #include "ui/window/NewPageMenu.h"
 
 #include "app/AppState.h"
-#include "ui/style/ThemedLabel.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/LinkButtonStyle.h"
-#include "ui/window/MainWindowAlerts.h"
 #include "ui/style/Popover.h"
 #include "ui/style/RowButtonStyle.h"
-#include "ui/window/StateTask.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
-#include "ui/window/TemplateRow.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
+#include "ui/window/MainWindowAlerts.h"
+#include "ui/window/StateTask.h"
+#include "ui/window/TemplateRow.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -20,6 +20,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -62,14 +64,13 @@ private:
 
 QString optionTooltip(const NewPageOption &option)
 {
-    return QStringLiteral("Crear ") + (option.kind ? QStringLiteral("una página de tipo ") + option.title
-                                                   : QStringLiteral("una idea"));
+    return u"Crear "_s + (option.kind ? u"una página de tipo "_s + option.title : u"una idea"_s);
 }
 
 AlertText templateDeleteText(const QString &name)
 {
-    return {QStringLiteral("¿Borrar la plantilla «%1»?").arg(name),
-            QStringLiteral("Desaparece en todos tus productos. Las páginas creadas con ella no cambian.")};
+    return {u"¿Borrar la plantilla «%1»?"_s.arg(name),
+            u"Desaparece en todos tus productos. Las páginas creadas con ella no cambian."_s};
 }
 
 } // namespace
@@ -78,8 +79,8 @@ NewPageMenuModel NewPageMenuModel::of(const AppState &state)
 {
     NewPageMenuModel model;
     NewPageOption idea;
-    idea.title = QStringLiteral("Idea");
-    idea.detail = QStringLiteral("Apúntala rápido; luego pasa a spec");
+    idea.title = u"Idea"_s;
+    idea.detail = u"Apúntala rápido; luego pasa a spec"_s;
     idea.templates = state.templates(PageKind::spec, true);
     idea.tooltip = optionTooltip(idea);
     model.options << idea;
@@ -99,22 +100,19 @@ NewPageMenuModel NewPageMenuModel::of(const AppState &state)
 QString newPageButtonTooltip(PageKind lastKind)
 {
     const QString keys = QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::NativeText);
-    return QStringLiteral("Nueva página: elige el tipo (%1 crea una %2)").arg(keys, lastKind.label().toLower());
+    return u"Nueva página: elige el tipo (%1 crea una %2)"_s.arg(keys, lastKind.label().toLower());
 }
 
 NewPageMenu::NewPageMenu(AppState &state, std::optional<QUuid> parentID, QWidget *parent)
-    : QWidget(parent)
-    , m_state(state)
-    , m_parentID(parentID)
-    , m_button(new StyledButton(LinkButtonStyle(), {}, this))
+    : QWidget(parent), m_state(state), m_parentID(parentID), m_button(new StyledButton(LinkButtonStyle(), {}, this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_button);
     m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_button->setSymbol(QStringLiteral("square.and.pencil"));
+    m_button->setSymbol(u"square.and.pencil"_s);
     m_button->setSymbolSize(13);
-    m_button->setAccessibleName(QStringLiteral("Nueva página"));
+    m_button->setAccessibleName(u"Nueva página"_s);
     followTheme(m_button, [this] {
         QPalette palette = m_button->palette();
         palette.setColor(QPalette::WindowText, Theme::color(Theme::text));
@@ -167,7 +165,7 @@ void NewPageMenu::buildPopover()
         delete item;
     }
 
-    auto *heading = styledLabel(QStringLiteral("Nueva página"), 11, QFont::Medium, Theme::textFaint, m_popover);
+    auto *heading = styledLabel(u"Nueva página"_s, 11, QFont::Medium, Theme::textFaint, m_popover);
     heading->setFixedHeight(22);
     heading->setContentsMargins(8, 0, 8, 0);
     column->addWidget(heading);
@@ -178,9 +176,8 @@ void NewPageMenu::buildPopover()
         addTemplateRows(entry.templates, m_popover);
     }
     if (model.showsHint) {
-        auto *hint = styledLabel(
-            QStringLiteral("Tus plantillas saldrán aquí: «Más › Guardar como plantilla» en cualquier página."), 11,
-            QFont::Normal, Theme::textFaint, m_popover);
+        auto *hint = styledLabel(u"Tus plantillas saldrán aquí: «Más › Guardar como plantilla» en cualquier página."_s,
+                                 11, QFont::Normal, Theme::textFaint, m_popover);
         hint->setWordWrap(true);
         hint->setContentsMargins(8, 6, 8, 0);
         column->addWidget(hint);
@@ -197,7 +194,7 @@ QWidget *NewPageMenu::option(const NewPageOption &entry, QWidget *parent)
     row->setSpacing(10);
 
     QWidget *icon = entry.kind ? static_cast<QWidget *>(new KindIcon(*entry.kind, 15, button))
-                               : new SymbolView(QStringLiteral("lightbulb"), 12, Theme::accent, button);
+                               : new SymbolView(u"lightbulb"_s, 12, Theme::accent, button);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *iconFrame = new QWidget(button);
     iconFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -260,8 +257,8 @@ void NewPageMenu::askToDelete(const PageTemplate &pageTemplate)
     box->setText(text.title);
     box->setInformativeText(text.message);
     box->setIcon(QMessageBox::Warning);
-    QPushButton *remove = box->addButton(QStringLiteral("Borrar plantilla"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    QPushButton *remove = box->addButton(u"Borrar plantilla"_s, QMessageBox::DestructiveRole);
+    QPushButton *cancel = box->addButton(u"Cancelar"_s, QMessageBox::RejectRole);
     box->setEscapeButton(cancel);
     box->setWindowModality(Qt::WindowModal);
     connect(remove, &QAbstractButton::clicked, this, [this, id = pageTemplate.id] {

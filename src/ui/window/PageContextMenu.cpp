@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -79,7 +81,7 @@ QList<PageMenuEntry> entries(AppState &state, const PageSummary &page)
     for (const PageStatus status : page.kind.statuses())
         statuses << tick(status.label(), page.status == status, [s, status, id] { s->setStatus(status, id); });
 
-    QList<PageMenuEntry> menu{submenu(QStringLiteral("Tipo"), kinds), submenu(QStringLiteral("Estado"), statuses)};
+    QList<PageMenuEntry> menu{submenu(u"Tipo"_s, kinds), submenu(u"Estado"_s, statuses)};
 
     if (page.kind != PageKind::changelog) {
         QList<PageMenuEntry> areas;
@@ -88,16 +90,16 @@ QList<PageMenuEntry> entries(AppState &state, const PageSummary &page)
         if (page.area) {
             areas << divider();
             PageMenuEntry clear;
-            clear.title = QStringLiteral("Quitar el área");
+            clear.title = u"Quitar el área"_s;
             clear.action = [s, id] { s->setArea(std::nullopt, id); };
             areas << clear;
         }
-        menu << submenu(QStringLiteral("Área"), areas);
+        menu << submenu(u"Área"_s, areas);
     }
 
     menu << divider();
     PageMenuEntry remove;
-    remove.title = QStringLiteral("Borrar…");
+    remove.title = u"Borrar…"_s;
     remove.destructive = true;
     remove.action = [s, page] { s->setPageToDelete(page); };
     menu << remove;

@@ -5,10 +5,12 @@
 #include "pages/AreaListView.h"
 #include "pages/IdeasListView.h"
 #include "pages/KindListView.h"
-#include "ui/window/HomePlaceholder.h"
 #include "ui/style/PlaceholderView.h"
+#include "ui/window/HomePlaceholder.h"
 
 #include <array>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -35,16 +37,15 @@ QWidget *home(AppState &state, const AppScreen &, QWidget *parent)
 
 QWidget *connectServices(AppState &, const AppScreen &, QWidget *parent)
 {
-    return placeholder(QStringLiteral("Conectar servicios"),
-                       QStringLiteral("Aquí irán los servicios que puedes conectar a este producto: código, "
-                                      "publicación, base de datos, métricas y diseño."),
+    return placeholder(u"Conectar servicios"_s,
+                       u"Aquí irán los servicios que puedes conectar a este producto: código, "
+                       "publicación, base de datos, métricas y diseño."_s,
                        parent);
 }
 
 QWidget *sketches(AppState &, const AppScreen &, QWidget *parent)
 {
-    return placeholder(QStringLiteral("Bocetos"),
-                       QStringLiteral("Aquí irán todos los bocetos de las specs de este producto."), parent);
+    return placeholder(u"Bocetos"_s, u"Aquí irán todos los bocetos de las specs de este producto."_s, parent);
 }
 
 QWidget *ideas(AppState &state, const AppScreen &, QWidget *parent)
@@ -54,15 +55,13 @@ QWidget *ideas(AppState &state, const AppScreen &, QWidget *parent)
 
 QWidget *board(AppState &, const AppScreen &, QWidget *parent)
 {
-    return placeholder(QStringLiteral("Tablero"),
-                       QStringLiteral("Aquí irá el tablero del producto: las tareas del sprint y las specs por fase."),
+    return placeholder(u"Tablero"_s, u"Aquí irá el tablero del producto: las tareas del sprint y las specs por fase."_s,
                        parent);
 }
 
 QWidget *research(AppState &, const AppScreen &, QWidget *parent)
 {
-    return placeholder(QStringLiteral("Research"),
-                       QStringLiteral("Aquí irán las preguntas de investigación y las conversaciones con usuarios."),
+    return placeholder(u"Research"_s, u"Aquí irán las preguntas de investigación y las conversaciones con usuarios."_s,
                        parent);
 }
 
@@ -74,30 +73,28 @@ QWidget *noArea(AppState &state, const AppScreen &, QWidget *parent)
 QWidget *service(AppState &, const AppScreen &screen, QWidget *parent)
 {
     const QString name = screen.payloadService() ? screen.payloadService()->rawValue() : QString();
-    return placeholder(QStringLiteral("Producción"),
-                       QStringLiteral("Aquí irá lo que %1 cuenta de este producto en producción.").arg(name), parent);
+    return placeholder(u"Producción"_s, u"Aquí irá lo que %1 cuenta de este producto en producción."_s.arg(name),
+                       parent);
 }
 
 QWidget *design(AppState &, const AppScreen &screen, QWidget *parent)
 {
-    return placeholder(QStringLiteral("Diseño"),
-                       QStringLiteral("Aquí irá el archivo de Figma %1 con sus marcos y comentarios.")
-                           .arg(screen.payloadText().value_or(QString())),
+    return placeholder(u"Diseño"_s,
+                       u"Aquí irá el archivo de Figma %1 con sus marcos y comentarios."_s.arg(
+                           screen.payloadText().value_or(QString())),
                        parent);
 }
 
 QWidget *researchQuestion(AppState &state, const AppScreen &screen, QWidget *parent)
 {
-    return placeholder(pageTitle(state, screen.payloadPageID(), QStringLiteral("Pregunta")),
-                       QStringLiteral("Aquí irá esta pregunta de investigación con sus conversaciones y lo aprendido."),
-                       parent);
+    return placeholder(pageTitle(state, screen.payloadPageID(), u"Pregunta"_s),
+                       u"Aquí irá esta pregunta de investigación con sus conversaciones y lo aprendido."_s, parent);
 }
 
 QWidget *workshop(AppState &state, const AppScreen &screen, QWidget *parent)
 {
-    return placeholder(pageTitle(state, screen.payloadPageID(), QStringLiteral("Taller")),
-                       QStringLiteral("Aquí irá el taller: la conversación con Claude Code y los cambios de su rama."),
-                       parent);
+    return placeholder(pageTitle(state, screen.payloadPageID(), u"Taller"_s),
+                       u"Aquí irá el taller: la conversación con Claude Code y los cambios de su rama."_s, parent);
 }
 
 // Not keyed: one list follows every kind screen.

@@ -5,16 +5,14 @@
 
 namespace tavorn {
 
-SheetPresenter::SheetPresenter(QWidget *host, QString name, Request request, std::function<void()> clear,
-                               Factory make)
-    : QObject(host)
-    , m_host(host)
-    , m_name(std::move(name))
-    , m_request(std::move(request))
-    , m_clear(std::move(clear))
-    , m_make(std::move(make))
-{
-}
+SheetPresenter::SheetPresenter(QWidget *host, QString name, Request request, std::function<void()> clear, Factory make)
+    : QObject(host),
+      m_host(host),
+      m_name(std::move(name)),
+      m_request(std::move(request)),
+      m_clear(std::move(clear)),
+      m_make(std::move(make))
+{ }
 
 SheetPresenter::~SheetPresenter()
 {

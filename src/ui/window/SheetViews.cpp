@@ -4,16 +4,18 @@
 #include "pages/PageSearch.h"
 #include "ui/style/PlaceholderView.h"
 #include "ui/style/QuietButtonStyle.h"
-#include "ui/window/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/window/SheetPresenter.h"
 
 #include <QLabel>
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -44,7 +46,7 @@ public:
         column->addWidget(body);
         auto *row = new QHBoxLayout;
         row->addStretch(1);
-        auto *close = new StyledButton(QuietButtonStyle(), QStringLiteral("Cerrar"), this);
+        auto *close = new StyledButton(QuietButtonStyle(), u"Cerrar"_s, this);
         row->addWidget(close);
         column->addLayout(row);
         QObject::connect(close, &QAbstractButton::clicked, this, [this, onClose = std::move(onClose)] {
@@ -84,9 +86,9 @@ namespace SheetViews {
 
 QWidget *newProduct(AppState &, std::function<void()> onDone)
 {
-    auto *form = new PlaceholderSheet(QStringLiteral("Nuevo producto"),
-                                      QStringLiteral("Aquí irá el formulario para crear un producto nuevo: su nombre, "
-                                                     "su emoji y cómo quieres empezarlo."),
+    auto *form = new PlaceholderSheet(u"Nuevo producto"_s,
+                                      u"Aquí irá el formulario para crear un producto nuevo: su nombre, "
+                                      "su emoji y cómo quieres empezarlo."_s,
                                       std::move(onDone));
     form->setMinimumWidth(0);
     form->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -96,50 +98,50 @@ QWidget *newProduct(AppState &, std::function<void()> onDone)
 QWidget *service(AppState &, Service service)
 {
     return new PlaceholderSheet(
-        QStringLiteral("Conectar %1").arg(service.rawValue()),
-        QStringLiteral("Aquí irá la conexión de %1 en dos pasos: la cuenta y el proyecto de este producto.")
-            .arg(service.rawValue()));
+        u"Conectar %1"_s.arg(service.rawValue()),
+        u"Aquí irá la conexión de %1 en dos pasos: la cuenta y el proyecto de este producto."_s.arg(
+            service.rawValue()));
 }
 
 QWidget *agentAccess(AppState &)
 {
-    return new PlaceholderSheet(QStringLiteral("Conectar otra IA"),
-                                QStringLiteral("Aquí irá cómo conectar Claude, Cursor u otra IA a las páginas de este "
-                                               "producto, con su acceso."));
+    return new PlaceholderSheet(u"Conectar otra IA"_s,
+                                u"Aquí irá cómo conectar Claude, Cursor u otra IA a las páginas de este "
+                                "producto, con su acceso."_s);
 }
 
 QWidget *aiSettings(AppState &)
 {
-    return new PlaceholderSheet(QStringLiteral("Ajustes de IA"),
-                                QStringLiteral("Aquí irán los ajustes de la IA: Claude Code, tu plan y la clave de "
-                                               "la API con su límite mensual."));
+    return new PlaceholderSheet(u"Ajustes de IA"_s,
+                                u"Aquí irán los ajustes de la IA: Claude Code, tu plan y la clave de "
+                                "la API con su límite mensual."_s);
 }
 
 QWidget *build(AppState &, const BuildBrief &)
 {
-    return new PlaceholderSheet(QStringLiteral("Construir"),
-                                QStringLiteral("Aquí irá la construcción de esta spec con Claude Code en una rama "
-                                               "aparte."));
+    return new PlaceholderSheet(u"Construir"_s,
+                                u"Aquí irá la construcción de esta spec con Claude Code en una rama "
+                                "aparte."_s);
 }
 
 QWidget *interview(AppState &)
 {
-    return new PlaceholderSheet(QStringLiteral("Entrevista de la idea"),
-                                QStringLiteral("Aquí irá la entrevista en la que Tavorn te pregunta por tu idea nueva."));
+    return new PlaceholderSheet(u"Entrevista de la idea"_s,
+                                u"Aquí irá la entrevista en la que Tavorn te pregunta por tu idea nueva."_s);
 }
 
 QWidget *requestChange(AppState &)
 {
-    return new PlaceholderSheet(QStringLiteral("Pedir un cambio"),
-                                QStringLiteral("Aquí irá el formulario para pedir un cambio pequeño que Claude Code "
-                                               "construye en una rama aparte."));
+    return new PlaceholderSheet(u"Pedir un cambio"_s,
+                                u"Aquí irá el formulario para pedir un cambio pequeño que Claude Code "
+                                "construye en una rama aparte."_s);
 }
 
 QWidget *documentWithAI(AppState &)
 {
-    return new PlaceholderSheet(QStringLiteral("Documentar con otra IA"),
-                                QStringLiteral("Aquí irán los pasos para documentar este producto con otra IA, "
-                                               "viendo llegar sus páginas."));
+    return new PlaceholderSheet(u"Documentar con otra IA"_s,
+                                u"Aquí irán los pasos para documentar este producto con otra IA, "
+                                "viendo llegar sus páginas."_s);
 }
 
 QWidget *pageSearch(AppState &state, const QString &title, std::function<QList<PageSummary>()> pages,

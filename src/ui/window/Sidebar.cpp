@@ -2,21 +2,21 @@
 
 #include "app/AppState.h"
 #include "app/UpdateButton.h"
-#include "ui/window/IconRail.h"
+#include "ui/product/ProductSwitcher.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/LinkButtonStyle.h"
-#include "ui/window/NewAreaButton.h"
-#include "ui/window/NewPageMenu.h"
-#include "ui/window/PageContextMenu.h"
-#include "ui/product/ProductSwitcher.h"
 #include "ui/style/RowButtonStyle.h"
 #include "ui/style/SectionPlusButton.h"
-#include "ui/window/SidebarFooter.h"
-#include "ui/window/SidebarParts.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/window/IconRail.h"
+#include "ui/window/NewAreaButton.h"
+#include "ui/window/NewPageMenu.h"
+#include "ui/window/PageContextMenu.h"
+#include "ui/window/SidebarFooter.h"
+#include "ui/window/SidebarParts.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -26,6 +26,8 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -98,10 +100,7 @@ QLabel *countLabel(int count, QWidget *parent)
 
 } // namespace
 
-Sidebar::Sidebar(AppState &state, QWidget *parent)
-    : QWidget(parent)
-    , m_state(state)
-    , m_faces(new QStackedLayout(this))
+Sidebar::Sidebar(AppState &state, QWidget *parent) : QWidget(parent), m_state(state), m_faces(new QStackedLayout(this))
 {
     m_full = new QWidget(this);
     auto *column = new QVBoxLayout(m_full);
@@ -123,7 +122,6 @@ Sidebar::Sidebar(AppState &state, QWidget *parent)
     stripBox->setFixedHeight(30);
     stripBox->setLayout(strip);
     column->addWidget(stripBox);
-
 
     auto *productRow = new QHBoxLayout;
     productRow->setSpacing(4);
@@ -160,9 +158,9 @@ Sidebar::Sidebar(AppState &state, QWidget *parent)
 
     connect(m_switcher, &ProductSwitcher::newProductRequested, this, &Sidebar::newProductRequested);
     connect(m_rail->switcher(), &ProductSwitcher::newProductRequested, this, &Sidebar::newProductRequested);
-    for (auto signal : {&AppState::storeChanged, &AppState::storePagesChanged, &AppState::storeProductsChanged,
-                        &AppState::selectedProductIDChanged, &AppState::selectedPageIDChanged,
-                        &AppState::screenChanged})
+    for (auto signal :
+         {&AppState::storeChanged, &AppState::storePagesChanged, &AppState::storeProductsChanged,
+          &AppState::selectedProductIDChanged, &AppState::selectedPageIDChanged, &AppState::screenChanged})
         connect(&state, signal, this, &Sidebar::scheduleRefresh);
     followTheme(this, [this] { scheduleRefresh(); });
     refresh();
@@ -259,7 +257,7 @@ void Sidebar::addAreas(QVBoxLayout *column, QWidget *parent)
     column->addSpacing(8);
     column->addWidget(SidebarParts::hairline(parent));
     column->addSpacing(10);
-    column->addWidget(sectionTitle(QStringLiteral("Áreas"), new NewAreaButton(m_state), parent));
+    column->addWidget(sectionTitle(u"Áreas"_s, new NewAreaButton(m_state), parent));
     for (const AreaRow &row : areaRows(m_state, m_expansion)) {
         column->addWidget(areaRow(row, parent));
         for (const PageSummary &page : row.pages)
@@ -279,9 +277,9 @@ QWidget *Sidebar::areaRow(const AreaRow &row, QWidget *parent)
     auto *chevron = new QHBoxLayout(disclosure);
     chevron->setContentsMargins(0, 0, 0, 0);
     // The chevron turned a quarter when open.
-    chevron->addWidget(new SymbolView(row.open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 9,
-                                      Theme::textFaint, disclosure),
-                       0, Qt::AlignCenter);
+    chevron->addWidget(
+        new SymbolView(row.open ? u"chevron.down"_s : u"chevron.right"_s, 9, Theme::textFaint, disclosure), 0,
+        Qt::AlignCenter);
     disclosure->setToolTip(row.disclosureHelp);
     disclosure->setAccessibleName(row.disclosureName);
     const std::optional<QString> area = row.area;
@@ -339,11 +337,11 @@ void Sidebar::addVersions(QVBoxLayout *column, QWidget *parent)
     column->addSpacing(10);
     QWidget *plus = nullptr;
     if (shown.showsPlus) {
-        plus = new SectionPlusButton(QStringLiteral("Nueva versión: una página con lo que trae"), [&state] {
+        plus = new SectionPlusButton(u"Nueva versión: una página con lo que trae"_s, [&state] {
             state.createPage(PageKind::changelog, std::nullopt, std::nullopt, QString());
         });
     }
-    column->addWidget(sectionTitle(QStringLiteral("Versiones"), plus, parent));
+    column->addWidget(sectionTitle(u"Versiones"_s, plus, parent));
     for (const PageSummary &page : shown.current)
         column->addWidget(versionRow(page, shown.liveID, parent));
     if (shown.older.isEmpty())
@@ -351,14 +349,12 @@ void Sidebar::addVersions(QVBoxLayout *column, QWidget *parent)
 
     QHBoxLayout *content = nullptr;
     StyledButton *older = rowButton(false, 9, 0, parent, &content);
-    content->addWidget(column15(new SymbolView(shown.olderOpen ? QStringLiteral("chevron.down")
-                                                               : QStringLiteral("chevron.right"),
-                                               9, Theme::textFaint),
-                                older));
-    content->addWidget(rowText(QStringLiteral("Anteriores"), Theme::textMuted, older), 1);
+    content->addWidget(
+        column15(new SymbolView(shown.olderOpen ? u"chevron.down"_s : u"chevron.right"_s, 9, Theme::textFaint), older));
+    content->addWidget(rowText(u"Anteriores"_s, Theme::textMuted, older), 1);
     content->addWidget(countLabel(int(shown.older.size()), older));
     older->setToolTip(olderHelp(shown.olderOpen));
-    older->setAccessibleName(QStringLiteral("Anteriores"));
+    older->setAccessibleName(u"Anteriores"_s);
     connect(older, &QAbstractButton::clicked, this, [this] {
         toggleOlder(m_state, m_expansion);
         scheduleRefresh();
@@ -370,9 +366,9 @@ void Sidebar::addVersions(QVBoxLayout *column, QWidget *parent)
         const AppScreen all = AppScreen::kind(PageKind::changelog);
         StyledButton *button = rowButton(isScreen(state, all), 9, 0, parent, &content);
         content->addWidget(column15(nullptr, button));
-        const QString text = QStringLiteral("Ver todas (%1)").arg(shown.total);
+        const QString text = u"Ver todas (%1)"_s.arg(shown.total);
         content->addWidget(rowText(text, Theme::textMuted, button), 1);
-        button->setToolTip(QStringLiteral("Abrir la lista con todas las versiones"));
+        button->setToolTip(u"Abrir la lista con todas las versiones"_s);
         button->setAccessibleName(text);
         connect(button, &QAbstractButton::clicked, &state, [&state, all] { state.show(all); });
         column->addWidget(button);

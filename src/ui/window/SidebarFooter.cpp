@@ -1,15 +1,17 @@
 #include "ui/window/SidebarFooter.h"
 
 #include "app/AppState.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
 #include "ui/window/AccountMenu.h"
 #include "ui/window/SidebarParts.h"
-#include "ui/style/StyledButton.h"
 #include "ui/window/SyncStatusView.h"
-#include "ui/style/Theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShortcut>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -20,8 +22,7 @@ SidebarFooter::SidebarFooter(AppState &state, QWidget *parent) : QWidget(parent)
     row->setSpacing(8);
     row->addWidget(new SyncStatusView(state, false, this));
     row->addStretch(1);
-    m_search = SidebarParts::searchButton(state, QStringLiteral("Buscar una página por título, código o área (Ctrl+K)"),
-                                          this);
+    m_search = SidebarParts::searchButton(state, u"Buscar una página por título, código o área (Ctrl+K)"_s, this);
     // A shortcut of this button alone: it fires only while the full sidebar shows.
     auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), m_search);
     connect(shortcut, &QShortcut::activated, m_search, &QAbstractButton::click);

@@ -7,18 +7,19 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
-SidebarHandle::SidebarHandle(QWidget *parent)
-    : QWidget(parent)
+SidebarHandle::SidebarHandle(QWidget *parent) : QWidget(parent)
 {
     setFixedWidth(stripWidth);
     setMouseTracking(true);
     // The resize cursor over the strip; during a drag the mouse grab keeps
     // it, and when the drag ends elsewhere the cursor beneath comes back.
     setCursor(Qt::SplitHCursor);
-    setToolTip(QStringLiteral("Arrastra para cambiar la anchura, dejar solo los iconos u ocultarla; doble clic para "
-                              "alternar"));
+    setToolTip(u"Arrastra para cambiar la anchura, dejar solo los iconos u ocultarla; doble clic para "
+               "alternar"_s);
     m_fade.setDuration(120);
     m_fade.setEasingCurve(QEasingCurve::OutCubic);
     connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -55,8 +56,7 @@ void SidebarHandle::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setOpacity(m_opacity);
     const int inset = m_sidebarHidden ? 8 : 18;
-    painter.fillRect(QRect(width() / 2 - 1, inset, 2, std::max(0, height() - 2 * inset)),
-                     Theme::color(Theme::accent));
+    painter.fillRect(QRect(width() / 2 - 1, inset, 2, std::max(0, height() - 2 * inset)), Theme::color(Theme::accent));
 }
 
 void SidebarHandle::enterEvent(QEnterEvent *)

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 std::optional<SidebarMode> SidebarMode::fromRawValue(QStringView text)
@@ -21,11 +23,11 @@ QString SidebarMode::rawValue() const
 {
     switch (m_value) {
     case full:
-        return QStringLiteral("full");
+        return u"full"_s;
     case icons:
-        return QStringLiteral("icons");
+        return u"icons"_s;
     case hidden:
-        return QStringLiteral("hidden");
+        return u"hidden"_s;
     }
     return {};
 }

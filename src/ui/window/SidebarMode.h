@@ -7,6 +7,8 @@
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 class UserDefaults;
 
 // How much of the sidebar the main window shows. Stored as its raw value
@@ -17,7 +19,7 @@ public:
     enum Value { full, icons, hidden };
 
     constexpr SidebarMode() = default;
-    constexpr SidebarMode(Value value) : m_value(value) {}
+    constexpr SidebarMode(Value value) : m_value(value) { }
     constexpr operator Value() const { return m_value; }
 
     // Exact raw values only.
@@ -41,8 +43,8 @@ private:
 // The sidebar's mode and full width as the user left them.
 struct SidebarSettings
 {
-    static inline const QString modeKey = QStringLiteral("sidebarMode");
-    static inline const QString widthKey = QStringLiteral("sidebarWidth");
+    static inline const QString modeKey = u"sidebarMode"_s;
+    static inline const QString widthKey = u"sidebarWidth"_s;
     static constexpr double defaultWidth = 240;
     // The sidebar's width in icons mode.
     static constexpr double railWidth = 72;

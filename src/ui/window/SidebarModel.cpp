@@ -4,6 +4,8 @@
 #include "platform/Text.h"
 #include "ui/style/Theme.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::SidebarModel {
 
 namespace {
@@ -50,22 +52,19 @@ QList<ScreenEntry> screenEntries(const AppState &state)
 {
     const bool hasPages = !state.pages().isEmpty();
     QList<ScreenEntry> entries;
-    entries.append({QStringLiteral("Resumen"), QStringLiteral("square.text.square"),
-                    QStringLiteral("Portada del producto: lo que está en marcha, por decidir y los últimos cambios"),
+    entries.append({u"Resumen"_s, u"square.text.square"_s,
+                    u"Portada del producto: lo que está en marcha, por decidir y los últimos cambios"_s,
                     AppScreen::home(), std::nullopt, isScreen(state, AppScreen::home())});
-    entries.append({QStringLiteral("Ideas"), QStringLiteral("lightbulb"),
-                    QStringLiteral("Ideas apuntadas que aún no son specs"), AppScreen::ideas(),
+    entries.append({u"Ideas"_s, u"lightbulb"_s, u"Ideas apuntadas que aún no son specs"_s, AppScreen::ideas(),
                     int(state.ideas().size()), isScreen(state, AppScreen::ideas())});
     if (hasPages) {
-        entries.append(
-            {QStringLiteral("Tablero"), QStringLiteral("rectangle.split.3x1"),
-             QStringLiteral("Las specs en columnas por estado, de idea a hecha; arrastra para cambiarlas de estado"),
-             AppScreen::board(), std::nullopt, isScreen(state, AppScreen::board())});
+        entries.append({u"Tablero"_s, u"rectangle.split.3x1"_s,
+                        u"Las specs en columnas por estado, de idea a hecha; arrastra para cambiarlas de estado"_s,
+                        AppScreen::board(), std::nullopt, isScreen(state, AppScreen::board())});
     }
-    entries.append(
-        {QStringLiteral("Research"), QStringLiteral("person.2.wave.2"),
-         QStringLiteral("Lo que quieres saber de quien usará tu producto: conversaciones y lo que has aprendido"),
-         AppScreen::research(), researchQuestionCount(state), isResearch(state)});
+    entries.append({u"Research"_s, u"person.2.wave.2"_s,
+                    u"Lo que quieres saber de quien usará tu producto: conversaciones y lo que has aprendido"_s,
+                    AppScreen::research(), researchQuestionCount(state), isResearch(state)});
     return entries;
 }
 
@@ -118,14 +117,13 @@ QList<AreaRow> areaRows(const AppState &state, const SidebarExpansion &expansion
     auto add = [&](const std::optional<QString> &area, const QList<PageSummary> &pages) {
         AreaRow row;
         row.area = area;
-        row.label = area.value_or(QStringLiteral("Sin área"));
+        row.label = area.value_or(u"Sin área"_s);
         row.count = int(pages.size());
         row.open = isOpen(state, expansion, area);
         row.selected = isScreen(state, areaScreen(area));
-        row.help = area ? QStringLiteral("Todas las páginas del área ") + *area
-                        : QStringLiteral("Páginas que aún no tienen área");
-        row.disclosureHelp = row.open ? QStringLiteral("Plegar el área") : QStringLiteral("Ver las páginas del área");
-        row.disclosureName = row.open ? QStringLiteral("Plegar") : QStringLiteral("Desplegar");
+        row.help = area ? u"Todas las páginas del área "_s + *area : u"Páginas que aún no tienen área"_s;
+        row.disclosureHelp = row.open ? u"Plegar el área"_s : u"Ver las páginas del área"_s;
+        row.disclosureName = row.open ? u"Plegar"_s : u"Desplegar"_s;
         if (row.open)
             row.pages = pages;
         rows.append(row);
@@ -140,7 +138,7 @@ QList<AreaRow> areaRows(const AppState &state, const SidebarExpansion &expansion
 
 QString pageRowHelp(const PageSummary &page)
 {
-    return page.kind.label() + QStringLiteral(" · clic derecho para cambiar tipo, estado o área");
+    return page.kind.label() + u" · clic derecho para cambiar tipo, estado o área"_s;
 }
 
 Versions versions(const AppState &state, const SidebarExpansion &expansion)
@@ -192,8 +190,7 @@ void toggleOlder(AppState &state, SidebarExpansion &expansion)
 
 QString olderHelp(bool olderOpen)
 {
-    return olderOpen ? QStringLiteral("Plegar las versiones anteriores")
-                     : QStringLiteral("Ver las versiones anteriores y lo que trajo cada una");
+    return olderOpen ? u"Plegar las versiones anteriores"_s : u"Ver las versiones anteriores y lo que trajo cada una"_s;
 }
 
 ColorPair versionDot(const PageSummary &page, const std::optional<QUuid> &liveID)
@@ -208,21 +205,20 @@ ColorPair versionDot(const PageSummary &page, const std::optional<QUuid> &liveID
 QString versionNote(const PageSummary &page, const std::optional<QUuid> &liveID)
 {
     if (page.status == PageStatus::draft)
-        return QStringLiteral("en camino");
+        return u"en camino"_s;
     if (page.id == liveID)
-        return QStringLiteral("en producción");
+        return u"en producción"_s;
     return {};
 }
 
 QString versionTitle(const PageSummary &page)
 {
-    return Text::trimBlanks(page.title).isEmpty() ? QStringLiteral("Sin nombre") : page.title;
+    return Text::trimBlanks(page.title).isEmpty() ? u"Sin nombre"_s : page.title;
 }
 
 QString versionHelp(const PageSummary &page)
 {
-    return QStringLiteral("Abrir la versión ") + page.title +
-           QStringLiteral(" y lo que trae · clic derecho para más opciones");
+    return u"Abrir la versión "_s + page.title + u" y lo que trae · clic derecho para más opciones"_s;
 }
 
 } // namespace tavorn::SidebarModel

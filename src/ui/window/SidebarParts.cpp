@@ -10,6 +10,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace SidebarParts {
@@ -52,10 +54,9 @@ StyledButton *searchButton(AppState &state, const QString &help, QWidget *parent
     button->setFixedSize(26, 26);
     auto *content = new QHBoxLayout(button);
     content->setContentsMargins(0, 0, 0, 0);
-    content->addWidget(new SymbolView(QStringLiteral("magnifyingglass"), 13, Theme::textMuted, button), 0,
-                       Qt::AlignCenter);
+    content->addWidget(new SymbolView(u"magnifyingglass"_s, 13, Theme::textMuted, button), 0, Qt::AlignCenter);
     button->setToolTip(help);
-    button->setAccessibleName(QStringLiteral("Buscar"));
+    button->setAccessibleName(u"Buscar"_s);
     QObject::connect(button, &QAbstractButton::clicked, &state, [&state] { state.setShowingSearch(true); });
     return button;
 }

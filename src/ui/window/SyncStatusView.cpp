@@ -3,38 +3,40 @@
 #include "ai/AIState.h"
 #include "app/AppState.h"
 #include "ui/style/LinkButtonStyle.h"
-#include "ui/window/StateTask.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/window/StateTask.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
 
-const QString syncNowHint = QStringLiteral("Clic para sincronizar ahora.");
+const QString syncNowHint = u"Clic para sincronizar ahora."_s;
 
 QString stateText(const SyncStatus &status, int pending)
 {
     switch (status.type()) {
     case SyncStatus::Case::idle:
         if (pending < 1)
-            return QStringLiteral("Sincronizado");
+            return u"Sincronizado"_s;
         if (pending == 1)
-            return QStringLiteral("1 cambio por subir");
-        return QString::number(pending) + QStringLiteral(" cambios por subir");
+            return u"1 cambio por subir"_s;
+        return QString::number(pending) + u" cambios por subir"_s;
     case SyncStatus::Case::syncing:
-        return QStringLiteral("Sincronizando…");
+        return u"Sincronizando…"_s;
     case SyncStatus::Case::offline:
         if (pending < 1)
-            return QStringLiteral("Sin conexión");
-        return QStringLiteral("Sin conexión · ") + QString::number(pending);
+            return u"Sin conexión"_s;
+        return u"Sin conexión · "_s + QString::number(pending);
     case SyncStatus::Case::failed:
-        return QStringLiteral("No se pudo sincronizar");
+        return u"No se pudo sincronizar"_s;
     }
     return {};
 }
@@ -61,9 +63,9 @@ QString hint(const SyncStatus &status)
     case SyncStatus::Case::syncing:
         return syncNowHint;
     case SyncStatus::Case::offline:
-        return QStringLiteral("Lo que escribas se guarda en este Mac y se sube al volver la conexión.");
+        return u"Lo que escribas se guarda en este Mac y se sube al volver la conexión."_s;
     case SyncStatus::Case::failed:
-        return status.message() + QStringLiteral("\nClic para reintentar.");
+        return status.message() + u"\nClic para reintentar."_s;
     }
     return {};
 }
@@ -99,24 +101,23 @@ private:
 
 } // namespace
 
-SyncStatusLook syncStatusLook(const SyncStatus &status, int pendingCount, const std::optional<PMJob> &job,
-                              bool compact)
+SyncStatusLook syncStatusLook(const SyncStatus &status, int pendingCount, const std::optional<PMJob> &job, bool compact)
 {
     SyncStatusLook look;
     const bool jobRunning = job && job->running;
-    look.text = jobRunning ? QStringLiteral("Tavorn: ") + job->step : stateText(status, pendingCount);
+    look.text = jobRunning ? u"Tavorn: "_s + job->step : stateText(status, pendingCount);
     look.dot = jobRunning ? Theme::accent : stateDot(status, pendingCount);
-    look.tooltip = compact ? look.text + QStringLiteral(". ") + hint(status) : hint(status);
+    look.tooltip = compact ? look.text + u". "_s + hint(status) : hint(status);
     look.enabled = status.type() != SyncStatus::Case::syncing;
     return look;
 }
 
 SyncStatusView::SyncStatusView(AppState &state, bool compact, QWidget *parent)
-    : QWidget(parent)
-    , m_state(state)
-    , m_compact(compact)
-    , m_button(new StyledButton(LinkButtonStyle(), {}, this))
-    , m_dot(new Dot(m_button))
+    : QWidget(parent),
+      m_state(state),
+      m_compact(compact),
+      m_button(new StyledButton(LinkButtonStyle(), {}, this)),
+      m_dot(new Dot(m_button))
 {
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -145,9 +146,8 @@ SyncStatusView::SyncStatusView(AppState &state, bool compact, QWidget *parent)
         });
     }
 
-    connect(m_button, &QAbstractButton::clicked, this, [this] {
-        startStateTask(m_state, [](AppState &s) { return s.sync(); });
-    });
+    connect(m_button, &QAbstractButton::clicked, this,
+            [this] { startStateTask(m_state, [](AppState &s) { return s.sync(); }); });
     connect(&state, &AppState::syncStatusChanged, this, &SyncStatusView::refresh);
     connect(&state, &AppState::storeChanged, this, &SyncStatusView::refresh);
     connect(&state, &AppState::storePagesChanged, this, &SyncStatusView::refresh);

@@ -10,26 +10,28 @@
 #include <QLabel>
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 TemplateRow::TemplateRow(const PageTemplate &pageTemplate, std::function<void()> onCreate,
                          std::function<void()> onDelete, QWidget *parent)
-    : QWidget(parent)
-    , m_create(new StyledButton(LinkButtonStyle(), {}, this))
-    , m_delete(new StyledButton(LinkButtonStyle(), {}, this))
+    : QWidget(parent),
+      m_create(new StyledButton(LinkButtonStyle(), {}, this)),
+      m_delete(new StyledButton(LinkButtonStyle(), {}, this))
 {
     setFixedHeight(26);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(6);
 
-    m_create->setToolTip(QStringLiteral("Crear una página con la plantilla «%1»").arg(pageTemplate.name));
+    m_create->setToolTip(u"Crear una página con la plantilla «%1»"_s.arg(pageTemplate.name));
     m_create->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *label = new QHBoxLayout(m_create);
     // Under the option titles.
     label->setContentsMargins(28, 0, 0, 0);
     label->setSpacing(8);
-    auto *icon = new SymbolView(QStringLiteral("doc.on.doc"), 10, Theme::textFaint, m_create);
+    auto *icon = new SymbolView(u"doc.on.doc"_s, 10, Theme::textFaint, m_create);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->addWidget(icon, 0, Qt::AlignVCenter);
     auto *name = new QLabel(pageTemplate.name, m_create);
@@ -45,11 +47,11 @@ TemplateRow::TemplateRow(const PageTemplate &pageTemplate, std::function<void()>
     label->addStretch(1);
     row->addWidget(m_create, 1);
 
-    m_delete->setSymbol(QStringLiteral("trash"));
+    m_delete->setSymbol(u"trash"_s);
     m_delete->setSymbolSize(10);
     m_delete->setFixedSize(20, 20);
-    m_delete->setToolTip(QStringLiteral("Borrar la plantilla"));
-    m_delete->setAccessibleName(QStringLiteral("Borrar la plantilla ") + pageTemplate.name);
+    m_delete->setToolTip(u"Borrar la plantilla"_s);
+    m_delete->setAccessibleName(u"Borrar la plantilla "_s + pageTemplate.name);
     followTheme(m_delete, [button = m_delete] {
         QPalette palette = button->palette();
         palette.setColor(QPalette::WindowText, Theme::color(Theme::textFaint));

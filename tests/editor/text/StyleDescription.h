@@ -17,17 +17,30 @@ inline QString describe(const LineStyle &line, QStringView text)
             continue;
         QStringList attrs;
         switch (c.font) {
-        case CharStyle::Font::hidden: attrs << u"hidden"_qs; break;
-        case CharStyle::Font::mono: attrs << u"mono"_qs; break;
-        case CharStyle::Font::heading: attrs << u"h%1"_qs.arg(c.headingLevel); break;
-        case CharStyle::Font::body: break;
+        case CharStyle::Font::hidden:
+            attrs << u"hidden"_qs;
+            break;
+        case CharStyle::Font::mono:
+            attrs << u"mono"_qs;
+            break;
+        case CharStyle::Font::heading:
+            attrs << u"h%1"_qs.arg(c.headingLevel);
+            break;
+        case CharStyle::Font::body:
+            break;
         }
-        if (c.bold) attrs << u"bold"_qs;
-        if (c.italic) attrs << u"italic"_qs;
-        if (c.strike) attrs << u"strike"_qs;
-        if (c.underline) attrs << u"underline"_qs;
-        if (c.codeBackground) attrs << u"codebg"_qs;
-        if (c.link >= 0) attrs << u"link"_qs;
+        if (c.bold)
+            attrs << u"bold"_qs;
+        if (c.italic)
+            attrs << u"italic"_qs;
+        if (c.strike)
+            attrs << u"strike"_qs;
+        if (c.underline)
+            attrs << u"underline"_qs;
+        if (c.codeBackground)
+            attrs << u"codebg"_qs;
+        if (c.link >= 0)
+            attrs << u"link"_qs;
         if (c.font != CharStyle::Font::hidden) {
             static const char *inks[] = {"", "strong", "faint", "hint", "secondary", "clear", "code", "link"};
             if (c.ink != CharStyle::Ink::body && c.ink != CharStyle::Ink::link)
@@ -45,14 +58,20 @@ inline QString describe(const LineStyle &line, QStringView text)
         QStringList values;
         if (p.indent || p.firstIndent)
             values << u"indent=%1/%2"_qs.arg(p.firstIndent).arg(p.indent);
-        if (p.tail) values << u"tail=%1"_qs.arg(p.tail);
-        if (p.before) values << u"before=%1"_qs.arg(p.before);
-        if (p.minHeight) values << u"min=%1"_qs.arg(p.minHeight);
-        if (p.after != plain.after) values << u"after=%1"_qs.arg(p.after);
+        if (p.tail)
+            values << u"tail=%1"_qs.arg(p.tail);
+        if (p.before)
+            values << u"before=%1"_qs.arg(p.before);
+        if (p.minHeight)
+            values << u"min=%1"_qs.arg(p.minHeight);
+        if (p.after != plain.after)
+            values << u"after=%1"_qs.arg(p.after);
         parts << u"¶ "_qs + values.join(u' ');
     }
-    if (line.block == BlockKind::quote) parts << u"quote"_qs;
-    if (line.block == BlockKind::code) parts << u"code"_qs;
+    if (line.block == BlockKind::quote)
+        parts << u"quote"_qs;
+    if (line.block == BlockKind::code)
+        parts << u"code"_qs;
     for (const Decoration &d : line.decorations) {
         static const char *kinds[] = {"bullet", "task", "taskDone", "rule"};
         parts << u"%1@%2+%3"_qs.arg(QString::fromLatin1(kinds[int(d.kind)])).arg(d.start).arg(d.length);

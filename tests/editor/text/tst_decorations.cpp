@@ -1,8 +1,8 @@
 #include "EditorFixture.h"
 #include "TavornTest.h"
 
-#include "editor/text/EditorColors.h"
 #include "editor/slash/SlashMenu.h"
+#include "editor/text/EditorColors.h"
 #include "platform/UserDefaults.h"
 #include "ui/style/Theme.h"
 
@@ -115,9 +115,9 @@ private Q_SLOTS:
         const QRect open = lineRect(f.view(), int(text.indexOf(u"abierta")));
         QVERIFY(countPixels(image, open.adjusted(0, 0, -600, 0), [&](QColor c) { return c == primary; }) == 0);
         const QColor outline = Theme::color(EditorColors::taskBox, Appearance::dark);
-        QVERIFY(countPixels(image, open.adjusted(0, 0, -600, 0), [&](QColor c) {
-                    return qAbs(c.lightness() - outline.lightness()) < 12;
-                }) > 20);
+        QVERIFY(countPixels(image, open.adjusted(0, 0, -600, 0),
+                            [&](QColor c) { return qAbs(c.lightness() - outline.lightness()) < 12; })
+                > 20);
     }
 
     void slashMenuPicture()
@@ -153,7 +153,8 @@ private Q_SLOTS:
         f.window.setAutoFillBackground(true);
         QString page;
         for (int i = 0; i < 400; ++i)
-            page += u"## Sección %1\n\n- [ ] tarea %1\n\n| a | b |\n|---|---|\n| %1 | x |\n\ntexto **%1**\n\n"_qs.arg(i);
+            page
+                += u"## Sección %1\n\n- [ ] tarea %1\n\n| a | b |\n|---|---|\n| %1 | x |\n\ntexto **%1**\n\n"_qs.arg(i);
         f.view()->setText(page);
         f.view()->clearFocus();
         QScrollBar *bar = f.view()->verticalScrollBar();

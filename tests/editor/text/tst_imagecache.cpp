@@ -68,11 +68,11 @@ private Q_SLOTS:
     {
         m_server.route(u"/gato.png"_qs, [] { return QHttpServerResponse("image/png", png(1000, 500)); });
         m_server.route(u"/error.png"_qs, [] {
-            return QHttpServerResponse("text/html", "<h1>No encontrado</h1>", QHttpServerResponse::StatusCode::NotFound);
+            return QHttpServerResponse("text/html", "<h1>No encontrado</h1>",
+                                       QHttpServerResponse::StatusCode::NotFound);
         });
-        m_server.route(u"/grande.png"_qs, [] {
-            return QHttpServerResponse("image/png", QByteArray(ImageCache::maxBytes + 1024, 'x'));
-        });
+        m_server.route(u"/grande.png"_qs,
+                       [] { return QHttpServerResponse("image/png", QByteArray(ImageCache::maxBytes + 1024, 'x')); });
         m_server.route(u"/bomba.png"_qs, [] { return QHttpServerResponse("image/png", pngBomb()); });
         m_port = m_server.listen(QHostAddress::LocalHost, 0);
         QVERIFY(m_port != 0);
@@ -132,7 +132,8 @@ private Q_SLOTS:
     void failuresAreRememberedAndNeverCallBack()
     {
         QFETCH(QString, path);
-        const QUrl address = path == u"closed" ? QUrl(u"http://127.0.0.1:1/x.png"_qs) : url(path.toLatin1().constData());
+        const QUrl address
+            = path == u"closed" ? QUrl(u"http://127.0.0.1:1/x.png"_qs) : url(path.toLatin1().constData());
         int calls = 0;
         ImageCache::shared().load(address, this, [&calls] { ++calls; });
         // Failed: neither downloaded nor to be loaded again, and no callback.

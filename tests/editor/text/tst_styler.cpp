@@ -59,32 +59,32 @@ private Q_SLOTS:
         QTest::addColumn<int>("activeLine");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("heading hidden markup") << u"# Título"_qs << noFocus
-                                               << u"hidden'# ' h1+strong'Título' ¶ before=14"_qs;
-        QTest::newRow("heading faint markup") << u"# Título"_qs << 0
-                                              << u"h1+faint'# ' h1+strong'Título' ¶ before=14"_qs;
+        QTest::newRow("heading hidden markup")
+            << u"# Título"_qs << noFocus << u"hidden'# ' h1+strong'Título' ¶ before=14"_qs;
+        QTest::newRow("heading faint markup")
+            << u"# Título"_qs << 0 << u"h1+faint'# ' h1+strong'Título' ¶ before=14"_qs;
         QTest::newRow("level 3") << u"### Tres"_qs << noFocus << u"hidden'### ' h3+strong'Tres' ¶ before=8"_qs;
         QTest::newRow("seven hashes") << u"####### x"_qs << noFocus << u""_qs;
         QTest::newRow("hash then letter") << u"#x"_qs << noFocus << u""_qs;
         QTest::newRow("bold") << u"a **b** c"_qs << noFocus << u"hidden'**' bold+strong'b' hidden'**'"_qs;
         QTest::newRow("bold, active") << u"a **b** c"_qs << 0 << u"faint'**' bold+strong'b' faint'**'"_qs;
         QTest::newRow("unbalanced bold") << u"a **b c"_qs << noFocus << u""_qs;
-        QTest::newRow("italic alone is a hint") << u"  *nota*  "_qs << noFocus
-                                                << u"hidden'*' italic+hint'nota' hidden'*'"_qs;
-        QTest::newRow("italic in a sentence") << u"una *nota* más"_qs << noFocus
-                                              << u"hidden'*' italic'nota' hidden'*'"_qs;
+        QTest::newRow("italic alone is a hint")
+            << u"  *nota*  "_qs << noFocus << u"hidden'*' italic+hint'nota' hidden'*'"_qs;
+        QTest::newRow("italic in a sentence")
+            << u"una *nota* más"_qs << noFocus << u"hidden'*' italic'nota' hidden'*'"_qs;
         QTest::newRow("strike") << u"~~no~~"_qs << noFocus << u"hidden'~~' strike'no' hidden'~~'"_qs;
-        QTest::newRow("bold inside code") << u"`**b**`"_qs << noFocus
-                                          << u"hidden'`' mono+codebg+code'**b**' hidden'`'"_qs;
+        QTest::newRow("bold inside code")
+            << u"`**b**`"_qs << noFocus << u"hidden'`' mono+codebg+code'**b**' hidden'`'"_qs;
         QTest::newRow("link") << u"ver [sitio](https://a.es) ya"_qs << noFocus
                               << u"hidden'[' underline+link'sitio' hidden'](https://a.es)' → https://a.es"_qs;
         QTest::newRow("link address with a blank") << u"[a](b c)"_qs << noFocus << u""_qs;
         QTest::newRow("quote") << u"> dicho"_qs << noFocus << u"hidden'> ' secondary'dicho' ¶ indent=16/16 quote"_qs;
         QTest::newRow("bullet") << u"- uno"_qs << noFocus << u"clear'-' ¶ indent=0/12 bullet@0+1"_qs;
-        QTest::newRow("bullet under a tab") << u"\t- uno"_qs << noFocus
-                                            << u"hidden'\t' clear'-' ¶ indent=22/34 bullet@1+1"_qs;
-        QTest::newRow("bullet under two blanks, active") << u"  - uno"_qs << 0
-                                                         << u"hidden'  ' clear'-' ¶ indent=22/34 bullet@2+1"_qs;
+        QTest::newRow("bullet under a tab")
+            << u"\t- uno"_qs << noFocus << u"hidden'\t' clear'-' ¶ indent=22/34 bullet@1+1"_qs;
+        QTest::newRow("bullet under two blanks, active")
+            << u"  - uno"_qs << 0 << u"hidden'  ' clear'-' ¶ indent=22/34 bullet@2+1"_qs;
         QTest::newRow("open task") << u"- [ ] hacer"_qs << noFocus
                                    << u"hidden'- ' clear'[ ]' ¶ indent=0/26 task@2+3"_qs;
         QTest::newRow("done task") << u"- [X] hecho"_qs << noFocus
@@ -105,14 +105,14 @@ private Q_SLOTS:
             << u"```\nx\n```js\n"_qs << noFocus
             << u"hidden'```' collapsed code | mono+code'x' ¶ indent=14/14 tail=14 code | hidden'```js' collapsed code | "_qs;
         QTest::newRow("fence without a line after it is text") << u"```"_qs << noFocus << u""_qs;
-        QTest::newRow("image not loaded") << u"![gato](https://x.es/g.png)"_qs << noFocus
-                                          << u"secondary'![gato](https://x.es/g.png)'"_qs;
+        QTest::newRow("image not loaded")
+            << u"![gato](https://x.es/g.png)"_qs << noFocus << u"secondary'![gato](https://x.es/g.png)'"_qs;
         QTest::newRow("image loaded") << u"![gato](https://x.es/loaded.png)"_qs << noFocus
                                       << u"hidden'![gato](https://x.es/loaded.png)' ¶ min=332 image 640x320"_qs;
-        QTest::newRow("image loaded, being edited") << u"![gato](https://x.es/loaded.png)"_qs << 0
-                                                    << u"secondary'![gato](https://x.es/loaded.png)'"_qs;
-        QTest::newRow("image among words") << u"ver ![g](https://x.es/loaded.png)"_qs << noFocus
-                                           << u"secondary'![g](https://x.es/loaded.png)'"_qs;
+        QTest::newRow("image loaded, being edited")
+            << u"![gato](https://x.es/loaded.png)"_qs << 0 << u"secondary'![gato](https://x.es/loaded.png)'"_qs;
+        QTest::newRow("image among words")
+            << u"ver ![g](https://x.es/loaded.png)"_qs << noFocus << u"secondary'![g](https://x.es/loaded.png)'"_qs;
     }
 
     void styling()
@@ -138,8 +138,9 @@ private Q_SLOTS:
         const QString text = u"![a](https://x.es/1.png)\n\n![b](https://x.es/loaded.png)\n![c](https://x.es/2.png)\n"
                              u"texto ![d](https://x.es/3.png)\n![c](https://x.es/2.png)"_qs;
         const auto result = styler.styleText(text, std::nullopt);
-        QCOMPARE(result.imagesToLoad, (QList<QUrl>{QUrl(u"https://x.es/1.png"_qs), QUrl(u"https://x.es/2.png"_qs),
-                                                   QUrl(u"https://x.es/2.png"_qs)}));
+        QCOMPARE(result.imagesToLoad,
+                 (QList<QUrl>{QUrl(u"https://x.es/1.png"_qs), QUrl(u"https://x.es/2.png"_qs),
+                              QUrl(u"https://x.es/2.png"_qs)}));
     }
 
     void tableColumns_data()
@@ -152,12 +153,11 @@ private Q_SLOTS:
         QTest::newRow("three one-letter columns") << letters << 640.0 << QList<qreal>{0, 88, 176, 264};
         QTest::newRow("ends exactly at the width minus 4") << letters << 268.0 << QList<qreal>{0, 88, 176, 264};
         QTest::newRow("one pixel too wide") << letters << 267.0 << QList<qreal>{};
-        QTest::newRow("header and separator only") << u"| a | b |\n| --- | --- |"_qs << 640.0
-                                                   << QList<qreal>{0, 88, 176};
-        QTest::newRow("a longer row adds columns") << u"| a |\n|---|\n| b | c |"_qs << 640.0
-                                                   << QList<qreal>{0, 88, 176};
-        QTest::newRow("escaped pipe stays in the cell") << u"| a \\| b |\n|---|"_qs << 640.0
-                                                        << QList<qreal>{0, 88};
+        QTest::newRow("header and separator only")
+            << u"| a | b |\n| --- | --- |"_qs << 640.0 << QList<qreal>{0, 88, 176};
+        QTest::newRow("a longer row adds columns")
+            << u"| a |\n|---|\n| b | c |"_qs << 640.0 << QList<qreal>{0, 88, 176};
+        QTest::newRow("escaped pipe stays in the cell") << u"| a \\| b |\n|---|"_qs << 640.0 << QList<qreal>{0, 88};
         QTest::newRow("second line is no separator") << u"| a | b |\n| c | d |"_qs << 640.0 << QList<qreal>{};
         QTest::newRow("a single line") << u"| a | b |"_qs << 640.0 << QList<qreal>{};
     }
@@ -193,15 +193,18 @@ private Q_SLOTS:
         // Header: bold and strong cells, the character before each cell kerned
         // to its column's start plus the padding.
         const qreal a = std::ceil(fixedMetrics().width(CharStyle{.bold = true}, u"a"));
-        QCOMPARE(describe(result.lines[0], lines[0]),
-                 u"hidden'|' hidden+kern12' ' bold+strong'a' hidden' |' hidden+kern%1' ' bold+strong'bb' hidden' |' ¶ before=8 min=%2 after=8"_qs
-                     .arg(12 + 88 - (12 + a))
-                     .arg(fixedMetrics().rowHeight()));
+        QCOMPARE(
+            describe(result.lines[0], lines[0]),
+            u"hidden'|' hidden+kern12' ' bold+strong'a' hidden' |' hidden+kern%1' ' bold+strong'bb' hidden' |' ¶ before=8 min=%2 after=8"_qs
+                .arg(12 + 88 - (12 + a))
+                .arg(fixedMetrics().rowHeight()));
         QVERIFY(result.lines[1].tableSeparator);
         QCOMPARE(describe(result.lines[1], lines[1]), u"hidden'|---|---|' collapsed"_qs);
         // An empty cell is skipped; the bold markup inside a cell is hidden.
-        QCOMPARE(describe(result.lines[2], lines[2]),
-                 u"hidden'|  |' hidden+kern100' ' hidden'**' bold+strong'c' hidden'** |' ¶ before=8 min=%1 after=8"_qs.arg(fixedMetrics().rowHeight()));
+        QCOMPARE(
+            describe(result.lines[2], lines[2]),
+            u"hidden'|  |' hidden+kern100' ' hidden'**' bold+strong'c' hidden'** |' ¶ before=8 min=%1 after=8"_qs.arg(
+                fixedMetrics().rowHeight()));
     }
 
     void activeTableShowsItsMarkdownInMonospace()

@@ -2,9 +2,9 @@
 #include "StyleDescription.h"
 #include "TavornTest.h"
 
-#include "editor/text/MarkdownStyler.h"
 #include "backend/ImageCache.h"
 #include "editor/slash/SlashMenu.h"
+#include "editor/text/MarkdownStyler.h"
 #include "platform/UserDefaults.h"
 #include "ui/style/Theme.h"
 
@@ -89,17 +89,16 @@ private Q_SLOTS:
         QTest::newRow("backtab removes two blanks") << u"   - a‸"_qs << back << u" - a‸"_qs;
         QTest::newRow("backtab without indentation") << u"- a‸"_qs << back << u"- a‸"_qs;
         const QString table = u"| a | b |\n| --- | --- |\n| c | d |"_qs;
-        QTest::newRow("tab to the next cell") << u"| a‸ | b |\n| --- | --- |\n| c | d |"_qs << tab
-                                              << u"| a | ‸b |\n| --- | --- |\n| c | d |"_qs;
-        QTest::newRow("tab skips the separator") << u"| a | b‸ |\n| --- | --- |\n| c | d |"_qs << tab
-                                                 << u"| a | b |\n| --- | --- |\n| ‸c | d |"_qs;
-        QTest::newRow("tab in the last cell appends a row") << table + u"‸"_qs << tab
-                                                            << table + u"\n| ‸ |  |"_qs;
+        QTest::newRow("tab to the next cell")
+            << u"| a‸ | b |\n| --- | --- |\n| c | d |"_qs << tab << u"| a | ‸b |\n| --- | --- |\n| c | d |"_qs;
+        QTest::newRow("tab skips the separator")
+            << u"| a | b‸ |\n| --- | --- |\n| c | d |"_qs << tab << u"| a | b |\n| --- | --- |\n| ‸c | d |"_qs;
+        QTest::newRow("tab in the last cell appends a row") << table + u"‸"_qs << tab << table + u"\n| ‸ |  |"_qs;
         QTest::newRow("backtab in the first cell stays") << u"| ‸a | b |"_qs << back << u"| ‸a | b |"_qs;
         QTest::newRow("shift-return breaks the line") << u"uno‸dos"_qs << shiftReturn << u"uno\n‸dos"_qs;
         QTest::newRow("shift-return continues a list") << u"- a‸"_qs << shiftReturn << u"- a\n- ‸"_qs;
-        QTest::newRow("backtab to the previous cell") << u"| a | b |\n|---|---|\n| c‸ | d |"_qs << back
-                                                      << u"| a | ‸b |\n|---|---|\n| c | d |"_qs;
+        QTest::newRow("backtab to the previous cell")
+            << u"| a | b |\n|---|---|\n| c‸ | d |"_qs << back << u"| a | ‸b |\n|---|---|\n| c | d |"_qs;
     }
 
     void keys()
@@ -155,9 +154,21 @@ private Q_SLOTS:
     void incrementalStylingMatchesStylingFromScratch()
     {
         EditorFixture f;
-        const QStringList pieces{u"```\n"_qs, u"```"_qs, u"\n"_qs, u"| a | b |\n"_qs, u"|---|---|\n"_qs, u"# T\n"_qs,
-                                 u"- [ ] t\n"_qs, u"> q\n"_qs, u"**b** "_qs, u"`c`"_qs, u"x"_qs, u"---\n"_qs,
-                                 u"![i](https://x.es/i.png)\n"_qs, u"|"_qs, u"1. n\n"_qs};
+        const QStringList pieces{u"```\n"_qs,
+                                 u"```"_qs,
+                                 u"\n"_qs,
+                                 u"| a | b |\n"_qs,
+                                 u"|---|---|\n"_qs,
+                                 u"# T\n"_qs,
+                                 u"- [ ] t\n"_qs,
+                                 u"> q\n"_qs,
+                                 u"**b** "_qs,
+                                 u"`c`"_qs,
+                                 u"x"_qs,
+                                 u"---\n"_qs,
+                                 u"![i](https://x.es/i.png)\n"_qs,
+                                 u"|"_qs,
+                                 u"1. n\n"_qs};
         f.load(u"inicio\n| a | b |\n|---|---|\n| c | d |\n```\ncode\n```\nfin‸"_qs);
         QRandomGenerator random(7);
         for (int step = 0; step < 300; ++step) {
@@ -222,9 +233,8 @@ private Q_SLOTS:
     {
         EditorFixture f;
         f.load(u"texto‸"_qs);
-        const auto bodyColour = [&] {
-            return f.view()->document()->begin().layout()->formats().first().format.foreground().color();
-        };
+        const auto bodyColour
+            = [&] { return f.view()->document()->begin().layout()->formats().first().format.foreground().color(); };
         f.view()->viewport()->repaint();
         QCOMPARE(bodyColour(), Theme::color(Theme::textBody, Appearance::dark));
         UserDefaults::standard().setValue(Appearance::key(), u"light"_qs);

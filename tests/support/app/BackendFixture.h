@@ -4,8 +4,8 @@
 #include "app/AppState.h"
 #include "backend/Configuration.h"
 #include "backend/LocalStore.h"
-#include "backend/SupabaseError.h"
 #include "backend/SupabaseClient.h"
+#include "backend/SupabaseError.h"
 #include "platform/BlockingWait.h"
 #include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
@@ -17,6 +17,8 @@
 
 namespace tavorn::test {
 
+using namespace Qt::StringLiterals;
+
 // A signed-in AppState against the in-process local backend, with the user's
 // local store open. The backend gives a new account its workspace.
 struct BackendFixture
@@ -24,11 +26,11 @@ struct BackendFixture
     QTemporaryDir settingsDir;
     devbackend::DevBackend backend;
     MemoryKeychain keychain;
-    UserDefaults defaults{settingsDir.path() + QStringLiteral("/settings.json")};
+    UserDefaults defaults{settingsDir.path() + u"/settings.json"_s};
     std::unique_ptr<AppState> state;
     QUuid userID;
 
-    static inline const QString password = QStringLiteral("secreto-largo-123");
+    static inline const QString password = u"secreto-largo-123"_s;
 
     std::unique_ptr<SupabaseClient> signedInClient(const QString &email, Keychain &into)
     {
@@ -42,7 +44,7 @@ struct BackendFixture
         return client;
     }
 
-    explicit BackendFixture(const QString &email = QStringLiteral("ana@example.com"))
+    explicit BackendFixture(const QString &email = u"ana@example.com"_s)
     {
         backend.setPasswordIterations(1);
         if (!backend.start())
@@ -70,14 +72,13 @@ struct BackendFixture
     {
         qsizetype count = 0;
         for (const auto &entry : backend.requestLog().entries())
-            count += entry.path.startsWith(QStringLiteral("/storage/")) ? 1 : 0;
+            count += entry.path.startsWith(u"/storage/"_s) ? 1 : 0;
         return count;
     }
 };
 
 // The message and status of what `task` threw; empty when it did not throw.
-template<typename T>
-inline std::pair<QString, int> failureOf(QCoro::Task<T> task)
+template <typename T> inline std::pair<QString, int> failureOf(QCoro::Task<T> task)
 {
     try {
         blockingWait(std::move(task));

@@ -15,18 +15,20 @@
 
 namespace tavorn::test {
 
+using namespace Qt::StringLiterals;
+
 // An editor screen of one stored page, shown in a window of 1100 × 700, on
 // a manual clock and without a backend.
 struct ScreenFixture
 {
     StateFixture f;
-    Product product = f.openWithProduct(QStringLiteral("Tavorn"));
+    Product product = f.openWithProduct(u"Tavorn"_s);
     LocalPage page;
     QWidget window;
     std::unique_ptr<PageEditorView> view;
 
-    explicit ScreenFixture(PageKind kind = PageKind::doc, const QString &title = QStringLiteral("Notas"),
-                           const QString &content = QStringLiteral("uno"))
+    explicit ScreenFixture(PageKind kind = PageKind::doc, const QString &title = u"Notas"_s,
+                           const QString &content = u"uno"_s)
     {
         page = f.addPage(product.id, kind, title);
         page.content = content;
@@ -45,10 +47,7 @@ struct ScreenFixture
         return *view;
     }
 
-    void close()
-    {
-        view.reset();
-    }
+    void close() { view.reset(); }
 
     MarkdownTextEdit *text() const { return view->column()->editor()->textView(); }
 

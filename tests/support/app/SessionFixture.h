@@ -15,6 +15,8 @@
 
 namespace tavorn::test {
 
+using namespace Qt::StringLiterals;
+
 // An AppState on a manual clock, private settings and its own keychain,
 // whose client talks to a local backend with one user (and, unless told
 // otherwise, one product). The state is signed in with a session of its
@@ -23,7 +25,7 @@ struct SessionFixture
 {
     QTemporaryDir settingsDir;
     ManualClock clock;
-    UserDefaults defaults{settingsDir.path() + QStringLiteral("/settings.json")};
+    UserDefaults defaults{settingsDir.path() + u"/settings.json"_s};
     SignedInBackend server;
     MemoryKeychain keychain;
     std::unique_ptr<AppState> state;
@@ -38,11 +40,11 @@ struct SessionFixture
         bool withClient = true;
     };
 
-    SessionFixture() : SessionFixture(Options()) {}
+    SessionFixture() : SessionFixture(Options()) { }
     explicit SessionFixture(Options options)
     {
         if (options.withProduct)
-            product = server.addProduct(QStringLiteral("Alfa"));
+            product = server.addProduct(u"Alfa"_s);
         std::unique_ptr<SupabaseClient> client;
         if (options.withClient) {
             const Configuration configuration(
@@ -73,10 +75,10 @@ struct SessionFixture
     LocalPage page(const QUuid &id) const { return state->store()->pages().value(id); }
 
     // Sync passes seen by the backend so far (each reads the products once).
-    qsizetype passes() const { return server.requests(QStringLiteral("GET"), QStringLiteral("/rest/v1/products")).size(); }
+    qsizetype passes() const { return server.requests(u"GET"_s, u"/rest/v1/products"_s).size(); }
 
     // The backend no longer answers the app's requests.
-    void goOffline() { server.backend.faults().dropAlways(QStringLiteral("/rest/v1/*")); }
+    void goOffline() { server.backend.faults().dropAlways(u"/rest/v1/*"_s); }
     void goOnline() { server.backend.faults().clear(); }
 };
 

@@ -21,12 +21,14 @@
 
 namespace tavorn::test {
 
+using namespace Qt::StringLiterals;
+
 // The window's root view on an AppState whose client talks to a local
 // backend, as a person would see it: nobody is signed in yet.
 struct ShellFixture
 {
     QTemporaryDir settingsDir;
-    UserDefaults defaults{settingsDir.path() + QStringLiteral("/settings.json")};
+    UserDefaults defaults{settingsDir.path() + u"/settings.json"_s};
     devbackend::DevBackend backend;
     MemoryKeychain keychain;
     ThemeApplier theme;
@@ -61,8 +63,7 @@ struct ShellFixture
     RootContent::Screen screen() const { return root->content().screen; }
 
     // A visible widget of the current screen by its object name.
-    template<class T>
-    T *find(const QString &name) const
+    template <class T> T *find(const QString &name) const
     {
         for (T *candidate : root->screen()->findChildren<T *>(name)) {
             if (candidate->isVisible())

@@ -12,13 +12,15 @@
 
 namespace tavorn::test {
 
+using namespace Qt::StringLiterals;
+
 // An AppState on a manual clock and private settings, with a local store
 // for a fresh user holding the given products.
 struct StateFixture
 {
     QTemporaryDir settingsDir;
     ManualClock clock;
-    UserDefaults defaults{settingsDir.path() + QStringLiteral("/settings.json")};
+    UserDefaults defaults{settingsDir.path() + u"/settings.json"_s};
     MemoryKeychain keychain;
     AppState state{nullptr, clock, defaults, keychain};
     QUuid userID = QUuid::createUuid();
@@ -30,7 +32,7 @@ struct StateFixture
         product.workspaceID = workspaceID;
         product.name = name;
         product.slug = name.toLower();
-        product.icon = QStringLiteral("📦");
+        product.icon = u"📦"_s;
         return product;
     }
 
@@ -42,7 +44,7 @@ struct StateFixture
     }
 
     // Opens a store with one product and selects it.
-    Product openWithProduct(const QString &name = QStringLiteral("Alfa"))
+    Product openWithProduct(const QString &name = u"Alfa"_s)
     {
         const Product product = makeProduct(name);
         openStore({product});
@@ -59,7 +61,7 @@ struct StateFixture
         page.title = title;
         page.dirty = false;
         page.revision = 0;
-        page.serverEditedAt = QStringLiteral("2024-05-01T09:50:00.000000+00:00");
+        page.serverEditedAt = u"2024-05-01T09:50:00.000000+00:00"_s;
         state.store()->put(page);
         return page;
     }

@@ -1,13 +1,13 @@
 #include "TavornTest.h"
 
 #include "StateFixture.h"
-#include "ui/style/AreaColor.h"
-#include "ui/style/Popover.h"
 #include "ui/product/ProductBadge.h"
 #include "ui/product/ProductLogo.h"
 #include "ui/product/ProductLogoField.h"
 #include "ui/product/ProductSettingsSheet.h"
 #include "ui/product/ProductSwitcher.h"
+#include "ui/style/AreaColor.h"
+#include "ui/style/Popover.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/ThemeApplier.h"
 
@@ -62,8 +62,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("outlined");
         using C = ProductBadgeLook::Content;
         QTest::newRow("logo wins") << u"🐳"_qs << u"Alba"_qs << true << int(C::image) << QString() << QString() << true;
-        QTest::newRow("emoji until the logo") << u"🐳"_qs << u"Alba"_qs << false << int(C::emoji) << u"🐳"_qs
-                                              << QString() << true;
+        QTest::newRow("emoji until the logo")
+            << u"🐳"_qs << u"Alba"_qs << false << int(C::emoji) << u"🐳"_qs << QString() << true;
         QTest::newRow("untrimmed name") << QString() << u"  alba "_qs << false << int(C::letter) << u"A"_qs
                                         << u"  alba "_qs << false;
         QTest::newRow("no product") << QString() << QString() << false << int(C::letter) << u"T"_qs << u"Tavorn"_qs
@@ -222,7 +222,8 @@ private Q_SLOTS:
         QCOMPARE(ProductSwitcherModel::title(std::nullopt), u"Tavorn"_qs);
         QCOMPARE(ProductSwitcherModel::toolTip(std::nullopt, true),
                  u"Producto: cambiar de producto, editarlo o crear uno nuevo"_qs);
-        QCOMPARE(ProductSwitcherModel::toolTip(std::nullopt, false), u"Cambiar de producto, editarlo o crear uno nuevo"_qs);
+        QCOMPARE(ProductSwitcherModel::toolTip(std::nullopt, false),
+                 u"Cambiar de producto, editarlo o crear uno nuevo"_qs);
         Product alba = test::StateFixture::makeProduct(u"Alba"_qs);
         QCOMPARE(ProductSwitcherModel::rowToolTip(alba, true), u"Es el producto abierto"_qs);
         QCOMPARE(ProductSwitcherModel::rowToolTip(alba, false), u"Abrir Alba"_qs);

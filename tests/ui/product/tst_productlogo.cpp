@@ -78,7 +78,8 @@ private Q_SLOTS:
         // SHA-256("abc") begins ba7816bf8f01cfea414140de5dae2223.
         QCOMPARE(ProductLogo::fileName(u"abc"_qs), u"ba7816bf8f01cfea414140de5dae2223.png"_qs);
         QCOMPARE(ProductLogo::fileName(u"https://a.es/Logo.png"_qs).size(), 36);
-        QVERIFY(ProductLogo::fileName(u"https://a.es/logo.png"_qs) != ProductLogo::fileName(u"https://a.es/Logo.png"_qs));
+        QVERIFY(ProductLogo::fileName(u"https://a.es/logo.png"_qs)
+                != ProductLogo::fileName(u"https://a.es/Logo.png"_qs));
         QVERIFY(ProductLogo::fileName(u"https://a.es/logo"_qs) != ProductLogo::fileName(u"https://a.es/logo/"_qs));
         QCOMPARE(ProductLogo::shared().folder(),
                  QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u"/Tavorn/logos"_qs);

@@ -45,10 +45,7 @@ class ButtonStylesTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        UserDefaults::standard().clear();
-    }
+    void cleanup() { UserDefaults::standard().clear(); }
 
     void rowFillsBySelectionThenHover()
     {

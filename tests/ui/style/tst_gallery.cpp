@@ -76,8 +76,10 @@ void show(StyledButton *button, Shown state)
 
 const QList<std::pair<Shown, QString>> &states()
 {
-    static const QList<std::pair<Shown, QString>> all{
-        {Shown::rest, u"reposo"_qs}, {Shown::hovered, u"encima"_qs}, {Shown::pressed, u"pulsado"_qs}, {Shown::disabled, u"desactivado"_qs}};
+    static const QList<std::pair<Shown, QString>> all{{Shown::rest, u"reposo"_qs},
+                                                      {Shown::hovered, u"encima"_qs},
+                                                      {Shown::pressed, u"pulsado"_qs},
+                                                      {Shown::disabled, u"desactivado"_qs}};
     return all;
 }
 
@@ -318,7 +320,8 @@ private Q_SLOTS:
 
         const QString symbols = tavorn::test::outputDir() + u"/design-symbols-"_qs + appearance + u".png"_qs;
         QVERIFY(symbolSheet().save(symbols));
-        QVERIFY(magnifiedGlyphs().save(tavorn::test::outputDir() + u"/design-glyphs-zoom-"_qs + appearance + u".png"_qs));
+        QVERIFY(
+            magnifiedGlyphs().save(tavorn::test::outputDir() + u"/design-glyphs-zoom-"_qs + appearance + u".png"_qs));
         for (const auto &[button, shown] : pending) {
             if (shown == Shown::pressed)
                 QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(4, 4));

@@ -14,8 +14,7 @@ using namespace tavorn;
 namespace {
 
 // The glyph drawn on a transparent canvas of `size` pixels, at ratio 1.
-template <typename Draw>
-QImage render(double size, Draw draw)
+template <typename Draw> QImage render(double size, Draw draw)
 {
     const int side = static_cast<int>(size);
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -58,10 +57,7 @@ class GlyphsTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        UserDefaults::standard().clear();
-    }
+    void cleanup() { UserDefaults::standard().clear(); }
 
     void phasePieSweepsByPosition_data()
     {
@@ -146,9 +142,9 @@ private Q_SLOTS:
         // At 32 points a unit is 2 pixels and the stroke is 3 pixels wide.
         const QImage spec = kind(PageKind::spec, 32);
         const QColor tint = Theme::color(PageKind(PageKind::spec).color());
-        QVERIFY(near(spec.pixelColor(7, 16), tint));  // the sheet's left side at x = 3.5 u
+        QVERIFY(near(spec.pixelColor(7, 16), tint)); // the sheet's left side at x = 3.5 u
         QVERIFY(near(spec.pixelColor(16, 12), tint)); // the first text line at y = 6 u
-        QCOMPARE(spec.pixelColor(4, 16).alpha(), 0);  // beyond the stroke's reach
+        QCOMPARE(spec.pixelColor(4, 16).alpha(), 0); // beyond the stroke's reach
         QCOMPARE(spec.pixelColor(16, 14).alpha(), 0); // between the lines
         QCOMPARE(spec.pixelColor(19, 22).alpha(), 0); // past the short last line
         // The same shape at 16 points is half as large.

@@ -19,10 +19,7 @@ class SmallViewsTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        UserDefaults::standard().clear();
-    }
+    void cleanup() { UserDefaults::standard().clear(); }
 
     void areaColourDependsOnTheNameAlone_data()
     {

@@ -8,8 +8,8 @@
 #include "ui/style/ThemeFollower.h"
 
 #include <QLabel>
-#include <QStyle>
 #include <QProxyStyle>
+#include <QStyle>
 
 using namespace tavorn;
 
@@ -34,10 +34,7 @@ class ThemeTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        UserDefaults::standard().clear();
-    }
+    void cleanup() { UserDefaults::standard().clear(); }
 
     void scalesSizesByTheStoredTextSize_data()
     {

@@ -2,16 +2,18 @@
 
 #include "StateFixture.h"
 #include "editor/PageEditorView.h"
+#include "ui/style/PlaceholderView.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/ThemeApplier.h"
 #include "ui/window/ContentPanel.h"
 #include "ui/window/MainView.h"
 #include "ui/window/NewPageMenu.h"
-#include "ui/style/PlaceholderView.h"
 #include "ui/window/SidebarHandle.h"
 #include "ui/window/SidebarMode.h"
-#include "ui/style/StyledButton.h"
-#include "ui/style/ThemeApplier.h"
 
 #include <QLabel>
+
+using namespace Qt::StringLiterals;
 
 using namespace tavorn;
 using namespace tavorn::test;
@@ -51,29 +53,28 @@ private Q_SLOTS:
         QTest::addColumn<int>("expectedMode");
         QTest::addColumn<double>("expectedWidth");
 
-        QTest::newRow("full 240, 110 left: rail, width kept") << int(SidebarMode::full) << 240.0
-                                                              << QList<double>{-110} << int(SidebarMode::icons) << 240.0;
-        QTest::newRow("hidden, 150 right: full at 200") << int(SidebarMode::hidden) << 240.0 << QList<double>{150}
-                                                       << int(SidebarMode::full) << 200.0;
-        QTest::newRow("hidden, 500 right: full at 420") << int(SidebarMode::hidden) << 240.0 << QList<double>{500}
-                                                       << int(SidebarMode::full) << 420.0;
-        QTest::newRow("full 300, through hidden and back to 170") << int(SidebarMode::full) << 300.0
-                                                                  << QList<double>{-280, -130} << int(SidebarMode::full)
-                                                                  << 200.0;
+        QTest::newRow("full 240, 110 left: rail, width kept")
+            << int(SidebarMode::full) << 240.0 << QList<double>{-110} << int(SidebarMode::icons) << 240.0;
+        QTest::newRow("hidden, 150 right: full at 200")
+            << int(SidebarMode::hidden) << 240.0 << QList<double>{150} << int(SidebarMode::full) << 200.0;
+        QTest::newRow("hidden, 500 right: full at 420")
+            << int(SidebarMode::hidden) << 240.0 << QList<double>{500} << int(SidebarMode::full) << 420.0;
+        QTest::newRow("full 300, through hidden and back to 170")
+            << int(SidebarMode::full) << 300.0 << QList<double>{-280, -130} << int(SidebarMode::full) << 200.0;
         QTest::newRow("through the rail keeps the last full width")
             << int(SidebarMode::full) << 300.0 << QList<double>{-60, -200} << int(SidebarMode::icons) << 240.0;
-        QTest::newRow("rail, 100 right: full at 200") << int(SidebarMode::icons) << 260.0 << QList<double>{100}
-                                                     << int(SidebarMode::full) << 200.0;
+        QTest::newRow("rail, 100 right: full at 200")
+            << int(SidebarMode::icons) << 260.0 << QList<double>{100} << int(SidebarMode::full) << 200.0;
         QTest::newRow("w = 35 hides") << int(SidebarMode::full) << 240.0 << QList<double>{-205}
                                       << int(SidebarMode::hidden) << 240.0;
-        QTest::newRow("w = 36 is the rail") << int(SidebarMode::full) << 240.0 << QList<double>{-204}
-                                            << int(SidebarMode::icons) << 240.0;
-        QTest::newRow("w = 139 is the rail") << int(SidebarMode::full) << 240.0 << QList<double>{-101}
-                                             << int(SidebarMode::icons) << 240.0;
-        QTest::newRow("w = 140 is full at 200") << int(SidebarMode::full) << 240.0 << QList<double>{-100}
-                                                << int(SidebarMode::full) << 200.0;
-        QTest::newRow("inside the band: exact") << int(SidebarMode::full) << 240.0 << QList<double>{57.5}
-                                                << int(SidebarMode::full) << 297.5;
+        QTest::newRow("w = 36 is the rail")
+            << int(SidebarMode::full) << 240.0 << QList<double>{-204} << int(SidebarMode::icons) << 240.0;
+        QTest::newRow("w = 139 is the rail")
+            << int(SidebarMode::full) << 240.0 << QList<double>{-101} << int(SidebarMode::icons) << 240.0;
+        QTest::newRow("w = 140 is full at 200")
+            << int(SidebarMode::full) << 240.0 << QList<double>{-100} << int(SidebarMode::full) << 200.0;
+        QTest::newRow("inside the band: exact")
+            << int(SidebarMode::full) << 240.0 << QList<double>{57.5} << int(SidebarMode::full) << 297.5;
     }
     void sidebarDrag()
     {
@@ -119,12 +120,12 @@ private Q_SLOTS:
     {
         StateFixture f;
         QCOMPARE(SidebarSettings::load(f.defaults), (SidebarSettings{SidebarMode::full, 240}));
-        f.defaults.setValue(SidebarSettings::modeKey, QStringLiteral("Icons"));
+        f.defaults.setValue(SidebarSettings::modeKey, u"Icons"_s);
         f.defaults.setValue(SidebarSettings::widthKey, 150.0);
         // An unknown mode is full; a stored width is used as it is, even
         // outside the drag's range.
         QCOMPARE(SidebarSettings::load(f.defaults), (SidebarSettings{SidebarMode::full, 150}));
-        f.defaults.setValue(SidebarSettings::modeKey, QStringLiteral("icons"));
+        f.defaults.setValue(SidebarSettings::modeKey, u"icons"_s);
         QCOMPARE(SidebarSettings::load(f.defaults).mode, SidebarMode::icons);
     }
 
@@ -152,7 +153,7 @@ private Q_SLOTS:
 
             QCOMPARE(w.view.sidebarMode(), SidebarMode::icons);
             QCOMPARE(w.view.shownSidebarWidth(), 72);
-            QCOMPARE(f.defaults.string(SidebarSettings::modeKey), QStringLiteral("icons"));
+            QCOMPARE(f.defaults.string(SidebarSettings::modeKey), u"icons"_s);
             QCOMPARE(f.defaults.number(SidebarSettings::widthKey), 240.0);
 
             w.view.toggleSidebar();
@@ -179,14 +180,14 @@ private Q_SLOTS:
     {
         StateFixture f;
         f.openWithProduct();
-        f.defaults.setValue(SidebarSettings::modeKey, QStringLiteral("hidden"));
+        f.defaults.setValue(SidebarSettings::modeKey, u"hidden"_s);
         Window w(f);
         ContentPanel *panel = w.view.contentPanel();
         QCOMPARE(panel->geometry().topLeft(), QPoint(8, 30));
         QCOMPARE(panel->geometry().right(), w.view.width() - 1 - 8);
         QCOMPARE(w.view.sidebarHandle()->x() + SidebarHandle::stripWidth / 2, 8);
-        QCOMPARE(panel->toggleButton()->toolTip(), QStringLiteral("Mostrar la barra lateral (Ctrl+Alt+S)"));
-        QCOMPARE(panel->toggleButton()->accessibleName(), QStringLiteral("Mostrar la barra lateral"));
+        QCOMPARE(panel->toggleButton()->toolTip(), u"Mostrar la barra lateral (Ctrl+Alt+S)"_s);
+        QCOMPARE(panel->toggleButton()->accessibleName(), u"Mostrar la barra lateral"_s);
 
         QTest::mouseDClick(w.view.sidebarHandle(), Qt::LeftButton);
         QVERIFY(w.view.isSliding());
@@ -194,8 +195,8 @@ private Q_SLOTS:
         QCOMPARE(w.view.sidebarMode(), SidebarMode::icons);
         QCOMPARE(panel->geometry().topLeft(), QPoint(72, 8));
         QCOMPARE(panel->toggleButton()->toolTip(),
-                 QStringLiteral("Ocultar la barra lateral (Ctrl+Alt+S). Arrastra su borde para estrecharla hasta "
-                                "dejar solo iconos."));
+                 u"Ocultar la barra lateral (Ctrl+Alt+S). Arrastra su borde para estrecharla hasta "
+                 "dejar solo iconos."_s);
 
         QTest::mouseClick(panel->toggleButton(), Qt::LeftButton);
         waitForSlide(w.view);
@@ -213,8 +214,8 @@ private Q_SLOTS:
         QTest::newRow("same area") << AppScreen::area(u"Pagos"_qs) << AppScreen::area(u"Pagos"_qs) << false;
         QTest::newRow("kind to kind") << AppScreen::kind(PageKind::spec) << AppScreen::kind(PageKind::decision)
                                       << false;
-        QTest::newRow("service to service") << AppScreen::service(Service::github)
-                                            << AppScreen::service(Service::vercel) << true;
+        QTest::newRow("service to service")
+            << AppScreen::service(Service::github) << AppScreen::service(Service::vercel) << true;
         QTest::newRow("design files") << AppScreen::design(u"a"_qs) << AppScreen::design(u"b"_qs) << true;
         QTest::newRow("questions") << AppScreen::researchQuestion(QUuid::createUuid())
                                    << AppScreen::researchQuestion(QUuid::createUuid()) << true;
@@ -305,8 +306,8 @@ private Q_SLOTS:
         if (withPages) {
             for (const auto &[kind, title, area] :
                  QList<std::tuple<PageKind, QString, QString>>{{PageKind::spec, u"Pagos con tarjeta"_qs, u"Pagos"_qs},
-                                                                {PageKind::decision, u"Proveedor"_qs, u"Pagos"_qs},
-                                                                {PageKind::doc, u"Exportar"_qs, u"Exportación"_qs}}) {
+                                                               {PageKind::decision, u"Proveedor"_qs, u"Pagos"_qs},
+                                                               {PageKind::doc, u"Exportar"_qs, u"Exportación"_qs}}) {
                 LocalPage page = f.addPage(p.id, kind, title);
                 page.area = area;
                 f.state.store()->put(page);
@@ -327,8 +328,8 @@ private Q_SLOTS:
             QVERIFY(menu->isOpen());
             QVERIFY(w.view.rect().contains(menu->popover()->geometry()));
         }
-        const QString path = outputDir() + u"/mainwindow-"_qs + appearance + u"-"_qs + mode +
-                             (newPageMenu ? u"-newpage"_qs : QString()) + u".png"_qs;
+        const QString path = outputDir() + u"/mainwindow-"_qs + appearance + u"-"_qs + mode
+            + (newPageMenu ? u"-newpage"_qs : QString()) + u".png"_qs;
         QVERIFY(w.view.grab().save(path));
     }
 };

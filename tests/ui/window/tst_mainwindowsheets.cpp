@@ -4,12 +4,12 @@
 #include "ai/AIState.h"
 #include "app/LaunchArguments.h"
 #include "platform/BlockingWait.h"
+#include "pm/ReviewTimer.h"
+#include "ui/style/ThemeApplier.h"
 #include "ui/window/MainView.h"
 #include "ui/window/MainWindowAlerts.h"
 #include "ui/window/MainWindowSheets.h"
-#include "pm/ReviewTimer.h"
 #include "ui/window/SheetPresenter.h"
-#include "ui/style/ThemeApplier.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -82,8 +82,7 @@ private Q_SLOTS:
         QTest::newRow("connecting") << u"connecting"_qs
                                     << Set([](AppState &s) { s.setConnecting(Service(Service::vercel)); })
                                     << IsSet([](const AppState &s) { return s.connecting().has_value(); });
-        QTest::newRow("agent access") << u"agentAccess"_qs
-                                      << Set([](AppState &s) { s.setShowingAgentAccess(true); })
+        QTest::newRow("agent access") << u"agentAccess"_qs << Set([](AppState &s) { s.setShowingAgentAccess(true); })
                                       << IsSet([](const AppState &s) { return s.showingAgentAccess(); });
         QTest::newRow("AI settings") << u"aiSettings"_qs << Set([](AppState &s) { s.setShowingAISettings(true); })
                                      << IsSet([](const AppState &s) { return s.showingAISettings(); });
@@ -95,9 +94,9 @@ private Q_SLOTS:
         QTest::newRow("request change") << u"requestChange"_qs
                                         << Set([](AppState &s) { s.setShowingRequestChange(true); })
                                         << IsSet([](const AppState &s) { return s.showingRequestChange(); });
-        QTest::newRow("document with AI") << u"documentWithAI"_qs
-                                          << Set([](AppState &s) { s.setShowingDocumentWithAI(true); })
-                                          << IsSet([](const AppState &s) { return s.showingDocumentWithAI(); });
+        QTest::newRow("document with AI")
+            << u"documentWithAI"_qs << Set([](AppState &s) { s.setShowingDocumentWithAI(true); })
+            << IsSet([](const AppState &s) { return s.showingDocumentWithAI(); });
         QTest::newRow("search") << u"search"_qs << Set([](AppState &s) { s.setShowingSearch(true); })
                                 << IsSet([](const AppState &s) { return s.showingSearch(); });
         QTest::newRow("error") << u"errorMessage"_qs << Set([](AppState &s) { s.setErrorMessage(u"Fallo"_qs); })
@@ -340,9 +339,8 @@ private Q_SLOTS:
         QTest::newRow("test build, all") << all << true << true << QList<bool>{true, true, true};
         QTest::newRow("release build ignores them") << all << false << true << QList<bool>{false, false, false};
         QTest::newRow("documenting needs a product") << all << true << false << QList<bool>{true, true, false};
-        QTest::newRow("whole arguments only")
-            << QStringList{u"tavorn"_qs, u"--conectar-ia=1"_qs, u"--ajustes"_qs} << true << true
-            << QList<bool>{false, false, false};
+        QTest::newRow("whole arguments only") << QStringList{u"tavorn"_qs, u"--conectar-ia=1"_qs, u"--ajustes"_qs}
+                                              << true << true << QList<bool>{false, false, false};
     }
     void launchArguments()
     {
@@ -354,9 +352,9 @@ private Q_SLOTS:
         if (withProduct)
             f.openWithProduct();
         MainView::applyLaunchArguments(f.state, arguments, testBuild);
-        QCOMPARE((QList<bool>{f.state.showingAgentAccess(), f.state.showingAISettings(),
-                              f.state.showingDocumentWithAI()}),
-                 expected);
+        QCOMPARE(
+            (QList<bool>{f.state.showingAgentAccess(), f.state.showingAISettings(), f.state.showingDocumentWithAI()}),
+            expected);
     }
 
     // Claude Code looked up while unknown, the data loaded, the daily review
@@ -437,7 +435,7 @@ private Q_SLOTS:
         ManualClock &clock = f.clock;
         ReviewSteps steps;
         steps.claudeStatusKnown = [] { return true; };
-        steps.refreshClaudeStatus = [] () -> QCoro::Task<void> { co_return; };
+        steps.refreshClaudeStatus = []() -> QCoro::Task<void> { co_return; };
         steps.loadPMData = [&calls, &f, &clock]() -> QCoro::Task<void> {
             const QString product = f.state.selectedProduct()->name;
             calls << u"load "_qs + product;

@@ -2,17 +2,17 @@
 
 #include "StateFixture.h"
 #include "ai/AIState.h"
+#include "ui/style/Popover.h"
+#include "ui/style/SectionPlusButton.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeApplier.h"
 #include "ui/window/KindChooser.h"
 #include "ui/window/NewAreaButton.h"
 #include "ui/window/NewPageMenu.h"
 #include "ui/window/PageContextMenu.h"
-#include "ui/style/Popover.h"
-#include "ui/style/SectionPlusButton.h"
-#include "ui/style/StyledButton.h"
 #include "ui/window/SyncStatusView.h"
 #include "ui/window/TemplateRow.h"
-#include "ui/style/Theme.h"
-#include "ui/style/ThemeApplier.h"
 
 #include <QEnterEvent>
 #include <QLabel>
@@ -111,10 +111,9 @@ private Q_SLOTS:
         const QStringList withArea{u"Tipo"_qs, u"Estado"_qs, u"Área"_qs, u"—"_qs, u"Borrar…"_qs};
         QTest::newRow("spec in an area") << int(PageKind::spec) << u"Pagos"_qs << withArea
                                          << QStringList{u"Cuenta"_qs, u"Pagos"_qs, u"—"_qs, u"Quitar el área"_qs};
-        QTest::newRow("decision without area") << int(PageKind::decision) << QString() << withArea
-                                               << QStringList{u"Cuenta"_qs, u"Pagos"_qs};
-        QTest::newRow("guide") << int(PageKind::doc) << QString() << withArea
-                               << QStringList{u"Cuenta"_qs, u"Pagos"_qs};
+        QTest::newRow("decision without area")
+            << int(PageKind::decision) << QString() << withArea << QStringList{u"Cuenta"_qs, u"Pagos"_qs};
+        QTest::newRow("guide") << int(PageKind::doc) << QString() << withArea << QStringList{u"Cuenta"_qs, u"Pagos"_qs};
         QTest::newRow("version") << int(PageKind::changelog) << QString()
                                  << QStringList{u"Tipo"_qs, u"Estado"_qs, u"—"_qs, u"Borrar…"_qs} << QStringList{};
     }
@@ -208,24 +207,24 @@ private Q_SLOTS:
                                     << true;
         QTest::newRow("idle, one") << SyncStatus::idle() << 1 << none << u"1 cambio por subir"_qs << Theme::accent
                                    << now << true;
-        QTest::newRow("idle, twelve") << SyncStatus::idle() << 12 << none << u"12 cambios por subir"_qs
-                                      << Theme::accent << now << true;
+        QTest::newRow("idle, twelve") << SyncStatus::idle() << 12 << none << u"12 cambios por subir"_qs << Theme::accent
+                                      << now << true;
         QTest::newRow("syncing") << SyncStatus::syncing() << 3 << none << u"Sincronizando…"_qs << Theme::textMuted
                                  << now << false;
-        QTest::newRow("offline, none") << SyncStatus::offline() << 0 << none << u"Sin conexión"_qs
-                                       << Theme::textFaint << offline << true;
+        QTest::newRow("offline, none") << SyncStatus::offline() << 0 << none << u"Sin conexión"_qs << Theme::textFaint
+                                       << offline << true;
         QTest::newRow("offline, four") << SyncStatus::offline() << 4 << none << u"Sin conexión · 4"_qs
                                        << Theme::textFaint << offline << true;
         QTest::newRow("failed") << SyncStatus::failed(u"El servidor no responde."_qs) << 2 << none
                                 << u"No se pudo sincronizar"_qs << Theme::red
                                 << u"El servidor no responde.\nClic para reintentar."_qs << true;
-        QTest::newRow("job while offline") << SyncStatus::offline() << 4 << running
-                                           << u"Tavorn: Leyendo las specs"_qs << Theme::accent << offline << true;
-        QTest::newRow("job after a failure") << SyncStatus::failed(u"M"_qs) << 0 << running
-                                             << u"Tavorn: Leyendo las specs"_qs << Theme::accent
-                                             << u"M\nClic para reintentar."_qs << true;
-        QTest::newRow("finished job is ignored") << SyncStatus::idle() << 0 << finished << u"Sincronizado"_qs
-                                                 << Theme::green << now << true;
+        QTest::newRow("job while offline") << SyncStatus::offline() << 4 << running << u"Tavorn: Leyendo las specs"_qs
+                                           << Theme::accent << offline << true;
+        QTest::newRow("job after a failure")
+            << SyncStatus::failed(u"M"_qs) << 0 << running << u"Tavorn: Leyendo las specs"_qs << Theme::accent
+            << u"M\nClic para reintentar."_qs << true;
+        QTest::newRow("finished job is ignored")
+            << SyncStatus::idle() << 0 << finished << u"Sincronizado"_qs << Theme::green << now << true;
     }
     void syncStatusLook()
     {
@@ -282,9 +281,10 @@ private Q_SLOTS:
             tooltips << o.tooltip;
         }
         QCOMPARE(options, (QStringList{u"Idea"_qs, u"Spec"_qs, u"Decisión"_qs, u"Versión"_qs, u"Guía de ayuda"_qs}));
-        QCOMPARE(tooltips, (QStringList{u"Crear una idea"_qs, u"Crear una página de tipo Spec"_qs,
-                                        u"Crear una página de tipo Decisión"_qs, u"Crear una página de tipo Versión"_qs,
-                                        u"Crear una página de tipo Guía de ayuda"_qs}));
+        QCOMPARE(tooltips,
+                 (QStringList{u"Crear una idea"_qs, u"Crear una página de tipo Spec"_qs,
+                              u"Crear una página de tipo Decisión"_qs, u"Crear una página de tipo Versión"_qs,
+                              u"Crear una página de tipo Guía de ayuda"_qs}));
         QCOMPARE(model.options[0].detail, u"Apúntala rápido; luego pasa a spec"_qs);
         QCOMPARE(model.options[2].detail, PageKind(PageKind::decision).purpose());
         QVERIFY(model.showsHint);
@@ -446,8 +446,8 @@ private Q_SLOTS:
         const QString seventy = QString(u"Exportación "_qs).repeated(6).left(70);
         QTest::newRow("spaces and tabs dropped") << u" \tPagos \t"_qs << std::optional(u"Pagos"_qs);
         QTest::newRow("70 characters cut to 60") << seventy << std::optional(seventy.left(60));
-        QTest::newRow("emoji counted whole") << (QString(59, u'a') + u"👩‍💻b"_qs)
-                                             << std::optional(QString(59, u'a') + u"👩‍💻"_qs);
+        QTest::newRow("emoji counted whole")
+            << (QString(59, u'a') + u"👩‍💻b"_qs) << std::optional(QString(59, u'a') + u"👩‍💻"_qs);
         QTest::newRow("spaces only") << u"   \t "_qs << std::optional<QString>();
         QTest::newRow("line breaks are kept") << u"\nPagos"_qs << std::optional(u"\nPagos"_qs);
     }

@@ -1,8 +1,8 @@
 #include "TavornTest.h"
 
 #include "StateFixture.h"
-#include "ui/window/SidebarModel.h"
 #include "ui/style/Theme.h"
+#include "ui/window/SidebarModel.h"
 
 using namespace tavorn;
 using namespace tavorn::SidebarModel;
@@ -45,10 +45,7 @@ class SidebarTest : public QObject
         return page;
     }
 
-    LocalPage version(const QString &title, PageStatus status)
-    {
-        return add(PageKind::changelog, title, status);
-    }
+    LocalPage version(const QString &title, PageStatus status) { return add(PageKind::changelog, title, status); }
 
 private Q_SLOTS:
     void init()

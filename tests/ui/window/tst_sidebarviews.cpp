@@ -1,15 +1,15 @@
 #include "TavornTest.h"
 
 #include "StateFixture.h"
+#include "platform/UserDefaults.h"
+#include "ui/product/ProductSwitcher.h"
+#include "ui/style/Popover.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
 #include "ui/window/AccountMenu.h"
 #include "ui/window/IconRail.h"
-#include "ui/style/Popover.h"
-#include "ui/product/ProductSwitcher.h"
 #include "ui/window/Sidebar.h"
 #include "ui/window/SidebarFooter.h"
-#include "ui/style/StyledButton.h"
-#include "platform/UserDefaults.h"
-#include "ui/style/Theme.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -136,8 +136,9 @@ private Q_SLOTS:
 
         fill();
         IconRail rail(f->state);
-        QCOMPARE(names(rail.navigationButtons()), (QStringList{u"Resumen"_qs, u"Ideas"_qs, u"Tablero"_qs,
-                                                               u"Research"_qs, u"Áreas"_qs, u"Versiones"_qs}));
+        QCOMPARE(
+            names(rail.navigationButtons()),
+            (QStringList{u"Resumen"_qs, u"Ideas"_qs, u"Tablero"_qs, u"Research"_qs, u"Áreas"_qs, u"Versiones"_qs}));
         QStringList items;
         for (const auto &item : IconRailModel::areasMenu(f->state))
             items.append(item.title);

@@ -4,10 +4,8 @@ namespace tavorn::devbackend {
 
 HttpResponse postgrestError(int status, const QString &code, const QString &message, const QJsonValue &details)
 {
-    return HttpResponse::json(status, QJsonObject{{"code", code},
-                                                  {"details", details},
-                                                  {"hint", QJsonValue::Null},
-                                                  {"message", message}});
+    return HttpResponse::json(
+        status, QJsonObject{{"code", code}, {"details", details}, {"hint", QJsonValue::Null}, {"message", message}});
 }
 
 HttpResponse authError(int status, const QString &errorCode, const QString &message)
@@ -17,9 +15,8 @@ HttpResponse authError(int status, const QString &errorCode, const QString &mess
 
 HttpResponse storageError(int status, const QString &error, const QString &message)
 {
-    return HttpResponse::json(status, QJsonObject{{"statusCode", QString::number(status)},
-                                                  {"error", error},
-                                                  {"message", message}});
+    return HttpResponse::json(
+        status, QJsonObject{{"statusCode", QString::number(status)}, {"error", error}, {"message", message}});
 }
 
 } // namespace tavorn::devbackend

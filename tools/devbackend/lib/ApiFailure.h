@@ -11,7 +11,7 @@ namespace tavorn::devbackend {
 // Thrown inside a service to answer the request with an error at once.
 struct ApiFailure : std::exception
 {
-    explicit ApiFailure(HttpResponse r) : response(std::move(r)) {}
+    explicit ApiFailure(HttpResponse r) : response(std::move(r)) { }
     const char *what() const noexcept override { return "api failure"; }
     HttpResponse response;
 };

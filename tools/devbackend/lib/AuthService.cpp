@@ -9,6 +9,8 @@
 #include <QUrlQuery>
 #include <QUuid>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::devbackend {
 
 namespace {
@@ -18,17 +20,17 @@ constexpr qint64 codeLifetimeSeconds = 3600;
 constexpr qint64 flowLifetimeSeconds = 300;
 constexpr int maxCodeAttempts = 5;
 
-const QString purposeCode = QStringLiteral("email_code");
-const QString purposeLink = QStringLiteral("magic_link");
-const QString purposeConfirm = QStringLiteral("confirm");
-const QString purposeFlow = QStringLiteral("flow");
-const QString purposeIdToken = QStringLiteral("id_token");
+const QString purposeCode = u"email_code"_s;
+const QString purposeLink = u"magic_link"_s;
+const QString purposeConfirm = u"confirm"_s;
+const QString purposeFlow = u"flow"_s;
+const QString purposeIdToken = u"id_token"_s;
 
 QJsonObject bodyObject(const HttpRequest &request)
 {
     const QJsonDocument document = QJsonDocument::fromJson(request.body);
     if (!document.isObject())
-        throw ApiFailure(authError(400, QStringLiteral("bad_json"), QStringLiteral("Could not parse request body as JSON")));
+        throw ApiFailure(authError(400, u"bad_json"_s, u"Could not parse request body as JSON"_s));
     return document.object();
 }
 
@@ -40,7 +42,7 @@ QString text(const QJsonObject &body, const QString &key)
 
 bool validEmail(const QString &email)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^[^@\s]+@[^@\s]+\.[^@\s]+$)"));
+    static const QRegularExpression pattern(uR"(^[^@\s]+@[^@\s]+\.[^@\s]+$)"_s);
     return email.size() <= 255 && pattern.match(email).hasMatch();
 }
 
@@ -52,7 +54,7 @@ QString normalizedEmail(const QString &email)
 // 43 to 128 characters of the unreserved set.
 bool validVerifier(const QString &verifier)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^[A-Za-z0-9\-._~]{43,128}$)"));
+    static const QRegularExpression pattern(uR"(^[A-Za-z0-9\-._~]{43,128}$)"_s);
     return pattern.match(verifier).hasMatch();
 }
 
@@ -92,8 +94,8 @@ QString encoded(const QString &value)
 
 AuthService::AuthService(Database &db, ServerClock &clock, Outbox &outbox) : m_db(db), m_clock(clock), m_outbox(outbox)
 {
-    m_db.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS auth_users (id TEXT PRIMARY KEY, email TEXT NOT NULL UNIQUE, "
+    m_db.exec(
+        u"CREATE TABLE IF NOT EXISTS auth_users (id TEXT PRIMARY KEY, email TEXT NOT NULL UNIQUE, "
         "  password_hash TEXT, confirmed INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL, code_failures INTEGER NOT NULL DEFAULT 0);"
         "CREATE TABLE IF NOT EXISTS auth_sessions (id TEXT PRIMARY KEY, user_id TEXT NOT NULL REFERENCES auth_users(id) ON DELETE CASCADE,"
         "  created_at TEXT NOT NULL);"
@@ -105,7 +107,7 @@ AuthService::AuthService(Database &db, ServerClock &clock, Outbox &outbox) : m_d
         "  expires_at_ms INTEGER NOT NULL);"
         "CREATE TABLE IF NOT EXISTS auth_one_time (secret_hash TEXT PRIMARY KEY, purpose TEXT NOT NULL,"
         "  user_id TEXT NOT NULL REFERENCES auth_users(id) ON DELETE CASCADE, challenge TEXT, challenge_method TEXT,"
-        "  redirect_to TEXT, expires_at_ms INTEGER NOT NULL);"));
+        "  redirect_to TEXT, expires_at_ms INTEGER NOT NULL);"_s);
 }
 
 Caller AuthService::identify(const QByteArray &authorization) const
@@ -117,7 +119,7 @@ Caller AuthService::identify(const QByteArray &authorization) const
     const QByteArray token = authorization.mid(7).trimmed();
     if (!m_anonKey.isEmpty() && Credentials::sameSecret(token, m_anonKey.toUtf8()))
         return {Caller::Kind::Anon, std::nullopt};
-    Statement find = m_db.prepare(QStringLiteral("SELECT user_id, expires_at_ms FROM auth_access_tokens WHERE token_hash = ?"));
+    Statement find = m_db.prepare(u"SELECT user_id, expires_at_ms FROM auth_access_tokens WHERE token_hash = ?"_s);
     find.bind(1, Credentials::sha256Hex(token));
     if (!find.next())
         return {Caller::Kind::Invalid, std::nullopt};
@@ -148,14 +150,15 @@ HttpResponse AuthService::handle(const HttpRequest &request, const QString &rout
         return logout(caller, request.header("authorization"));
     if (route == QLatin1String("user") && get)
         return user(caller);
-    return authError(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
+    return authError(404, u"not_found"_s, u"Not found"_s);
 }
 
 // Accounts
 
 std::optional<AuthService::User> AuthService::findUser(const QString &email) const
 {
-    Statement find = m_db.prepare(QStringLiteral("SELECT id, email, password_hash, confirmed, created_at FROM auth_users WHERE email = ?"));
+    Statement find
+        = m_db.prepare(u"SELECT id, email, password_hash, confirmed, created_at FROM auth_users WHERE email = ?"_s);
     find.bind(1, normalizedEmail(email));
     if (!find.next())
         return std::nullopt;
@@ -165,7 +168,7 @@ std::optional<AuthService::User> AuthService::findUser(const QString &email) con
 
 std::optional<AuthService::User> AuthService::userByID(const QString &id) const
 {
-    Statement find = m_db.prepare(QStringLiteral("SELECT email FROM auth_users WHERE id = ?"));
+    Statement find = m_db.prepare(u"SELECT email FROM auth_users WHERE id = ?"_s);
     find.bind(1, id);
     if (!find.next())
         return std::nullopt;
@@ -176,10 +179,10 @@ AuthService::User AuthService::insertUser(const QString &email, const QString &p
 {
     User user{QUuid::createUuid().toString(QUuid::WithoutBraces), normalizedEmail(email), passwordHash, confirmed,
               m_clock.timestamp()};
-    Statement insert = m_db.prepare(QStringLiteral(
-        "INSERT INTO auth_users (id, email, password_hash, confirmed, created_at) VALUES (?, ?, ?, ?, ?)"));
-    insert.bindAll({user.id, user.email, passwordHash.isEmpty() ? QVariant() : QVariant(passwordHash), confirmed,
-                    user.createdAt});
+    Statement insert = m_db.prepare(
+        u"INSERT INTO auth_users (id, email, password_hash, confirmed, created_at) VALUES (?, ?, ?, ?, ?)"_s);
+    insert.bindAll(
+        {user.id, user.email, passwordHash.isEmpty() ? QVariant() : QVariant(passwordHash), confirmed, user.createdAt});
     insert.run();
     if (m_userCreated)
         m_userCreated(user.id);
@@ -202,7 +205,7 @@ std::optional<QString> AuthService::createUser(const QString &email, const QStri
 
 void AuthService::confirm(const QString &userID)
 {
-    Statement update = m_db.prepare(QStringLiteral("UPDATE auth_users SET confirmed = 1 WHERE id = ?"));
+    Statement update = m_db.prepare(u"UPDATE auth_users SET confirmed = 1 WHERE id = ?"_s);
     update.bind(1, userID);
     update.run();
 }
@@ -224,7 +227,7 @@ QJsonObject AuthService::userJson(const User &user) const
 QJsonObject AuthService::openSession(const User &user)
 {
     const QString sessionID = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    Statement insert = m_db.prepare(QStringLiteral("INSERT INTO auth_sessions (id, user_id, created_at) VALUES (?, ?, ?)"));
+    Statement insert = m_db.prepare(u"INSERT INTO auth_sessions (id, user_id, created_at) VALUES (?, ?, ?)"_s);
     insert.bindAll({sessionID, user.id, m_clock.timestamp()});
     insert.run();
     return issueTokens(user, sessionID);
@@ -235,39 +238,38 @@ QJsonObject AuthService::issueTokens(const User &user, const QString &sessionID)
     const QString access = Credentials::randomToken();
     const QString refresh = Credentials::randomToken();
     const qint64 now = nowMillis();
-    Statement storeAccess = m_db.prepare(QStringLiteral(
-        "INSERT INTO auth_access_tokens (token_hash, session_id, user_id, expires_at_ms) VALUES (?, ?, ?, ?)"));
-    storeAccess.bindAll({Credentials::sha256Hex(access.toUtf8()), sessionID, user.id, now + qint64(m_accessLifetime) * 1000});
+    Statement storeAccess = m_db.prepare(
+        u"INSERT INTO auth_access_tokens (token_hash, session_id, user_id, expires_at_ms) VALUES (?, ?, ?, ?)"_s);
+    storeAccess.bindAll(
+        {Credentials::sha256Hex(access.toUtf8()), sessionID, user.id, now + qint64(m_accessLifetime) * 1000});
     storeAccess.run();
-    Statement storeRefresh = m_db.prepare(QStringLiteral(
-        "INSERT INTO auth_refresh_tokens (token_hash, session_id, expires_at_ms) VALUES (?, ?, ?)"));
+    Statement storeRefresh
+        = m_db.prepare(u"INSERT INTO auth_refresh_tokens (token_hash, session_id, expires_at_ms) VALUES (?, ?, ?)"_s);
     storeRefresh.bindAll({Credentials::sha256Hex(refresh.toUtf8()), sessionID, now + refreshLifetimeSeconds * 1000});
     storeRefresh.run();
-    return QJsonObject{{"access_token", access},
-                       {"token_type", "bearer"},
-                       {"expires_in", m_accessLifetime},
-                       {"expires_at", (now / 1000) + m_accessLifetime},
-                       {"refresh_token", refresh},
-                       {"user", userJson(user)}};
+    return QJsonObject{{"access_token", access},         {"token_type", "bearer"},
+                       {"expires_in", m_accessLifetime}, {"expires_at", (now / 1000) + m_accessLifetime},
+                       {"refresh_token", refresh},       {"user", userJson(user)}};
 }
 
 void AuthService::expireAccessTokens()
 {
-    m_db.exec(QStringLiteral("UPDATE auth_access_tokens SET expires_at_ms = 0"));
+    m_db.exec(u"UPDATE auth_access_tokens SET expires_at_ms = 0"_s);
 }
 
 void AuthService::revokeRefreshTokens()
 {
-    m_db.exec(QStringLiteral("UPDATE auth_refresh_tokens SET revoked = 1"));
+    m_db.exec(u"UPDATE auth_refresh_tokens SET revoked = 1"_s);
 }
 
 // One-time secrets
 
-void AuthService::storeOneTime(const QString &secret, const QString &purpose, const OneTime &data, qint64 lifetimeSeconds)
+void AuthService::storeOneTime(const QString &secret, const QString &purpose, const OneTime &data,
+                               qint64 lifetimeSeconds)
 {
-    Statement insert = m_db.prepare(QStringLiteral(
-        "INSERT INTO auth_one_time (secret_hash, purpose, user_id, challenge, challenge_method, redirect_to, expires_at_ms)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    Statement insert = m_db.prepare(
+        u"INSERT INTO auth_one_time (secret_hash, purpose, user_id, challenge, challenge_method, redirect_to, expires_at_ms)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
     insert.bindAll({secretKey(purpose, secret), purpose, data.userID,
                     data.challenge.isEmpty() ? QVariant() : QVariant(data.challenge),
                     data.challengeMethod.isEmpty() ? QVariant() : QVariant(data.challengeMethod),
@@ -279,15 +281,16 @@ void AuthService::storeOneTime(const QString &secret, const QString &purpose, co
 std::optional<AuthService::OneTime> AuthService::consumeOneTime(const QString &secret, const QString &purpose)
 {
     const QString key = secretKey(purpose, secret);
-    Statement find = m_db.prepare(QStringLiteral(
-        "SELECT user_id, challenge, challenge_method, redirect_to, expires_at_ms FROM auth_one_time"
-        " WHERE secret_hash = ? AND purpose = ?"));
+    Statement find
+        = m_db.prepare(u"SELECT user_id, challenge, challenge_method, redirect_to, expires_at_ms FROM auth_one_time"
+                       " WHERE secret_hash = ? AND purpose = ?"_s);
     find.bindAll({key, purpose});
     if (!find.next())
         return std::nullopt;
-    OneTime data{find.value(0).toString(), find.value(1).toString(), find.value(2).toString(), find.value(3).toString()};
+    OneTime data{find.value(0).toString(), find.value(1).toString(), find.value(2).toString(),
+                 find.value(3).toString()};
     const bool expired = find.value(4).toLongLong() <= nowMillis();
-    Statement erase = m_db.prepare(QStringLiteral("DELETE FROM auth_one_time WHERE secret_hash = ?"));
+    Statement erase = m_db.prepare(u"DELETE FROM auth_one_time WHERE secret_hash = ?"_s);
     erase.bind(1, key);
     erase.run();
     if (expired)
@@ -297,18 +300,18 @@ std::optional<AuthService::OneTime> AuthService::consumeOneTime(const QString &s
 
 void AuthService::dropPendingCodes(const QString &userID)
 {
-    Statement erase = m_db.prepare(QStringLiteral(
-        "DELETE FROM auth_one_time WHERE user_id = ? AND purpose IN ('email_code', 'magic_link', 'confirm')"));
+    Statement erase = m_db.prepare(
+        u"DELETE FROM auth_one_time WHERE user_id = ? AND purpose IN ('email_code', 'magic_link', 'confirm')"_s);
     erase.bind(1, userID);
     erase.run();
-    Statement reset = m_db.prepare(QStringLiteral("UPDATE auth_users SET code_failures = 0 WHERE id = ?"));
+    Statement reset = m_db.prepare(u"UPDATE auth_users SET code_failures = 0 WHERE id = ?"_s);
     reset.bind(1, userID);
     reset.run();
 }
 
 QString AuthService::safeRedirect(const QString &requested) const
 {
-    const QString fallback = QStringLiteral("tavorn://auth-callback");
+    const QString fallback = u"tavorn://auth-callback"_s;
     if (requested.isEmpty())
         return fallback;
     if (m_allowedRedirects.contains(requested))
@@ -319,8 +322,8 @@ QString AuthService::safeRedirect(const QString &requested) const
     if (url.scheme() == QLatin1String("tavorn"))
         return requested;
     const QString host = url.host();
-    const bool loopback = host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost")
-        || host == QLatin1String("::1");
+    const bool loopback
+        = host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") || host == QLatin1String("::1");
     if ((url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) && loopback)
         return requested;
     return fallback;
@@ -331,33 +334,35 @@ QString AuthService::safeRedirect(const QString &requested) const
 HttpResponse AuthService::signup(const HttpRequest &request)
 {
     const QJsonObject body = bodyObject(request);
-    const QString email = normalizedEmail(text(body, QStringLiteral("email")));
-    const QString password = text(body, QStringLiteral("password"));
+    const QString email = normalizedEmail(text(body, u"email"_s));
+    const QString password = text(body, u"password"_s);
     if (!validEmail(email))
-        return authError(400, QStringLiteral("validation_failed"), QStringLiteral("Unable to validate email address: invalid format"));
+        return authError(400, u"validation_failed"_s, u"Unable to validate email address: invalid format"_s);
     if (password.size() < 8)
-        return authError(422, QStringLiteral("weak_password"), QStringLiteral("Password should be at least 8 characters."));
+        return authError(422, u"weak_password"_s, u"Password should be at least 8 characters."_s);
     if (findUser(email))
-        return authError(422, QStringLiteral("user_already_exists"), QStringLiteral("User already registered"));
+        return authError(422, u"user_already_exists"_s, u"User already registered"_s);
     const User user = insertUser(email, Credentials::hashPassword(password, m_passwordIterations), m_autoConfirm);
     if (m_autoConfirm)
         return HttpResponse::json(200, openSession(user));
 
     const QString secret = Credentials::randomToken();
     storeOneTime(secret, purposeConfirm, OneTime{user.id, {}, {}, {}}, codeLifetimeSeconds * 24);
-    const QString link = m_baseUrl + QStringLiteral("/auth/v1/verify?token=") + encoded(secret)
-        + QStringLiteral("&type=signup&redirect_to=") + encoded(safeRedirect({}));
-    m_outbox.send(Mail{m_clock.now(), user.email, QStringLiteral("Confirma tu cuenta de Tavorn"),
-                       QStringLiteral("Hola:\n\nPara confirmar tu cuenta de Tavorn, abre este enlace:\n%1\n\n"
-                                      "Si no has creado tú la cuenta, ignora este correo.\n")
-                           .arg(link),
-                       {}, link});
+    const QString link = m_baseUrl + u"/auth/v1/verify?token="_s + encoded(secret) + u"&type=signup&redirect_to="_s
+        + encoded(safeRedirect({}));
+    m_outbox.send(Mail{m_clock.now(),
+                       user.email,
+                       u"Confirma tu cuenta de Tavorn"_s,
+                       u"Hola:\n\nPara confirmar tu cuenta de Tavorn, abre este enlace:\n%1\n\n"
+                       "Si no has creado tú la cuenta, ignora este correo.\n"_s.arg(link),
+                       {},
+                       link});
     return HttpResponse::json(200, userJson(user));
 }
 
 HttpResponse AuthService::token(const HttpRequest &request)
 {
-    const QString grant = request.queryValue(QStringLiteral("grant_type"));
+    const QString grant = request.queryValue(u"grant_type"_s);
     const QJsonObject body = bodyObject(request);
     if (grant == QLatin1String("password"))
         return passwordGrant(body);
@@ -367,44 +372,42 @@ HttpResponse AuthService::token(const HttpRequest &request)
         return pkceGrant(body);
     if (grant == QLatin1String("id_token"))
         return idTokenGrant(body);
-    return authError(400, QStringLiteral("unsupported_grant_type"), QStringLiteral("unsupported_grant_type"));
+    return authError(400, u"unsupported_grant_type"_s, u"unsupported_grant_type"_s);
 }
 
 HttpResponse AuthService::passwordGrant(const QJsonObject &body)
 {
-    const auto user = findUser(text(body, QStringLiteral("email")));
-    const QString password = text(body, QStringLiteral("password"));
+    const auto user = findUser(text(body, u"email"_s));
+    const QString password = text(body, u"password"_s);
     // A hash is checked even without an account, so both answers take as long.
-    static const QString decoy = Credentials::hashPassword(QStringLiteral("decoy"), 120000);
+    static const QString decoy = Credentials::hashPassword(u"decoy"_s, 120000);
     const bool hasPassword = user && !user->passwordHash.isEmpty();
     const bool matches = Credentials::verifyPassword(password, hasPassword ? user->passwordHash : decoy) && hasPassword;
     if (!matches)
-        return authError(400, QStringLiteral("invalid_credentials"), QStringLiteral("Invalid login credentials"));
+        return authError(400, u"invalid_credentials"_s, u"Invalid login credentials"_s);
     if (!user->confirmed)
-        return authError(400, QStringLiteral("email_not_confirmed"), QStringLiteral("Email not confirmed"));
+        return authError(400, u"email_not_confirmed"_s, u"Email not confirmed"_s);
     return HttpResponse::json(200, openSession(*user));
 }
 
 HttpResponse AuthService::refreshGrant(const QJsonObject &body)
 {
-    const QString refresh = text(body, QStringLiteral("refresh_token"));
-    Statement find = m_db.prepare(QStringLiteral(
-        "SELECT r.session_id, r.revoked, r.expires_at_ms, s.user_id FROM auth_refresh_tokens r"
-        " JOIN auth_sessions s ON s.id = r.session_id WHERE r.token_hash = ?"));
+    const QString refresh = text(body, u"refresh_token"_s);
+    Statement find
+        = m_db.prepare(u"SELECT r.session_id, r.revoked, r.expires_at_ms, s.user_id FROM auth_refresh_tokens r"
+                       " JOIN auth_sessions s ON s.id = r.session_id WHERE r.token_hash = ?"_s);
     find.bind(1, Credentials::sha256Hex(refresh.toUtf8()));
     if (!find.next() || find.value(2).toLongLong() <= nowMillis()) {
-        return authError(400, QStringLiteral("refresh_token_not_found"),
-                         QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
+        return authError(400, u"refresh_token_not_found"_s, u"Invalid Refresh Token: Refresh Token Not Found"_s);
     }
     if (find.value(1).toLongLong() != 0) {
-        return authError(400, QStringLiteral("refresh_token_already_used"),
-                         QStringLiteral("Invalid Refresh Token: Already Used"));
+        return authError(400, u"refresh_token_already_used"_s, u"Invalid Refresh Token: Already Used"_s);
     }
     const QString sessionID = find.value(0).toString();
     const auto user = userByID(find.value(3).toString());
     if (!user)
-        return authError(400, QStringLiteral("user_not_found"), QStringLiteral("User not found"));
-    Statement revoke = m_db.prepare(QStringLiteral("UPDATE auth_refresh_tokens SET revoked = 1 WHERE token_hash = ?"));
+        return authError(400, u"user_not_found"_s, u"User not found"_s);
+    Statement revoke = m_db.prepare(u"UPDATE auth_refresh_tokens SET revoked = 1 WHERE token_hash = ?"_s);
     revoke.bind(1, Credentials::sha256Hex(refresh.toUtf8()));
     revoke.run();
     return HttpResponse::json(200, issueTokens(*user, sessionID));
@@ -412,91 +415,97 @@ HttpResponse AuthService::refreshGrant(const QJsonObject &body)
 
 HttpResponse AuthService::pkceGrant(const QJsonObject &body)
 {
-    const QString code = text(body, QStringLiteral("auth_code"));
-    const QString verifier = text(body, QStringLiteral("code_verifier"));
+    const QString code = text(body, u"auth_code"_s);
+    const QString verifier = text(body, u"code_verifier"_s);
     if (code.isEmpty() || verifier.isEmpty())
-        return authError(400, QStringLiteral("validation_failed"), QStringLiteral("invalid request: both auth code and code verifier should be non-empty"));
+        return authError(400, u"validation_failed"_s,
+                         u"invalid request: both auth code and code verifier should be non-empty"_s);
     if (!validVerifier(verifier))
-        return authError(400, QStringLiteral("validation_failed"), QStringLiteral("code verifier should be at least 43 characters and at most 128"));
+        return authError(400, u"validation_failed"_s,
+                         u"code verifier should be at least 43 characters and at most 128"_s);
     const auto flow = consumeOneTime(code, purposeFlow);
     if (!flow)
-        return authError(404, QStringLiteral("flow_state_not_found"), QStringLiteral("invalid flow state, no valid flow state found"));
-    const QString expected = flow->challengeMethod == QLatin1String("plain") ? verifier : Credentials::pkceChallenge(verifier);
+        return authError(404, u"flow_state_not_found"_s, u"invalid flow state, no valid flow state found"_s);
+    const QString expected
+        = flow->challengeMethod == QLatin1String("plain") ? verifier : Credentials::pkceChallenge(verifier);
     if (!Credentials::sameSecret(expected.toUtf8(), flow->challenge.toUtf8()))
-        return authError(400, QStringLiteral("bad_code_verifier"), QStringLiteral("code challenge does not match previously saved code verifier"));
+        return authError(400, u"bad_code_verifier"_s,
+                         u"code challenge does not match previously saved code verifier"_s);
     const auto user = userByID(flow->userID);
     if (!user)
-        return authError(400, QStringLiteral("user_not_found"), QStringLiteral("User not found"));
+        return authError(400, u"user_not_found"_s, u"User not found"_s);
     return HttpResponse::json(200, openSession(*user));
 }
 
 HttpResponse AuthService::idTokenGrant(const QJsonObject &body)
 {
-    const QString provider = text(body, QStringLiteral("provider"));
+    const QString provider = text(body, u"provider"_s);
     if (!m_providers.contains(provider))
-        return authError(400, QStringLiteral("provider_disabled"), QStringLiteral("Provider (issuer %1) is not enabled").arg(provider.left(40)));
-    const QString nonce = text(body, QStringLiteral("nonce"));
-    const auto grant = consumeOneTime(text(body, QStringLiteral("id_token")), purposeIdToken + provider);
+        return authError(400, u"provider_disabled"_s, u"Provider (issuer %1) is not enabled"_s.arg(provider.left(40)));
+    const QString nonce = text(body, u"nonce"_s);
+    const auto grant = consumeOneTime(text(body, u"id_token"_s), purposeIdToken + provider);
     if (!grant || !Credentials::sameSecret(grant->challenge.toUtf8(), Credentials::sha256Hex(nonce.toUtf8()).toUtf8()))
-        return authError(400, QStringLiteral("bad_jwt"), QStringLiteral("Bad ID token"));
+        return authError(400, u"bad_jwt"_s, u"Bad ID token"_s);
     const auto user = userByID(grant->userID);
     if (!user)
-        return authError(400, QStringLiteral("user_not_found"), QStringLiteral("User not found"));
+        return authError(400, u"user_not_found"_s, u"User not found"_s);
     return HttpResponse::json(200, openSession(*user));
 }
 
 HttpResponse AuthService::otp(const HttpRequest &request)
 {
     const QJsonObject body = bodyObject(request);
-    const QString email = normalizedEmail(text(body, QStringLiteral("email")));
+    const QString email = normalizedEmail(text(body, u"email"_s));
     if (!validEmail(email))
-        return authError(400, QStringLiteral("validation_failed"), QStringLiteral("Unable to validate email address: invalid format"));
-    const QString challenge = text(body, QStringLiteral("code_challenge"));
-    const QString methodText = text(body, QStringLiteral("code_challenge_method"));
+        return authError(400, u"validation_failed"_s, u"Unable to validate email address: invalid format"_s);
+    const QString challenge = text(body, u"code_challenge"_s);
+    const QString methodText = text(body, u"code_challenge_method"_s);
     std::optional<QString> method;
     if (!challenge.isEmpty() || !methodText.isEmpty()) {
         method = challengeMethod(methodText);
         if (challenge.isEmpty() || !method)
-            return authError(400, QStringLiteral("validation_failed"), QStringLiteral("PKCE flow requires code_challenge_method and code_challenge"));
+            return authError(400, u"validation_failed"_s,
+                             u"PKCE flow requires code_challenge_method and code_challenge"_s);
     }
     auto user = findUser(email);
     if (!user) {
-        if (!body.value(QStringLiteral("create_user")).toBool(true))
-            return authError(422, QStringLiteral("otp_disabled"), QStringLiteral("Signups not allowed for otp"));
+        if (!body.value(u"create_user"_s).toBool(true))
+            return authError(422, u"otp_disabled"_s, u"Signups not allowed for otp"_s);
         user = insertUser(email, {}, false);
     }
-    const QString redirect = safeRedirect(request.queryValue(QStringLiteral("redirect_to")));
+    const QString redirect = safeRedirect(request.queryValue(u"redirect_to"_s));
     const QString code = Credentials::randomDigits(6);
     const QString linkSecret = Credentials::randomToken();
     storeOneTime(code + QLatin1Char(':') + user->id, purposeCode, OneTime{user->id, {}, {}, {}}, codeLifetimeSeconds);
-    storeOneTime(linkSecret, purposeLink, OneTime{user->id, challenge, method.value_or(QString()), redirect}, codeLifetimeSeconds);
-    const QString link = m_baseUrl + QStringLiteral("/auth/v1/verify?token=") + encoded(linkSecret)
-        + QStringLiteral("&type=magiclink&redirect_to=") + encoded(redirect);
-    m_outbox.send(Mail{m_clock.now(), user->email, QStringLiteral("Tu enlace para entrar en Tavorn"),
-                       QStringLiteral("Hola:\n\nPara entrar en Tavorn, abre este enlace:\n%1\n\n"
-                                      "O escribe este código en la app: %2\n\n"
-                                      "El enlace y el código caducan en una hora. Si no lo has pedido tú, ignora este correo.\n")
-                           .arg(link, code),
-                       code, link});
+    storeOneTime(linkSecret, purposeLink, OneTime{user->id, challenge, method.value_or(QString()), redirect},
+                 codeLifetimeSeconds);
+    const QString link = m_baseUrl + u"/auth/v1/verify?token="_s + encoded(linkSecret)
+        + u"&type=magiclink&redirect_to="_s + encoded(redirect);
+    m_outbox.send(Mail{
+        m_clock.now(), user->email, u"Tu enlace para entrar en Tavorn"_s,
+        u"Hola:\n\nPara entrar en Tavorn, abre este enlace:\n%1\n\n"
+        "O escribe este código en la app: %2\n\n"
+        "El enlace y el código caducan en una hora. Si no lo has pedido tú, ignora este correo.\n"_s.arg(link, code),
+        code, link});
     return HttpResponse::json(200, QJsonObject());
 }
 
 HttpResponse AuthService::verifyCode(const HttpRequest &request)
 {
     const QJsonObject body = bodyObject(request);
-    const QString type = text(body, QStringLiteral("type"));
+    const QString type = text(body, u"type"_s);
     if (type != QLatin1String("email") && type != QLatin1String("magiclink") && type != QLatin1String("signup"))
-        return authError(400, QStringLiteral("validation_failed"), QStringLiteral("Verify requires a verification type"));
-    const auto user = findUser(text(body, QStringLiteral("email")));
-    const QString code = text(body, QStringLiteral("token")).trimmed();
-    const HttpResponse refused = authError(403, QStringLiteral("otp_expired"), QStringLiteral("Token has expired or is invalid"));
+        return authError(400, u"validation_failed"_s, u"Verify requires a verification type"_s);
+    const auto user = findUser(text(body, u"email"_s));
+    const QString code = text(body, u"token"_s).trimmed();
+    const HttpResponse refused = authError(403, u"otp_expired"_s, u"Token has expired or is invalid"_s);
     if (!user)
         return refused;
     const auto grant = consumeOneTime(code + QLatin1Char(':') + user->id, purposeCode);
     if (!grant) {
         // Six digits are few: after a handful of wrong tries the codes go.
-        Statement count = m_db.prepare(QStringLiteral(
-            "UPDATE auth_users SET code_failures = code_failures + 1 WHERE id = ? RETURNING code_failures"));
+        Statement count = m_db.prepare(
+            u"UPDATE auth_users SET code_failures = code_failures + 1 WHERE id = ? RETURNING code_failures"_s);
         count.bind(1, user->id);
         if (count.next() && count.value(0).toLongLong() >= maxCodeAttempts) {
             count.run();
@@ -513,52 +522,55 @@ HttpResponse AuthService::verifyCode(const HttpRequest &request)
 
 HttpResponse AuthService::followLink(const HttpRequest &request)
 {
-    const QString type = request.queryValue(QStringLiteral("type"));
-    const QString secret = request.queryValue(QStringLiteral("token"));
+    const QString type = request.queryValue(u"type"_s);
+    const QString secret = request.queryValue(u"token"_s);
     const QString purpose = type == QLatin1String("signup") ? purposeConfirm : purposeLink;
     const auto grant = consumeOneTime(secret, purpose);
     if (!grant) {
-        const QString redirect = safeRedirect(request.queryValue(QStringLiteral("redirect_to")));
+        const QString redirect = safeRedirect(request.queryValue(u"redirect_to"_s));
         return HttpResponse::redirect(
-            appendToUrl(redirect,
-                        QStringLiteral("error=access_denied&error_code=otp_expired&error_description=Email+link+is+invalid+or+has+expired"),
-                        true)
+            appendToUrl(
+                redirect,
+                u"error=access_denied&error_code=otp_expired&error_description=Email+link+is+invalid+or+has+expired"_s,
+                true)
                 .toUtf8());
     }
     dropPendingCodes(grant->userID);
     confirm(grant->userID);
     const auto user = userByID(grant->userID);
-    const QString redirect = grant->redirectTo.isEmpty() ? safeRedirect(request.queryValue(QStringLiteral("redirect_to")))
-                                                         : grant->redirectTo;
+    const QString redirect
+        = grant->redirectTo.isEmpty() ? safeRedirect(request.queryValue(u"redirect_to"_s)) : grant->redirectTo;
     if (!grant->challenge.isEmpty()) {
         const QString flowCode = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        storeOneTime(flowCode, purposeFlow, OneTime{user->id, grant->challenge, grant->challengeMethod, {}}, flowLifetimeSeconds);
-        return HttpResponse::redirect(appendToUrl(redirect, QStringLiteral("code=") + flowCode, false).toUtf8());
+        storeOneTime(flowCode, purposeFlow, OneTime{user->id, grant->challenge, grant->challengeMethod, {}},
+                     flowLifetimeSeconds);
+        return HttpResponse::redirect(appendToUrl(redirect, u"code="_s + flowCode, false).toUtf8());
     }
     const QJsonObject tokens = openSession(*user);
-    const QString items = QStringLiteral("access_token=%1&expires_at=%2&expires_in=%3&refresh_token=%4&token_type=bearer&type=%5")
-                              .arg(tokens.value("access_token").toString())
-                              .arg(tokens.value("expires_at").toInteger())
-                              .arg(tokens.value("expires_in").toInteger())
-                              .arg(tokens.value("refresh_token").toString(), type == QLatin1String("signup") ? type : QStringLiteral("magiclink"));
+    const QString items
+        = u"access_token=%1&expires_at=%2&expires_in=%3&refresh_token=%4&token_type=bearer&type=%5"_s
+              .arg(tokens.value("access_token").toString())
+              .arg(tokens.value("expires_at").toInteger())
+              .arg(tokens.value("expires_in").toInteger())
+              .arg(tokens.value("refresh_token").toString(), type == QLatin1String("signup") ? type : u"magiclink"_s);
     return HttpResponse::redirect(appendToUrl(redirect, items, true).toUtf8());
 }
 
 HttpResponse AuthService::authorize(const HttpRequest &request)
 {
-    const QString provider = request.queryValue(QStringLiteral("provider"));
-    const QString redirect = safeRedirect(request.queryValue(QStringLiteral("redirect_to")));
+    const QString provider = request.queryValue(u"provider"_s);
+    const QString redirect = safeRedirect(request.queryValue(u"redirect_to"_s));
     const QString email = m_providers.value(provider);
     if (email.isEmpty())
-        return authError(400, QStringLiteral("validation_failed"), QStringLiteral("Unsupported provider: provider is not enabled"));
-    const QString challenge = request.queryValue(QStringLiteral("code_challenge"));
-    const auto method = challengeMethod(request.queryValue(QStringLiteral("code_challenge_method")));
+        return authError(400, u"validation_failed"_s, u"Unsupported provider: provider is not enabled"_s);
+    const QString challenge = request.queryValue(u"code_challenge"_s);
+    const auto method = challengeMethod(request.queryValue(u"code_challenge_method"_s));
     if (challenge.isEmpty() || !method)
-        return authError(400, QStringLiteral("validation_failed"), QStringLiteral("PKCE flow requires code_challenge_method and code_challenge"));
+        return authError(400, u"validation_failed"_s, u"PKCE flow requires code_challenge_method and code_challenge"_s);
     const User user = findOrCreateUser(email);
     const QString flowCode = QUuid::createUuid().toString(QUuid::WithoutBraces);
     storeOneTime(flowCode, purposeFlow, OneTime{user.id, challenge, *method, {}}, flowLifetimeSeconds);
-    HttpResponse answer = HttpResponse::redirect(appendToUrl(redirect, QStringLiteral("code=") + flowCode, false).toUtf8());
+    HttpResponse answer = HttpResponse::redirect(appendToUrl(redirect, u"code="_s + flowCode, false).toUtf8());
     answer.status = 302;
     return answer;
 }
@@ -566,26 +578,27 @@ HttpResponse AuthService::authorize(const HttpRequest &request)
 HttpResponse AuthService::settings() const
 {
     QJsonObject external{{"email", true}, {"phone", false}, {"anonymous_users", false}};
-    for (const QString &name : {QStringLiteral("apple"), QStringLiteral("github")})
+    for (const QString &name : {u"apple"_s, u"github"_s})
         external.insert(name, m_providers.contains(name));
     for (auto it = m_providers.begin(); it != m_providers.end(); ++it)
         external.insert(it.key(), true);
-    return HttpResponse::json(200, QJsonObject{{"external", external},
-                                               {"disable_signup", false},
-                                               {"mailer_autoconfirm", m_autoConfirm},
-                                               {"phone_autoconfirm", false},
-                                               {"sms_provider", ""}});
+    return HttpResponse::json(200,
+                              QJsonObject{{"external", external},
+                                          {"disable_signup", false},
+                                          {"mailer_autoconfirm", m_autoConfirm},
+                                          {"phone_autoconfirm", false},
+                                          {"sms_provider", ""}});
 }
 
 HttpResponse AuthService::logout(const Caller &caller, const QByteArray &authorization)
 {
     if (caller.kind != Caller::Kind::User)
-        return authError(401, QStringLiteral("no_authorization"), QStringLiteral("This endpoint requires a valid Bearer token"));
+        return authError(401, u"no_authorization"_s, u"This endpoint requires a valid Bearer token"_s);
     const QByteArray token = authorization.mid(7).trimmed();
-    Statement find = m_db.prepare(QStringLiteral("SELECT session_id FROM auth_access_tokens WHERE token_hash = ?"));
+    Statement find = m_db.prepare(u"SELECT session_id FROM auth_access_tokens WHERE token_hash = ?"_s);
     find.bind(1, Credentials::sha256Hex(token));
     if (find.next()) {
-        Statement erase = m_db.prepare(QStringLiteral("DELETE FROM auth_sessions WHERE id = ?"));
+        Statement erase = m_db.prepare(u"DELETE FROM auth_sessions WHERE id = ?"_s);
         erase.bind(1, find.value(0));
         erase.run();
     }
@@ -595,10 +608,10 @@ HttpResponse AuthService::logout(const Caller &caller, const QByteArray &authori
 HttpResponse AuthService::user(const Caller &caller)
 {
     if (caller.kind != Caller::Kind::User)
-        return authError(401, QStringLiteral("no_authorization"), QStringLiteral("This endpoint requires a valid Bearer token"));
+        return authError(401, u"no_authorization"_s, u"This endpoint requires a valid Bearer token"_s);
     const auto found = userByID(*caller.userID);
     if (!found)
-        return authError(404, QStringLiteral("user_not_found"), QStringLiteral("User not found"));
+        return authError(404, u"user_not_found"_s, u"User not found"_s);
     return HttpResponse::json(200, userJson(*found));
 }
 
@@ -611,8 +624,8 @@ QString AuthService::issueIdToken(const QString &provider, const QString &email,
 {
     const User user = findOrCreateUser(email);
     const QString token = Credentials::randomToken();
-    storeOneTime(token, purposeIdToken + provider,
-                 OneTime{user.id, Credentials::sha256Hex(nonce.toUtf8()), {}, {}}, flowLifetimeSeconds);
+    storeOneTime(token, purposeIdToken + provider, OneTime{user.id, Credentials::sha256Hex(nonce.toUtf8()), {}, {}},
+                 flowLifetimeSeconds);
     return token;
 }
 

@@ -32,7 +32,10 @@ public:
     AuthService(Database &db, ServerClock &clock, Outbox &outbox);
 
     // Called once for every new account (the backend gives it a workspace).
-    void setUserCreatedHandler(std::function<void(const QString &userID)> handler) { m_userCreated = std::move(handler); }
+    void setUserCreatedHandler(std::function<void(const QString &userID)> handler)
+    {
+        m_userCreated = std::move(handler);
+    }
     void setBaseUrl(const QString &baseUrl) { m_baseUrl = baseUrl; }
     void setAnonKey(const QString &anonKey) { m_anonKey = anonKey; }
 

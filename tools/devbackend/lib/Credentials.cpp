@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::devbackend::Credentials {
 
 QByteArray randomBytes(int count)
@@ -68,9 +70,9 @@ QByteArray pbkdf2(const QByteArray &password, const QByteArray &salt, int iterat
 QString hashPassword(const QString &password, int iterations)
 {
     const QByteArray salt = randomBytes(16);
-    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
-        .arg(iterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(pbkdf2(password.toUtf8(), salt, iterations).toBase64()));
+    return u"pbkdf2-sha256$%1$%2$%3"_s.arg(iterations)
+        .arg(QString::fromLatin1(salt.toBase64()),
+             QString::fromLatin1(pbkdf2(password.toUtf8(), salt, iterations).toBase64()));
 }
 
 bool verifyPassword(const QString &password, const QString &stored)

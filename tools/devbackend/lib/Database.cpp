@@ -1,5 +1,7 @@
 #include "Database.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::devbackend {
 
 Statement::Statement(Statement &&other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt)
@@ -45,14 +47,14 @@ Statement &Statement::bind(int index, const QVariant &value)
             break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
-            result = sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                         SQLITE_TRANSIENT);
+            result
+                = sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
             break;
         }
         default: {
             const QByteArray text = value.toString().toUtf8();
-            result = sqlite3_bind_text64(m_stmt, index, text.constData(), sqlite3_uint64(text.size()),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+            result = sqlite3_bind_text64(m_stmt, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                         SQLITE_UTF8);
             break;
         }
         }
@@ -81,8 +83,7 @@ bool Statement::next()
 
 void Statement::run()
 {
-    while (next()) {
-    }
+    while (next()) { }
 }
 
 void Statement::reset()
@@ -126,14 +127,14 @@ Database::Database(const QString &path)
     const int result = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (result != SQLITE_OK) {
-        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : u"out of memory"_s;
         sqlite3_close(m_db);
         m_db = nullptr;
         throw DatabaseError(result, message);
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 2000);
-    exec(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"));
+    exec(u"PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"_s);
 }
 
 Database::~Database()
@@ -171,22 +172,21 @@ void Database::fail(int result) const
 
 Database::Transaction::Transaction(Database &db) : m_db(db)
 {
-    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    m_db.exec(u"BEGIN IMMEDIATE"_s);
 }
 
 Database::Transaction::~Transaction()
 {
     if (!m_done) {
         try {
-            m_db.exec(QStringLiteral("ROLLBACK"));
-        } catch (const DatabaseError &) {
-        }
+            m_db.exec(u"ROLLBACK"_s);
+        } catch (const DatabaseError &) { }
     }
 }
 
 void Database::Transaction::commit()
 {
-    m_db.exec(QStringLiteral("COMMIT"));
+    m_db.exec(u"COMMIT"_s);
     m_done = true;
 }
 

@@ -18,7 +18,8 @@ class DatabaseError : public std::runtime_error
 {
 public:
     DatabaseError(int extendedCode, const QString &message)
-        : std::runtime_error(message.toStdString()), m_code(extendedCode), m_message(message) {}
+        : std::runtime_error(message.toStdString()), m_code(extendedCode), m_message(message)
+    { }
     int extendedCode() const { return m_code; }
     const QString &message() const { return m_message; }
 
@@ -56,7 +57,7 @@ public:
 
 private:
     friend class Database;
-    Statement(Database &db, sqlite3_stmt *stmt) : m_db(&db), m_stmt(stmt) {}
+    Statement(Database &db, sqlite3_stmt *stmt) : m_db(&db), m_stmt(stmt) { }
     Database *m_db;
     sqlite3_stmt *m_stmt;
 };

@@ -15,28 +15,26 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::devbackend {
 
 namespace {
 
-const QString authPrefix = QStringLiteral("/auth/v1/");
-const QString rpcPrefix = QStringLiteral("/rest/v1/rpc/");
-const QString restPrefix = QStringLiteral("/rest/v1/");
-const QString publicObjectPrefix = QStringLiteral("/storage/v1/object/public/");
-const QString objectPrefix = QStringLiteral("/storage/v1/object/");
+const QString authPrefix = u"/auth/v1/"_s;
+const QString rpcPrefix = u"/rest/v1/rpc/"_s;
+const QString restPrefix = u"/rest/v1/"_s;
+const QString publicObjectPrefix = u"/storage/v1/object/public/"_s;
+const QString objectPrefix = u"/storage/v1/object/"_s;
 
-const QStringList secretQueryItems{QStringLiteral("token"),        QStringLiteral("code"),
-                                   QStringLiteral("access_token"), QStringLiteral("refresh_token"),
-                                   QStringLiteral("password"),     QStringLiteral("apikey"),
-                                   QStringLiteral("auth_code"),    QStringLiteral("code_verifier"),
-                                   QStringLiteral("id_token")};
+const QStringList secretQueryItems{u"token"_s,  u"code"_s,      u"access_token"_s,  u"refresh_token"_s, u"password"_s,
+                                   u"apikey"_s, u"auth_code"_s, u"code_verifier"_s, u"id_token"_s};
 
 QString loggedQuery(const HttpRequest &request)
 {
     QStringList parts;
     for (const QueryItem &item : request.query) {
-        parts.append(item.name + QLatin1Char('=')
-                     + (secretQueryItems.contains(item.name) ? QStringLiteral("***") : item.value));
+        parts.append(item.name + QLatin1Char('=') + (secretQueryItems.contains(item.name) ? u"***"_s : item.value));
     }
     return parts.join(QLatin1Char('&'));
 }
@@ -44,11 +42,16 @@ QString loggedQuery(const HttpRequest &request)
 QString bearerName(Caller::Kind kind)
 {
     switch (kind) {
-    case Caller::Kind::None: return QStringLiteral("none");
-    case Caller::Kind::Anon: return QStringLiteral("anon");
-    case Caller::Kind::User: return QStringLiteral("user");
-    case Caller::Kind::Expired: return QStringLiteral("expired");
-    case Caller::Kind::Invalid: return QStringLiteral("invalid");
+    case Caller::Kind::None:
+        return u"none"_s;
+    case Caller::Kind::Anon:
+        return u"anon"_s;
+    case Caller::Kind::User:
+        return u"user"_s;
+    case Caller::Kind::Expired:
+        return u"expired"_s;
+    case Caller::Kind::Invalid:
+        return u"invalid"_s;
     }
     return {};
 }
@@ -66,13 +69,13 @@ class DevBackend::Services
 public:
     Services(const QString &dataDir, Clock &clock, const TableRegistry &tables)
         : registry(tables),
-          db(dataDir + QStringLiteral("/backend.sqlite3")),
+          db(dataDir + u"/backend.sqlite3"_s),
           serverClock(clock),
-          outbox(dataDir + QStringLiteral("/outbox.txt")),
+          outbox(dataDir + u"/outbox.txt"_s),
           rows(db, registry, serverClock),
           rest(db, rows),
           procedures(db, rows, serverClock),
-          storage(db, rows, serverClock, dataDir + QStringLiteral("/storage")),
+          storage(db, rows, serverClock, dataDir + u"/storage"_s),
           auth(db, serverClock, outbox)
     {
         TableSchema::apply(db, registry);
@@ -113,8 +116,8 @@ DevBackend::DevBackend(DevBackendOptions options, QObject *parent) : QObject(par
     m_services = std::make_unique<Services>(m_dataDir, clock, options.tables);
     m_services->auth.setAnonKey(m_anonKey);
     m_services->auth.setUserCreatedHandler([this](const QString &userID) {
-        const Table &workspaces = m_services->rows.table(QStringLiteral("workspaces"));
-        const QJsonObject workspace{{"name", QStringLiteral("Mi workspace")}};
+        const Table &workspaces = m_services->rows.table(u"workspaces"_s);
+        const QJsonObject workspace{{"name", u"Mi workspace"_s}};
         m_services->rows.insert(workspaces, {workspace}, userID);
     });
     m_frontend = std::make_unique<HttpFrontend>(
@@ -168,7 +171,7 @@ void DevBackend::stop()
 
 QUrl DevBackend::baseUrl() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+    return QUrl(u"http://127.0.0.1:%1"_s.arg(m_port));
 }
 
 void DevBackend::hold(const QString &pattern)
@@ -212,29 +215,29 @@ int DevBackend::heldCount() const
 void DevBackend::dispatch(HttpRequest request, PendingReply reply)
 {
     const Caller caller = m_services->auth.identify(request.header("authorization"));
-    const qsizetype index = m_log.append(LoggedRequest{request.method, request.path, loggedQuery(request),
-                                                       bearerName(caller.kind), caller.userID.value_or(QString()), 0,
-                                                       QString()});
+    const qsizetype index
+        = m_log.append(LoggedRequest{request.method, request.path, loggedQuery(request), bearerName(caller.kind),
+                                     caller.userID.value_or(QString()), 0, QString()});
     Q_EMIT requestArrived();
     if (const auto fault = m_faults.take(request)) {
         switch (fault->action) {
         case Fault::Action::Respond:
-            m_log.setAnswer(index, fault->response.status, QStringLiteral("fault"));
+            m_log.setAnswer(index, fault->response.status, u"fault"_s);
             reply.send(fault->response);
             return;
         case Fault::Action::Hang:
-            m_log.setAnswer(index, 0, QStringLiteral("hung"));
+            m_log.setAnswer(index, 0, u"hung"_s);
             m_hung.push_back(std::make_unique<PendingReply>(std::move(reply)));
             return;
         case Fault::Action::Drop:
-            m_log.setAnswer(index, 0, QStringLiteral("dropped"));
+            m_log.setAnswer(index, 0, u"dropped"_s);
             reply.drop();
             return;
         }
     }
     for (const RequestPattern &hold : m_holds) {
         if (hold.matches(request)) {
-            m_log.setAnswer(index, 0, QStringLiteral("held"));
+            m_log.setAnswer(index, 0, u"held"_s);
             m_held.push_back(std::make_unique<Held>(Held{std::move(request), std::move(reply), index}));
             Q_EMIT requestHeld();
             return;
@@ -255,17 +258,18 @@ void DevBackend::answer(const HttpRequest &request, PendingReply &reply, qsizety
         if (request.method == QLatin1String("GET") && path.startsWith(publicObjectPrefix)) {
             response = m_services->storage.publicRead(path.mid(publicObjectPrefix.size()));
         } else if (!fromBrowser && apikey.isEmpty()) {
-            response = gatewayError(401, QStringLiteral("No API key found in request"));
+            response = gatewayError(401, u"No API key found in request"_s);
         } else if (!fromBrowser && !Credentials::sameSecret(apikey, m_anonKey.toUtf8())) {
-            response = gatewayError(401, QStringLiteral("Invalid API key"));
+            response = gatewayError(401, u"Invalid API key"_s);
         } else if (path.startsWith(authPrefix)) {
             response = m_services->auth.handle(request, path.mid(authPrefix.size()), caller);
         } else if (caller.kind == Caller::Kind::Expired || caller.kind == Caller::Kind::Invalid) {
             const bool expired = caller.kind == Caller::Kind::Expired;
-            response = postgrestError(401, QStringLiteral("PGRST301"),
-                                      expired ? QStringLiteral("JWT expired") : QStringLiteral("JWSError JWSInvalidSignature"));
-            response.withHeader("WWW-Authenticate", expired ? "Bearer error=\"invalid_token\", error_description=\"JWT expired\""
-                                                            : "Bearer error=\"invalid_token\"");
+            response
+                = postgrestError(401, u"PGRST301"_s, expired ? u"JWT expired"_s : u"JWSError JWSInvalidSignature"_s);
+            response.withHeader("WWW-Authenticate",
+                                expired ? "Bearer error=\"invalid_token\", error_description=\"JWT expired\""
+                                        : "Bearer error=\"invalid_token\"");
         } else if (path.startsWith(rpcPrefix)) {
             response = m_services->procedures.handle(request, path.mid(rpcPrefix.size()), caller.userID);
         } else if (path.startsWith(restPrefix)) {
@@ -273,15 +277,15 @@ void DevBackend::answer(const HttpRequest &request, PendingReply &reply, qsizety
         } else if (path.startsWith(objectPrefix) && request.method == QLatin1String("POST")) {
             response = m_services->storage.upload(request, path.mid(objectPrefix.size()), caller.userID);
         } else {
-            response = gatewayError(404, QStringLiteral("no Route matched with those values"));
+            response = gatewayError(404, u"no Route matched with those values"_s);
         }
     } catch (const ApiFailure &failure) {
         response = failure.response;
     } catch (const std::exception &) {
         // The text may hold values of the request: it is not passed on.
-        response = postgrestError(500, QStringLiteral("XX000"), QStringLiteral("internal error"));
+        response = postgrestError(500, u"XX000"_s, u"internal error"_s);
     }
-    m_log.setAnswer(logIndex, response.status, QStringLiteral("answered"));
+    m_log.setAnswer(logIndex, response.status, u"answered"_s);
     reply.send(response);
 }
 
@@ -348,7 +352,7 @@ std::optional<QString> DevBackend::createUser(const QString &email, const QStrin
 QJsonArray DevBackend::allRows(const QString &tableName) const
 {
     const Table &table = m_services->rows.table(tableName);
-    Statement all = m_services->db.prepare(QStringLiteral("SELECT rowid FROM \"") + table.name + QStringLiteral("\" ORDER BY rowid"));
+    Statement all = m_services->db.prepare(u"SELECT rowid FROM \""_s + table.name + u"\" ORDER BY rowid"_s);
     QList<qint64> rowids;
     while (all.next())
         rowids.append(all.value(0).toLongLong());

@@ -26,8 +26,8 @@ class PendingReply;
 
 struct DevBackendOptions
 {
-    QString dataDir;  // empty: a temporary folder removed with the backend
-    QString anonKey;  // empty: a fresh random key
+    QString dataDir; // empty: a temporary folder removed with the backend
+    QString anonKey; // empty: a fresh random key
     Clock *clock = nullptr; // null: the system clock
     TableRegistry tables = TableRegistry::standard();
 };

@@ -32,8 +32,8 @@ struct Fault
 {
     enum class Action {
         Respond, // answer with `response`
-        Hang,    // never answer; the connection stays open until the client gives up
-        Drop,    // close the connection without an answer
+        Hang, // never answer; the connection stays open until the client gives up
+        Drop, // close the connection without an answer
     };
     RequestPattern pattern;
     Action action = Action::Respond;

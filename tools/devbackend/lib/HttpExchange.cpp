@@ -2,13 +2,15 @@
 
 #include <QUrl>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::devbackend {
 
 QString HttpRequest::queryValue(const QString &name) const
 {
     for (const QueryItem &item : query) {
         if (item.name == name)
-            return item.value.isNull() ? QStringLiteral("") : item.value;
+            return item.value.isNull() ? u""_s : item.value;
     }
     return {};
 }

@@ -22,10 +22,10 @@ struct QueryItem
 // be held and answered later.
 struct HttpRequest
 {
-    QString method;           // "GET", "POST", ...
-    QString path;             // decoded path, "/rest/v1/pages"
-    QByteArray rawQuery;      // as received, still percent-encoded
-    QList<QueryItem> query;   // decoded, in order
+    QString method; // "GET", "POST", ...
+    QString path; // decoded path, "/rest/v1/pages"
+    QByteArray rawQuery; // as received, still percent-encoded
+    QList<QueryItem> query; // decoded, in order
     QHash<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
 

@@ -3,6 +3,8 @@
 #include <QHttpServerRequest>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::devbackend {
 
 namespace {
@@ -10,14 +12,22 @@ namespace {
 QString methodName(QHttpServerRequest::Method method)
 {
     switch (method) {
-    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
-    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
-    case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
-    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
-    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
-    case QHttpServerRequest::Method::Options: return QStringLiteral("OPTIONS");
-    case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
-    default: return QStringLiteral("UNKNOWN");
+    case QHttpServerRequest::Method::Get:
+        return u"GET"_s;
+    case QHttpServerRequest::Method::Put:
+        return u"PUT"_s;
+    case QHttpServerRequest::Method::Delete:
+        return u"DELETE"_s;
+    case QHttpServerRequest::Method::Post:
+        return u"POST"_s;
+    case QHttpServerRequest::Method::Head:
+        return u"HEAD"_s;
+    case QHttpServerRequest::Method::Options:
+        return u"OPTIONS"_s;
+    case QHttpServerRequest::Method::Patch:
+        return u"PATCH"_s;
+    default:
+        return u"UNKNOWN"_s;
     }
 }
 
@@ -25,8 +35,7 @@ QString methodName(QHttpServerRequest::Method method)
 
 PendingReply::PendingReply(std::unique_ptr<QHttpServerResponder> responder, QTcpSocket *socket)
     : m_responder(std::move(responder)), m_socket(socket)
-{
-}
+{ }
 
 bool PendingReply::isConnected() const
 {
@@ -54,9 +63,9 @@ void PendingReply::drop()
         QTimer::singleShot(0, socket, [socket] { socket->abort(); });
 }
 
-HttpFrontend::HttpFrontend(Dispatch dispatch, QObject *parent) : QAbstractHttpServer(parent), m_dispatch(std::move(dispatch))
-{
-}
+HttpFrontend::HttpFrontend(Dispatch dispatch, QObject *parent)
+    : QAbstractHttpServer(parent), m_dispatch(std::move(dispatch))
+{ }
 
 bool HttpFrontend::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
@@ -69,7 +78,8 @@ bool HttpFrontend::handleRequest(const QHttpServerRequest &request, QTcpSocket *
     for (const auto &[name, value] : request.headers())
         copy.headers.insert(name.toLower(), value);
     copy.body = request.body();
-    m_dispatch(std::move(copy), PendingReply(std::make_unique<QHttpServerResponder>(makeResponder(request, socket)), socket));
+    m_dispatch(std::move(copy),
+               PendingReply(std::make_unique<QHttpServerResponder>(makeResponder(request, socket)), socket));
     return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::devbackend {
 
 void Outbox::send(Mail mail)
@@ -11,8 +13,8 @@ void Outbox::send(Mail mail)
     QFile file(m_filePath);
     if (file.open(QIODevice::Append | QIODevice::Text)) {
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const QString text = QStringLiteral("----- %1\nPara: %2\nAsunto: %3\n\n%4\n")
-                                 .arg(IsoDate::formatUtc(mail.sentAt), mail.to, mail.subject, mail.body);
+        const QString text = u"----- %1\nPara: %2\nAsunto: %3\n\n%4\n"_s.arg(IsoDate::formatUtc(mail.sentAt), mail.to,
+                                                                             mail.subject, mail.body);
         file.write(text.toUtf8());
     }
     m_mails.append(std::move(mail));

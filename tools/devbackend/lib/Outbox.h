@@ -21,7 +21,7 @@ struct Mail
 class Outbox final
 {
 public:
-    explicit Outbox(QString filePath) : m_filePath(std::move(filePath)) {}
+    explicit Outbox(QString filePath) : m_filePath(std::move(filePath)) { }
 
     void send(Mail mail);
     const QList<Mail> &mails() const { return m_mails; }

@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::devbackend {
 
 namespace {
@@ -21,14 +23,14 @@ QJsonObject paramsOf(const HttpRequest &request)
         return {};
     const QJsonDocument document = QJsonDocument::fromJson(request.body);
     if (!document.isObject())
-        throw ApiFailure(postgrestError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json")));
+        throw ApiFailure(postgrestError(400, u"PGRST102"_s, u"Empty or invalid json"_s));
     return document.object();
 }
 
 [[noreturn]] void refused(const QString &table, bool signedIn)
 {
-    throw ApiFailure(postgrestError(signedIn ? 403 : 401, QStringLiteral("42501"),
-                                    QStringLiteral("new row violates row-level security policy for table \"%1\"").arg(table)));
+    throw ApiFailure(postgrestError(signedIn ? 403 : 401, u"42501"_s,
+                                    u"new row violates row-level security policy for table \"%1\""_s.arg(table)));
 }
 
 QString slugOf(const QString &title)
@@ -49,11 +51,10 @@ QString slugOf(const QString &title)
     slug.truncate(40);
     while (slug.endsWith(u'-'))
         slug.chop(1);
-    return slug.isEmpty() ? QStringLiteral("pagina") : slug;
+    return slug.isEmpty() ? u"pagina"_s : slug;
 }
 
-const QStringList pageKinds{QStringLiteral("spec"), QStringLiteral("decision"), QStringLiteral("changelog"),
-                            QStringLiteral("doc")};
+const QStringList pageKinds{u"spec"_s, u"decision"_s, u"changelog"_s, u"doc"_s};
 
 } // namespace
 
@@ -61,26 +62,26 @@ HttpResponse ProcedureService::handle(const HttpRequest &request, const QString 
                                       const std::optional<QString> &user)
 {
     if (request.method != QLatin1String("POST"))
-        return postgrestError(405, QStringLiteral("PGRST101"), QStringLiteral("Only POST is allowed for this function"));
+        return postgrestError(405, u"PGRST101"_s, u"Only POST is allowed for this function"_s);
     const QJsonObject params = paramsOf(request);
     if (function == QLatin1String("sync_page")) {
         if (!user)
-            refused(QStringLiteral("pages"), false);
+            refused(u"pages"_s, false);
         return syncPage(request, params, *user);
     }
     if (function == QLatin1String("create_access_token")) {
         if (!user)
-            refused(QStringLiteral("access_tokens"), false);
+            refused(u"access_tokens"_s, false);
         return createAccessToken(request, params, *user);
     }
-    return postgrestError(404, QStringLiteral("PGRST202"),
-                          QStringLiteral("Could not find the function public.%1 in the schema cache").arg(function.left(80)));
+    return postgrestError(404, u"PGRST202"_s,
+                          u"Could not find the function public.%1 in the schema cache"_s.arg(function.left(80)));
 }
 
 QString ProcedureService::uniqueSlug(const QString &productID, const QString &pageID, const QString &title)
 {
     const QString base = slugOf(title);
-    Statement taken = m_db.prepare(QStringLiteral("SELECT 1 FROM pages WHERE product_id = ? AND slug = ? AND id <> ?"));
+    Statement taken = m_db.prepare(u"SELECT 1 FROM pages WHERE product_id = ? AND slug = ? AND id <> ?"_s);
     for (int n = 1;; ++n) {
         const QString candidate = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
         taken.reset();
@@ -95,97 +96,97 @@ QString ProcedureService::uniqueSlug(const QString &productID, const QString &pa
 // page, the next number of its kind in the product.
 HttpResponse ProcedureService::syncPage(const HttpRequest &, const QJsonObject &params, const QString &user)
 {
-    const Table &pages = m_rows.table(QStringLiteral("pages"));
+    const Table &pages = m_rows.table(u"pages"_s);
     const auto column = [&](const char *name) -> const Column & { return *pages.column(QString::fromLatin1(name)); };
-    const QVariant id = RowCodec::fromJson(column("id"), params.value(QStringLiteral("p_id")));
-    const QVariant productID = RowCodec::fromJson(column("product_id"), params.value(QStringLiteral("p_product_id")));
+    const QVariant id = RowCodec::fromJson(column("id"), params.value(u"p_id"_s));
+    const QVariant productID = RowCodec::fromJson(column("product_id"), params.value(u"p_product_id"_s));
     if (id.isNull() || productID.isNull()) {
-        return postgrestError(400, QStringLiteral("22023"), QStringLiteral("p_id and p_product_id are required"));
+        return postgrestError(400, u"22023"_s, u"p_id and p_product_id are required"_s);
     }
     if (const auto failing = m_failingPages.constFind(id.toString()); failing != m_failingPages.constEnd())
-        return postgrestError(*failing, QStringLiteral("P0001"), QStringLiteral("page refused by the test script"));
-    const QString kind = params.value(QStringLiteral("p_kind")).toString(QStringLiteral("doc"));
+        return postgrestError(*failing, u"P0001"_s, u"page refused by the test script"_s);
+    const QString kind = params.value(u"p_kind"_s).toString(u"doc"_s);
     if (!pageKinds.contains(kind)) {
-        return postgrestError(400, QStringLiteral("23514"),
-                              QStringLiteral("new row for relation \"pages\" violates check constraint \"pages_kind_check\""));
+        return postgrestError(400, u"23514"_s,
+                              u"new row for relation \"pages\" violates check constraint \"pages_kind_check\""_s);
     }
-    const QString title = params.value(QStringLiteral("p_title")).toString();
+    const QString title = params.value(u"p_title"_s).toString();
 
     Database::Transaction transaction(m_db);
     QVariantList binds;
     const QString visible = RowAccess(m_db, m_rows.registry()).visible(pages, user, binds);
-    Statement existing = m_db.prepare(QStringLiteral("SELECT rowid, title, number, kind, (") + visible
-                                      + QStringLiteral(") FROM pages WHERE id = ?"));
+    Statement existing
+        = m_db.prepare(u"SELECT rowid, title, number, kind, ("_s + visible + u") FROM pages WHERE id = ?"_s);
     binds.append(id);
     existing.bindAll(binds);
     const bool exists = existing.next();
     if (exists && existing.value(4).toLongLong() == 0)
-        refused(QStringLiteral("pages"), true);
+        refused(u"pages"_s, true);
     if (!RowAccess(m_db, m_rows.registry()).mayOwn(pages, user, productID))
-        refused(QStringLiteral("pages"), true);
+        refused(u"pages"_s, true);
 
-    QJsonObject values{{"product_id", params.value(QStringLiteral("p_product_id"))},
-                       {"parent_id", params.value(QStringLiteral("p_parent_id"))},
-                       {"title", title},
-                       {"content", params.value(QStringLiteral("p_content")).toString()},
-                       {"kind", kind},
-                       {"status", params.value(QStringLiteral("p_status")).toString(QStringLiteral("draft"))},
-                       {"area", params.value(QStringLiteral("p_area"))},
-                       {"related", params.value(QStringLiteral("p_related")).isArray() ? params.value(QStringLiteral("p_related"))
-                                                                                      : QJsonValue(QJsonArray())},
-                       {"position", params.value(QStringLiteral("p_position")).toDouble()},
-                       {"written_by", QJsonValue::Null}};
+    QJsonObject values{
+        {"product_id", params.value(u"p_product_id"_s)},
+        {"parent_id", params.value(u"p_parent_id"_s)},
+        {"title", title},
+        {"content", params.value(u"p_content"_s).toString()},
+        {"kind", kind},
+        {"status", params.value(u"p_status"_s).toString(u"draft"_s)},
+        {"area", params.value(u"p_area"_s)},
+        {"related", params.value(u"p_related"_s).isArray() ? params.value(u"p_related"_s) : QJsonValue(QJsonArray())},
+        {"position", params.value(u"p_position"_s).toDouble()},
+        {"written_by", QJsonValue::Null}};
     const QJsonObject rewrite = m_rewrites.take(id.toString());
     for (auto it = rewrite.begin(); it != rewrite.end(); ++it)
         values.insert(it.key(), it.value());
     const QString now = m_clock.timestamp();
-    values.insert(QStringLiteral("edited_at"), now);
+    values.insert(u"edited_at"_s, now);
     const QString idText = id.toString();
     const QString productText = productID.toString();
     const bool retitled = !exists || existing.value(1).toString() != title;
     if (retitled)
-        values.insert(QStringLiteral("slug"), uniqueSlug(productText, idText, title));
+        values.insert(u"slug"_s, uniqueSlug(productText, idText, title));
     const bool needsNumber = !exists || existing.value(2).isNull() || existing.value(3).toString() != kind;
     if (needsNumber) {
-        Statement highest = m_db.prepare(QStringLiteral(
-            "SELECT COALESCE(MAX(number), 0) + 1 FROM pages WHERE product_id = ? AND kind = ? AND id <> ?"));
+        Statement highest = m_db.prepare(
+            u"SELECT COALESCE(MAX(number), 0) + 1 FROM pages WHERE product_id = ? AND kind = ? AND id <> ?"_s);
         highest.bindAll({productText, kind, idText});
         highest.next();
-        values.insert(QStringLiteral("number"), highest.value(0).toLongLong());
+        values.insert(u"number"_s, highest.value(0).toLongLong());
     }
 
     QList<qint64> rowids;
     if (exists) {
-        const RowFilter byID{QStringLiteral("id"), RowFilter::Op::Eq, {idText}};
+        const RowFilter byID{u"id"_s, RowFilter::Op::Eq, {idText}};
         rowids = m_rows.update(pages, values, {byID}, user);
     } else {
-        values.insert(QStringLiteral("id"), idText);
-        values.insert(QStringLiteral("created_at"), now);
+        values.insert(u"id"_s, idText);
+        values.insert(u"created_at"_s, now);
         rowids = m_rows.insert(pages, {values}, user);
     }
     const QJsonArray row = m_rows.read(pages, rowids, m_rows.selectedColumns(pages, std::nullopt));
     if (row.size() != 1)
-        refused(QStringLiteral("pages"), true);
+        refused(u"pages"_s, true);
     transaction.commit();
     return HttpResponse::json(200, row.first().toObject());
 }
 
 HttpResponse ProcedureService::createAccessToken(const HttpRequest &, const QJsonObject &params, const QString &user)
 {
-    const Table &tokens = m_rows.table(QStringLiteral("access_tokens"));
-    QString name = Text::trimWhitespace(params.value(QStringLiteral("token_name")).toString());
+    const Table &tokens = m_rows.table(u"access_tokens"_s);
+    QString name = Text::trimWhitespace(params.value(u"token_name"_s).toString());
     if (name.isEmpty())
-        name = QStringLiteral("Agente");
-    const QString token = QStringLiteral("tvn_") + Credentials::randomToken();
+        name = u"Agente"_s;
+    const QString token = u"tvn_"_s + Credentials::randomToken();
     const QJsonObject values{{"name", Text::leftGraphemes(name, 60)},
                              {"hint", token.left(8) + QString::fromUtf8("…") + token.right(4)},
                              {"token_hash", Credentials::sha256Hex(token.toUtf8())},
-                             {"can_write", params.value(QStringLiteral("writable")).toBool(false)}};
+                             {"can_write", params.value(u"writable"_s).toBool(false)}};
     Database::Transaction transaction(m_db);
     const QList<qint64> rowids = m_rows.insert(tokens, {values}, user, true);
-    const QJsonArray row = m_rows.read(tokens, rowids, {QStringLiteral("id")});
+    const QJsonArray row = m_rows.read(tokens, rowids, {u"id"_s});
     transaction.commit();
-    return HttpResponse::json(200, QJsonObject{{"id", row.first().toObject().value(QStringLiteral("id"))}, {"token", token}});
+    return HttpResponse::json(200, QJsonObject{{"id", row.first().toObject().value(u"id"_s)}, {"token", token}});
 }
 
 } // namespace tavorn::devbackend

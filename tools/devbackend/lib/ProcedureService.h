@@ -15,7 +15,7 @@ namespace tavorn::devbackend {
 class ProcedureService final
 {
 public:
-    ProcedureService(Database &db, RowStore &rows, ServerClock &clock) : m_db(db), m_rows(rows), m_clock(clock) {}
+    ProcedureService(Database &db, RowStore &rows, ServerClock &clock) : m_db(db), m_rows(rows), m_clock(clock) { }
 
     HttpResponse handle(const HttpRequest &request, const QString &function, const std::optional<QString> &user);
 
@@ -23,7 +23,10 @@ public:
     // cleared, or store (and answer) one page's next write with `values`
     // laid over what was sent, as a server that merged another edit would.
     void failPage(const QString &pageID, int status) { m_failingPages.insert(pageID.toLower(), status); }
-    void rewriteNextWrite(const QString &pageID, const QJsonObject &values) { m_rewrites.insert(pageID.toLower(), values); }
+    void rewriteNextWrite(const QString &pageID, const QJsonObject &values)
+    {
+        m_rewrites.insert(pageID.toLower(), values);
+    }
     void clearPageScript()
     {
         m_failingPages.clear();

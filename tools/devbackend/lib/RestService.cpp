@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::devbackend {
 
 namespace {
@@ -22,16 +24,15 @@ QJsonDocument jsonBody(const HttpRequest &request)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);
     if (error.error != QJsonParseError::NoError || document.isNull()) {
-        throw ApiFailure(postgrestError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json")));
+        throw ApiFailure(postgrestError(400, u"PGRST102"_s, u"Empty or invalid json"_s));
     }
     return document;
 }
 
 HttpResponse singularMismatch(qsizetype count)
 {
-    return postgrestError(406, QStringLiteral("PGRST116"),
-                          QStringLiteral("JSON object requested, multiple (or no) rows returned"),
-                          QStringLiteral("The result contains %1 rows").arg(count));
+    return postgrestError(406, u"PGRST116"_s, u"JSON object requested, multiple (or no) rows returned"_s,
+                          u"The result contains %1 rows"_s.arg(count));
 }
 
 } // namespace
@@ -48,7 +49,8 @@ HttpResponse RestService::rowsAnswer(const HttpRequest &request, int status, con
             return singularMismatch(rows.size());
         HttpResponse response = HttpResponse::json(status, rows.first().toObject());
         response.headers.clear();
-        response.headers.append(QPair<QByteArray, QByteArray>("Content-Type", "application/vnd.pgrst.object+json; charset=utf-8"));
+        response.headers.append(
+            QPair<QByteArray, QByteArray>("Content-Type", "application/vnd.pgrst.object+json; charset=utf-8"));
         return response;
     }
     return HttpResponse::json(status, QJsonDocument(rows));
@@ -66,7 +68,7 @@ HttpResponse RestService::handle(const HttpRequest &request, const QString &tabl
         return patch(request, table, user);
     if (request.method == QLatin1String("DELETE"))
         return remove(request, table, user);
-    return postgrestError(405, QStringLiteral("PGRST117"), QStringLiteral("Unsupported HTTP method: %1").arg(request.method));
+    return postgrestError(405, u"PGRST117"_s, u"Unsupported HTTP method: %1"_s.arg(request.method));
 }
 
 HttpResponse RestService::get(const HttpRequest &request, const Table &table, const std::optional<QString> &user)
@@ -75,9 +77,10 @@ HttpResponse RestService::get(const HttpRequest &request, const Table &table, co
     const QJsonArray rows = m_rows.select(table, query, user, m_maxRows);
     HttpResponse response = rowsAnswer(request, 200, rows);
     const qint64 first = query.offset.value_or(0);
-    response.withHeader("Content-Range", rows.isEmpty() ? QByteArray("*/*")
-                                                        : QByteArray::number(first) + '-'
-                                                              + QByteArray::number(first + rows.size() - 1) + "/*");
+    response.withHeader("Content-Range",
+                        rows.isEmpty()
+                            ? QByteArray("*/*")
+                            : QByteArray::number(first) + '-' + QByteArray::number(first + rows.size() - 1) + "/*");
     return response;
 }
 
@@ -92,7 +95,7 @@ HttpResponse RestService::post(const HttpRequest &request, const Table &table, c
     } else {
         for (const QJsonValue &value : body.array()) {
             if (!value.isObject())
-                throw ApiFailure(postgrestError(400, QStringLiteral("PGRST102"), QStringLiteral("All object keys must match")));
+                throw ApiFailure(postgrestError(400, u"PGRST102"_s, u"All object keys must match"_s));
             rows.append(value.toObject());
         }
     }
@@ -117,7 +120,7 @@ HttpResponse RestService::patch(const HttpRequest &request, const Table &table, 
     const QStringList columns = m_rows.selectedColumns(table, query.select);
     const QJsonDocument body = jsonBody(request);
     if (!body.isObject())
-        throw ApiFailure(postgrestError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json")));
+        throw ApiFailure(postgrestError(400, u"PGRST102"_s, u"Empty or invalid json"_s));
     Database::Transaction transaction(m_db);
     const QList<qint64> rowids = m_rows.update(table, body.object(), query.filters, user);
     if (wantsRepresentation(request)) {

@@ -14,7 +14,7 @@ namespace tavorn::devbackend {
 class RestService final
 {
 public:
-    RestService(Database &db, RowStore &rows) : m_db(db), m_rows(rows) {}
+    RestService(Database &db, RowStore &rows) : m_db(db), m_rows(rows) { }
 
     HttpResponse handle(const HttpRequest &request, const QString &tableName, const std::optional<QString> &user);
 

@@ -15,7 +15,7 @@ namespace tavorn::devbackend {
 class RowAccess final
 {
 public:
-    RowAccess(Database &db, const TableRegistry &registry) : m_db(db), m_registry(registry) {}
+    RowAccess(Database &db, const TableRegistry &registry) : m_db(db), m_registry(registry) { }
 
     // An SQL condition over the table's columns (named "<table>"."<col>"),
     // true for rows `user` may see; no user sees nothing. Appends its values

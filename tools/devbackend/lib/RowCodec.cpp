@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::devbackend {
 
 namespace {
@@ -17,23 +19,30 @@ namespace {
 QString typeName(ColumnType type)
 {
     switch (type) {
-    case ColumnType::Uuid: return QStringLiteral("uuid");
-    case ColumnType::Text: return QStringLiteral("text");
-    case ColumnType::Boolean: return QStringLiteral("boolean");
-    case ColumnType::Integer: return QStringLiteral("integer");
-    case ColumnType::Float: return QStringLiteral("double precision");
-    case ColumnType::Json: return QStringLiteral("jsonb");
-    case ColumnType::UuidArray: return QStringLiteral("uuid[]");
-    case ColumnType::Timestamp: return QStringLiteral("timestamp with time zone");
+    case ColumnType::Uuid:
+        return u"uuid"_s;
+    case ColumnType::Text:
+        return u"text"_s;
+    case ColumnType::Boolean:
+        return u"boolean"_s;
+    case ColumnType::Integer:
+        return u"integer"_s;
+    case ColumnType::Float:
+        return u"double precision"_s;
+    case ColumnType::Json:
+        return u"jsonb"_s;
+    case ColumnType::UuidArray:
+        return u"uuid[]"_s;
+    case ColumnType::Timestamp:
+        return u"timestamp with time zone"_s;
     }
     return {};
 }
 
 [[noreturn]] void invalid(const Column &column, const QString &shown)
 {
-    throw ApiFailure(postgrestError(400, QStringLiteral("22P02"),
-                                    QStringLiteral("invalid input syntax for type %1: \"%2\"")
-                                        .arg(typeName(column.type), shown.left(80))));
+    throw ApiFailure(postgrestError(
+        400, u"22P02"_s, u"invalid input syntax for type %1: \"%2\""_s.arg(typeName(column.type), shown.left(80))));
 }
 
 QString shownJson(const QJsonValue &value)
@@ -189,18 +198,18 @@ QString RowCodec::sqlType(ColumnType type)
     switch (type) {
     case ColumnType::Boolean:
     case ColumnType::Integer:
-        return QStringLiteral("INTEGER");
+        return u"INTEGER"_s;
     case ColumnType::Float:
-        return QStringLiteral("REAL");
+        return u"REAL"_s;
     default:
-        return QStringLiteral("TEXT");
+        return u"TEXT"_s;
     }
 }
 
 QString RowCodec::quoted(const QString &identifier)
 {
     QString escaped = identifier;
-    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    escaped.replace(QLatin1Char('"'), u"\"\""_s);
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 

@@ -2,14 +2,15 @@
 
 #include "ApiFailure.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::devbackend {
 
 namespace {
 
 [[noreturn]] void unreadable(const QString &what, const QString &text)
 {
-    throw ApiFailure(postgrestError(400, QStringLiteral("PGRST100"),
-                                    QStringLiteral("\"failed to parse %1 (%2)\"").arg(what, text.left(120))));
+    throw ApiFailure(postgrestError(400, u"PGRST100"_s, u"\"failed to parse %1 (%2)\""_s.arg(what, text.left(120))));
 }
 
 QStringList splitList(const QString &text)
@@ -29,7 +30,7 @@ RowOrder parseOrderTerm(const QString &term)
     RowOrder order;
     order.column = pieces.takeFirst().trimmed();
     if (order.column.isEmpty())
-        unreadable(QStringLiteral("order"), term);
+        unreadable(u"order"_s, term);
     for (const QString &modifier : pieces) {
         if (modifier == QLatin1String("asc"))
             order.descending = false;
@@ -40,7 +41,7 @@ RowOrder parseOrderTerm(const QString &term)
         else if (modifier == QLatin1String("nullslast"))
             order.nullsFirst = false;
         else
-            unreadable(QStringLiteral("order"), term);
+            unreadable(u"order"_s, term);
     }
     return order;
 }
@@ -125,11 +126,11 @@ RowQuery RowQuery::parse(const QList<QueryItem> &items)
             } else if (op == QLatin1String("in")) {
                 const auto values = parseInList(operand);
                 if (!values)
-                    unreadable(QStringLiteral("filter"), item.value);
+                    unreadable(u"filter"_s, item.value);
                 filter.op = RowFilter::Op::In;
                 filter.values = *values;
             } else {
-                unreadable(QStringLiteral("filter"), item.name + QLatin1Char('=') + item.value);
+                unreadable(u"filter"_s, item.name + QLatin1Char('=') + item.value);
             }
             query.filters.append(filter);
         }

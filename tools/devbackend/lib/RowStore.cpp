@@ -5,28 +5,27 @@
 
 #include <QUuid>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::devbackend {
 
 namespace {
 
 [[noreturn]] void unknownColumn(const Table &table, const QString &column)
 {
-    throw ApiFailure(postgrestError(400, QStringLiteral("42703"),
-                                    QStringLiteral("column %1.%2 does not exist").arg(table.name, column)));
+    throw ApiFailure(postgrestError(400, u"42703"_s, u"column %1.%2 does not exist"_s.arg(table.name, column)));
 }
 
 [[noreturn]] void unknownWriteColumn(const Table &table, const QString &column)
 {
-    throw ApiFailure(postgrestError(400, QStringLiteral("PGRST204"),
-                                    QStringLiteral("Could not find the '%1' column of '%2' in the schema cache")
-                                        .arg(column, table.name)));
+    throw ApiFailure(postgrestError(
+        400, u"PGRST204"_s, u"Could not find the '%1' column of '%2' in the schema cache"_s.arg(column, table.name)));
 }
 
 [[noreturn]] void securityRefused(const Table &table, const std::optional<QString> &user)
 {
-    throw ApiFailure(postgrestError(user ? 403 : 401, QStringLiteral("42501"),
-                                    QStringLiteral("new row violates row-level security policy for table \"%1\"")
-                                        .arg(table.name)));
+    throw ApiFailure(postgrestError(user ? 403 : 401, u"42501"_s,
+                                    u"new row violates row-level security policy for table \"%1\""_s.arg(table.name)));
 }
 
 const Column &readable(const Table &table, const QString &name)
@@ -46,16 +45,14 @@ QString qualified(const Table &table, const QString &column)
 
 RowStore::RowStore(Database &db, const TableRegistry &registry, ServerClock &clock)
     : m_db(db), m_registry(registry), m_clock(clock), m_access(db, registry)
-{
-}
+{ }
 
 const Table &RowStore::table(const QString &name) const
 {
     const Table *found = m_registry.find(name);
     if (!found) {
-        throw ApiFailure(postgrestError(404, QStringLiteral("PGRST205"),
-                                        QStringLiteral("Could not find the table 'public.%1' in the schema cache")
-                                            .arg(name.left(80))));
+        throw ApiFailure(postgrestError(
+            404, u"PGRST205"_s, u"Could not find the table 'public.%1' in the schema cache"_s.arg(name.left(80))));
     }
     return *found;
 }
@@ -84,33 +81,33 @@ QString RowStore::whereClause(const Table &table, const QList<RowFilter> &filter
         const QString name = qualified(table, column.name);
         switch (filter.op) {
         case RowFilter::Op::Eq:
-            conditions.append(name + QStringLiteral(" = ?"));
+            conditions.append(name + u" = ?"_s);
             binds.append(RowCodec::fromFilterText(column, filter.values.value(0)));
             break;
         case RowFilter::Op::Neq:
-            conditions.append(name + QStringLiteral(" <> ?"));
+            conditions.append(name + u" <> ?"_s);
             binds.append(RowCodec::fromFilterText(column, filter.values.value(0)));
             break;
         case RowFilter::Op::Gt:
-            conditions.append(name + QStringLiteral(" > ?"));
+            conditions.append(name + u" > ?"_s);
             binds.append(RowCodec::fromFilterText(column, filter.values.value(0)));
             break;
         case RowFilter::Op::In: {
             if (filter.values.isEmpty()) {
-                conditions.append(QStringLiteral("0"));
+                conditions.append(u"0"_s);
                 break;
             }
             QStringList marks;
             for (const QString &value : filter.values) {
-                marks.append(QStringLiteral("?"));
+                marks.append(u"?"_s);
                 binds.append(RowCodec::fromFilterText(column, value));
             }
-            conditions.append(name + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+            conditions.append(name + u" IN ("_s + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
             break;
         }
         }
     }
-    return conditions.join(QStringLiteral(" AND "));
+    return conditions.join(u" AND "_s);
 }
 
 QJsonArray RowStore::select(const Table &table, const RowQuery &query, const std::optional<QString> &user,
@@ -118,21 +115,21 @@ QJsonArray RowStore::select(const Table &table, const RowQuery &query, const std
 {
     const QStringList columns = selectedColumns(table, query.select);
     QVariantList binds;
-    QString sql = QStringLiteral("SELECT rowid FROM ") + RowCodec::quoted(table.name) + QStringLiteral(" WHERE ")
+    QString sql = u"SELECT rowid FROM "_s + RowCodec::quoted(table.name) + u" WHERE "_s
         + whereClause(table, query.filters, user, binds);
     QStringList order;
     for (const RowOrder &term : query.order) {
         const Column &column = readable(table, term.column);
         const bool nullsFirst = term.nullsFirst.value_or(term.descending);
-        order.append(qualified(table, column.name) + (term.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"))
-                     + (nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST")));
+        order.append(qualified(table, column.name) + (term.descending ? u" DESC"_s : u" ASC"_s)
+                     + (nullsFirst ? u" NULLS FIRST"_s : u" NULLS LAST"_s));
     }
-    order.append(QStringLiteral("rowid"));
-    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    order.append(u"rowid"_s);
+    sql += u" ORDER BY "_s + order.join(u", "_s);
     std::optional<qint64> limit = query.limit;
     if (maxRows && (!limit || *limit > *maxRows))
         limit = *maxRows;
-    sql += QStringLiteral(" LIMIT ? OFFSET ?");
+    sql += u" LIMIT ? OFFSET ?"_s;
     binds.append(limit.value_or(-1));
     binds.append(query.offset.value_or(0));
 
@@ -152,9 +149,8 @@ QJsonArray RowStore::read(const Table &table, const QList<qint64> &rowids, const
         typed.append(table.column(name));
         names.append(RowCodec::quoted(name));
     }
-    Statement statement = m_db.prepare(QStringLiteral("SELECT ") + names.join(QStringLiteral(", "))
-                                       + QStringLiteral(" FROM ") + RowCodec::quoted(table.name)
-                                       + QStringLiteral(" WHERE rowid = ?"));
+    Statement statement = m_db.prepare(u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + RowCodec::quoted(table.name)
+                                       + u" WHERE rowid = ?"_s);
     QJsonArray rows;
     for (qint64 rowid : rowids) {
         statement.reset();
@@ -208,25 +204,23 @@ void RowStore::constraintFailed(const Table &table, const DatabaseError &error,
         for (const QString &column : columns)
             shown.append(values.value(column).toString());
         const QString name = error.extendedCode() == SQLITE_CONSTRAINT_PRIMARYKEY || columns == QStringList{"id"}
-            ? table.name + QStringLiteral("_pkey")
+            ? table.name + u"_pkey"_s
             : table.uniqueName(columns);
-        throw ApiFailure(postgrestError(409, QStringLiteral("23505"),
-                                        QStringLiteral("duplicate key value violates unique constraint \"%1\"").arg(name),
-                                        QStringLiteral("Key (%1)=(%2) already exists.")
-                                            .arg(columns.join(QStringLiteral(", ")), shown.join(QStringLiteral(", ")))));
+        throw ApiFailure(
+            postgrestError(409, u"23505"_s, u"duplicate key value violates unique constraint \"%1\""_s.arg(name),
+                           u"Key (%1)=(%2) already exists."_s.arg(columns.join(u", "_s), shown.join(u", "_s))));
     }
     case SQLITE_CONSTRAINT_NOTNULL: {
         const QString column = detail.section(QLatin1Char('.'), -1);
-        throw ApiFailure(postgrestError(400, QStringLiteral("23502"),
-                                        QStringLiteral("null value in column \"%1\" of relation \"%2\" violates not-null constraint")
-                                            .arg(column, table.name)));
+        throw ApiFailure(postgrestError(
+            400, u"23502"_s,
+            u"null value in column \"%1\" of relation \"%2\" violates not-null constraint"_s.arg(column, table.name)));
     }
     case SQLITE_CONSTRAINT_FOREIGNKEY:
-        throw ApiFailure(postgrestError(409, QStringLiteral("23503"),
-                                        QStringLiteral("insert or update on table \"%1\" violates foreign key constraint")
-                                            .arg(table.name)));
+        throw ApiFailure(postgrestError(
+            409, u"23503"_s, u"insert or update on table \"%1\" violates foreign key constraint"_s.arg(table.name)));
     default:
-        throw ApiFailure(postgrestError(500, QStringLiteral("XX000"), QStringLiteral("internal error")));
+        throw ApiFailure(postgrestError(500, u"XX000"_s, u"internal error"_s));
     }
 }
 
@@ -247,19 +241,18 @@ QList<qint64> RowStore::insert(const Table &table, const QList<QJsonObject> &row
         QStringList marks;
         QVariantList binds;
         for (const Column &column : table.columns) {
-            const QVariant value = row.contains(column.name) ? RowCodec::fromJson(column, row.value(column.name))
-                                                             : filled(column, user);
+            const QVariant value
+                = row.contains(column.name) ? RowCodec::fromJson(column, row.value(column.name)) : filled(column, user);
             values.insert(column.name, value);
             names.append(RowCodec::quoted(column.name));
-            marks.append(QStringLiteral("?"));
+            marks.append(u"?"_s);
             binds.append(value);
         }
         checkOwner(table, values.value(table.owner.column), user);
         try {
-            Statement statement = m_db.prepare(QStringLiteral("INSERT INTO ") + RowCodec::quoted(table.name)
-                                               + QStringLiteral(" (") + names.join(QStringLiteral(", "))
-                                               + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(','))
-                                               + QStringLiteral(") RETURNING rowid"));
+            Statement statement
+                = m_db.prepare(u"INSERT INTO "_s + RowCodec::quoted(table.name) + u" ("_s + names.join(u", "_s)
+                               + u") VALUES ("_s + marks.join(QLatin1Char(',')) + u") RETURNING rowid"_s);
             statement.bindAll(binds);
             if (statement.next())
                 rowids.append(statement.value(0).toLongLong());
@@ -277,7 +270,7 @@ QList<qint64> RowStore::update(const Table &table, const QJsonObject &values, co
                                const std::optional<QString> &user)
 {
     if (filters.isEmpty()) {
-        throw ApiFailure(postgrestError(400, QStringLiteral("21000"), QStringLiteral("UPDATE requires a WHERE clause")));
+        throw ApiFailure(postgrestError(400, u"21000"_s, u"UPDATE requires a WHERE clause"_s));
     }
     if (values.isEmpty())
         return {};
@@ -291,22 +284,21 @@ QList<qint64> RowStore::update(const Table &table, const QJsonObject &values, co
         const QVariant value = RowCodec::fromJson(*column, it.value());
         if (column->name == table.owner.column)
             checkOwner(table, value, user);
-        assignments.append(RowCodec::quoted(column->name) + QStringLiteral(" = ?"));
+        assignments.append(RowCodec::quoted(column->name) + u" = ?"_s);
         binds.append(value);
         shown.insert(column->name, value);
     }
     for (const Column &column : table.columns) {
         if (column.touchOnUpdate && !values.contains(column.name)) {
-            assignments.append(RowCodec::quoted(column.name) + QStringLiteral(" = ?"));
+            assignments.append(RowCodec::quoted(column.name) + u" = ?"_s);
             binds.append(m_clock.timestamp());
         }
     }
     const QString where = whereClause(table, filters, user, binds);
     QList<qint64> rowids;
     try {
-        Statement statement = m_db.prepare(QStringLiteral("UPDATE ") + RowCodec::quoted(table.name) + QStringLiteral(" SET ")
-                                           + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where
-                                           + QStringLiteral(" RETURNING rowid"));
+        Statement statement = m_db.prepare(u"UPDATE "_s + RowCodec::quoted(table.name) + u" SET "_s
+                                           + assignments.join(u", "_s) + u" WHERE "_s + where + u" RETURNING rowid"_s);
         statement.bindAll(binds);
         while (statement.next())
             rowids.append(statement.value(0).toLongLong());
@@ -322,19 +314,17 @@ QJsonArray RowStore::remove(const Table &table, const QList<RowFilter> &filters,
                             const std::optional<QString> &user)
 {
     if (filters.isEmpty()) {
-        throw ApiFailure(postgrestError(400, QStringLiteral("21000"), QStringLiteral("DELETE requires a WHERE clause")));
+        throw ApiFailure(postgrestError(400, u"21000"_s, u"DELETE requires a WHERE clause"_s));
     }
     QVariantList binds;
     const QString where = whereClause(table, filters, user, binds);
-    Statement find = m_db.prepare(QStringLiteral("SELECT rowid FROM ") + RowCodec::quoted(table.name)
-                                  + QStringLiteral(" WHERE ") + where);
+    Statement find = m_db.prepare(u"SELECT rowid FROM "_s + RowCodec::quoted(table.name) + u" WHERE "_s + where);
     find.bindAll(binds);
     QList<qint64> rowids;
     while (find.next())
         rowids.append(find.value(0).toLongLong());
     const QJsonArray before = read(table, rowids, columns);
-    Statement erase = m_db.prepare(QStringLiteral("DELETE FROM ") + RowCodec::quoted(table.name)
-                                   + QStringLiteral(" WHERE rowid = ?"));
+    Statement erase = m_db.prepare(u"DELETE FROM "_s + RowCodec::quoted(table.name) + u" WHERE rowid = ?"_s);
     for (qint64 rowid : rowids) {
         erase.reset();
         erase.bind(1, rowid);

@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::devbackend {
 
 QString ServerTime::format(qint64 micros)
@@ -13,19 +15,19 @@ QString ServerTime::format(qint64 micros)
     const qint64 wholeSeconds = micros / 1000000;
     const qint64 fraction = micros % 1000000;
     const QDateTime seconds = QDateTime::fromSecsSinceEpoch(wholeSeconds, Qt::UTC);
-    return seconds.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('.')
-        + QStringLiteral("%1").arg(fraction, 6, 10, QLatin1Char('0')) + QStringLiteral("+00:00");
+    return seconds.toString(u"yyyy-MM-ddTHH:mm:ss"_s) + QLatin1Char('.')
+        + u"%1"_s.arg(fraction, 6, 10, QLatin1Char('0')) + u"+00:00"_s;
 }
 
 std::optional<qint64> ServerTime::parse(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(\d{4}-\d{2}-\d{2})[T ](\d{2}:\d{2}:\d{2})(?:\.(\d{1,6}))?(Z|[+-]\d{2}:\d{2})$)"));
+    static const QRegularExpression pattern(
+        uR"(^(\d{4}-\d{2}-\d{2})[T ](\d{2}:\d{2}:\d{2})(?:\.(\d{1,6}))?(Z|[+-]\d{2}:\d{2})$)"_s);
     const auto match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;
-    QDateTime base = QDateTime::fromString(match.captured(1) + QLatin1Char('T') + match.captured(2) + QStringLiteral("Z"),
-                                           Qt::ISODate);
+    QDateTime base
+        = QDateTime::fromString(match.captured(1) + QLatin1Char('T') + match.captured(2) + u"Z"_s, Qt::ISODate);
     if (!base.isValid())
         return std::nullopt;
     const QString zone = match.captured(4);
@@ -42,8 +44,9 @@ qint64 ServerClock::nowMicros()
 {
     // The clock has milliseconds; the wall clock's microseconds fill the rest
     // so the text looks like a real backend's.
-    const qint64 wallMicros =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const qint64 wallMicros
+        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+              .count();
     const qint64 candidate = m_clock.now().toMSecsSinceEpoch() * 1000 + wallMicros % 1000;
     m_last = std::max(candidate, m_last + 1);
     return m_last;

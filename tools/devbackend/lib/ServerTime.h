@@ -22,7 +22,7 @@ std::optional<qint64> parse(const QString &text);
 class ServerClock final
 {
 public:
-    explicit ServerClock(Clock &clock) : m_clock(clock) {}
+    explicit ServerClock(Clock &clock) : m_clock(clock) { }
     QDateTime now() const { return m_clock.now(); }
     qint64 nowMicros();
     QString timestamp() { return ServerTime::format(nowMicros()); }

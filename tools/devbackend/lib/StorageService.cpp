@@ -10,11 +10,13 @@
 #include <QJsonObject>
 #include <QUuid>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::devbackend {
 
 namespace {
 
-const QString publicBucket = QStringLiteral("page-images");
+const QString publicBucket = u"page-images"_s;
 constexpr qsizetype maxObjectBytes = 5 * 1024 * 1024;
 
 struct ObjectName
@@ -52,13 +54,13 @@ std::optional<ObjectName> parseName(const QString &objectPath)
 QString sniffedImageType(const QByteArray &bytes)
 {
     if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
-        return QStringLiteral("image/png");
+        return u"image/png"_s;
     if (bytes.startsWith("\xff\xd8\xff"))
-        return QStringLiteral("image/jpeg");
+        return u"image/jpeg"_s;
     if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
-        return QStringLiteral("image/gif");
+        return u"image/gif"_s;
     if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
-        return QStringLiteral("image/webp");
+        return u"image/webp"_s;
     return {};
 }
 
@@ -68,71 +70,73 @@ StorageService::StorageService(Database &db, RowStore &rows, ServerClock &clock,
     : m_db(db), m_rows(rows), m_clock(clock), m_root(std::move(root))
 {
     QDir().mkpath(m_root);
-    m_db.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS storage_objects (bucket TEXT NOT NULL, name TEXT NOT NULL, owner TEXT NOT NULL,"
-        " content_type TEXT NOT NULL, size INTEGER NOT NULL, created_at TEXT NOT NULL, PRIMARY KEY (bucket, name))"));
+    m_db.exec(
+        u"CREATE TABLE IF NOT EXISTS storage_objects (bucket TEXT NOT NULL, name TEXT NOT NULL, owner TEXT NOT NULL,"
+        " content_type TEXT NOT NULL, size INTEGER NOT NULL, created_at TEXT NOT NULL, PRIMARY KEY (bucket, name))"_s);
 }
 
-HttpResponse StorageService::upload(const HttpRequest &request, const QString &objectPath, const std::optional<QString> &user)
+HttpResponse StorageService::upload(const HttpRequest &request, const QString &objectPath,
+                                    const std::optional<QString> &user)
 {
     if (!user)
-        return storageError(403, QStringLiteral("Unauthorized"), QStringLiteral("new row violates row-level security policy"));
+        return storageError(403, u"Unauthorized"_s, u"new row violates row-level security policy"_s);
     const auto name = parseName(objectPath);
     if (!name || name->segments.size() < 2)
-        return storageError(400, QStringLiteral("InvalidKey"), QStringLiteral("Invalid key"));
+        return storageError(400, u"InvalidKey"_s, u"Invalid key"_s);
     if (name->bucket != publicBucket)
-        return storageError(404, QStringLiteral("Bucket not found"), QStringLiteral("Bucket not found"));
+        return storageError(404, u"Bucket not found"_s, u"Bucket not found"_s);
 
-    const Table &workspaces = m_rows.table(QStringLiteral("workspaces"));
+    const Table &workspaces = m_rows.table(u"workspaces"_s);
     const auto workspace = Uuid::parse(name->segments.first());
     QVariantList binds;
     bool owned = false;
     if (workspace) {
         const QString visible = RowAccess(m_db, m_rows.registry()).visible(workspaces, user, binds);
-        Statement check = m_db.prepare(QStringLiteral("SELECT 1 FROM workspaces WHERE id = ? AND ") + visible);
+        Statement check = m_db.prepare(u"SELECT 1 FROM workspaces WHERE id = ? AND "_s + visible);
         binds.prepend(Uuid::lower(*workspace));
         check.bindAll(binds);
         owned = check.next();
     }
     if (!owned)
-        return storageError(403, QStringLiteral("Unauthorized"), QStringLiteral("new row violates row-level security policy"));
+        return storageError(403, u"Unauthorized"_s, u"new row violates row-level security policy"_s);
 
     if (request.body.size() > maxObjectBytes)
-        return storageError(413, QStringLiteral("Payload too large"), QStringLiteral("The object exceeded the maximum allowed size"));
-    const QString declared = QString::fromLatin1(request.header("content-type")).section(QLatin1Char(';'), 0, 0).trimmed();
+        return storageError(413, u"Payload too large"_s, u"The object exceeded the maximum allowed size"_s);
+    const QString declared
+        = QString::fromLatin1(request.header("content-type")).section(QLatin1Char(';'), 0, 0).trimmed();
     const QString actual = sniffedImageType(request.body);
     if (actual.isEmpty() || declared != actual)
-        return storageError(415, QStringLiteral("invalid_mime_type"),
-                            QStringLiteral("mime type %1 is not supported").arg(declared.left(60)));
+        return storageError(415, u"invalid_mime_type"_s, u"mime type %1 is not supported"_s.arg(declared.left(60)));
 
     Database::Transaction transaction(m_db);
-    Statement exists = m_db.prepare(QStringLiteral("SELECT 1 FROM storage_objects WHERE bucket = ? AND name = ?"));
+    Statement exists = m_db.prepare(u"SELECT 1 FROM storage_objects WHERE bucket = ? AND name = ?"_s);
     exists.bindAll({name->bucket, name->name()});
     if (exists.next())
-        return storageError(409, QStringLiteral("Duplicate"), QStringLiteral("The resource already exists"));
+        return storageError(409, u"Duplicate"_s, u"The resource already exists"_s);
 
     const QString file = m_root + QLatin1Char('/') + name->bucket + QLatin1Char('/') + name->name();
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(request.body) != request.body.size())
-        return storageError(500, QStringLiteral("internal"), QStringLiteral("The object could not be stored"));
+        return storageError(500, u"internal"_s, u"The object could not be stored"_s);
     out.close();
-    Statement insert = m_db.prepare(QStringLiteral(
-        "INSERT INTO storage_objects (bucket, name, owner, content_type, size, created_at) VALUES (?, ?, ?, ?, ?, ?)"));
+    Statement insert = m_db.prepare(
+        u"INSERT INTO storage_objects (bucket, name, owner, content_type, size, created_at) VALUES (?, ?, ?, ?, ?, ?)"_s);
     insert.bindAll({name->bucket, name->name(), *user, actual, qint64(request.body.size()), m_clock.timestamp()});
     insert.run();
     transaction.commit();
-    return HttpResponse::json(200, QJsonObject{{"Key", name->bucket + QLatin1Char('/') + name->name()},
-                                               {"Id", QUuid::createUuid().toString(QUuid::WithoutBraces)}});
+    return HttpResponse::json(200,
+                              QJsonObject{{"Key", name->bucket + QLatin1Char('/') + name->name()},
+                                          {"Id", QUuid::createUuid().toString(QUuid::WithoutBraces)}});
 }
 
 HttpResponse StorageService::publicRead(const QString &objectPath) const
 {
     const auto name = parseName(objectPath);
-    const HttpResponse missing = storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
+    const HttpResponse missing = storageError(404, u"not_found"_s, u"Object not found"_s);
     if (!name || name->bucket != publicBucket)
         return missing;
-    Statement find = m_db.prepare(QStringLiteral("SELECT content_type FROM storage_objects WHERE bucket = ? AND name = ?"));
+    Statement find = m_db.prepare(u"SELECT content_type FROM storage_objects WHERE bucket = ? AND name = ?"_s);
     find.bindAll({name->bucket, name->name()});
     if (!find.next())
         return missing;

@@ -2,6 +2,8 @@
 
 #include <QJsonArray>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::devbackend {
 
 const Column *Table::column(const QString &columnName) const
@@ -15,7 +17,7 @@ const Column *Table::column(const QString &columnName) const
 
 QString Table::uniqueName(const QStringList &cols) const
 {
-    return name + QLatin1Char('_') + cols.join(QLatin1Char('_')) + QStringLiteral("_key");
+    return name + QLatin1Char('_') + cols.join(QLatin1Char('_')) + u"_key"_s;
 }
 
 void TableRegistry::add(Table table)
@@ -36,7 +38,7 @@ const Table *TableRegistry::find(const QString &name) const
 
 Column keyColumn()
 {
-    return Column(QStringLiteral("id"), ColumnType::Uuid).defaultsToNewUuid();
+    return Column(u"id"_s, ColumnType::Uuid).defaultsToNewUuid();
 }
 
 TableRegistry TableRegistry::standard()
@@ -44,11 +46,8 @@ TableRegistry TableRegistry::standard()
     using T = ColumnType;
     TableRegistry r;
     r.add({"workspaces",
-           {keyColumn(),
-            Column("owner_id", T::Uuid).defaultsToCurrentUser(),
-            Column("name", T::Text).required(),
-            Column("plan", T::Text).defaultsTo("free"),
-            Column("created_at", T::Timestamp).defaultsToNow()},
+           {keyColumn(), Column("owner_id", T::Uuid).defaultsToCurrentUser(), Column("name", T::Text).required(),
+            Column("plan", T::Text).defaultsTo("free"), Column("created_at", T::Timestamp).defaultsToNow()},
            OwnerRule::user("owner_id"),
            {}});
     r.add({"products",
@@ -75,50 +74,34 @@ TableRegistry TableRegistry::standard()
            OwnerRule::through("workspace_id", "workspaces"),
            {{"slug"}}});
     r.add({"pages",
-           {keyColumn(),
-            Column("product_id", T::Uuid).required().referencing("products"),
+           {keyColumn(), Column("product_id", T::Uuid).required().referencing("products"),
             Column("parent_id", T::Uuid).referencing("pages", Column::OnDelete::SetNull),
-            Column("title", T::Text).defaultsTo(""),
-            Column("slug", T::Text).defaultsTo(""),
-            Column("content", T::Text).defaultsTo(""),
-            Column("kind", T::Text).defaultsTo("doc"),
-            Column("status", T::Text).defaultsTo("draft"),
-            Column("is_public", T::Boolean).defaultsTo(false),
-            Column("position", T::Float).defaultsTo(0),
-            Column("number", T::Integer),
-            Column("area", T::Text),
-            Column("related", T::UuidArray).defaultsTo(QJsonArray()),
-            Column("written_by", T::Text),
+            Column("title", T::Text).defaultsTo(""), Column("slug", T::Text).defaultsTo(""),
+            Column("content", T::Text).defaultsTo(""), Column("kind", T::Text).defaultsTo("doc"),
+            Column("status", T::Text).defaultsTo("draft"), Column("is_public", T::Boolean).defaultsTo(false),
+            Column("position", T::Float).defaultsTo(0), Column("number", T::Integer), Column("area", T::Text),
+            Column("related", T::UuidArray).defaultsTo(QJsonArray()), Column("written_by", T::Text),
             Column("created_at", T::Timestamp).defaultsToNow(),
             Column("edited_at", T::Timestamp).defaultsToNow().touchedOnUpdate()},
            OwnerRule::through("product_id", "products"),
            {}});
     r.add({"page_templates",
-           {keyColumn(),
-            Column("workspace_id", T::Uuid).required().referencing("workspaces"),
-            Column("name", T::Text).required(),
-            Column("kind", T::Text).required(),
-            Column("idea", T::Boolean).defaultsTo(false),
-            Column("content", T::Text).defaultsTo(""),
+           {keyColumn(), Column("workspace_id", T::Uuid).required().referencing("workspaces"),
+            Column("name", T::Text).required(), Column("kind", T::Text).required(),
+            Column("idea", T::Boolean).defaultsTo(false), Column("content", T::Text).defaultsTo(""),
             Column("created_at", T::Timestamp).defaultsToNow()},
            OwnerRule::through("workspace_id", "workspaces"),
            {}});
-    r.add({"page_versions",
-           {keyColumn(),
-            Column("page_id", T::Uuid).required().referencing("pages"),
-            Column("title", T::Text).required(),
-            Column("content", T::Text).required(),
-            Column("created_at", T::Timestamp).defaultsToNow()},
-           OwnerRule::through("page_id", "pages"),
-           {}});
+    r.add(
+        {"page_versions",
+         {keyColumn(), Column("page_id", T::Uuid).required().referencing("pages"), Column("title", T::Text).required(),
+          Column("content", T::Text).required(), Column("created_at", T::Timestamp).defaultsToNow()},
+         OwnerRule::through("page_id", "pages"),
+         {}});
     r.add({"access_tokens",
-           {keyColumn(),
-            Column("user_id", T::Uuid).defaultsToCurrentUser(),
-            Column("name", T::Text).required(),
-            Column("hint", T::Text).defaultsTo(""),
-            Column("token_hash", T::Text).required().secret(),
-            Column("can_write", T::Boolean).defaultsTo(false),
-            Column("created_at", T::Timestamp).defaultsToNow(),
+           {keyColumn(), Column("user_id", T::Uuid).defaultsToCurrentUser(), Column("name", T::Text).required(),
+            Column("hint", T::Text).defaultsTo(""), Column("token_hash", T::Text).required().secret(),
+            Column("can_write", T::Boolean).defaultsTo(false), Column("created_at", T::Timestamp).defaultsToNow(),
             Column("last_used_at", T::Timestamp)},
            OwnerRule::user("user_id"),
            {{"token_hash"}}});

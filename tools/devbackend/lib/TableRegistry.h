@@ -8,12 +8,12 @@
 namespace tavorn::devbackend {
 
 enum class ColumnType {
-    Uuid,      // lower-case text; filters accept either case
+    Uuid, // lower-case text; filters accept either case
     Text,
     Boolean,
     Integer,
     Float,
-    Json,      // any JSON value, stored as its text
+    Json, // any JSON value, stored as its text
     UuidArray, // JSON array of UUID texts
     Timestamp, // ServerTime text
 };
@@ -25,25 +25,58 @@ struct Column
     enum class Fill { None, Value, NewUuid, Now, CurrentUser };
     enum class OnDelete { Cascade, SetNull };
 
-    Column(QString n, ColumnType t) : name(std::move(n)), type(t) {}
+    Column(QString n, ColumnType t) : name(std::move(n)), type(t) { }
 
     QString name;
     ColumnType type;
     bool notNull = false;
-    Fill fill = Fill::None;     // what an insert without this column gets
+    Fill fill = Fill::None; // what an insert without this column gets
     QJsonValue fillValue;
     bool touchOnUpdate = false; // set to now by every update
-    bool hidden = false;        // never read or written over REST
-    QString references;         // a table whose "id" this column holds
+    bool hidden = false; // never read or written over REST
+    QString references; // a table whose "id" this column holds
     OnDelete onDelete = OnDelete::Cascade;
 
-    Column &required() { notNull = true; return *this; }
-    Column &defaultsTo(QJsonValue value) { fill = Fill::Value; fillValue = std::move(value); notNull = true; return *this; }
-    Column &defaultsToNow() { fill = Fill::Now; notNull = true; return *this; }
-    Column &defaultsToNewUuid() { fill = Fill::NewUuid; notNull = true; return *this; }
-    Column &defaultsToCurrentUser() { fill = Fill::CurrentUser; notNull = true; return *this; }
-    Column &touchedOnUpdate() { touchOnUpdate = true; return *this; }
-    Column &secret() { hidden = true; return *this; }
+    Column &required()
+    {
+        notNull = true;
+        return *this;
+    }
+    Column &defaultsTo(QJsonValue value)
+    {
+        fill = Fill::Value;
+        fillValue = std::move(value);
+        notNull = true;
+        return *this;
+    }
+    Column &defaultsToNow()
+    {
+        fill = Fill::Now;
+        notNull = true;
+        return *this;
+    }
+    Column &defaultsToNewUuid()
+    {
+        fill = Fill::NewUuid;
+        notNull = true;
+        return *this;
+    }
+    Column &defaultsToCurrentUser()
+    {
+        fill = Fill::CurrentUser;
+        notNull = true;
+        return *this;
+    }
+    Column &touchedOnUpdate()
+    {
+        touchOnUpdate = true;
+        return *this;
+    }
+    Column &secret()
+    {
+        hidden = true;
+        return *this;
+    }
     Column &referencing(QString table, OnDelete rule = OnDelete::Cascade)
     {
         references = std::move(table);
@@ -61,7 +94,10 @@ struct OwnerRule
     QString parentTable;
 
     static OwnerRule user(QString column) { return {std::move(column), {}}; }
-    static OwnerRule through(QString column, QString parentTable) { return {std::move(column), std::move(parentTable)}; }
+    static OwnerRule through(QString column, QString parentTable)
+    {
+        return {std::move(column), std::move(parentTable)};
+    }
 };
 
 struct Table

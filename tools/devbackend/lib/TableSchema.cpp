@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::devbackend::TableSchema {
 
 namespace {
@@ -14,13 +16,12 @@ QString columnDefinition(const Column &column, bool withConstraints)
     if (!withConstraints)
         return sql;
     if (column.name == QLatin1String("id"))
-        sql += QStringLiteral(" PRIMARY KEY");
+        sql += u" PRIMARY KEY"_s;
     if (column.notNull)
-        sql += QStringLiteral(" NOT NULL");
+        sql += u" NOT NULL"_s;
     if (!column.references.isEmpty()) {
-        sql += QStringLiteral(" REFERENCES ") + RowCodec::quoted(column.references) + QStringLiteral("(\"id\")")
-            + (column.onDelete == Column::OnDelete::Cascade ? QStringLiteral(" ON DELETE CASCADE")
-                                                            : QStringLiteral(" ON DELETE SET NULL"));
+        sql += u" REFERENCES "_s + RowCodec::quoted(column.references) + u"(\"id\")"_s
+            + (column.onDelete == Column::OnDelete::Cascade ? u" ON DELETE CASCADE"_s : u" ON DELETE SET NULL"_s);
     }
     return sql;
 }
@@ -34,16 +35,16 @@ QString createStatement(const Table &table)
         QStringList names;
         for (const QString &name : unique)
             names.append(RowCodec::quoted(name));
-        parts.append(QStringLiteral("UNIQUE (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        parts.append(u"UNIQUE ("_s + names.join(u", "_s) + QLatin1Char(')'));
     }
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + RowCodec::quoted(table.name) + QStringLiteral(" (")
-        + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return u"CREATE TABLE IF NOT EXISTS "_s + RowCodec::quoted(table.name) + u" ("_s + parts.join(u", "_s)
+        + QLatin1Char(')');
 }
 
 QSet<QString> existingColumns(Database &db, const Table &table)
 {
     QSet<QString> names;
-    Statement info = db.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    Statement info = db.prepare(u"SELECT name FROM pragma_table_info(?)"_s);
     info.bind(1, table.name);
     while (info.next())
         names.insert(info.value(0).toString());
@@ -59,7 +60,7 @@ void apply(Database &db, const TableRegistry &registry)
         const QSet<QString> present = existingColumns(db, table);
         for (const Column &column : table.columns) {
             if (!present.contains(column.name)) {
-                db.exec(QStringLiteral("ALTER TABLE ") + RowCodec::quoted(table.name) + QStringLiteral(" ADD COLUMN ")
+                db.exec(u"ALTER TABLE "_s + RowCodec::quoted(table.name) + u" ADD COLUMN "_s
                         + columnDefinition(column, false));
             }
         }
