@@ -359,6 +359,10 @@ private:
     QCoro::Task<void> endSession(bool force, bool eraseLocalCopy);
     void decidePhase();
     QCoro::Task<void> completeSignIn(QString link);
+    // What a `tavorn://<host>` link does: one row per host, in the table of
+    // AppStateNavigation.cpp; null for a host without one.
+    struct LinkHost;
+    static const LinkHost *linkHost(QStringView host);
 
     // Stamps a local change of an existing page and stores it.
     void recordChange(LocalPage page);

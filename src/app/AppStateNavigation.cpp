@@ -31,7 +31,80 @@ QString lastPathComponent(const QUrl &url)
     return parts.isEmpty() ? QString() : parts.last();
 }
 
+// The screen of `tavorn://produccion`: the first production service linked
+// to the selected product, or the connect screen.
+AppScreen productionScreen(const std::optional<Product> &product)
+{
+    if (product) {
+        for (const Service service : Service::production()) {
+            if (service.isConnected(*product))
+                return AppScreen::service(service);
+        }
+    }
+    return AppScreen::connect();
+}
+
+QCoro::Task<void> done()
+{
+    co_return;
+}
+
 } // namespace
+
+struct AppState::LinkHost
+{
+    QStringView host;
+    // Given the whole link; the ones that act at once return done().
+    QCoro::Task<void> (*action)(AppState &state, const QString &link);
+};
+
+const AppState::LinkHost *AppState::linkHost(QStringView host)
+{
+    static constexpr LinkHost hosts[] = {
+        {u"agentes",
+         [](AppState &state, const QString &) {
+             state.setShowingAgentAccess(true);
+             return done();
+         }},
+        {u"ia",
+         [](AppState &state, const QString &) {
+             state.setShowingAISettings(true);
+             return done();
+         }},
+        {u"documentar",
+         [](AppState &state, const QString &) {
+             if (state.selectedProduct())
+                 state.setShowingDocumentWithAI(true);
+             return done();
+         }},
+        {u"tablero",
+         [](AppState &state, const QString &) {
+             state.show(Screen::board());
+             return done();
+         }},
+        {u"produccion",
+         [](AppState &state, const QString &) {
+             state.show(productionScreen(state.selectedProduct()));
+             return done();
+         }},
+        // A design service connects over the current screen; any other, or
+        // an unknown one, over the connect screen.
+        {u"conectar",
+         [](AppState &state, const QString &link) {
+             const std::optional<Service> service = Service::fromRawValue(lastPathComponent(QUrl(link)));
+             if (!service || !service->isDesign())
+                 state.show(Screen::connect());
+             state.setConnecting(service);
+             return done();
+         }},
+        {u"auth-callback", [](AppState &state, const QString &link) { return state.completeSignIn(link); }},
+    };
+    for (const LinkHost &entry : hosts) {
+        if (entry.host == host)
+            return &entry;
+    }
+    return nullptr;
+}
 
 QCoro::Task<void> AppState::handle(QString link)
 {
@@ -46,38 +119,8 @@ QCoro::Task<void> AppState::handle(QString link)
         co_await open(*pageID);
         co_return;
     }
-
-    const QString host = writtenHost(link);
-    const QUrl url(link);
-    if (host == QLatin1String("agentes")) {
-        setShowingAgentAccess(true);
-    } else if (host == QLatin1String("ia")) {
-        setShowingAISettings(true);
-    } else if (host == QLatin1String("documentar")) {
-        if (selectedProduct())
-            setShowingDocumentWithAI(true);
-    } else if (host == QLatin1String("tablero")) {
-        show(Screen::board());
-    } else if (host == QLatin1String("produccion")) {
-        const std::optional<Product> product = selectedProduct();
-        std::optional<Service> linked;
-        if (product) {
-            for (const Service service : Service::production()) {
-                if (service.isConnected(*product)) {
-                    linked = service;
-                    break;
-                }
-            }
-        }
-        show(linked ? Screen::service(*linked) : Screen::connect());
-    } else if (host == QLatin1String("conectar")) {
-        const std::optional<Service> service = Service::fromRawValue(lastPathComponent(url));
-        if (!service || !service->isDesign())
-            show(Screen::connect());
-        setConnecting(service);
-    } else if (host == QLatin1String("auth-callback")) {
-        co_await completeSignIn(link);
-    }
+    if (const LinkHost *entry = linkHost(writtenHost(link)))
+        co_await entry->action(*this, link);
 }
 
 QCoro::Task<void> AppState::completeSignIn(QString link)

@@ -9,36 +9,145 @@
 
 #include <QMessageBox>
 
+#include <variant>
+
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
 namespace {
 
-const QString shown = u"shown"_s;
-
-std::optional<QString> whenSet(bool flag)
+// What a sheet reads and clears: the application's state, or the window for
+// the sheet the window itself asks for.
+struct SheetHost
 {
-    return flag ? std::optional<QString>(shown) : std::nullopt;
-}
-
-// A bool property of AppState bound to a sheet.
-struct FlagSheet
-{
-    const char *name;
-    const bool &(AppState::*flag)() const;
-    void (AppState::*setFlag)(const bool &);
-    void (AppState::*changed)();
-    QWidget *(*content)(AppState &);
+    MainView &view;
+    AppState &state;
 };
 
-SheetPresenter *attach(MainView &view, AppState &state, const FlagSheet &sheet)
+// The notify signal of a sheet's property.
+using Changed = std::variant<void (AppState::*)(), void (MainView::*)()>;
+
+using Identity = std::optional<QString>;
+
+// One sheet, confirmation or alert of the signed-in window.
+struct SheetRow
+{
+    // The presenter's name, by which tests find the sheet.
+    const char *name;
+    Changed changed;
+    // Nothing while the sheet is not asked for. A flag gives one fixed
+    // identity; an optional value gives its own (a service, an id, a text),
+    // and a new identity replaces the sheet on screen.
+    Identity (*identity)(const SheetHost &);
+    // Closing the sheet, whichever way, clears its property.
+    void (*clear)(const SheetHost &);
+    QDialog *(*make)(const SheetHost &, QWidget *window);
+};
+
+Identity whenSet(bool flag)
+{
+    return flag ? Identity(u"shown"_s) : std::nullopt;
+}
+
+template <typename T, typename Key> Identity whenPresent(const std::optional<T> &value, Key key)
+{
+    return value ? Identity(key(*value)) : std::nullopt;
+}
+
+// Every sheet in the order it is attached. A sheet that opens from a flag of
+// AppState takes the agentAccess row as its pattern, one that shows a value
+// the connecting row; its content goes in SheetViews.
+const SheetRow sheets[] = {
+    {"newProduct", &MainView::showingNewProductChanged,
+     [](const SheetHost &h) { return whenSet(h.view.showingNewProduct()); },
+     [](const SheetHost &h) { h.view.setShowingNewProduct(false); },
+     [](const SheetHost &h, QWidget *window) {
+         return makeSheet(window,
+                          SheetViews::newProduct(h.state, [&view = h.view] { view.setShowingNewProduct(false); }));
+     }},
+    {"connecting", &AppState::connectingChanged,
+     [](const SheetHost &h) { return whenPresent(h.state.connecting(), [](Service s) { return s.rawValue(); }); },
+     [](const SheetHost &h) { h.state.setConnecting(std::nullopt); },
+     [](const SheetHost &h, QWidget *window) {
+         return makeSheet(window, SheetViews::service(h.state, *h.state.connecting()));
+     }},
+    {"agentAccess", &AppState::showingAgentAccessChanged,
+     [](const SheetHost &h) { return whenSet(h.state.showingAgentAccess()); },
+     [](const SheetHost &h) { h.state.setShowingAgentAccess(false); },
+     [](const SheetHost &h, QWidget *window) { return makeSheet(window, SheetViews::agentAccess(h.state)); }},
+    {"aiSettings", &AppState::showingAISettingsChanged,
+     [](const SheetHost &h) { return whenSet(h.state.showingAISettings()); },
+     [](const SheetHost &h) { h.state.setShowingAISettings(false); },
+     [](const SheetHost &h, QWidget *window) { return makeSheet(window, SheetViews::aiSettings(h.state)); }},
+    {"build", &AppState::buildBriefChanged,
+     [](const SheetHost &h) {
+         return whenPresent(h.state.buildBrief(), [](const BuildBrief &b) { return b.id.toString(); });
+     },
+     [](const SheetHost &h) { h.state.setBuildBrief(std::nullopt); },
+     [](const SheetHost &h, QWidget *window) {
+         return makeSheet(window, SheetViews::build(h.state, *h.state.buildBrief()));
+     }},
+    {"interview", &AppState::showingInterviewChanged,
+     [](const SheetHost &h) { return whenSet(h.state.showingInterview()); },
+     [](const SheetHost &h) { h.state.setShowingInterview(false); },
+     [](const SheetHost &h, QWidget *window) { return makeSheet(window, SheetViews::interview(h.state)); }},
+    {"requestChange", &AppState::showingRequestChangeChanged,
+     [](const SheetHost &h) { return whenSet(h.state.showingRequestChange()); },
+     [](const SheetHost &h) { h.state.setShowingRequestChange(false); },
+     [](const SheetHost &h, QWidget *window) { return makeSheet(window, SheetViews::requestChange(h.state)); }},
+    {"documentWithAI", &AppState::showingDocumentWithAIChanged,
+     [](const SheetHost &h) { return whenSet(h.state.showingDocumentWithAI()); },
+     [](const SheetHost &h) { h.state.setShowingDocumentWithAI(false); },
+     [](const SheetHost &h, QWidget *window) { return makeSheet(window, SheetViews::documentWithAI(h.state)); }},
+    {"search", &AppState::showingSearchChanged, [](const SheetHost &h) { return whenSet(h.state.showingSearch()); },
+     [](const SheetHost &h) { h.state.setShowingSearch(false); },
+     [](const SheetHost &h, QWidget *window) {
+         AppState &state = h.state;
+         return makeSheet(window,
+                          SheetViews::pageSearch(
+                              state, u"Ir a una página"_s, [&state] { return state.allPages(); },
+                              [&state](const PageSummary &page) { pageSearchSelected(state, page); },
+                              [&state] { pageSearchCancelled(state); }));
+     }},
+    {"pageToDelete", &AppState::pageToDeleteChanged,
+     [](const SheetHost &h) {
+         return whenPresent(h.state.pageToDelete(), [](const PageSummary &p) { return p.id.toString(); });
+     },
+     [](const SheetHost &h) { h.state.setPageToDelete(std::nullopt); },
+     [](const SheetHost &h, QWidget *window) -> QDialog * {
+         return makeDeleteConfirmation(window, h.state, *h.state.pageToDelete());
+     }},
+    {"confirmSignOut", &AppState::confirmSignOutChanged,
+     [](const SheetHost &h) { return whenSet(h.state.confirmSignOut()); },
+     [](const SheetHost &h) { h.state.setConfirmSignOut(false); },
+     [](const SheetHost &h, QWidget *window) -> QDialog * { return makeSignOutConfirmation(window, h.state); }},
+    // Each new message is its own alert.
+    {"errorMessage", &AppState::errorMessageChanged, [](const SheetHost &h) { return h.state.errorMessage(); },
+     [](const SheetHost &h) { h.state.setErrorMessage(std::nullopt); },
+     [](const SheetHost &h, QWidget *window) -> QDialog * {
+         return makeErrorAlert(window, h.state.errorMessage().value_or(QString()));
+     }},
+};
+
+AppState *senderOf(const SheetHost &host, void (AppState::*)())
+{
+    return &host.state;
+}
+
+MainView *senderOf(const SheetHost &host, void (MainView::*)())
+{
+    return &host.view;
+}
+
+SheetPresenter *attach(const SheetHost &host, const SheetRow &row)
 {
     auto *presenter = new SheetPresenter(
-        &view, QString::fromLatin1(sheet.name), [&state, sheet] { return whenSet((state.*sheet.flag)()); },
-        [&state, sheet] { (state.*sheet.setFlag)(false); },
-        [&state, sheet](QWidget *window) { return makeSheet(window, sheet.content(state)); });
-    QObject::connect(&state, sheet.changed, presenter, &SheetPresenter::refresh);
+        &host.view, QString::fromLatin1(row.name), [host, &row] { return row.identity(host); },
+        [host, &row] { row.clear(host); }, [host, &row](QWidget *window) { return row.make(host, window); });
+    std::visit(
+        [&](auto changed) { QObject::connect(senderOf(host, changed), changed, presenter, &SheetPresenter::refresh); },
+        row.changed);
     return presenter;
 }
 
@@ -57,98 +166,10 @@ void pageSearchCancelled(AppState &state)
 
 QList<SheetPresenter *> attachMainWindowSheets(MainView &view, AppState &state)
 {
+    const SheetHost host{view, state};
     QList<SheetPresenter *> presenters;
-
-    auto *newProduct = new SheetPresenter(
-        &view, u"newProduct"_s, [&view] { return whenSet(view.showingNewProduct()); },
-        [&view] { view.setShowingNewProduct(false); },
-        [&view, &state](QWidget *window) {
-            return makeSheet(window, SheetViews::newProduct(state, [&view] { view.setShowingNewProduct(false); }));
-        });
-    QObject::connect(&view, &MainView::showingNewProductChanged, newProduct, &SheetPresenter::refresh);
-    presenters << newProduct;
-
-    auto *connecting = new SheetPresenter(
-        &view, u"connecting"_s,
-        [&state]() -> std::optional<QString> {
-            if (const auto service = state.connecting())
-                return service->rawValue();
-            return std::nullopt;
-        },
-        [&state] { state.setConnecting(std::nullopt); },
-        [&state](QWidget *window) { return makeSheet(window, SheetViews::service(state, *state.connecting())); });
-    QObject::connect(&state, &AppState::connectingChanged, connecting, &SheetPresenter::refresh);
-    presenters << connecting;
-
-    presenters << attach(view, state,
-                         {"agentAccess", &AppState::showingAgentAccess, &AppState::setShowingAgentAccess,
-                          &AppState::showingAgentAccessChanged, SheetViews::agentAccess});
-    presenters << attach(view, state,
-                         {"aiSettings", &AppState::showingAISettings, &AppState::setShowingAISettings,
-                          &AppState::showingAISettingsChanged, SheetViews::aiSettings});
-
-    auto *build = new SheetPresenter(
-        &view, u"build"_s,
-        [&state]() -> std::optional<QString> {
-            if (const auto &brief = state.buildBrief())
-                return brief->id.toString();
-            return std::nullopt;
-        },
-        [&state] { state.setBuildBrief(std::nullopt); },
-        [&state](QWidget *window) { return makeSheet(window, SheetViews::build(state, *state.buildBrief())); });
-    QObject::connect(&state, &AppState::buildBriefChanged, build, &SheetPresenter::refresh);
-    presenters << build;
-
-    presenters << attach(view, state,
-                         {"interview", &AppState::showingInterview, &AppState::setShowingInterview,
-                          &AppState::showingInterviewChanged, SheetViews::interview});
-    presenters << attach(view, state,
-                         {"requestChange", &AppState::showingRequestChange, &AppState::setShowingRequestChange,
-                          &AppState::showingRequestChangeChanged, SheetViews::requestChange});
-    presenters << attach(view, state,
-                         {"documentWithAI", &AppState::showingDocumentWithAI, &AppState::setShowingDocumentWithAI,
-                          &AppState::showingDocumentWithAIChanged, SheetViews::documentWithAI});
-
-    auto *search = new SheetPresenter(
-        &view, u"search"_s, [&state] { return whenSet(state.showingSearch()); },
-        [&state] { state.setShowingSearch(false); },
-        [&state](QWidget *window) {
-            return makeSheet(window,
-                             SheetViews::pageSearch(
-                                 state, u"Ir a una página"_s, [&state] { return state.allPages(); },
-                                 [&state](const PageSummary &page) { pageSearchSelected(state, page); },
-                                 [&state] { pageSearchCancelled(state); }));
-        });
-    QObject::connect(&state, &AppState::showingSearchChanged, search, &SheetPresenter::refresh);
-    presenters << search;
-
-    auto *deletion = new SheetPresenter(
-        &view, u"pageToDelete"_s,
-        [&state]() -> std::optional<QString> {
-            if (const auto &page = state.pageToDelete())
-                return page->id.toString();
-            return std::nullopt;
-        },
-        [&state] { state.setPageToDelete(std::nullopt); },
-        [&state](QWidget *window) { return makeDeleteConfirmation(window, state, *state.pageToDelete()); });
-    QObject::connect(&state, &AppState::pageToDeleteChanged, deletion, &SheetPresenter::refresh);
-    presenters << deletion;
-
-    auto *signOut = new SheetPresenter(
-        &view, u"confirmSignOut"_s, [&state] { return whenSet(state.confirmSignOut()); },
-        [&state] { state.setConfirmSignOut(false); },
-        [&state](QWidget *window) { return makeSignOutConfirmation(window, state); });
-    QObject::connect(&state, &AppState::confirmSignOutChanged, signOut, &SheetPresenter::refresh);
-    presenters << signOut;
-
-    auto *error = new SheetPresenter(
-        &view, u"errorMessage"_s,
-        // Each new message is its own alert.
-        [&state] { return state.errorMessage(); }, [&state] { state.setErrorMessage(std::nullopt); },
-        [&state](QWidget *window) { return makeErrorAlert(window, state.errorMessage().value_or(QString())); });
-    QObject::connect(&state, &AppState::errorMessageChanged, error, &SheetPresenter::refresh);
-    presenters << error;
-
+    for (const SheetRow &row : sheets)
+        presenters << attach(host, row);
     return presenters;
 }
 

@@ -11,10 +11,10 @@ class MainView;
 class SheetPresenter;
 
 // Every sheet, confirmation and alert of the signed-in window, each bound to
-// one property, attached in this order: new product, service connection,
-// access for other AIs, AI settings, build, idea interview, request a
-// change, document with AI, page search, delete confirmation, sign-out
-// confirmation, error alert.
+// one property: one row each in the table of MainWindowSheets.cpp, attached
+// in its order (new product, service connection, access for other AIs, AI
+// settings, build, idea interview, request a change, document with AI, page
+// search, delete confirmation, sign-out confirmation, error alert).
 QList<SheetPresenter *> attachMainWindowSheets(MainView &view, AppState &state);
 
 // The page search palette's answers: both close it; a chosen page is then
