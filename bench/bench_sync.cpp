@@ -2,11 +2,11 @@
 // side: how many requests it makes and the CPU time it costs this process's
 // main thread. The local backend runs in a thread of its own, so its work is
 // not counted. Medians over repeated passes.
+#include "BlockingWait.h"
 #include "DevBackend.h"
 #include "backend/LocalStore.h"
 #include "backend/SupabaseClient.h"
 #include "backend/SyncEngine.h"
-#include "platform/BlockingWait.h"
 #include "platform/MemoryKeychain.h"
 #include "platform/Uuid.h"
 
@@ -23,6 +23,7 @@
 using namespace Qt::StringLiterals;
 
 using namespace tavorn;
+using tavorn::test::blockingWait;
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "TavornTest.h"
 
+#include "BlockingWait.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
 #include "github/GitHubFeature.h"
 #include "home/VisitsState.h"
-#include "platform/BlockingWait.h"
 #include "services/connections/ConnectionsState.h"
 
 #include <QSignalSpy>

@@ -10,6 +10,7 @@
 using namespace Qt::StringLiterals;
 
 using namespace tavorn;
+using tavorn::test::blockingWait;
 using Screen = RootContent::Screen;
 
 namespace {
@@ -148,7 +149,8 @@ private Q_SLOTS:
         test::ShellFixture f;
         f.start();
         QTRY_VERIFY(f.root->findChild<LoginView *>());
-        QTest::qWait(200);
+        // The backend's answer is in once the form knows its e-mail sign-in.
+        QTRY_VERIFY(f.root->findChild<LoginView *>()->form().providers.contains(u"email"_s));
         QVERIFY(!f.find<QAbstractButton>(u"github"_s));
 
         f.backend.enableProvider(u"github"_s);

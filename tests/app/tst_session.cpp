@@ -248,7 +248,8 @@ private Q_SLOTS:
         // "loading" only because nothing has looked at the session yet.
         SharedTask<void> link = SharedTask<void>::start(f.state->handle(callback.toString()));
         SharedTask<void> boardLink = SharedTask<void>::start(f.state->handle(u"tavorn://tablero"_qs));
-        QTest::qWait(20);
+        // Acting before the phase is known, either link would be done
+        // already: neither needs a request while the phase is "loading".
         QVERIFY(link.isRunning() && boardLink.isRunning());
         QCOMPARE(f.state->phase(), AppState::Phase::loading);
 

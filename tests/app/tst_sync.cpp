@@ -147,7 +147,9 @@ private Q_SLOTS:
         f.state->stopSyncTriggers();
         QVERIFY(!f.state->monitoring());
         f.clock.advance(120s);
-        QTest::qWait(50);
+        // A debounce left running would have started a pass at once.
+        QCOMPARE(f.clock.activeTimerCount(), 0);
+        QVERIFY(!f.state->syncTask());
         QCOMPARE(f.passes(), before);
     }
 

@@ -1,10 +1,10 @@
 #include "TavornTest.h"
 
+#include "BlockingWait.h"
 #include "backend/AppleSignIn.h"
 #include "backend/NetworkError.h"
 #include "backend/SupabaseClient.h"
 #include "backend/SupabaseError.h"
-#include "platform/BlockingWait.h"
 #include "platform/MemoryKeychain.h"
 
 #include <QJsonArray>
@@ -13,6 +13,7 @@
 #include <QUrlQuery>
 
 using namespace tavorn;
+using tavorn::test::blockingWait;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 

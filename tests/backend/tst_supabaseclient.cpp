@@ -3,11 +3,11 @@
 #include "DevBackend.h"
 #include "RedirectTarget.h"
 
+#include "BlockingWait.h"
 #include "backend/AppleSignIn.h"
 #include "backend/NetworkError.h"
 #include "backend/SupabaseClient.h"
 #include "backend/SupabaseError.h"
-#include "platform/BlockingWait.h"
 #include "platform/MemoryKeychain.h"
 #include "platform/Uuid.h"
 
@@ -21,6 +21,7 @@
 using namespace std::chrono_literals;
 using namespace tavorn;
 using devbackend::DevBackend;
+using tavorn::test::blockingWait;
 using tavorn::test::redirectTarget;
 
 Q_DECLARE_METATYPE(std::optional<QString>)

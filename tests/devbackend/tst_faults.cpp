@@ -128,7 +128,7 @@ private Q_SLOTS:
         QNetworkReply *reply = m_call->start("GET", "/auth/v1/settings");
         QTRY_COMPARE(m_backend->heldCount(), 1);
         reply->abort();
-        QTest::qWait(50);
+        QTRY_COMPARE(m_backend->heldConnectedCount(), 0); // the backend saw it leave
         m_backend->release("/auth/v1/settings");
         QCOMPARE(settingsStatus(), 200);
     }

@@ -1,8 +1,8 @@
 #include "TavornTest.h"
 
+#include "BlockingWait.h"
 #include "StateFixture.h"
 #include "editor/PageDraft.h"
-#include "platform/BlockingWait.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,5 +1,6 @@
 #include "TavornTest.h"
 
+#include "AppearancePictures.h"
 #include "ScreenFixture.h"
 #include "editor/LinkLabel.h"
 #include "editor/MarkdownEditorController.h"
@@ -8,12 +9,9 @@
 #include "model/PageLink.h"
 #include "model/PageModule.h"
 #include "pages/PageSearch.h"
-#include "platform/UserDefaults.h"
 #include "ui/style/StyledButton.h"
-#include "ui/style/ThemeApplier.h"
 
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -439,18 +437,11 @@ private Q_SLOTS:
         QCOMPARE(s.f.state.selectedPageID(), std::optional<QUuid>(other.id));
     }
 
-    void picture_data()
-    {
-        QTest::addColumn<QString>("appearance");
-        QTest::newRow("dark") << u"dark"_qs;
-        QTest::newRow("light") << u"light"_qs;
-    }
+    void picture_data() { appearanceRows(); }
 
     void picture()
     {
-        QFETCH(QString, appearance);
-        UserDefaults::standard().setValue(u"appearance"_qs, appearance);
-        ThemeApplier applier;
+        const PictureAppearance appearance;
         ScreenFixture s(PageKind::spec, u"Exportar a PDF"_qs,
                         u"Los usuarios quieren **compartir** sus páginas fuera de la app.\n\n"
                         "## Problema\n\nHoy solo se puede copiar el texto.\n\n"
@@ -469,8 +460,7 @@ private Q_SLOTS:
         s.text()->setSelection({0, 0});
         s.text()->ensureCursorVisible();
         QCoreApplication::processEvents();
-        const QString path = QDir(outputDir()).filePath(u"page-editor-"_qs + appearance + u".png"_qs);
-        QVERIFY(s.window.grab().save(path));
+        QVERIFY(appearance.save(s.window, u"page-editor"_s));
 
         // A new page, titled and still empty, written by an agent.
         s.f.state.createPage(PageKind::decision);
@@ -482,8 +472,7 @@ private Q_SLOTS:
         s.open(created);
         QTest::keyClicks(s.view->column()->titleField(), u"Formato del informe"_qs);
         QCoreApplication::processEvents();
-        const QString empty = QDir(outputDir()).filePath(u"page-editor-new-"_qs + appearance + u".png"_qs);
-        QVERIFY(s.window.grab().save(empty));
+        QVERIFY(appearance.save(s.window, u"page-editor-new"_s));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "TavornTest.h"
 
+#include "AppearancePictures.h"
 #include "StateFixture.h"
 #include "pages/AreaChip.h"
 #include "pages/AreaListModel.h"
@@ -16,7 +17,6 @@
 #include "platform/UserDefaults.h"
 #include "ui/style/AIWrittenBadge.h"
 #include "ui/style/StyledButton.h"
-#include "ui/style/ThemeApplier.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -446,17 +446,10 @@ private Q_SLOTS:
         QCOMPARE(headers[0]->geometry().bottom() + 1, second);
     }
 
-    void pictures_data()
-    {
-        QTest::addColumn<QString>("appearance");
-        QTest::newRow("dark") << u"dark"_qs;
-        QTest::newRow("light") << u"light"_qs;
-    }
+    void pictures_data() { appearanceRows(); }
     void pictures()
     {
-        QFETCH(QString, appearance);
-        UserDefaults::standard().setValue(u"appearance"_qs, appearance);
-        ThemeApplier applier;
+        const PictureAppearance appearance;
         StateFixture f;
         const Product p = f.openWithProduct(u"Mapa de ruta"_qs);
         struct Sample
@@ -488,7 +481,7 @@ private Q_SLOTS:
         specs.show();
         QVERIFY(QTest::qWaitForWindowExposed(&specs));
         QCOMPARE(specs.header()->count(), 5);
-        QVERIFY(specs.grab().save(outputDir() + u"/kindlist-"_qs + appearance + u".png"_qs));
+        QVERIFY(appearance.save(specs, u"kindlist"_s));
 
         addPage(f, p.id, PageKind::doc, u"Cómo cobrar"_qs, u"Pagos"_qs);
         addPage(f, p.id, PageKind::decision, u"Proveedor de pagos"_qs, u"Pagos"_qs, PageStatus::accepted);
@@ -496,7 +489,7 @@ private Q_SLOTS:
         area.resize(820, 420);
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
-        QVERIFY(area.grab().save(outputDir() + u"/arealist-"_qs + appearance + u".png"_qs));
+        QVERIFY(appearance.save(area, u"arealist"_s));
 
         StateFixture empty;
         empty.openWithProduct();
@@ -504,7 +497,7 @@ private Q_SLOTS:
         none.resize(820, 420);
         none.show();
         QVERIFY(QTest::qWaitForWindowExposed(&none));
-        QVERIFY(none.grab().save(outputDir() + u"/kindlist-empty-"_qs + appearance + u".png"_qs));
+        QVERIFY(appearance.save(none, u"kindlist-empty"_s));
     }
 };
 

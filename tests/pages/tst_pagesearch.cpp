@@ -1,11 +1,11 @@
 #include "TavornTest.h"
 
+#include "AppearancePictures.h"
 #include "StateFixture.h"
 #include "pages/PageSearch.h"
 #include "pages/PageSearchModel.h"
 #include "platform/UserDefaults.h"
 #include "ui/style/StyledButton.h"
-#include "ui/style/ThemeApplier.h"
 #include "ui/window/MainView.h"
 #include "ui/window/SheetPresenter.h"
 
@@ -286,24 +286,17 @@ private Q_SLOTS:
         QCOMPARE(f.state.selectedPageID(), std::optional<QUuid>(other.id));
     }
 
-    void picture_data()
-    {
-        QTest::addColumn<QString>("appearance");
-        QTest::newRow("dark") << u"dark"_qs;
-        QTest::newRow("light") << u"light"_qs;
-    }
+    void picture_data() { appearanceRows(); }
     void picture()
     {
-        QFETCH(QString, appearance);
-        UserDefaults::standard().setValue(u"appearance"_qs, appearance);
-        ThemeApplier applier;
+        const PictureAppearance appearance;
         QList<PageSummary> pages = fixturePages();
         pages[1].writtenBy = u"Claude"_qs;
         Palette p(pages);
         QTest::keyClicks(p.search.field(), u"a"_qs);
         p.key(Qt::Key_Down);
         QVERIFY(QTest::qWaitForWindowExposed(&p.search));
-        QVERIFY(p.search.grab().save(outputDir() + u"/pagesearch-"_qs + appearance + u".png"_qs));
+        QVERIFY(appearance.save(p.search, u"pagesearch"_s));
     }
 };
 

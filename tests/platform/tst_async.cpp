@@ -1,6 +1,6 @@
 #include "TavornTest.h"
 
-#include "platform/BlockingWait.h"
+#include "BlockingWait.h"
 #include "platform/CancellationToken.h"
 #include "platform/Clock.h"
 #include "platform/ProcessStart.h"
@@ -11,6 +11,7 @@
 
 using namespace std::chrono_literals;
 using namespace tavorn;
+using tavorn::test::blockingWait;
 
 namespace {
 

@@ -4,9 +4,27 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QSignalSpy>
 
 using namespace tavorn;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// D-Bus keeps the order of what reaches a connection: once the bus has
+// answered a call made now, every reply and signal sent to this process
+// before it has been delivered too.
+bool busRoundTrip()
+{
+    const QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                                                             u"org.freedesktop.DBus"_s, u"GetId"_s);
+    QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(call));
+    QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
+    return finished.wait(5000);
+}
+
+} // namespace
 
 // Stands in for the desktop's notification server on a private bus.
 class FakeNotificationServer : public QObject
@@ -61,13 +79,14 @@ private Q_SLOTS:
         QVERIFY(server.calls[0].actions.contains(u"default"_qs));
         QVERIFY(server.calls[0].hints.contains(u"sound-name"_qs));
 
-        QTest::qWait(100); // the replies carrying the ids arrive
+        QVERIFY(busRoundTrip()); // the replies carrying the ids are in
         Q_EMIT server.ActionInvoked(2, u"default"_qs);
         QVERIFY(activated.wait(2000));
         QCOMPARE(activated.at(0).at(0).toMap().value(u"file"_qs).toString(), u"f1"_qs);
 
         Q_EMIT server.ActionInvoked(99, u"default"_qs); // not ours
-        QTest::qWait(100);
+        Q_EMIT server.ActionInvoked(1, u"other"_s); // not its default action
+        QVERIFY(busRoundTrip());
         QCOMPARE(activated.count(), 1);
     }
 
@@ -75,7 +94,7 @@ private Q_SLOTS:
     {
         DesktopNotificationCenter center;
         center.add({u"x"_qs, u"t"_qs, {}, u"b"_qs, {}});
-        QTest::qWait(100);
+        QVERIFY(busRoundTrip()); // the refusal has come back
     }
 };
 

@@ -62,14 +62,16 @@ private Q_SLOTS:
         SingleInstance first(u"tavorn-big"_qs);
         QCOMPARE(first.start({}), SingleInstance::Role::Primary);
         QSignalSpy urls(&first, &SingleInstance::urlsReceived);
+        QSignalSpy activations(&first, &SingleInstance::activationRequested);
         QLocalSocket socket;
         socket.connectToServer(first.socketPath());
         QVERIFY(socket.waitForConnected(1000));
+        QSignalSpy closed(&socket, &QLocalSocket::disconnected);
         socket.write(QByteArray(SingleInstance::maxMessageBytes + 10, 'a'));
-        socket.flush();
-        socket.disconnectFromServer();
-        QTest::qWait(200);
+        // The instance hangs up once the message is too long.
+        QVERIFY(closed.wait(5000));
         QCOMPARE(urls.count(), 0);
+        QCOMPARE(activations.count(), 0);
     }
 };
 

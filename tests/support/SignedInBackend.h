@@ -4,12 +4,12 @@
 // loopback with one signed-in user, and helpers that act as "another
 // device" writing to it.
 
+#include "BlockingWait.h"
 #include "DevBackend.h"
 #include "backend/SupabaseClient.h"
 #include "backend/SyncEngine.h"
 #include "model/LocalPage.h"
 #include "model/Product.h"
-#include "platform/BlockingWait.h"
 #include "platform/Json.h"
 #include "platform/MemoryKeychain.h"
 #include "platform/Uuid.h"

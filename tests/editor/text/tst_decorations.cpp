@@ -1,3 +1,4 @@
+#include "AppearancePictures.h"
 #include "EditorFixture.h"
 #include "TavornTest.h"
 
@@ -177,17 +178,11 @@ private Q_SLOTS:
         QCOMPARE(f.view()->text().mid(box, 3), u"[x]"_qs);
     }
 
-    void samplePagePictures_data()
-    {
-        QTest::addColumn<QString>("appearance");
-        QTest::newRow("dark") << u"dark"_qs;
-        QTest::newRow("light") << u"light"_qs;
-    }
+    void samplePagePictures_data() { test::appearanceRows(); }
 
     void samplePagePictures()
     {
-        QFETCH(QString, appearance);
-        UserDefaults::standard().setValue(Appearance::key(), appearance);
+        const test::PictureAppearance appearance;
         EditorFixture f;
         f.window.resize(720, 1300);
         f.editor->setGeometry(0, 0, 720, 1300);
@@ -201,7 +196,7 @@ private Q_SLOTS:
         f.view()->setSelection({int(samplePage.indexOf(u"negrita")), 7});
         QCoreApplication::processEvents();
         const QImage image = f.window.grab().toImage();
-        QVERIFY(image.save(test::outputDir() + u"/editor-sample-%1.png"_qs.arg(appearance)));
+        QVERIFY(appearance.save(image, u"editor-sample"_s));
         // Everything fits: no scroll bar over the backdrop.
         QCOMPARE(image.pixelColor(715, 1290), Theme::color(Theme::panel));
     }

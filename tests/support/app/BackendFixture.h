@@ -1,12 +1,12 @@
 #pragma once
 
+#include "BlockingWait.h"
 #include "DevBackend.h"
 #include "app/AppState.h"
 #include "backend/Configuration.h"
 #include "backend/LocalStore.h"
 #include "backend/SupabaseClient.h"
 #include "backend/SupabaseError.h"
-#include "platform/BlockingWait.h"
 #include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 

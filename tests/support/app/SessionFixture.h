@@ -1,9 +1,9 @@
 #pragma once
 
+#include "BlockingWait.h"
 #include "SignedInBackend.h"
 #include "app/AppState.h"
 #include "backend/LocalStore.h"
-#include "platform/BlockingWait.h"
 #include "platform/Clock.h"
 #include "platform/MemoryKeychain.h"
 #include "platform/NetworkMonitor.h"

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "BlockingWait.h"
 #include "DevBackend.h"
 #include "app/AppState.h"
 #include "app/RootView.h"
 #include "backend/SupabaseClient.h"
-#include "platform/BlockingWait.h"
 #include "platform/MemoryKeychain.h"
 #include "platform/NetworkMonitor.h"
 #include "platform/UserDefaults.h"

@@ -11,6 +11,7 @@
 
 using namespace tavorn;
 using test::BackendFixture;
+using test::blockingWait;
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "TavornTest.h"
 
+#include "AppearancePictures.h"
 #include "platform/UserDefaults.h"
 #include "ui/style/AIWrittenBadge.h"
 #include "ui/style/AccentButtonStyle.h"
@@ -15,7 +16,6 @@
 #include "ui/style/SymbolView.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
-#include "ui/style/ThemeApplier.h"
 
 #include <QEnterEvent>
 #include <QGridLayout>
@@ -291,18 +291,11 @@ class GalleryTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void rendersEveryPieceInBothAppearances_data()
-    {
-        QTest::addColumn<QString>("appearance");
-        QTest::newRow("dark") << u"dark"_qs;
-        QTest::newRow("light") << u"light"_qs;
-    }
+    void rendersEveryPieceInBothAppearances_data() { tavorn::test::appearanceRows(); }
 
     void rendersEveryPieceInBothAppearances()
     {
-        QFETCH(QString, appearance);
-        UserDefaults::standard().setValue(u"appearance"_qs, appearance);
-        ThemeApplier applier;
+        const tavorn::test::PictureAppearance appearance;
         QList<std::pair<StyledButton *, Shown>> pending;
         const std::unique_ptr<QWidget> window = gallery(pending);
         window->show();
@@ -314,14 +307,11 @@ private Q_SLOTS:
             QTRY_VERIFY(!button->isAnimating());
 
         const QImage image = window->grab().toImage();
-        const QString path = tavorn::test::outputDir() + u"/design-gallery-"_qs + appearance + u".png"_qs;
-        QVERIFY(image.save(path));
+        QVERIFY(appearance.save(image, u"design-gallery"_s));
         QCOMPARE(image.pixelColor(window->width() - 3, window->height() - 3), Theme::color(Theme::window));
 
-        const QString symbols = tavorn::test::outputDir() + u"/design-symbols-"_qs + appearance + u".png"_qs;
-        QVERIFY(symbolSheet().save(symbols));
-        QVERIFY(
-            magnifiedGlyphs().save(tavorn::test::outputDir() + u"/design-glyphs-zoom-"_qs + appearance + u".png"_qs));
+        QVERIFY(appearance.save(symbolSheet(), u"design-symbols"_s));
+        QVERIFY(appearance.save(magnifiedGlyphs(), u"design-glyphs-zoom"_s));
         for (const auto &[button, shown] : pending) {
             if (shown == Shown::pressed)
                 QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(4, 4));

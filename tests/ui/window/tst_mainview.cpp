@@ -1,10 +1,10 @@
 #include "TavornTest.h"
 
+#include "AppearancePictures.h"
 #include "StateFixture.h"
 #include "editor/PageEditorView.h"
 #include "ui/style/PlaceholderView.h"
 #include "ui/style/StyledButton.h"
-#include "ui/style/ThemeApplier.h"
 #include "ui/window/ContentPanel.h"
 #include "ui/window/MainView.h"
 #include "ui/window/NewPageMenu.h"
@@ -295,12 +295,10 @@ private Q_SLOTS:
     }
     void pictures()
     {
-        QFETCH(QString, appearance);
         QFETCH(QString, mode);
         QFETCH(bool, withPages);
         QFETCH(bool, newPageMenu);
-        UserDefaults::standard().setValue(u"appearance"_qs, appearance);
-        ThemeApplier applier;
+        const PictureAppearance appearance;
         StateFixture f;
         const Product p = f.openWithProduct(u"Mapa de ruta"_qs);
         if (withPages) {
@@ -328,9 +326,7 @@ private Q_SLOTS:
             QVERIFY(menu->isOpen());
             QVERIFY(w.view.rect().contains(menu->popover()->geometry()));
         }
-        const QString path = outputDir() + u"/mainwindow-"_qs + appearance + u"-"_qs + mode
-            + (newPageMenu ? u"-newpage"_qs : QString()) + u".png"_qs;
-        QVERIFY(w.view.grab().save(path));
+        QVERIFY(appearance.save(w.view, u"mainwindow-"_s + mode + (newPageMenu ? u"-newpage"_s : QString())));
     }
 };
 

@@ -1,11 +1,11 @@
 #include "TavornTest.h"
 
+#include "AppearancePictures.h"
+#include "BlockingWait.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
 #include "app/LaunchArguments.h"
-#include "platform/BlockingWait.h"
 #include "pm/ReviewTimer.h"
-#include "ui/style/ThemeApplier.h"
 #include "ui/window/MainView.h"
 #include "ui/window/MainWindowAlerts.h"
 #include "ui/window/MainWindowSheets.h"
@@ -185,18 +185,18 @@ private Q_SLOTS:
         QCOMPARE(w.box(u"errorMessage"_qs)->informativeText(), u"Otro"_qs);
     }
 
+    void pictures_data() { appearanceRows(); }
     void pictures()
     {
-        UserDefaults::standard().setValue(u"appearance"_qs, u"dark"_qs);
-        ThemeApplier applier;
+        const PictureAppearance appearance;
         StateFixture f;
         const Product p = f.openWithProduct();
         const LocalPage page = f.addPage(p.id, PageKind::spec, u"Pagos con tarjeta"_qs);
         Window w(f);
         f.state.setPageToDelete(page.summary());
-        QVERIFY(w.dialog(u"pageToDelete"_qs)->grab().save(outputDir() + u"/sheet-delete-dark.png"_qs));
+        QVERIFY(appearance.save(*w.dialog(u"pageToDelete"_s), u"sheet-delete"_s));
         f.state.setShowingAISettings(true);
-        QVERIFY(w.dialog(u"aiSettings"_qs)->grab().save(outputDir() + u"/sheet-placeholder-dark.png"_qs));
+        QVERIFY(appearance.save(*w.dialog(u"aiSettings"_s), u"sheet-placeholder"_s));
     }
 
     void deleteConfirmationMessages_data()

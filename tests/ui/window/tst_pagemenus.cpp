@@ -1,12 +1,12 @@
 #include "TavornTest.h"
 
+#include "AppearancePictures.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
 #include "ui/style/Popover.h"
 #include "ui/style/SectionPlusButton.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
-#include "ui/style/ThemeApplier.h"
 #include "ui/window/KindChooser.h"
 #include "ui/window/NewAreaButton.h"
 #include "ui/window/NewPageMenu.h"
@@ -361,17 +361,10 @@ private Q_SLOTS:
         QCOMPARE(f.state.lastKind(), PageKind::decision); // an idea leaves the Ctrl+N kind
     }
 
-    void newPageMenuPicture_data()
-    {
-        QTest::addColumn<QString>("appearance");
-        QTest::newRow("dark") << u"dark"_qs;
-        QTest::newRow("light") << u"light"_qs;
-    }
+    void newPageMenuPicture_data() { appearanceRows(); }
     void newPageMenuPicture()
     {
-        QFETCH(QString, appearance);
-        UserDefaults::standard().setValue(u"appearance"_qs, appearance);
-        ThemeApplier applier;
+        const PictureAppearance appearance;
         StateFixture f;
         f.openWithProduct();
         f.state.store()->setTemplates({makeTemplate(u"Idea rápida"_qs, PageKind::spec, true),
@@ -382,7 +375,7 @@ private Q_SLOTS:
         menu.setOpen(true);
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QCoreApplication::sendEvent(templateRows(menu).at(1), &enter);
-        QVERIFY(menu.popover()->grab().save(outputDir() + u"/newpage-menu-"_qs + appearance + u".png"_qs));
+        QVERIFY(appearance.save(*menu.popover(), u"newpage-menu"_s));
     }
 
     // The trash shows only under the pointer; it asks first, and "Cancelar"

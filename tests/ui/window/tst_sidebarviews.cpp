@@ -1,5 +1,6 @@
 #include "TavornTest.h"
 
+#include "AppearancePictures.h"
 #include "StateFixture.h"
 #include "platform/UserDefaults.h"
 #include "ui/product/ProductSwitcher.h"
@@ -44,16 +45,16 @@ QStringList names(const QList<StyledButton *> &buttons)
     return result;
 }
 
-// A picture of a widget on the window's backdrop, for a person to look at.
-void savePicture(QWidget &widget, const QString &name)
+// A widget drawn on `backdrop`, for a person to look at.
+QImage pictureOf(QWidget &widget, const QColor &backdrop)
 {
     QImage picture(widget.size(), QImage::Format_ARGB32);
-    picture.fill(Theme::color(Theme::window));
+    picture.fill(backdrop);
     {
         QPainter painter(&picture);
         widget.render(&painter);
     }
-    QVERIFY(picture.save(test::outputDir() + u'/' + name));
+    return picture;
 }
 
 // The darkest pixel of a text on a light background: the text's colour.
@@ -219,8 +220,10 @@ private Q_SLOTS:
         }());
     }
 
+    void pictures_data() { test::appearanceRows(); }
     void pictures()
     {
+        const test::PictureAppearance appearance;
         fill();
         f->state.setSelectedPageID(f->state.areaPages(u"Cuenta"_qs).first().id);
         QWidget window;
@@ -235,27 +238,20 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         sidebar->refresh();
         QCoreApplication::processEvents();
-        savePicture(window, u"sidebar-full.png"_qs);
-        UserDefaults::standard().setValue(u"appearance"_qs, u"light"_qs);
-        palette.setColor(QPalette::Window, Theme::color(Theme::window));
-        window.setPalette(palette);
-        QCoreApplication::processEvents();
-        savePicture(window, u"sidebar-full-light.png"_qs);
-        // Texts inside buttons keep their own colour, not the button's.
-        const QImage light = window.grab().toImage();
-        int checked = 0;
-        for (QLabel *label : sidebar->findChildren<QLabel *>()) {
-            if (label->text() != u"Producto · 10 páginas"_qs || !label->isVisible())
-                continue;
-            QCOMPARE(darkest(light, QRect(label->mapTo(&window, QPoint()), label->size())),
-                     Theme::color(Theme::textFaint));
-            ++checked;
+        QVERIFY(appearance.save(pictureOf(window, Theme::color(Theme::window)), u"sidebar-full"_s));
+        if (appearance.appearance() == Appearance::light) {
+            // Texts inside buttons keep their own colour, not the button's.
+            const QImage light = window.grab().toImage();
+            int checked = 0;
+            for (QLabel *label : sidebar->findChildren<QLabel *>()) {
+                if (label->text() != u"Producto · 10 páginas"_qs || !label->isVisible())
+                    continue;
+                QCOMPARE(darkest(light, QRect(label->mapTo(&window, QPoint()), label->size())),
+                         Theme::color(Theme::textFaint));
+                ++checked;
+            }
+            QCOMPARE(checked, 1);
         }
-        QCOMPARE(checked, 1);
-        UserDefaults::standard().setValue(u"appearance"_qs, u"dark"_qs);
-        palette.setColor(QPalette::Window, Theme::color(Theme::window));
-        window.setPalette(palette);
-        QCoreApplication::processEvents();
 
         sidebar->setFace(Sidebar::Face::rail);
         window.resize(72, 720);
@@ -263,7 +259,7 @@ private Q_SLOTS:
         f->state.show(AppScreen::area(u"Cuenta"_qs));
         sidebar->refresh();
         QCoreApplication::processEvents();
-        savePicture(window, u"sidebar-rail.png"_qs);
+        QVERIFY(appearance.save(pictureOf(window, Theme::color(Theme::window)), u"sidebar-rail"_s));
 
         sidebar->setFace(Sidebar::Face::full);
         window.resize(260, 720);
@@ -273,13 +269,7 @@ private Q_SLOTS:
         Popover *panel = sidebar->switcher()->panel();
         QVERIFY(panel);
         QCoreApplication::processEvents();
-        QImage picture(panel->size(), QImage::Format_ARGB32);
-        picture.fill(Qt::transparent);
-        {
-            QPainter painter(&picture);
-            panel->render(&painter);
-        }
-        QVERIFY(picture.save(test::outputDir() + u"/product-switcher.png"_qs));
+        QVERIFY(appearance.save(*panel, u"product-switcher"_s));
         sidebar->switcher()->setOpen(false);
     }
 };

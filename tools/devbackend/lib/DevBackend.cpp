@@ -15,6 +15,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tavorn::devbackend {
@@ -210,6 +212,12 @@ void DevBackend::release(const QString &pattern)
 int DevBackend::heldCount() const
 {
     return int(m_held.size());
+}
+
+int DevBackend::heldConnectedCount() const
+{
+    return int(std::count_if(m_held.begin(), m_held.end(),
+                             [](const std::unique_ptr<Held> &held) { return held->reply.isConnected(); }));
 }
 
 void DevBackend::dispatch(HttpRequest request, PendingReply reply)

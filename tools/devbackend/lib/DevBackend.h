@@ -66,6 +66,9 @@ public:
     // Handles the held requests of this pattern (all when empty) and stops holding it.
     void release(const QString &pattern = {});
     int heldCount() const;
+    // Held requests whose client is still connected: one that gave up
+    // leaves this count once the backend has seen its connection close.
+    int heldConnectedCount() const;
 
     // Every request seen, with no secrets.
     const RequestLog &requestLog() const { return m_log; }

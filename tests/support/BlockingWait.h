@@ -8,13 +8,13 @@
 
 #include <chrono>
 
-namespace tavorn {
+namespace tavorn::test {
 
 using namespace Qt::StringLiterals;
 
 // Runs an event loop until the task finishes, then returns its value or
 // rethrows its exception; throws TimeoutError when it takes longer than
-// `timeout`. For tests and benchmarks only: the application never blocks.
+// `timeout`. For tests and benchmarks: the application never blocks.
 template <typename T> T blockingWait(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(20))
 {
     auto state = std::make_shared<detail::SharedTaskState<T>>();
@@ -33,4 +33,4 @@ template <typename T> T blockingWait(QCoro::Task<T> task, std::chrono::milliseco
         return std::move(*state->value);
 }
 
-} // namespace tavorn
+} // namespace tavorn::test

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "TavornTest.h"
+#include "platform/UserDefaults.h"
+#include "ui/style/Appearance.h"
+#include "ui/style/ThemeApplier.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <QVariant>
+#include <QWidget>
+
+namespace tavorn::test {
+
+using namespace Qt::StringLiterals;
+
+// Pictures of a view in both appearances, for a person to look at. Each
+// appearance is a row of the test's data table, so the view is built afresh
+// in it, as a person who chose it sees the view:
+//
+//     void picture_data() { appearanceRows(); }
+//     void picture()
+//     {
+//         const PictureAppearance appearance; // the row's appearance
+//         KindListView view(…);
+//         QVERIFY(appearance.save(view, u"kindlist"_s)); // kindlist-dark.png, kindlist-light.png
+//     }
+//
+// A table with more columns adds its own "appearance" column (a QString
+// holding the raw value).
+inline void appearanceRows()
+{
+    QTest::addColumn<QString>("appearance");
+    for (const Appearance appearance : Appearance::allCases())
+        QTest::newRow(qPrintable(appearance.rawValue())) << appearance.rawValue();
+}
+
+// An appearance set in UserDefaults::standard() with the application's theme
+// following it (palette, style and font, as the running application has them)
+// for as long as it lives; the setting is put back afterwards.
+class PictureAppearance final
+{
+public:
+    // The "appearance" column of the current data row.
+    PictureAppearance() : PictureAppearance(fetched()) { }
+
+    explicit PictureAppearance(Appearance appearance)
+        : m_appearance(appearance), m_previous(UserDefaults::standard().value(Appearance::key()))
+    {
+        UserDefaults::standard().setValue(Appearance::key(), appearance.rawValue());
+    }
+
+    ~PictureAppearance()
+    {
+        if (m_previous.isValid())
+            UserDefaults::standard().setValue(Appearance::key(), m_previous);
+        else
+            UserDefaults::standard().remove(Appearance::key());
+    }
+
+    PictureAppearance(const PictureAppearance &) = delete;
+    PictureAppearance &operator=(const PictureAppearance &) = delete;
+
+    Appearance appearance() const { return m_appearance; }
+
+    // Where the picture `stem` of this appearance goes: <stem>-dark.png or
+    // <stem>-light.png under outputDir().
+    QString path(const QString &stem) const
+    {
+        return QDir(outputDir()).filePath(stem + u'-' + m_appearance.rawValue() + u".png"_s);
+    }
+
+    [[nodiscard]] bool save(QWidget &widget, const QString &stem) const { return save(widget.grab().toImage(), stem); }
+    [[nodiscard]] bool save(const QImage &image, const QString &stem) const { return image.save(path(stem)); }
+
+private:
+    static Appearance fetched()
+    {
+        QFETCH(QString, appearance);
+        const std::optional<Appearance> known = Appearance::fromRawValue(appearance);
+        if (!known)
+            qFatal("no appearance %s", qPrintable(appearance));
+        return *known;
+    }
+
+    Appearance m_appearance;
+    QVariant m_previous;
+    // Made before the constructor sets the appearance, it follows the change.
+    ThemeApplier m_theme;
+};
+
+} // namespace tavorn::test
