@@ -42,7 +42,7 @@ struct StartAwaiter
 
 } // namespace
 
-QCoro::Task<void> startProcess(QProcess &process, const QString &program, const QStringList &arguments)
+QCoro::Task<void> startProcess(QProcess &process, QString program, QStringList arguments)
 {
     auto state = std::make_shared<StartState>();
     QObject context;
@@ -52,7 +52,10 @@ QCoro::Task<void> startProcess(QProcess &process, const QString &program, const 
             state->settle(true, process.errorString());
     });
     process.start(program, arguments);
-    co_await StartAwaiter{state};
+    // Named: g++ 12 drops one reference of the state held by a temporary
+    // awaiter in a co_await expression, and the state is freed too early.
+    StartAwaiter started{state};
+    co_await started;
     if (state->failed)
         throw ProcessStartError(u"No se ha podido iniciar %1: %2"_s.arg(program, state->error));
 }

@@ -17,6 +17,6 @@ public:
 // Starts `program` and resumes once it runs, or throws ProcessStartError at
 // once when it cannot start (missing program, no permission). QCoro's own
 // start waits out its whole time-out in that case.
-QCoro::Task<void> startProcess(QProcess &process, const QString &program, const QStringList &arguments);
+QCoro::Task<void> startProcess(QProcess &process, QString program, QStringList arguments);
 
 } // namespace tavorn

@@ -3,10 +3,12 @@
 #include "BlockingWait.h"
 #include "platform/CancellationToken.h"
 #include "platform/Clock.h"
+#include "platform/DetachedTask.h"
 #include "platform/ProcessStart.h"
 #include "platform/SharedTask.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTimer>
 
 using namespace std::chrono_literals;
@@ -31,6 +33,12 @@ QCoro::Task<int> failLater()
 {
     co_await Clock::system().sleep(1ms);
     throw Error(u"fallo"_qs);
+}
+
+QCoro::Task<void> failAfter(std::chrono::milliseconds delay, QString message)
+{
+    co_await Clock::system().sleep(delay);
+    throw Error(message);
 }
 
 QCoro::Task<void> never()
@@ -116,6 +124,54 @@ private Q_SLOTS:
         auto shared = SharedTask<int>::start(failLater());
         QVERIFY_THROWS_EXCEPTION(Error, blockingWait(shared.join()));
         QVERIFY_THROWS_EXCEPTION(Error, blockingWait(shared.join()));
+    }
+
+    void detachedFailuresGoToTheHandlerWhileTheContextLives_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("context alive") << u"alive"_qs << true;
+        QTest::newRow("context gone") << u"gone"_qs << false;
+        QTest::newRow("no context") << u"none"_qs << true;
+    }
+
+    void detachedFailuresGoToTheHandlerWhileTheContextLives()
+    {
+        QFETCH(QString, context);
+        QFETCH(bool, reported);
+        auto owner = std::make_unique<QObject>();
+        QStringList failures;
+        Completion done;
+        startDetached(context == u"none"_qs ? nullptr : owner.get(), failAfter(5ms, u"fallo"_qs),
+                      [&failures](const std::exception &error) { failures << messageOf(error); });
+        // The second task ends after the first: its handler marks the end.
+        startDetached(nullptr, failAfter(20ms, u"fin"_qs), [&done](const std::exception &) { done.finish(); });
+        if (context == u"gone"_qs)
+            owner.reset();
+        QSignalSpy finished(&done, &Completion::finished);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(failures, reported ? QStringList{u"fallo"_qs} : QStringList());
+    }
+
+    void detachedActionKeepsItsCapturesUntilItEnds()
+    {
+        QString seen;
+        bool failed = false;
+        Completion done;
+        {
+            // Gone from this scope at once; its captures are read after a
+            // suspension.
+            auto action = [text = u"capturado"_qs, &seen, &done]() -> QCoro::Task<void> {
+                co_await Clock::system().sleep(5ms);
+                seen = text;
+                done.finish();
+            };
+            startDetached(nullptr, std::move(action), [&failed](const std::exception &) { failed = true; });
+        }
+        QSignalSpy finished(&done, &Completion::finished);
+        QVERIFY(done.isDone() || finished.wait(5000));
+        QCOMPARE(seen, u"capturado"_qs);
+        QVERIFY(!failed); // a task that ends well calls no handler
     }
 
     void processStartFailsAtOnce()
