@@ -1,6 +1,9 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppState.h"
+#include "platform/DetachedTask.h"
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -13,7 +16,7 @@ void AppDelegate::requestTermination()
         Q_EMIT readyToTerminate();
         return;
     }
-    finishBeforeTermination();
+    startDetached(this, finishBeforeTermination(), logFailure(u"la salida ha fallado"_s));
 }
 
 QCoro::Task<void> AppDelegate::finishBeforeTermination()

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/UpdateCommands.h"
+#include "platform/DetachedTask.h"
 
 #include <QAction>
 #include <QMenu>
@@ -10,21 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
-
-namespace {
-
-// Nobody awaits a menu's sync: it reports through the sync status.
-QCoro::Task<void> syncFromMenu(AppState *state)
-{
-    QPointer<AppState> guard(state);
-    try {
-        co_await guard->sync();
-    } catch (const std::exception &error) {
-        qWarning("Tavorn: la sincronización pedida desde el menú ha fallado: %s", error.what());
-    }
-}
-
-} // namespace
 
 AppMenus::AppMenus(AppState &state, Updates &updates, bool testBuild, QMenuBar &bar) : QObject(&bar), m_state(state)
 {
@@ -55,7 +41,10 @@ AppMenus::AppMenus(AppState &state, Updates &updates, bool testBuild, QMenuBar &
     file->addSeparator();
     m_syncNow = file->addAction(u"Sincronizar ahora"_s);
     m_syncNow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    connect(m_syncNow, &QAction::triggered, this, [this] { syncFromMenu(&m_state); });
+    connect(m_syncNow, &QAction::triggered, this, [this] {
+        // It reports through the sync status; what escapes goes to the log.
+        startDetached(&m_state, m_state.sync(), logFailure(u"la sincronización pedida desde el menú ha fallado"_s));
+    });
 
     connect(&m_state, &AppState::phaseChanged, this, &AppMenus::refresh);
     connect(&m_state, &AppState::lastKindChanged, this, &AppMenus::refresh);

@@ -6,6 +6,7 @@
 #include "github/GitHubFeature.h"
 #include "home/VisitsState.h"
 #include "platform/Clock.h"
+#include "platform/DetachedTask.h"
 #include "platform/UserDefaults.h"
 #include "pm/PMState.h"
 #include "services/connections/ConnectionsState.h"
@@ -107,11 +108,8 @@ void AppState::scheduleSync(std::chrono::milliseconds delay)
     if (!m_scheduledSync) {
         m_scheduledSync = m_clock.createTimer();
         connect(m_scheduledSync.get(), &ClockTimer::timeout, this, [this] {
-            // Nobody awaits this pass: it reports its own failures.
-            [](QPointer<AppState> self) -> QCoro::Task<void> {
-                if (self)
-                    co_await self->sync();
-            }(this);
+            // The pass reports through the sync status; what escapes goes to the log.
+            startDetached(this, sync(), logFailure(u"la sincronización programada ha fallado"_s));
         });
     }
     m_scheduledSync->start(delay);

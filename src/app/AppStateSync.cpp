@@ -4,6 +4,7 @@
 #include "backend/SupabaseError.h"
 #include "backend/SyncEngine.h"
 #include "github/GitHubFeature.h"
+#include "platform/DetachedTask.h"
 
 #include <QPointer>
 
@@ -12,12 +13,6 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 namespace {
-
-// Set by a started task, polled by its starter.
-struct Flag
-{
-    bool value = false;
-};
 
 enum class Ending { done, abandoned, rejectedSession, offline, failed };
 
@@ -49,12 +44,6 @@ QCoro::Task<void> syncIfAlive(QPointer<AppState> state)
 {
     if (state)
         co_await state->sync();
-}
-
-QCoro::Task<void> checkGitHubAfterSync(QPointer<AppState> state)
-{
-    if (state)
-        co_await state->github().checkGitHub(false);
 }
 
 } // namespace
@@ -97,7 +86,8 @@ QCoro::Task<void> AppState::runSync()
     hooks.remoteChange = [this](const QUuid &pageID) { noteRemoteChange(pageID); };
     hooks.downloaded = [this] {
         setHasDownloaded(true);
-        checkGitHubAfterSync(this); // not awaited: it reports inside the GitHub part
+        // Not awaited: it reports inside the GitHub part.
+        startDetached(this, github().checkGitHub(false), logFailure(u"la comprobación de GitHub ha fallado"_s));
     };
     std::exception_ptr failure;
     try {
@@ -136,14 +126,10 @@ QCoro::Task<void> AppState::syncBeforeQuit()
 {
     if (pendingCount() == 0)
         co_return;
-    auto done = std::make_shared<Flag>();
-    [](QPointer<AppState> state, std::shared_ptr<Flag> flag) -> QCoro::Task<void> {
-        co_await syncIfAlive(state);
-        flag->value = true;
-    }(this, done);
     // The pass is not cancelled: it may still run when the application ends.
+    const SharedTask<void> pass = SharedTask<void>::start(sync());
     Clock &clock = m_clock;
-    for (int i = 0; i < 30 && !done->value; ++i)
+    for (int i = 0; i < 30 && pass.isRunning(); ++i)
         co_await clock.sleep(std::chrono::milliseconds(100));
 }
 

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/LoginView.h"
 #include "app/SignedInFooter.h"
+#include "platform/DetachedTask.h"
 #include "start/ProductForm.h"
 #include "ui/style/CenteredCard.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -33,16 +34,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::color(Theme::window)); }
 };
-
-QCoro::Task<void> retryDownload(AppState *state)
-{
-    QPointer<AppState> guard(state);
-    try {
-        co_await guard->sync();
-    } catch (const std::exception &error) {
-        qWarning("Tavorn: la descarga no se pudo reintentar: %s", error.what());
-    }
-}
 
 } // namespace
 
@@ -130,7 +121,8 @@ QWidget *RootView::firstDownloadFailed(const QString &title, const QString &mess
     layout->addSpacing(6);
     auto *retry = new StyledButton(QuietButtonStyle(), u"Reintentar"_s);
     retry->setObjectName(u"retry"_s);
-    connect(retry, &QAbstractButton::clicked, this, [this] { retryDownload(&m_state); });
+    connect(retry, &QAbstractButton::clicked, this,
+            [this] { startDetached(&m_state, m_state.sync(), logFailure(u"la descarga no se pudo reintentar"_s)); });
     layout->addWidget(retry, 0, Qt::AlignHCenter);
     layout->addWidget(new SignedInFooter(m_state, true));
     layout->addStretch();

@@ -1,6 +1,7 @@
 #include "app/SignedInFooter.h"
 
 #include "app/AppState.h"
+#include "platform/DetachedTask.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -9,7 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -56,16 +56,6 @@ private:
     QString m_text;
 };
 
-QCoro::Task<void> signOutFromFooter(AppState *state)
-{
-    QPointer<AppState> guard(state);
-    try {
-        co_await guard->signOut(false);
-    } catch (const std::exception &error) {
-        qWarning("Tavorn: no se pudo cerrar la sesión: %s", error.what());
-    }
-}
-
 } // namespace
 
 SignedInFooter::SignedInFooter(AppState &state, bool centered, QWidget *parent) : QWidget(parent), m_state(state)
@@ -80,7 +70,8 @@ SignedInFooter::SignedInFooter(AppState &state, bool centered, QWidget *parent) 
     auto *signOut = new StyledButton(LinkButtonStyle(), u"Cerrar sesión"_s);
     signOut->setObjectName(u"signOut"_s);
     signOut->setToolTip(u"Sal de esta cuenta para entrar con otra"_s);
-    connect(signOut, &QAbstractButton::clicked, this, [this] { signOutFromFooter(&m_state); });
+    connect(signOut, &QAbstractButton::clicked, this,
+            [this] { startDetached(&m_state, m_state.signOut(false), logFailure(u"no se pudo cerrar la sesión"_s)); });
     followTheme(this, [signedInAs, signOut] {
         signedInAs->setFont(Theme::font(12));
         signOut->setFont(Theme::font(12));

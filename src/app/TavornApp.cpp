@@ -6,41 +6,16 @@
 #include "app/Updates.h"
 #include "backend/TestBuild.h"
 #include "home/VisitsState.h"
+#include "platform/DetachedTask.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SingleInstance.h"
 #include "ui/style/ThemeApplier.h"
 
 #include <QGuiApplication>
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
-
-namespace {
-
-// Runs `state.start()` for the window: nobody awaits it.
-QCoro::Task<void> startSession(AppState *state)
-{
-    QPointer<AppState> guard(state);
-    try {
-        co_await guard->start();
-    } catch (const std::exception &error) {
-        qWarning("Tavorn: el inicio de la sesión ha fallado: %s", error.what());
-    }
-}
-
-QCoro::Task<void> handleUrl(AppState *state, QString url)
-{
-    QPointer<AppState> guard(state);
-    try {
-        co_await guard->handle(url);
-    } catch (const std::exception &error) {
-        qWarning("Tavorn: no se pudo abrir un enlace: %s", error.what());
-    }
-}
-
-} // namespace
 
 TavornApp::TavornApp(SingleInstance &instance, QStringList arguments, std::unique_ptr<AppState> state,
                      std::unique_ptr<NotificationCenter> notifications, QObject *parent)
@@ -112,7 +87,7 @@ void TavornApp::windowShown()
     m_delegate->setState(m_state.get());
     if (m_state->visits().notificationsEnabled())
         m_notifications->requestAuthorization();
-    startSession(m_state.get());
+    startDetached(m_state.get(), m_state->start(), logFailure(u"el inicio de la sesión ha fallado"_s));
     const QStringList pending = std::exchange(m_pendingUrls, {});
     for (const QString &url : pending)
         open(url);
@@ -125,7 +100,7 @@ void TavornApp::open(const QString &url)
         return;
     }
     Q_EMIT urlOpened(url);
-    handleUrl(m_state.get(), url);
+    startDetached(m_state.get(), m_state->handle(url), logFailure(u"no se pudo abrir un enlace"_s));
 }
 
 } // namespace tavorn

@@ -1,5 +1,9 @@
 #include "backend/SyncTriggers.h"
 
+#include "platform/DetachedTask.h"
+
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 SyncTriggers::SyncTriggers(Action action, std::unique_ptr<NetworkMonitor> monitor, ActivationMonitor &activation,
@@ -39,8 +43,8 @@ void SyncTriggers::pathReported(bool online)
 
 void SyncTriggers::run()
 {
-    // Kept alive by the coroutine frame, whatever happens to the triggers.
-    [](Action action) -> QCoro::Task<void> { co_await action(); }(m_action);
+    // A copy of the action runs, whatever happens to the triggers meanwhile.
+    startDetached(nullptr, m_action, logFailure(u"una sincronización automática ha fallado"_s));
 }
 
 } // namespace tavorn

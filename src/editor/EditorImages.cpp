@@ -4,6 +4,7 @@
 #include "editor/LinkLabel.h"
 #include "editor/MarkdownEditorController.h"
 #include "editor/text/MarkdownTextEdit.h"
+#include "platform/DetachedTask.h"
 #include "platform/Error.h"
 
 #include <QFileDialog>
@@ -41,7 +42,7 @@ void EditorImages::upload(const QList<ImagePayload> &images)
 {
     setUploadError(std::nullopt);
     setUploading(true);
-    run(QPointer<EditorImages>(this), images);
+    startDetached(this, run(QPointer<EditorImages>(this), images), logFailure(u"la subida de imágenes ha fallado"_s));
 }
 
 QCoro::Task<void> EditorImages::run(QPointer<EditorImages> self, QList<ImagePayload> images)

@@ -1,6 +1,7 @@
 #include "editor/PageEditorView.h"
 
 #include "app/AppState.h"
+#include "app/StateTask.h"
 #include "editor/DocumentColumn.h"
 #include "editor/EditorHeader.h"
 #include "editor/EditorImages.h"
@@ -41,12 +42,6 @@ QCoro::Task<void> flushDraft(QPointer<PageDraft> draft)
     if (draft)
         draft->flush();
     co_return;
-}
-
-QCoro::Task<void> openPage(QPointer<AppState> state, QUuid pageID)
-{
-    if (state)
-        co_await state->open(pageID);
 }
 
 // A bar or panel with a hairline on one edge.
@@ -356,8 +351,10 @@ void PageEditorView::showPageLinks()
 
 void PageEditorView::open(const QUrl &link)
 {
-    if (const auto pageID = PageLink::pageID(link))
-        openPage(QPointer<AppState>(&m_state), *pageID);
+    if (const auto pageID = PageLink::pageID(link)) {
+        AppState &state = m_state; // opening another page deletes this screen
+        startStateTask(state, state.open(*pageID));
+    }
 }
 
 } // namespace tavorn

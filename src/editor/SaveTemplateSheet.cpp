@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "editor/EditorWidgets.h"
+#include "platform/DetachedTask.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -111,7 +114,8 @@ void SaveTemplateSheet::save()
         return;
     m_error->clear();
     setSaving(true);
-    run(QPointer<SaveTemplateSheet>(this), QPointer<AppState>(&m_state), m_page.id, name);
+    startDetached(this, run(QPointer<SaveTemplateSheet>(this), QPointer<AppState>(&m_state), m_page.id, name),
+                  logFailure(u"la plantilla no se pudo guardar"_s));
 }
 
 QCoro::Task<void> SaveTemplateSheet::run(QPointer<SaveTemplateSheet> self, QPointer<AppState> state, QUuid pageID,

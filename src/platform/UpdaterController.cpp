@@ -1,5 +1,7 @@
 #include "platform/UpdaterController.h"
 
+#include "platform/DetachedTask.h"
+
 #include <QCoroNetworkReply>
 #include <QDesktopServices>
 #include <QHostAddress>
@@ -15,6 +17,7 @@ namespace {
 
 constexpr qint64 maxFeedBytes = 1024 * 1024;
 constexpr int feedTimeoutMs = 15000;
+const QString checkFailed = u"la comprobación de actualizaciones ha fallado"_s;
 
 bool isLoopbackHost(const QString &host)
 {
@@ -32,7 +35,7 @@ UpdaterController::UpdaterController(QUrl feed, QString currentVersion, UpdaterU
 {
     m_schedule.setSingleShot(true);
     connect(&m_schedule, &QTimer::timeout, this, [this] {
-        runScheduledCheck();
+        startDetached(this, runScheduledCheck(), logFailure(checkFailed));
         m_schedule.start(m_interval);
     });
 }
@@ -68,7 +71,7 @@ void UpdaterController::startUpdater()
 
 void UpdaterController::checkForUpdates()
 {
-    runCheck(true);
+    startDetached(this, runCheck(true), logFailure(checkFailed));
 }
 
 QCoro::Task<std::optional<AppcastItem>> UpdaterController::fetchNewest(QString *error)

@@ -3,6 +3,7 @@
 #include "ai/AIState.h"
 #include "app/AppState.h"
 #include "platform/Clock.h"
+#include "platform/DetachedTask.h"
 
 #include <QPointer>
 
@@ -16,6 +17,8 @@ QCoro::Task<void> nothing()
 {
     co_return;
 }
+
+const QString reviewFailed = u"la revisión del producto ha fallado"_s;
 
 } // namespace
 
@@ -36,7 +39,8 @@ ReviewTimer::ReviewTimer(AppState &state, ReviewSteps steps, QObject *parent)
     : QObject(parent), m_state(state), m_steps(std::move(steps)), m_timer(state.clock().createTimer())
 {
     m_timer->setSingleShot(true);
-    connect(m_timer.get(), &ClockTimer::timeout, this, [this] { look(m_generation); });
+    connect(m_timer.get(), &ClockTimer::timeout, this,
+            [this] { startDetached(this, look(m_generation), logFailure(reviewFailed)); });
     connect(&state, &AppState::selectedProductIDChanged, this, [this] {
         if (m_running)
             start();
@@ -49,7 +53,7 @@ void ReviewTimer::start()
 {
     m_timer->stop();
     m_running = true;
-    begin(++m_generation);
+    startDetached(this, begin(++m_generation), logFailure(reviewFailed));
 }
 
 void ReviewTimer::stop()

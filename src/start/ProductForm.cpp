@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "model/Slug.h"
+#include "platform/DetachedTask.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
 #include "platform/Uuid.h"
@@ -41,8 +42,9 @@ ProductForm::ProductForm(AppState &state, std::function<void()> onDone, QWidget 
     rowLayout->addWidget(m_create);
     layout->addWidget(row);
     connect(m_name, &QLineEdit::textChanged, this, &ProductForm::refresh);
-    connect(m_name, &QLineEdit::returnPressed, this, [this] { create(); });
-    connect(m_create, &QAbstractButton::clicked, this, [this] { create(); });
+    const auto submit = [this] { startDetached(this, create(), logFailure(u"el producto no se pudo crear"_s)); };
+    connect(m_name, &QLineEdit::returnPressed, this, submit);
+    connect(m_create, &QAbstractButton::clicked, this, submit);
 
     m_errorLabel = new QLabel;
     m_errorLabel->setObjectName(u"productError"_s);

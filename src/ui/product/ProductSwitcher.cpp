@@ -1,6 +1,7 @@
 #include "ui/product/ProductSwitcher.h"
 
 #include "app/AppState.h"
+#include "app/StateTask.h"
 #include "ui/product/ProductBadge.h"
 #include "ui/product/ProductSettingsSheet.h"
 #include "ui/style/AccentButtonStyle.h"
@@ -11,7 +12,6 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/window/SidebarParts.h"
-#include "ui/window/StateTask.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -280,7 +280,8 @@ void ProductSwitcher::buildPanel()
 void ProductSwitcher::select(const QUuid &productID)
 {
     setOpen(false);
-    startStateTask(m_state, [productID](AppState &state) { return state.selectProduct(productID); });
+    AppState &state = m_state; // the new product's views may replace this one
+    startStateTask(state, state.selectProduct(productID));
 }
 
 void ProductSwitcher::edit(const Product &product)

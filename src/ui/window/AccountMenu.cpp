@@ -1,6 +1,7 @@
 #include "ui/window/AccountMenu.h"
 
 #include "app/AppState.h"
+#include "app/StateTask.h"
 #include "home/VisitsState.h"
 #include "platform/Text.h"
 #include "ui/style/Appearance.h"
@@ -8,7 +9,6 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/TextSize.h"
 #include "ui/style/Theme.h"
-#include "ui/window/StateTask.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>
@@ -98,7 +98,7 @@ QMenu *AccountMenu::buildMenu()
 
     menu->addAction(state.email())->setEnabled(false);
     connect(menu->addAction(u"Sincronizar ahora"_s), &QAction::triggered, this,
-            [&state] { startStateTask(state, [](AppState &s) { return s.sync(); }); });
+            [&state] { startStateTask(state, state.sync()); });
     connect(menu->addAction(u"Ajustes de IA…"_s), &QAction::triggered, this,
             [&state] { state.setShowingAISettings(true); });
     connect(menu->addAction(u"Conecta Tavorn con tu IA…"_s), &QAction::triggered, this,
@@ -135,7 +135,7 @@ QMenu *AccountMenu::buildMenu()
     }
     menu->addSeparator();
     connect(menu->addAction(u"Cerrar sesión"_s), &QAction::triggered, this,
-            [&state] { startStateTask(state, [](AppState &s) { return s.signOut(false); }); });
+            [&state] { startStateTask(state, state.signOut(false)); });
     return menu;
 }
 

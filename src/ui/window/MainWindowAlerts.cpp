@@ -1,7 +1,7 @@
 #include "ui/window/MainWindowAlerts.h"
 
 #include "app/AppState.h"
-#include "ui/window/StateTask.h"
+#include "app/StateTask.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -70,7 +70,7 @@ QMessageBox *makeSignOutConfirmation(QWidget *window, AppState &state)
     box->setEscapeButton(cancel);
     // Started once the dialog has been told to close.
     QObject::connect(leave, &QAbstractButton::clicked, &state,
-                     [&state] { startStateTask(state, [](AppState &s) { return s.signOut(true); }); });
+                     [&state] { startStateTask(state, state.signOut(true)); });
     return box;
 }
 

@@ -1,11 +1,11 @@
 #include "ui/window/MainWindowSheets.h"
 
 #include "app/AppState.h"
+#include "app/StateTask.h"
 #include "ui/window/MainView.h"
 #include "ui/window/MainWindowAlerts.h"
 #include "ui/window/SheetPresenter.h"
 #include "ui/window/SheetViews.h"
-#include "ui/window/StateTask.h"
 
 #include <QMessageBox>
 
@@ -156,7 +156,7 @@ SheetPresenter *attach(const SheetHost &host, const SheetRow &row)
 void pageSearchSelected(AppState &state, const PageSummary &page)
 {
     state.setShowingSearch(false);
-    startStateTask(state, [id = page.id](AppState &s) { return s.open(id); });
+    startStateTask(state, state.open(page.id));
 }
 
 void pageSearchCancelled(AppState &state)

@@ -1,6 +1,7 @@
 #include "ui/window/NewPageMenu.h"
 
 #include "app/AppState.h"
+#include "app/StateTask.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/Popover.h"
@@ -11,7 +12,6 @@
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
 #include "ui/window/MainWindowAlerts.h"
-#include "ui/window/StateTask.h"
 #include "ui/window/TemplateRow.h"
 
 #include <QHBoxLayout>
@@ -261,9 +261,8 @@ void NewPageMenu::askToDelete(const PageTemplate &pageTemplate)
     QPushButton *cancel = box->addButton(u"Cancelar"_s, QMessageBox::RejectRole);
     box->setEscapeButton(cancel);
     box->setWindowModality(Qt::WindowModal);
-    connect(remove, &QAbstractButton::clicked, this, [this, id = pageTemplate.id] {
-        startStateTask(m_state, [id](AppState &s) { return s.deleteTemplate(id); });
-    });
+    connect(remove, &QAbstractButton::clicked, this,
+            [this, id = pageTemplate.id] { startStateTask(m_state, m_state.deleteTemplate(id)); });
     // Whichever way it closes, nothing waits for deletion any more.
     connect(box, &QDialog::finished, this, [this, box] {
         m_toDelete.reset();

@@ -2,11 +2,11 @@
 
 #include "ai/AIState.h"
 #include "app/AppState.h"
+#include "app/StateTask.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
-#include "ui/window/StateTask.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -146,8 +146,7 @@ SyncStatusView::SyncStatusView(AppState &state, bool compact, QWidget *parent)
         });
     }
 
-    connect(m_button, &QAbstractButton::clicked, this,
-            [this] { startStateTask(m_state, [](AppState &s) { return s.sync(); }); });
+    connect(m_button, &QAbstractButton::clicked, this, [this] { startStateTask(m_state, m_state.sync()); });
     connect(&state, &AppState::syncStatusChanged, this, &SyncStatusView::refresh);
     connect(&state, &AppState::storeChanged, this, &SyncStatusView::refresh);
     connect(&state, &AppState::storePagesChanged, this, &SyncStatusView::refresh);
