@@ -1,8 +1,7 @@
 #include "app/LoginView.h"
 
-#include "app/AppState.h"
 #include "app/LoginButtonStyle.h"
-#include "backend/SupabaseError.h"
+#include "platform/DetachedTask.h"
 #include "ui/style/AppIcon.h"
 #include "ui/style/CenteredCard.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -17,7 +16,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -103,7 +101,7 @@ protected:
 
 } // namespace
 
-LoginView::LoginView(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
+LoginView::LoginView(AppState &state, QWidget *parent) : QWidget(parent), m_model(new LoginViewModel(state, this))
 {
     auto *content = new QWidget;
     auto *stack = column(content, 20);
@@ -125,7 +123,7 @@ LoginView::LoginView(AppState &state, QWidget *parent) : QWidget(parent), m_stat
     auto *layout = column(this, 0);
     layout->addWidget(new CenteredCard(false, content));
 
-    connect(&m_state, &AppState::errorMessageChanged, this, &LoginView::refresh);
+    connect(m_model, &LoginViewModel::changed, this, &LoginView::refresh);
     followTheme(this, [this] { refresh(); });
 }
 
@@ -186,7 +184,7 @@ QWidget *LoginView::passwordStep()
     faceRow->addWidget(themedLabel(u"Continuar con GitHub"_s, 13, QFont::DemiBold, Theme::textStrong));
     faceRow->addStretch();
     faceLayout->addWidget(face);
-    connect(m_gitHub, &QAbstractButton::clicked, this, &LoginView::openGitHub);
+    connect(m_gitHub, &QAbstractButton::clicked, m_model, &LoginViewModel::openGitHub);
     providers->addWidget(m_gitHub);
     auto *divider = new QWidget;
     auto *dividerRow = new QHBoxLayout(divider);
@@ -203,18 +201,13 @@ QWidget *LoginView::passwordStep()
     m_email = largeField(u"tu@correo.es"_s, u"email"_s);
     m_password = largeField(QString(), u"password"_s);
     m_password->setEchoMode(QLineEdit::Password);
-    connect(m_email, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_form.email = text;
-        refresh();
-    });
-    connect(m_password, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_form.password = text;
-        refresh();
-    });
-    connect(m_email, &QLineEdit::returnPressed, this, [this] { submit(); });
-    connect(m_password, &QLineEdit::returnPressed, this, [this] { submit(); });
+    connect(m_email, &QLineEdit::textChanged, m_model, &LoginViewModel::setEmail);
+    connect(m_password, &QLineEdit::textChanged, m_model, &LoginViewModel::setPassword);
+    const auto submit = [this] { run(m_model->submit()); };
+    connect(m_email, &QLineEdit::returnPressed, this, submit);
+    connect(m_password, &QLineEdit::returnPressed, this, submit);
     m_submit = loginButton(u"submit"_s, &m_submitLabel, &m_submitSpinner);
-    connect(m_submit, &QAbstractButton::clicked, this, [this] { submit(); });
+    connect(m_submit, &QAbstractButton::clicked, this, submit);
     formLayout->addWidget(m_email);
     formLayout->addWidget(m_password);
     formLayout->addWidget(m_submit);
@@ -225,11 +218,11 @@ QWidget *LoginView::passwordStep()
     linksRow->setSpacing(4);
     m_question = themedLabel(QString(), 12, QFont::Normal, Theme::textMuted);
     m_toggle = linkButton(QString(), QString(), u"toggleCreating"_s);
-    connect(m_toggle, &QAbstractButton::clicked, this, &LoginView::toggleCreating);
+    connect(m_toggle, &QAbstractButton::clicked, m_model, &LoginViewModel::toggleCreating);
     m_sendLink
         = linkButton(u"Entrar con un enlace"_s,
                      u"Sin contraseña: te enviamos un correo para entrar. Sirve si la has olvidado"_s, u"sendLink"_s);
-    connect(m_sendLink, &QAbstractButton::clicked, this, [this] { send(); });
+    connect(m_sendLink, &QAbstractButton::clicked, this, [this] { run(m_model->send()); });
     linksRow->addWidget(m_question);
     linksRow->addWidget(m_toggle);
     linksRow->addStretch();
@@ -256,23 +249,24 @@ QWidget *LoginView::codeStep()
         code->setFont(mono);
     });
     m_code->setMinimumHeight(36);
-    connect(m_code, &QLineEdit::textChanged, this, &LoginView::codeEdited);
-    connect(m_code, &QLineEdit::returnPressed, this, [this] { verify(); });
+    connect(m_code, &QLineEdit::textChanged, m_model, &LoginViewModel::setCode);
+    const auto verify = [this] { run(m_model->verify()); };
+    connect(m_code, &QLineEdit::returnPressed, this, verify);
     layout->addWidget(m_code);
 
     QLabel *verifyLabel = nullptr;
     m_verify = loginButton(u"verify"_s, &verifyLabel, &m_verifySpinner);
     verifyLabel->setText(u"Entrar"_s);
     layout->addWidget(m_verify);
-    connect(m_verify, &QAbstractButton::clicked, this, [this] { verify(); });
+    connect(m_verify, &QAbstractButton::clicked, this, verify);
 
     auto *links = new QWidget;
     auto *row = new QHBoxLayout(links);
     row->setContentsMargins(0, 0, 0, 0);
     StyledButton *other = linkButton(u"Usar otro correo"_s, QString(), u"useOtherEmail"_s);
-    connect(other, &QAbstractButton::clicked, this, &LoginView::useOtherEmail);
+    connect(other, &QAbstractButton::clicked, m_model, &LoginViewModel::useOtherEmail);
     m_resend = linkButton(u"Reenviar el correo"_s, QString(), u"resend"_s);
-    connect(m_resend, &QAbstractButton::clicked, this, [this] { send(); });
+    connect(m_resend, &QAbstractButton::clicked, this, [this] { run(m_model->send()); });
     row->addWidget(other);
     row->addStretch();
     row->addWidget(m_resend);
@@ -283,43 +277,45 @@ QWidget *LoginView::codeStep()
 void LoginView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    loadProviders();
+    run(m_model->loadProviders());
 }
 
 void LoginView::refresh()
 {
-    m_title->setText(m_form.title());
-    m_providers->setVisible(m_form.showsGitHub());
-    m_gitHub->setEnabled(!m_form.working);
-    m_password->setPlaceholderText(m_form.passwordPlaceholder());
-    m_submit->setEnabled(m_form.canSubmit());
-    m_submit->setToolTip(m_form.submitToolTip());
-    m_submitLabel->setText(m_form.submitLabel());
-    m_submitSpinner->setVisible(m_form.working);
-    m_question->setText(m_form.creating ? u"¿Ya tienes cuenta?"_s : u"¿No tienes cuenta?"_s);
-    m_toggle->setText(m_form.creating ? u"Entra"_s : u"Créala"_s);
-    m_toggle->setToolTip(m_form.creating ? u"Volver a entrar con una cuenta que ya tienes"_s
-                                         : u"Crear una cuenta nueva con correo y contraseña"_s);
-    m_sendLink->setVisible(!m_form.creating);
-    m_sendLink->setEnabled(m_form.email.contains(u'@') && !m_form.sending);
+    const LoginForm &form = m_model->form();
+    m_title->setText(form.title());
+    m_providers->setVisible(form.showsGitHub());
+    m_gitHub->setEnabled(!form.working);
+    m_password->setPlaceholderText(form.passwordPlaceholder());
+    m_submit->setEnabled(form.canSubmit());
+    m_submit->setToolTip(form.submitToolTip());
+    m_submitLabel->setText(form.submitLabel());
+    m_submitSpinner->setVisible(form.working);
+    m_question->setText(form.creating ? u"¿Ya tienes cuenta?"_s : u"¿No tienes cuenta?"_s);
+    m_toggle->setText(form.creating ? u"Entra"_s : u"Créala"_s);
+    m_toggle->setToolTip(form.creating ? u"Volver a entrar con una cuenta que ya tienes"_s
+                                       : u"Crear una cuenta nueva con correo y contraseña"_s);
+    m_sendLink->setVisible(!form.creating);
+    m_sendLink->setEnabled(form.canSendLink());
 
-    const bool codeStep = m_form.showsCodeStep();
+    const bool codeStep = form.showsCodeStep();
     m_steps->setCurrentIndex(codeStep ? 1 : 0);
     if (codeStep) {
         m_explanation->setText(
             u"Te hemos enviado un correo a <b>%1</b>. Escribe el código de 6 dígitos o abre el enlace en "
-            "este Mac."_s.arg(m_form.sentTo->toHtmlEscaped()));
-        if (m_code->text() != m_form.code)
-            m_code->setText(m_form.code);
-        m_verify->setEnabled(m_form.code.size() == LoginForm::codeLength && !m_form.verifying);
-        m_verifySpinner->setVisible(m_form.verifying);
-        m_resend->setEnabled(!m_form.sending);
+            "este Mac."_s.arg(form.sentTo->toHtmlEscaped()));
+        // Shows the kept digits; comes back through setCode once more.
+        if (m_code->text() != form.code)
+            m_code->setText(form.code);
+        m_verify->setEnabled(form.canVerify());
+        m_verifySpinner->setVisible(form.verifying);
+        m_resend->setEnabled(form.canSendLink());
         if (!m_codeStepShown)
             m_code->setFocus();
     }
     m_codeStepShown = codeStep;
 
-    const auto message = m_form.message(m_state.errorMessage());
+    const auto message = m_model->message();
     m_message->setVisible(message.has_value());
     if (message) {
         m_message->setText(message->text);
@@ -327,166 +323,9 @@ void LoginView::refresh()
     }
 }
 
-void LoginView::toggleCreating()
+void LoginView::run(QCoro::Task<void> flow)
 {
-    m_form.creating = !m_form.creating;
-    m_form.error.reset();
-    m_form.notice.reset();
-    refresh();
-}
-
-void LoginView::useOtherEmail()
-{
-    m_form.sentTo.reset();
-    m_form.code.clear();
-    m_form.error.reset();
-    refresh();
-}
-
-void LoginView::openGitHub()
-{
-    m_form.error.reset();
-    m_state.signInWithGitHub();
-    m_form.notice = LoginForm::gitHubNotice;
-    refresh();
-}
-
-void LoginView::codeEdited(const QString &text)
-{
-    const QString kept = LoginForm::filteredCode(text);
-    if (kept != text) {
-        m_code->setText(kept); // comes back here once more with the kept text
-        return;
-    }
-    m_form.code = kept;
-    refresh();
-    if (kept.size() == LoginForm::codeLength)
-        verify();
-}
-
-void LoginView::beginSignIn()
-{
-    m_form.error.reset();
-    m_state.setErrorMessage(std::nullopt);
-}
-
-void LoginView::reportSignInFailure(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-        m_form.error = LoginForm::signInFailure(error);
-    } catch (...) {
-        m_form.error = LoginForm::noConnection;
-    }
-}
-
-QCoro::Task<void> LoginView::loadProviders()
-{
-    QPointer<LoginView> self(this);
-    AppState *state = &m_state;
-    const QSet<QString> providers = co_await state->enabledSignInProviders();
-    if (!self)
-        co_return;
-    m_form.providers = providers;
-    refresh();
-}
-
-QCoro::Task<void> LoginView::submit()
-{
-    QPointer<LoginView> self(this);
-    if (!m_form.canSubmit())
-        co_return;
-    const QString address = m_form.submittedAddress();
-    const QString password = m_form.password;
-    const bool creating = m_form.creating;
-    m_form.working = true;
-    m_form.notice.reset();
-    beginSignIn();
-    refresh();
-    AppState *state = &m_state;
-    std::exception_ptr failure;
-    bool waitsForConfirmation = false;
-    try {
-        if (creating)
-            waitsForConfirmation = !(co_await state->signUp(address, password));
-        else
-            co_await state->signIn(address, password);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_form.working = false;
-    if (waitsForConfirmation) {
-        m_form.notice = LoginForm::confirmationNotice(address);
-        m_form.creating = false;
-    }
-    if (failure)
-        reportSignInFailure(failure);
-    refresh();
-}
-
-QCoro::Task<void> LoginView::send()
-{
-    QPointer<LoginView> self(this);
-    const QString address = m_form.linkAddress();
-    if (!address.contains(u'@') || m_form.sending)
-        co_return;
-    m_form.sending = true;
-    m_form.error.reset();
-    m_state.setErrorMessage(std::nullopt);
-    refresh();
-    AppState *state = &m_state;
-    std::optional<QString> failure;
-    try {
-        co_await state->sendMagicLink(address);
-    } catch (const std::exception &error) {
-        failure = LoginForm::sendFailure(error);
-    } catch (...) {
-        failure = LoginForm::noConnection;
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        m_form.error = failure;
-    else
-        m_form.sentTo = address;
-    m_form.sending = false;
-    refresh();
-}
-
-QCoro::Task<void> LoginView::verify()
-{
-    QPointer<LoginView> self(this);
-    if (!m_form.canVerify())
-        co_return;
-    m_form.verifying = true;
-    beginSignIn();
-    refresh();
-    AppState *state = &m_state;
-    const QString address = *m_form.sentTo;
-    const QString code = m_form.code;
-    std::exception_ptr failure;
-    bool refused = false;
-    try {
-        co_await state->verifyEmailCode(address, code);
-    } catch (const SupabaseError &error) {
-        refused = error.kind() == SupabaseError::Case::http && (error.status() == 400 || error.status() == 403);
-        failure = refused
-            ? std::make_exception_ptr(SupabaseError::http(error.status(), std::nullopt, LoginForm::invalidCode))
-            : std::current_exception();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (refused)
-        m_form.code.clear();
-    m_form.verifying = false;
-    if (failure)
-        reportSignInFailure(failure);
-    refresh();
+    startDetached(this, std::move(flow), logFailure(u"el inicio de sesión ha fallado"_s));
 }
 
 } // namespace tavorn

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "app/LoginForm.h"
+#include "app/LoginViewModel.h"
 
 #include <QCoroTask>
 #include <QWidget>
-
-#include <exception>
 
 class QLabel;
 class QLineEdit;
@@ -19,15 +17,16 @@ class StyledButton;
 
 // The screen of a signed-out user: e-mail and password (signing in or
 // creating the account), an e-mailed link with a 6-digit code, and GitHub in
-// the browser when the backend offers it. A successful sign-in needs nothing
-// here: AppState::start() changes the phase and the root view moves on.
+// the browser when the backend offers it. It draws its LoginViewModel and
+// forwards input to it. A successful sign-in needs nothing here:
+// AppState::start() changes the phase and the root view moves on.
 class LoginView final : public QWidget
 {
     Q_OBJECT
 public:
     explicit LoginView(AppState &state, QWidget *parent = nullptr);
 
-    const LoginForm &form() const { return m_form; }
+    const LoginViewModel &model() const { return *m_model; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -39,21 +38,10 @@ private:
     QWidget *line();
 
     void refresh();
-    void toggleCreating();
-    void useOtherEmail();
-    void openGitHub();
-    void codeEdited(const QString &text);
+    // Starts one of the model's flows; nobody awaits it.
+    void run(QCoro::Task<void> flow);
 
-    QCoro::Task<void> loadProviders();
-    QCoro::Task<void> submit();
-    QCoro::Task<void> send();
-    QCoro::Task<void> verify();
-    // Before a sign-in request: the screen's and the state's errors go.
-    void beginSignIn();
-    void reportSignInFailure(const std::exception_ptr &failure);
-
-    AppState &m_state;
-    LoginForm m_form;
+    LoginViewModel *m_model;
     bool m_codeStepShown = false;
 
     QLabel *m_title = nullptr;

@@ -150,7 +150,7 @@ private Q_SLOTS:
         f.start();
         QTRY_VERIFY(f.root->findChild<LoginView *>());
         // The backend's answer is in once the form knows its e-mail sign-in.
-        QTRY_VERIFY(f.root->findChild<LoginView *>()->form().providers.contains(u"email"_s));
+        QTRY_VERIFY(f.root->findChild<LoginView *>()->model().form().providers.contains(u"email"_s));
         QVERIFY(!f.find<QAbstractButton>(u"github"_s));
 
         f.backend.enableProvider(u"github"_s);

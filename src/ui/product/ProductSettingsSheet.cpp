@@ -1,7 +1,6 @@
 #include "ui/product/ProductSettingsSheet.h"
 
-#include "app/AppState.h"
-#include "platform/Text.h"
+#include "platform/DetachedTask.h"
 #include "ui/product/ProductLogoField.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
@@ -18,51 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
-
-namespace ProductSettings {
-
-QString docsAddress(const Product &product)
-{
-    return product.slug + u'.' + docsDomain;
-}
-
-QString trimmedName(const QString &name)
-{
-    return Text::trimWhitespace(name);
-}
-
-bool canSave(const Product &product, const QString &name, const QString &icon, const PendingLogo &newLogo, bool saving)
-{
-    const QString trimmed = trimmedName(name);
-    if (trimmed.isEmpty() || Text::graphemeCount(trimmed) > 80 || saving)
-        return false;
-    return trimmed != product.name || icon != product.icon || !newLogo.isNoChange();
-}
-
-bool showsUseInitial(const Product &product, const QString &icon, const PendingLogo &newLogo)
-{
-    return !icon.isEmpty() && !newLogo.showsLogo(product.logoURL.has_value());
-}
-
-QString deleteTitle(const Product &product)
-{
-    return u"¿Borrar «"_s + product.name + u"»?"_s;
-}
-
-QString deleteButtonLabel(int pageCount)
-{
-    return u"Borrar producto y "_s + (pageCount == 1 ? u"su página"_s : u"sus %1 páginas"_s.arg(pageCount));
-}
-
-int pageCount(const AppState &state, const QUuid &productID)
-{
-    int count = 0;
-    for (const PageSummary &page : state.allPages())
-        count += page.productID == productID ? 1 : 0;
-    return count;
-}
-
-} // namespace ProductSettings
 
 namespace {
 
@@ -87,7 +41,7 @@ QFont blockLabelFont()
 } // namespace
 
 ProductSettingsSheet::ProductSettingsSheet(AppState &state, const Product &product, QWidget *parent)
-    : QDialog(parent), m_state(state), m_product(product), m_icon(product.icon)
+    : QDialog(parent), m_model(new ProductSettingsModel(state, product, this))
 {
     setWindowTitle(u"Ajustes del producto"_s);
     setFixedWidth(440);
@@ -109,26 +63,23 @@ ProductSettingsSheet::ProductSettingsSheet(AppState &state, const Product &produ
     nameBlock->addWidget(label(u"Nombre"_s, blockLabelFont(), Theme::text, this));
     m_nameField = new QLineEdit(product.name, this);
     m_nameField->setPlaceholderText(u"Mi app"_s);
-    connect(m_nameField, &QLineEdit::textChanged, this, &ProductSettingsSheet::refresh);
+    connect(m_nameField, &QLineEdit::textChanged, m_model, &ProductSettingsModel::setName);
     nameBlock->addWidget(m_nameField);
     column->addLayout(nameBlock);
 
     auto *logoBlock = new QVBoxLayout;
     logoBlock->setSpacing(8);
     logoBlock->addWidget(label(u"Logo"_s, blockLabelFont(), Theme::text, this));
-    m_logoField = new ProductLogoField(product.name, m_icon, product.logoURL, this);
-    connect(m_logoField, &ProductLogoField::newLogoChanged, this, &ProductSettingsSheet::refresh);
+    m_logoField = new ProductLogoField(product.name, product.icon, product.logoURL, this);
+    connect(m_logoField, &ProductLogoField::newLogoChanged, this,
+            [this] { m_model->setNewLogo(m_logoField->newLogo()); });
     logoBlock->addWidget(m_logoField);
     m_useInitial = new QPushButton(u"Usar la inicial en vez del emoji"_s, this);
     m_useInitial->setFlat(true);
     m_useInitial->setCursor(Qt::PointingHandCursor);
     m_useInitial->setToolTip(u"Quita el emoji: sin logo, el icono es la inicial del nombre"_s);
     followTheme(m_useInitial, [this] { m_useInitial->setFont(Theme::font(12)); });
-    connect(m_useInitial, &QPushButton::clicked, this, [this] {
-        m_icon.clear();
-        m_logoField->setIcon(m_icon);
-        refresh();
-    });
+    connect(m_useInitial, &QPushButton::clicked, m_model, &ProductSettingsModel::useInitial);
     logoBlock->addWidget(m_useInitial, 0, Qt::AlignLeft);
     column->addLayout(logoBlock);
 
@@ -166,6 +117,8 @@ ProductSettingsSheet::ProductSettingsSheet(AppState &state, const Product &produ
     connect(m_save, &QPushButton::clicked, this, &ProductSettingsSheet::save);
     buttons->addWidget(m_save);
     column->addLayout(buttons);
+    connect(m_model, &ProductSettingsModel::changed, this, &ProductSettingsSheet::refresh);
+    connect(m_model, &ProductSettingsModel::done, this, &QDialog::accept);
     refresh();
 }
 
@@ -176,104 +129,39 @@ QMessageBox *ProductSettingsSheet::deleteConfirmation() const
     return m_confirmation;
 }
 
-QString ProductSettingsSheet::name() const
-{
-    return m_nameField->text();
-}
-
-const PendingLogo &ProductSettingsSheet::newLogo() const
-{
-    return m_logoField->newLogo();
-}
-
 void ProductSettingsSheet::refresh()
 {
-    const QString trimmed = ProductSettings::trimmedName(name());
-    m_logoField->setName(trimmed.isEmpty() ? m_product.name : trimmed);
-    m_useInitial->setVisible(ProductSettings::showsUseInitial(m_product, m_icon, newLogo()));
-    m_errorLabel->setVisible(m_error.has_value());
-    m_errorLabel->setText(m_error.value_or(QString()));
-    m_spinner->setVisible(m_saving);
-    m_save->setEnabled(ProductSettings::canSave(m_product, name(), m_icon, newLogo(), m_saving));
+    m_logoField->setName(m_model->previewName());
+    m_logoField->setIcon(m_model->icon());
+    m_useInitial->setVisible(m_model->showsUseInitial());
+    const std::optional<QString> &error = m_model->error();
+    m_errorLabel->setVisible(error.has_value());
+    m_errorLabel->setText(error.value_or(QString()));
+    m_spinner->setVisible(m_model->isSaving());
+    m_save->setEnabled(m_model->canSave());
 }
 
-void ProductSettingsSheet::begin()
+void ProductSettingsSheet::run(QCoro::Task<void> flow)
 {
-    m_saving = true;
-    m_error.reset();
-    refresh();
-}
-
-void ProductSettingsSheet::fail(const std::exception &error)
-{
-    m_error = QString::fromUtf8(error.what());
-    m_saving = false;
-    refresh();
-    Q_EMIT workEnded();
-}
-
-void ProductSettingsSheet::succeed()
-{
-    QPointer<ProductSettingsSheet> self(this);
-    m_saving = false;
-    Q_EMIT workEnded();
-    // A listener of workEnded may have closed the sheet.
-    if (self)
-        accept();
+    startDetached(this, std::move(flow), logFailure(u"los ajustes del producto no se pudieron guardar"_s));
 }
 
 void ProductSettingsSheet::save()
 {
-    if (!ProductSettings::canSave(m_product, name(), m_icon, newLogo(), m_saving))
-        return;
-    begin();
-    runSave(ProductSettings::trimmedName(name()), m_icon, newLogo());
-}
-
-QCoro::Task<void> ProductSettingsSheet::runSave(QString name, QString icon, PendingLogo newLogo)
-{
-    QPointer<ProductSettingsSheet> self(this);
-    AppState &state = m_state;
-    const Product product = m_product;
-    // The backend calls run to their end even when the sheet has gone.
-    if (name != product.name || icon != product.icon) {
-        try {
-            co_await state.updateProduct(product.id, name, icon);
-        } catch (const std::exception &error) {
-            if (self)
-                self->fail(error);
-            co_return;
-        }
-    }
-    if (!newLogo.isNoChange()) {
-        try {
-            std::optional<QImage> image;
-            if (newLogo.type() == PendingLogo::Case::image)
-                image = newLogo.newImage();
-            co_await state.setProductLogo(product.id, image);
-        } catch (const std::exception &error) {
-            if (self)
-                self->fail(error);
-            co_return;
-        }
-    }
-    if (self)
-        self->succeed();
+    run(m_model->save());
 }
 
 void ProductSettingsSheet::askToDelete()
 {
     if (m_confirmation)
         return;
-    const int pages = ProductSettings::pageCount(m_state, m_product.id);
     // The title is the dialog's text, so it shows wherever the window title does not.
-    const QString title = ProductSettings::deleteTitle(m_product);
+    const QString title = ProductSettings::deleteTitle(m_model->product());
     m_confirmation = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
     m_confirmation->setInformativeText(
         u"Se borra en todos tus Macs, con sus servicios conectados. No se puede deshacer."_s);
     m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *destroy
-        = m_confirmation->addButton(ProductSettings::deleteButtonLabel(pages), QMessageBox::DestructiveRole);
+    QPushButton *destroy = m_confirmation->addButton(m_model->deleteButtonLabel(), QMessageBox::DestructiveRole);
     m_confirmation->addButton(u"Cancelar"_s, QMessageBox::RejectRole);
     connect(destroy, &QPushButton::clicked, this, &ProductSettingsSheet::deleteProduct);
     m_confirmation->open();
@@ -281,22 +169,7 @@ void ProductSettingsSheet::askToDelete()
 
 void ProductSettingsSheet::deleteProduct()
 {
-    begin();
-    runDelete();
-}
-
-QCoro::Task<void> ProductSettingsSheet::runDelete()
-{
-    QPointer<ProductSettingsSheet> self(this);
-    try {
-        co_await m_state.deleteProduct(m_product.id);
-    } catch (const std::exception &error) {
-        if (self)
-            self->fail(error);
-        co_return;
-    }
-    if (self)
-        self->succeed();
+    run(m_model->deleteProduct());
 }
 
 } // namespace tavorn

@@ -194,7 +194,7 @@ private Q_SLOTS:
         sheet.nameField()->setText(u" Alba  "_qs);
         QVERIFY(!sheet.saveButton()->isEnabled());
         sheet.useInitialButton()->click();
-        QVERIFY(sheet.icon().isEmpty());
+        QVERIFY(sheet.model().icon().isEmpty());
         QCOMPARE(sheet.logoField()->badge()->look().content, ProductBadgeLook::Content::letter);
         QVERIFY(sheet.useInitialButton()->isHidden());
         QVERIFY(sheet.saveButton()->isEnabled());

@@ -2,6 +2,7 @@
 
 #include "BackendFixture.h"
 #include "ui/product/ProductLogoField.h"
+#include "ui/product/ProductSettingsModel.h"
 #include "ui/product/ProductSettingsSheet.h"
 
 #include <QLabel>
@@ -25,7 +26,7 @@ QImage picture(int width, int height)
 } // namespace
 
 // "Guardar" writes the name and emoji first and the logo second, each only
-// when changed, and closes only when every write succeeded.
+// when changed, and is done only when every write succeeded.
 class ProductSettingsTest : public QObject
 {
     Q_OBJECT
@@ -33,14 +34,14 @@ class ProductSettingsTest : public QObject
     std::unique_ptr<BackendFixture> f;
     Product product;
 
-    void finish(ProductSettingsSheet &sheet)
+    // Saves, checking that the model is busy meanwhile; true when done.
+    bool save(ProductSettingsModel &model)
     {
-        QSignalSpy ended(&sheet, &ProductSettingsSheet::workEnded);
-        sheet.saveButton()->click();
-        QVERIFY(sheet.isSaving());
-        QVERIFY(!sheet.saveButton()->isEnabled());
-        QVERIFY(ended.wait(10000));
-        QVERIFY(!sheet.isSaving());
+        QSignalSpy done(&model, &ProductSettingsModel::done);
+        auto running = model.save();
+        const bool busy = model.isSaving() && !model.canSave();
+        blockingWait(std::move(running));
+        return busy && !model.isSaving() && done.count() == 1;
     }
 
 private Q_SLOTS:
@@ -55,11 +56,10 @@ private Q_SLOTS:
 
     void onlyTheLogoChangeIsSent()
     {
-        ProductSettingsSheet sheet(*f->state, product);
-        sheet.logoField()->setNewLogo(PendingLogo::image(picture(300, 200)));
+        ProductSettingsModel model(*f->state, product);
+        model.setNewLogo(PendingLogo::image(picture(300, 200)));
         f->backend.clearRequestLog();
-        finish(sheet);
-        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        QVERIFY(save(model));
         QCOMPARE(f->uploads(), 1);
         QCOMPARE(f->requests(u"PATCH"_qs, u"/rest/v1/products"_qs), 1); // the logo address alone
         QVERIFY(f->store().products().first().logoURL);
@@ -68,46 +68,76 @@ private Q_SLOTS:
 
     void anOfflineNameChangeStopsBeforeTheLogo()
     {
-        ProductSettingsSheet sheet(*f->state, product);
-        sheet.nameField()->setText(u"Alba 2"_qs);
-        sheet.logoField()->setNewLogo(PendingLogo::image(picture(64, 64)));
+        ProductSettingsModel model(*f->state, product);
+        model.setName(u"Alba 2"_qs);
+        model.setNewLogo(PendingLogo::image(picture(64, 64)));
         f->backend.faults().dropAlways(u"PATCH /rest/v1/products"_qs);
         f->backend.clearRequestLog();
-        finish(sheet);
-        QCOMPARE(sheet.error(), u"Cambiar un producto necesita conexión a internet."_qs);
-        QCOMPARE(sheet.errorLabel()->text(), *sheet.error());
+        QVERIFY(!save(model));
+        QCOMPARE(model.error(), u"Cambiar un producto necesita conexión a internet."_qs);
         QCOMPARE(f->uploads(), 0);
-        QVERIFY(sheet.saveButton()->isEnabled());
-        QCOMPARE(sheet.result(), 0);
+        QVERIFY(model.canSave());
     }
 
     void aFailedUploadKeepsTheStoredNameAndThePendingLogo()
     {
-        ProductSettingsSheet sheet(*f->state, product);
-        sheet.nameField()->setText(u"  Alba 2 "_qs);
-        sheet.logoField()->setNewLogo(PendingLogo::image(picture(64, 64)));
+        ProductSettingsModel model(*f->state, product);
+        model.setName(u"  Alba 2 "_qs);
+        model.setNewLogo(PendingLogo::image(picture(64, 64)));
         f->backend.faults().failAlways(u"/storage/v1/*"_qs, 500);
-        finish(sheet);
+        QVERIFY(!save(model));
         QCOMPARE(f->store().products().first().name, u"Alba 2"_qs);
-        QVERIFY(sheet.error());
-        QCOMPARE(sheet.newLogo().type(), PendingLogo::Case::image);
+        QVERIFY(model.error());
+        QCOMPARE(model.newLogo().type(), PendingLogo::Case::image);
         QVERIFY(!f->store().products().first().logoURL);
 
         f->backend.faults().clear();
-        finish(sheet);
-        QVERIFY(!sheet.error());
-        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        QVERIFY(save(model));
+        QVERIFY(!model.error());
         QVERIFY(f->store().products().first().logoURL);
     }
 
-    void deletingRemovesTheProductAndCloses()
+    void deletingRemovesTheProduct()
+    {
+        ProductSettingsModel model(*f->state, product);
+        QSignalSpy done(&model, &ProductSettingsModel::done);
+        blockingWait(model.deleteProduct());
+        QCOMPARE(done.count(), 1);
+        QVERIFY(f->store().products().isEmpty());
+    }
+
+    void aSaveOutlivesItsModel()
+    {
+        auto model = std::make_unique<ProductSettingsModel>(*f->state, product);
+        model->setName(u"Alba 2"_qs);
+        f->backend.hold(u"PATCH /rest/v1/products"_qs);
+        auto running = model->save();
+        QTRY_COMPARE(f->backend.heldCount(), 1);
+        model.reset(); // the sheet was closed
+        f->backend.release();
+        blockingWait(std::move(running));
+        QCOMPARE(f->store().products().first().name, u"Alba 2"_qs);
+    }
+
+    void theSheetShowsAFailureAndClosesOnceSaved()
     {
         ProductSettingsSheet sheet(*f->state, product);
-        QSignalSpy ended(&sheet, &ProductSettingsSheet::workEnded);
-        sheet.deleteProduct();
-        QVERIFY(ended.wait(10000));
-        QVERIFY(f->store().products().isEmpty());
+        sheet.nameField()->setText(u"Alba 2"_qs);
+        QCOMPARE(sheet.model().name(), u"Alba 2"_qs);
+        f->backend.faults().dropAlways(u"PATCH /rest/v1/products"_qs);
+        sheet.saveButton()->click();
+        QVERIFY(!sheet.saveButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(sheet.saveButton()->isEnabled(), 10000);
+        QCOMPARE(sheet.errorLabel()->text(), u"Cambiar un producto necesita conexión a internet."_qs);
+        QVERIFY(sheet.errorLabel()->isVisibleTo(&sheet));
+        QCOMPARE(sheet.result(), 0);
+
+        f->backend.faults().clear();
+        QSignalSpy closed(&sheet, &QDialog::finished);
+        sheet.saveButton()->click();
+        QVERIFY(closed.wait(10000));
         QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        QVERIFY(!sheet.errorLabel()->isVisibleTo(&sheet));
     }
 };
 
