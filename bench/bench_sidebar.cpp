@@ -1,0 +1,210 @@
+// The main window shown (offscreen) on a product of 1,000 pages in 20 areas,
+// with one page open in the editor: the main thread's CPU time for one save
+// after a pause in typing, that is the draft's save into the store and all
+// its signals set off (sidebar, switcher, rail, lists, editor, repaint), and
+// then the sync's push writing the accepted copy back. Medians over repeated
+// runs, less the idle cost of the same wait without a save. A retitle, which
+// changes the sidebar's rows, is timed for comparison.
+#include "app/AppState.h"
+#include "backend/LocalStore.h"
+#include "editor/text/MarkdownTextEdit.h"
+#include "platform/Clock.h"
+#include "platform/MemoryKeychain.h"
+#include "platform/UserDefaults.h"
+#include "ui/style/ThemeApplier.h"
+#include "ui/window/MainView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+using namespace tavorn;
+
+namespace {
+
+constexpr int pageCount = 1000;
+constexpr int areaCount = 20;
+constexpr int runs = 21;
+// Long enough for every deferred rebuild, deletion and repaint to run.
+constexpr int settleMs = 60;
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Runs the event loop for a while, asleep whenever nothing is pending.
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The main thread's CPU time of `work` and everything it leaves to the
+// event loop.
+double cpuMsOf(const std::function<void()> &work)
+{
+    const double start = threadCpuMs();
+    work();
+    settle();
+    return threadCpuMs() - start;
+}
+
+QString markdownOfAbout2KB(int n)
+{
+    QString text = u"# Página %1\n\n## Contexto\n\n"_s.arg(n);
+    while (text.size() < 1900)
+        text += u"Los usuarios necesitan exportar sus datos sin perder el formato; "
+                "medimos cuántos lo intentan cada semana. "_s;
+    text += u"\n\n## Preguntas abiertas\n\n- [ ] ¿Qué formato piden más?\n"_s;
+    return text;
+}
+
+LocalPage benchPage(const QUuid &product, int n, const QDateTime &now)
+{
+    static const PageKind kinds[] = {PageKind::spec, PageKind::spec,     PageKind::spec,      PageKind::decision,
+                                     PageKind::doc,  PageKind::decision, PageKind::changelog, PageKind::doc};
+    const PageKind kind = kinds[n % 8];
+    const std::optional<PageStatus> status
+        = kind == PageKind::changelog ? std::optional<PageStatus>(PageStatus::published) : std::nullopt;
+    LocalPage page = LocalPage::newIn(product, std::nullopt, kind, n, status, QUuid::createUuid(), now.addSecs(-n));
+    page.title = kind == PageKind::changelog ? u"Versión 1.%1"_s.arg(n) : u"Página %1"_s.arg(n);
+    page.slug = u"pagina-%1"_s.arg(n);
+    page.content = markdownOfAbout2KB(n);
+    page.number = n;
+    if (kind != PageKind::changelog)
+        page.area = u"Área %1"_s.arg(n % areaCount);
+    page.dirty = false;
+    page.revision = 0;
+    page.serverEditedAt = u"2024-05-01T10:00:00.123456+00:00"_s;
+    return page;
+}
+
+// What the sync's push stores once the backend took the page: the same page,
+// clean, with the backend's edit time.
+LocalPage acceptedCopy(LocalPage page, int run)
+{
+    page.dirty = false;
+    page.serverEditedAt = u"2024-05-01T10:%1:00.000000+00:00"_s.arg(run % 60, 2, 10, QChar(u'0'));
+    return page;
+}
+
+void print(const char *name, double value, const char *unit)
+{
+    std::printf("%s: %.3f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ThemeApplier theme;
+
+    const QUuid userID = QUuid::createUuid();
+    Product product;
+    product.id = QUuid::createUuid();
+    product.workspaceID = userID;
+    product.name = u"Producto"_s;
+    product.slug = u"producto"_s;
+    product.icon = u"🚀"_s;
+    ManualClock clock(QDateTime::currentDateTimeUtc());
+    QUuid openID;
+    {
+        LocalStore store(userID);
+        store.setProducts({product});
+        for (int n = 1; n <= pageCount; ++n) {
+            LocalPage page = benchPage(product.id, n, clock.now());
+            if (n == 1) {
+                // The open page: long enough to scroll.
+                openID = page.id;
+                page.content = page.content.repeated(12);
+            }
+            store.put(page);
+        }
+    }
+
+    UserDefaults defaults(home.path() + u"/config/bench.json"_s);
+    MemoryKeychain keychain;
+    AppState state(nullptr, clock, defaults, keychain);
+    state.setStore(std::make_unique<LocalStore>(userID));
+    state.setSelectedProductID(product.id);
+    state.setPhase(AppState::Phase::ready);
+    state.setSelectedPageID(openID);
+
+    MainView view(state);
+    view.resize(1280, 800);
+    view.show();
+    settle();
+    auto *text = view.findChild<MarkdownTextEdit *>();
+    if (!text || state.pages().size() != pageCount) {
+        std::fprintf(stderr, "the page editor is not shown\n");
+        return 1;
+    }
+
+    QList<double> idle;
+    for (int i = 0; i < runs; ++i)
+        idle.append(cpuMsOf([] {}));
+    const double idleMs = median(idle);
+
+    QList<double> saves;
+    QList<double> pushes;
+    QList<double> totals;
+    for (int run = 0; run < runs; ++run) {
+        // A typed character, then the pause after which the draft saves.
+        QTextCursor cursor(text->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(u"x"_s);
+        settle();
+        const double save = cpuMsOf([&] { clock.advance(std::chrono::milliseconds(600)); }) - idleMs;
+        const LocalPage saved = state.localPage(openID).value();
+        if (!saved.dirty || !saved.content.endsWith(u'x')) {
+            std::fprintf(stderr, "the draft did not save\n");
+            return 1;
+        }
+        const double push = cpuMsOf([&] { state.store()->put(acceptedCopy(saved, run)); }) - idleMs;
+        saves.append(std::max(save, 0.0));
+        pushes.append(std::max(push, 0.0));
+        totals.append(std::max(save + push, 0.0));
+    }
+
+    QList<double> retitles;
+    for (int run = 0; run < runs; ++run) {
+        const QUuid id = state.pages().at(run * 7).id;
+        retitles.append(std::max(
+            cpuMsOf([&] { state.saveLocal(id, u"Página retitulada %1"_s.arg(run), std::nullopt); }) - idleMs, 0.0));
+    }
+
+    print("sidebar_content_save_1000_pages", median(saves), "ms");
+    print("sidebar_push_write_1000_pages", median(pushes), "ms");
+    print("sidebar_content_save_and_push_1000_pages", median(totals), "ms");
+    print("sidebar_retitle_1000_pages", median(retitles), "ms");
+    return 0;
+}
