@@ -4,19 +4,23 @@
 // its signals set off (sidebar, switcher, rail, lists, editor, repaint), and
 // then the sync's push writing the accepted copy back. Medians over repeated
 // runs, less the idle cost of the same wait without a save. A retitle, which
-// changes the sidebar's rows, is timed for comparison.
+// changes the sidebar's rows, is timed for comparison, and so is the page
+// file's atomic write alone, which every write includes.
 #include "app/AppState.h"
+#include "backend/CacheFile.h"
 #include "backend/LocalStore.h"
 #include "editor/text/MarkdownTextEdit.h"
 #include "platform/Clock.h"
 #include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
+#include "platform/Uuid.h"
 #include "ui/style/ThemeApplier.h"
 #include "ui/window/MainView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
@@ -143,7 +147,10 @@ int main(int argc, char *argv[])
         for (int n = 1; n <= pageCount; ++n) {
             LocalPage page = benchPage(product.id, n, clock.now());
             if (n == 1) {
-                // The open page: long enough to scroll.
+                // The open page, long enough to scroll: at some heights just
+                // above the editor's the scroll bar comes and goes and the
+                // text's layout restarts without end, which would swamp
+                // these figures.
                 openID = page.id;
                 page.content = page.content.repeated(12);
             }
@@ -202,9 +209,19 @@ int main(int argc, char *argv[])
             cpuMsOf([&] { state.saveLocal(id, u"Página retitulada %1"_s.arg(run), std::nullopt); }) - idleMs, 0.0));
     }
 
+    QList<double> fileWrites;
+    const QByteArray bytes = QJsonDocument(state.localPage(openID)->toJson()).toJson(QJsonDocument::Compact);
+    const QString file = state.store()->folder() + u"pages/"_s + Uuid::lower(openID) + u".json"_s;
+    for (int run = 0; run < runs; ++run) {
+        const double start = threadCpuMs();
+        CacheFile::write(bytes, file);
+        fileWrites.append(threadCpuMs() - start);
+    }
+
     print("sidebar_content_save_1000_pages", median(saves), "ms");
     print("sidebar_push_write_1000_pages", median(pushes), "ms");
     print("sidebar_content_save_and_push_1000_pages", median(totals), "ms");
     print("sidebar_retitle_1000_pages", median(retitles), "ms");
+    print("sidebar_page_file_write", median(fileWrites), "ms");
     return 0;
 }

@@ -64,12 +64,14 @@ void AppState::setStore(std::unique_ptr<LocalStore> store)
     m_store = std::move(store);
     if (m_store) {
         connect(m_store.get(), &LocalStore::productsChanged, this, &AppState::storeProductsChanged);
+        connect(m_store.get(), &LocalStore::pageListChanged, this, &AppState::storePageListChanged);
         connect(m_store.get(), &LocalStore::pagesChanged, this, &AppState::storePagesChanged);
         connect(m_store.get(), &LocalStore::pendingDeletesChanged, this, &AppState::storePendingDeletesChanged);
         connect(m_store.get(), &LocalStore::templatesChanged, this, &AppState::storeTemplatesChanged);
     }
     Q_EMIT storeChanged();
     Q_EMIT storeProductsChanged();
+    Q_EMIT storePageListChanged();
     Q_EMIT storePagesChanged();
     Q_EMIT storePendingDeletesChanged();
     Q_EMIT storeTemplatesChanged();

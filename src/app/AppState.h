@@ -318,6 +318,9 @@ Q_SIGNALS:
     void emailChanged();
     void storeChanged();
     void storeProductsChanged();
+    // The store's pageListChanged(): views of the page list follow this one;
+    // views that show a page's text or edit time follow storePagesChanged().
+    void storePageListChanged();
     void storePagesChanged();
     void storePendingDeletesChanged();
     void storeTemplatesChanged();

@@ -108,6 +108,20 @@ LoadedPage loadPage(const QString &path)
     return loaded;
 }
 
+// Whether `after` differs from `before` only in its text and the text's
+// stamps; every other field counts, fields added later included.
+bool onlyTextDiffers(const LocalPage &before, const LocalPage &after)
+{
+    LocalPage textOnly = before;
+    textOnly.content = after.content;
+    textOnly.editedAt = after.editedAt;
+    textOnly.serverEditedAt = after.serverEditedAt;
+    textOnly.dirty = after.dirty;
+    textOnly.revision = after.revision;
+    textOnly.writtenBy = after.writtenBy;
+    return textOnly == after;
+}
+
 } // namespace
 
 LocalStore::LocalStore(const QUuid &userID, QObject *parent) : QObject(parent), m_folder(folderFor(userID))
@@ -175,20 +189,28 @@ void LocalStore::setTemplates(const QList<PageTemplate> &list)
     CacheFile::write(encodeList(m_templates), m_folder + u"templates.json"_s);
 }
 
+void LocalStore::signalPagesChanged(bool listChanged)
+{
+    if (listChanged)
+        Q_EMIT pageListChanged();
+    Q_EMIT pagesChanged();
+}
+
 void LocalStore::put(const LocalPage &page)
 {
     const auto existing = m_pages.constFind(page.id);
     if (existing != m_pages.constEnd() && *existing == page)
         return;
+    const bool listChanged = existing == m_pages.constEnd() || !onlyTextDiffers(*existing, page);
     m_pages.insert(page.id, page);
-    Q_EMIT pagesChanged();
+    signalPagesChanged(listChanged);
     CacheFile::write(QJsonDocument(page.toJson()).toJson(QJsonDocument::Compact), pageFile(page.id));
 }
 
 void LocalStore::remove(const QUuid &id)
 {
     m_pages.remove(id);
-    Q_EMIT pagesChanged();
+    signalPagesChanged(true);
     QFile::remove(pageFile(id));
 }
 

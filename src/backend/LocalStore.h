@@ -53,11 +53,18 @@ public:
 
 Q_SIGNALS:
     void productsChanged();
+    // A page was added, removed or changed in any way.
     void pagesChanged();
+    // Sent just before pagesChanged() when the change reaches the page list:
+    // a page added or removed, or a field changed other than its text and
+    // the stamps that go with the text (edit times, dirty, revision, writer).
+    // A save that only changes a page's text leaves it out.
+    void pageListChanged();
     void pendingDeletesChanged();
     void templatesChanged();
 
 private:
+    void signalPagesChanged(bool listChanged);
     QString pageFile(const QUuid &id) const;
     void writeDeletes() const;
     void loadPages();

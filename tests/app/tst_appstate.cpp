@@ -79,11 +79,16 @@ private Q_SLOTS:
         // Views of derived lists follow the store through AppState, also
         // when the store itself is replaced.
         QSignalSpy pages(&f.state, &AppState::storePagesChanged);
+        QSignalSpy list(&f.state, &AppState::storePageListChanged);
         const Product product = f.openWithProduct();
-        f.addPage(product.id, PageKind::doc, u"Guía"_s);
+        const LocalPage guide = f.addPage(product.id, PageKind::doc, u"Guía"_s);
         QCOMPARE(pages.count(), 2);
-        f.state.setStore(nullptr);
+        f.state.saveLocal(guide.id, std::nullopt, u"Texto"_s);
         QCOMPARE(pages.count(), 3);
+        QCOMPARE(list.count(), 2);
+        f.state.setStore(nullptr);
+        QCOMPARE(pages.count(), 4);
+        QCOMPARE(list.count(), 3);
         QVERIFY(f.state.pages().isEmpty());
     }
 

@@ -10,6 +10,9 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 using namespace tavorn;
@@ -78,6 +81,65 @@ struct LogCapture
     ~LogCapture() { qInstallMessageHandler(previous); }
 };
 
+struct PageChange
+{
+    const char *name;
+    bool listChanged;
+    std::function<void(LocalStore &, LocalPage)> apply;
+};
+
+const PageChange pageChanges[] = {
+    {"typed text", false,
+     [](LocalStore &store, LocalPage p) {
+         p.content = u"uno dos"_s;
+         p.editedAt = p.editedAt.addSecs(5);
+         p.dirty = true;
+         p.revision += 1;
+         store.put(p);
+     }},
+    {"the sync's accepted copy", false,
+     [](LocalStore &store, LocalPage p) {
+         p.dirty = false;
+         p.serverEditedAt = u"2024-05-01T10:05:00.000000+00:00"_s;
+         store.put(p);
+     }},
+    {"an agent's text", false,
+     [](LocalStore &store, LocalPage p) {
+         p.content = u"escrito por otro"_s;
+         p.writtenBy = u"Claude"_s;
+         store.put(p);
+     }},
+    {"a new page", true, [](LocalStore &store, LocalPage) { store.put(page(u"Otra"_s)); }},
+    {"a removed page", true, [](LocalStore &store, LocalPage p) { store.remove(p.id); }},
+    {"a retitle", true,
+     [](LocalStore &store, LocalPage p) {
+         p.title = u"Plan nuevo"_s;
+         store.put(p);
+     }},
+    {"a status", true,
+     [](LocalStore &store, LocalPage p) {
+         p.status = PageStatus::build;
+         store.put(p);
+     }},
+    {"an area", true,
+     [](LocalStore &store, LocalPage p) {
+         p.area.reset();
+         store.put(p);
+     }},
+    {"a move", true,
+     [](LocalStore &store, LocalPage p) {
+         p.parentID = QUuid::createUuid();
+         p.position = 4;
+         store.put(p);
+     }},
+    {"a number with the text", true,
+     [](LocalStore &store, LocalPage p) {
+         p.content = u"uno dos"_s;
+         p.number = 7;
+         store.put(p);
+     }},
+};
+
 } // namespace
 
 class LocalStoreTest : public QObject
@@ -141,6 +203,33 @@ private Q_SLOTS:
         store.put(bumped);
         QCOMPARE(pagesSpy.count(), 1);
         QVERIFY(QFileInfo(file).lastModified() > old);
+    }
+
+    // A save of a page's text alone, and the sync's copy of it coming back,
+    // leave the page list be; anything else a list can show reaches it.
+    void aChangeSaysWhetherItReachesThePageList_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("listChanged");
+        for (int i = 0; i < int(std::size(pageChanges)); ++i)
+            QTest::newRow(pageChanges[i].name) << i << pageChanges[i].listChanged;
+    }
+
+    void aChangeSaysWhetherItReachesThePageList()
+    {
+        QFETCH(int, change);
+        QFETCH(bool, listChanged);
+        LocalStore store(userID);
+        LocalPage p = page(u"Plan"_s);
+        p.content = u"uno"_s;
+        p.area = u"Web"_s;
+        p.serverEditedAt = u"2024-05-01T10:00:00.000000+00:00"_s;
+        store.put(p);
+        QSignalSpy list(&store, &LocalStore::pageListChanged);
+        QSignalSpy any(&store, &LocalStore::pagesChanged);
+        pageChanges[change].apply(store, p);
+        QCOMPARE(any.count(), 1);
+        QCOMPARE(list.count(), listChanged ? 1 : 0);
     }
 
     void pageFilesLoadUnderTheIdInside()

@@ -48,6 +48,12 @@ QString rowToolTip(const Product &product, bool selected)
     return selected ? u"Es el producto abierto"_s : u"Abrir "_s + product.name;
 }
 
+Face face(const AppState &state, bool compact)
+{
+    const auto product = state.selectedProduct();
+    return {product, title(product), pageCountLine(int(state.pages().size())), toolTip(product, compact)};
+}
+
 } // namespace ProductSwitcherModel
 
 namespace {
@@ -175,7 +181,7 @@ ProductSwitcher::ProductSwitcher(AppState &state, bool compact, QWidget *parent)
     connect(m_button, &QAbstractButton::clicked, this, [this] { setOpen(!isOpen()); });
     connect(&state, &AppState::selectedProductIDChanged, this, &ProductSwitcher::refresh);
     connect(&state, &AppState::storeProductsChanged, this, &ProductSwitcher::refresh);
-    connect(&state, &AppState::storePagesChanged, this, &ProductSwitcher::refresh);
+    connect(&state, &AppState::storePageListChanged, this, &ProductSwitcher::refresh);
     refresh();
 }
 
@@ -197,13 +203,16 @@ QString ProductSwitcher::countText() const
 
 void ProductSwitcher::refresh()
 {
-    const auto product = m_state.selectedProduct();
-    m_badge->setProduct(product);
+    ProductSwitcherModel::Face next = ProductSwitcherModel::face(m_state, m_compact);
+    if (m_face == next)
+        return;
+    m_face = std::move(next);
+    m_badge->setProduct(m_face->product);
     if (m_title) {
-        m_title->setFullText(titleText());
-        m_count->setText(countText());
+        m_title->setFullText(m_face->title);
+        m_count->setText(m_face->pageCountLine);
     }
-    m_button->setToolTip(ProductSwitcherModel::toolTip(product, m_compact));
+    m_button->setToolTip(m_face->toolTip);
 }
 
 Popover *ProductSwitcher::panel() const

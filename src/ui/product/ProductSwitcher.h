@@ -28,6 +28,18 @@ QString pageCountLine(int pages);
 QString toolTip(const std::optional<Product> &product, bool compact);
 QString rowToolTip(const Product &product, bool selected);
 
+// What the switcher shows; it redraws only when this changes.
+struct Face
+{
+    std::optional<Product> product;
+    QString title;
+    QString pageCountLine;
+    QString toolTip;
+
+    bool operator==(const Face &) const = default;
+};
+Face face(const AppState &state, bool compact);
+
 } // namespace ProductSwitcherModel
 
 // The control at the top of the sidebar that names the product being worked
@@ -81,6 +93,7 @@ private:
     QLabel *m_count = nullptr;
     QPointer<Popover> m_panel;
     QPointer<ProductSettingsSheet> m_settings;
+    std::optional<ProductSwitcherModel::Face> m_face;
 };
 
 } // namespace tavorn

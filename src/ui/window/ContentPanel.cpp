@@ -60,7 +60,7 @@ ContentPanel::ContentPanel(AppState &state, QWidget *parent)
 
     connect(&state, &AppState::selectedPageIDChanged, this, &ContentPanel::refresh);
     connect(&state, &AppState::screenChanged, this, &ContentPanel::refresh);
-    connect(&state, &AppState::storePagesChanged, this, &ContentPanel::refreshPadding);
+    connect(&state, &AppState::storePageListChanged, this, &ContentPanel::refreshPadding);
     connect(&state, &AppState::selectedProductIDChanged, this, &ContentPanel::refreshPadding);
     refresh();
 }

@@ -46,7 +46,7 @@ HomePlaceholder::HomePlaceholder(AppState &state, QWidget *parent)
     : QWidget(parent), m_state(state), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
-    connect(&state, &AppState::storePagesChanged, this, &HomePlaceholder::rebuild);
+    connect(&state, &AppState::storePageListChanged, this, &HomePlaceholder::rebuild);
     connect(&state, &AppState::selectedProductIDChanged, this, &HomePlaceholder::rebuild);
     rebuild();
 }

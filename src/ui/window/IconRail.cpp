@@ -72,6 +72,16 @@ QList<AreaItem> areasMenu(const AppState &state)
     return items;
 }
 
+Rows rows(const AppState &state)
+{
+    Rows result;
+    result.screens = screenButtons(state);
+    result.showsAreasMenu = showsAreasMenu(state);
+    result.areasMenuSelected = areasMenuSelected(state);
+    result.versions = versionsButton(state);
+    return result;
+}
+
 } // namespace IconRailModel
 
 namespace {
@@ -171,6 +181,10 @@ IconRail::IconRail(AppState &state, QWidget *parent) : QWidget(parent), m_state(
 
 void IconRail::refresh()
 {
+    IconRailModel::Rows next = IconRailModel::rows(m_state);
+    if (m_rows == next)
+        return;
+    m_rows = std::move(next);
     // Rows are replaced, not updated: a click that changes the screen may
     // still be running inside the old button.
     while (QLayoutItem *item = m_navigationColumn->takeAt(0)) {
@@ -188,19 +202,19 @@ void IconRail::refresh()
         m_navigationColumn->addWidget(button, 0, Qt::AlignHCenter);
     };
     m_navigationColumn->addSpacing(4);
-    for (const IconRailModel::Button &button : IconRailModel::screenButtons(state))
+    for (const IconRailModel::Button &button : m_rows->screens)
         addButton(button);
-    if (IconRailModel::showsAreasMenu(state)) {
+    if (m_rows->showsAreasMenu) {
         m_navigationColumn->addWidget(divider(m_navigation));
         m_navigationColumn->addSpacing(4);
-        StyledButton *areas = iconButton(LinkButtonStyle(), u"square.grid.2x2"_s, u"Áreas"_s,
-                                         IconRailModel::areasMenuSelected(state), m_navigation);
+        StyledButton *areas
+            = iconButton(LinkButtonStyle(), u"square.grid.2x2"_s, u"Áreas"_s, m_rows->areasMenuSelected, m_navigation);
         connect(areas, &QAbstractButton::clicked, this,
                 [this, areas] { buildAreasMenu()->popup(areas->mapToGlobal(QPoint(areas->width(), 0))); });
         m_navigationColumn->addWidget(areas, 0, Qt::AlignHCenter);
     }
-    if (const auto versions = IconRailModel::versionsButton(state))
-        addButton(*versions);
+    if (m_rows->versions)
+        addButton(*m_rows->versions);
 }
 
 QList<StyledButton *> IconRail::navigationButtons() const

@@ -27,6 +27,8 @@ struct Button
     QString text; // help and accessible name
     AppScreen screen;
     bool selected = false;
+
+    bool operator==(const Button &) const = default;
 };
 // "Resumen", "Ideas", "Tablero" (once the product has pages), "Research".
 QList<Button> screenButtons(const AppState &state);
@@ -44,6 +46,19 @@ struct AreaItem
     std::optional<AppScreen> screen;
 };
 QList<AreaItem> areasMenu(const AppState &state);
+
+// The rail's navigation buttons; the rail rebuilds them only when these
+// differ from those shown. The areas menu is built when it opens.
+struct Rows
+{
+    QList<Button> screens;
+    bool showsAreasMenu = false;
+    bool areasMenuSelected = false;
+    std::optional<Button> versions;
+
+    bool operator==(const Rows &) const = default;
+};
+Rows rows(const AppState &state);
 
 } // namespace IconRailModel
 
@@ -63,6 +78,7 @@ public:
     QList<StyledButton *> navigationButtons() const;
     QMenu *buildAreasMenu();
 
+    // Brings the buttons up to date, rebuilding them when their rows changed.
     void refresh();
 
 private:
@@ -72,6 +88,7 @@ private:
     QVBoxLayout *m_navigationColumn;
     StyledButton *m_search;
     AccountMenu *m_account;
+    std::optional<IconRailModel::Rows> m_rows;
 };
 
 } // namespace tavorn

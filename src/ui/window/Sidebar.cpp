@@ -98,6 +98,19 @@ QLabel *countLabel(int count, QWidget *parent)
     return label(QString::number(count), 12, QFont::Normal, Theme::textFaint, parent);
 }
 
+// The page as stored when its menu opens: a row stays while only fields it
+// does not show change.
+std::function<PageSummary()> storedSummary(AppState &state, const QUuid &id)
+{
+    return [&state, id] {
+        if (const auto page = state.localPage(id))
+            return page->summary();
+        PageSummary gone;
+        gone.id = id;
+        return gone;
+    };
+}
+
 } // namespace
 
 Sidebar::Sidebar(AppState &state, QWidget *parent) : QWidget(parent), m_state(state), m_faces(new QStackedLayout(this))
@@ -158,11 +171,15 @@ Sidebar::Sidebar(AppState &state, QWidget *parent) : QWidget(parent), m_state(st
 
     connect(m_switcher, &ProductSwitcher::newProductRequested, this, &Sidebar::newProductRequested);
     connect(m_rail->switcher(), &ProductSwitcher::newProductRequested, this, &Sidebar::newProductRequested);
+    // A page's text is not in the rows: a save of it alone leaves them be.
     for (auto signal :
-         {&AppState::storeChanged, &AppState::storePagesChanged, &AppState::storeProductsChanged,
+         {&AppState::storeChanged, &AppState::storePageListChanged, &AppState::storeProductsChanged,
           &AppState::selectedProductIDChanged, &AppState::selectedPageIDChanged, &AppState::screenChanged})
         connect(&state, signal, this, &Sidebar::scheduleRefresh);
-    followTheme(this, [this] { scheduleRefresh(); });
+    followTheme(this, [this] {
+        m_restyled = true;
+        scheduleRefresh();
+    });
     refresh();
 }
 
@@ -188,6 +205,12 @@ void Sidebar::scheduleRefresh()
 void Sidebar::refresh()
 {
     m_refreshPending = false;
+    m_rail->refresh();
+    Rows next = rows(m_state, m_expansion);
+    if (m_list && !m_restyled && next == m_rows)
+        return;
+    m_restyled = false;
+    m_rows = std::move(next);
     const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
     // The old rows go later: a click that changed the state may still be
     // running inside one of them.
@@ -198,7 +221,6 @@ void Sidebar::refresh()
     m_list = buildList();
     m_scroll->setWidget(m_list);
     m_scroll->verticalScrollBar()->setValue(scrolled);
-    m_rail->refresh();
 }
 
 QWidget *Sidebar::buildList()
@@ -218,7 +240,7 @@ QWidget *Sidebar::buildList()
 void Sidebar::addScreenEntries(QVBoxLayout *column, QWidget *parent)
 {
     column->addSpacing(8);
-    for (const ScreenEntry &entry : screenEntries(m_state)) {
+    for (const ScreenEntry &entry : m_rows.screens) {
         QHBoxLayout *content = nullptr;
         StyledButton *button = rowButton(entry.selected, 9, 0, parent, &content);
         content->addWidget(column15(new SymbolView(entry.symbol, 12, Theme::textMuted), button));
@@ -252,15 +274,15 @@ QWidget *Sidebar::sectionTitle(const QString &title, QWidget *trailing, QWidget 
 
 void Sidebar::addAreas(QVBoxLayout *column, QWidget *parent)
 {
-    if (!showsAreas(m_state))
+    if (!m_rows.showsAreas)
         return;
     column->addSpacing(8);
     column->addWidget(SidebarParts::hairline(parent));
     column->addSpacing(10);
     column->addWidget(sectionTitle(u"Áreas"_s, new NewAreaButton(m_state), parent));
-    for (const AreaRow &row : areaRows(m_state, m_expansion)) {
+    for (const AreaRow &row : m_rows.areas) {
         column->addWidget(areaRow(row, parent));
-        for (const PageSummary &page : row.pages)
+        for (const PageRow &page : row.pages)
             column->addWidget(pageRow(page, parent));
     }
 }
@@ -303,13 +325,13 @@ QWidget *Sidebar::areaRow(const AreaRow &row, QWidget *parent)
     return box;
 }
 
-QWidget *Sidebar::pageRow(const PageSummary &page, QWidget *parent)
+QWidget *Sidebar::pageRow(const PageRow &page, QWidget *parent)
 {
     QHBoxLayout *content = nullptr;
-    StyledButton *button = rowButton(m_state.selectedPageID() == page.id, 8, 20, parent, &content);
+    StyledButton *button = rowButton(page.selected, 8, 20, parent, &content);
     content->addWidget(new KindIcon(page.kind, 14, button));
-    if (const auto code = page.code(); code && !code->isEmpty()) {
-        auto *codeLabel = label(*code, 11, QFont::Normal, Theme::textFaint, button);
+    if (!page.code.isEmpty()) {
+        auto *codeLabel = label(page.code, 11, QFont::Normal, Theme::textFaint, button);
         followTheme(codeLabel, [codeLabel] {
             QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
             mono.setPixelSize(Theme::s(11));
@@ -319,18 +341,18 @@ QWidget *Sidebar::pageRow(const PageSummary &page, QWidget *parent)
     }
     content->addWidget(rowText(page.title, std::nullopt, button), 1);
     // The AI's comment count of the page goes here once the PM comments exist.
-    button->setToolTip(pageRowHelp(page));
+    button->setToolTip(page.help);
     button->setAccessibleName(page.title);
     AppState &state = m_state;
     const QUuid id = page.id;
     connect(button, &QAbstractButton::clicked, &state, [&state, id] { state.setSelectedPageID(id); });
-    PageContextMenu::attach(button, state, [page] { return page; });
+    PageContextMenu::attach(button, state, storedSummary(state, id));
     return button;
 }
 
 void Sidebar::addVersions(QVBoxLayout *column, QWidget *parent)
 {
-    const Versions shown = versions(m_state, m_expansion);
+    const VersionRows &shown = m_rows.versions;
     if (shown.total == 0)
         return;
     AppState &state = m_state;
@@ -342,9 +364,9 @@ void Sidebar::addVersions(QVBoxLayout *column, QWidget *parent)
         });
     }
     column->addWidget(sectionTitle(u"Versiones"_s, plus, parent));
-    for (const PageSummary &page : shown.current)
-        column->addWidget(versionRow(page, shown.liveID, parent));
-    if (shown.older.isEmpty())
+    for (const VersionRow &version : shown.current)
+        column->addWidget(versionRow(version, parent));
+    if (shown.olderCount == 0)
         return;
 
     QHBoxLayout *content = nullptr;
@@ -352,7 +374,7 @@ void Sidebar::addVersions(QVBoxLayout *column, QWidget *parent)
     content->addWidget(
         column15(new SymbolView(shown.olderOpen ? u"chevron.down"_s : u"chevron.right"_s, 9, Theme::textFaint), older));
     content->addWidget(rowText(u"Anteriores"_s, Theme::textMuted, older), 1);
-    content->addWidget(countLabel(int(shown.older.size()), older));
+    content->addWidget(countLabel(shown.olderCount, older));
     older->setToolTip(olderHelp(shown.olderOpen));
     older->setAccessibleName(u"Anteriores"_s);
     connect(older, &QAbstractButton::clicked, this, [this] {
@@ -360,11 +382,11 @@ void Sidebar::addVersions(QVBoxLayout *column, QWidget *parent)
         scheduleRefresh();
     });
     column->addWidget(older);
-    for (const PageSummary &page : shown.olderShown)
-        column->addWidget(versionRow(page, shown.liveID, parent));
+    for (const VersionRow &version : shown.olderShown)
+        column->addWidget(versionRow(version, parent));
     if (shown.showsAll) {
         const AppScreen all = AppScreen::kind(PageKind::changelog);
-        StyledButton *button = rowButton(isScreen(state, all), 9, 0, parent, &content);
+        StyledButton *button = rowButton(shown.allSelected, 9, 0, parent, &content);
         content->addWidget(column15(nullptr, button));
         const QString text = u"Ver todas (%1)"_s.arg(shown.total);
         content->addWidget(rowText(text, Theme::textMuted, button), 1);
@@ -375,21 +397,20 @@ void Sidebar::addVersions(QVBoxLayout *column, QWidget *parent)
     }
 }
 
-QWidget *Sidebar::versionRow(const PageSummary &page, const std::optional<QUuid> &liveID, QWidget *parent)
+QWidget *Sidebar::versionRow(const VersionRow &version, QWidget *parent)
 {
     QHBoxLayout *content = nullptr;
-    StyledButton *button = rowButton(m_state.selectedPageID() == page.id, 9, 0, parent, &content);
-    content->addWidget(column15(new Dot(versionDot(page, liveID), nullptr), button));
-    content->addWidget(rowText(versionTitle(page), std::nullopt, button), 1);
-    const QString note = versionNote(page, liveID);
-    if (!note.isEmpty())
-        content->addWidget(label(note, 12, QFont::Normal, Theme::textFaint, button));
-    button->setToolTip(versionHelp(page));
-    button->setAccessibleName(versionTitle(page));
+    StyledButton *button = rowButton(version.selected, 9, 0, parent, &content);
+    content->addWidget(column15(new Dot(version.dot, nullptr), button));
+    content->addWidget(rowText(version.title, std::nullopt, button), 1);
+    if (!version.note.isEmpty())
+        content->addWidget(label(version.note, 12, QFont::Normal, Theme::textFaint, button));
+    button->setToolTip(version.help);
+    button->setAccessibleName(version.title);
     AppState &state = m_state;
-    const QUuid id = page.id;
+    const QUuid id = version.id;
     connect(button, &QAbstractButton::clicked, &state, [&state, id] { state.setSelectedPageID(id); });
-    PageContextMenu::attach(button, state, [page] { return page; });
+    PageContextMenu::attach(button, state, storedSummary(state, id));
     return button;
 }
 

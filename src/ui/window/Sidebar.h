@@ -18,8 +18,10 @@ class SidebarFooter;
 // The left column of the main window: the update button, the product row,
 // the screens, the areas with their pages and the versions, the design and
 // production blocks and the footer; or, as the icon rail, the same
-// navigation in icons. Every row is derived from AppState at each redraw;
-// the sidebar keeps only which rows the user opened by hand.
+// navigation in icons. The rows are derived from AppState after each change
+// of the page list, the products, the selection or the screen, and the
+// widgets are rebuilt only when the rows differ from those shown; the
+// sidebar keeps only which rows the user opened by hand.
 class Sidebar final : public QWidget
 {
     Q_OBJECT
@@ -33,8 +35,8 @@ public:
     void setFace(Face face);
 
     const SidebarExpansion &expansion() const { return m_expansion; }
-    // Rebuilds the rows now (they follow the state on their own, a moment
-    // after each change).
+    // Brings the rows up to date now, rebuilding them when they changed
+    // (they follow the state on their own, a moment after each change).
     void refresh();
 
     ProductSwitcher *switcher() const { return m_switcher; }
@@ -53,14 +55,17 @@ private:
     void addAreas(QVBoxLayout *column, QWidget *parent);
     void addVersions(QVBoxLayout *column, QWidget *parent);
     QWidget *areaRow(const SidebarModel::AreaRow &row, QWidget *parent);
-    QWidget *pageRow(const PageSummary &page, QWidget *parent);
-    QWidget *versionRow(const PageSummary &page, const std::optional<QUuid> &liveID, QWidget *parent);
+    QWidget *pageRow(const SidebarModel::PageRow &page, QWidget *parent);
+    QWidget *versionRow(const SidebarModel::VersionRow &version, QWidget *parent);
     QWidget *sectionTitle(const QString &title, QWidget *trailing, QWidget *parent);
 
     AppState &m_state;
     Face m_face = Face::full;
     SidebarExpansion m_expansion;
     bool m_refreshPending = false;
+    // The theme changed since the rows were built.
+    bool m_restyled = false;
+    SidebarModel::Rows m_rows;
     QStackedLayout *m_faces;
     QWidget *m_full;
     ProductSwitcher *m_switcher;

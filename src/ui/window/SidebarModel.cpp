@@ -23,6 +23,17 @@ std::optional<PageSummary> openPage(const AppState &state)
     return std::nullopt;
 }
 
+// Open by hand, or holding the open page.
+bool isOpen(const SidebarExpansion &expansion, const std::optional<QString> &area,
+            const std::optional<PageSummary> &open)
+{
+    if (expansion.expanded.contains(areaKey(area)))
+        return true;
+    if (!open || open->kind == PageKind::changelog || open->status.isIdea())
+        return false;
+    return open->area == area;
+}
+
 } // namespace
 
 bool isScreen(const AppState &state, const AppScreen &screen)
@@ -80,12 +91,7 @@ AppScreen areaScreen(const std::optional<QString> &area)
 
 bool isOpen(const AppState &state, const SidebarExpansion &expansion, const std::optional<QString> &area)
 {
-    if (expansion.expanded.contains(areaKey(area)))
-        return true;
-    const auto page = openPage(state);
-    if (!page || page->kind == PageKind::changelog || page->status.isIdea())
-        return false;
-    return page->area == area;
+    return isOpen(expansion, area, openPage(state));
 }
 
 void toggle(AppState &state, SidebarExpansion &expansion, const std::optional<QString> &area)
@@ -114,18 +120,21 @@ bool showsAreas(const AppState &state)
 QList<AreaRow> areaRows(const AppState &state, const SidebarExpansion &expansion)
 {
     QList<AreaRow> rows;
+    const auto open = openPage(state);
     auto add = [&](const std::optional<QString> &area, const QList<PageSummary> &pages) {
         AreaRow row;
         row.area = area;
         row.label = area.value_or(u"Sin área"_s);
         row.count = int(pages.size());
-        row.open = isOpen(state, expansion, area);
+        row.open = isOpen(expansion, area, open);
         row.selected = isScreen(state, areaScreen(area));
         row.help = area ? u"Todas las páginas del área "_s + *area : u"Páginas que aún no tienen área"_s;
         row.disclosureHelp = row.open ? u"Plegar el área"_s : u"Ver las páginas del área"_s;
         row.disclosureName = row.open ? u"Plegar"_s : u"Desplegar"_s;
-        if (row.open)
-            row.pages = pages;
+        if (row.open) {
+            for (const PageSummary &page : pages)
+                row.pages.append(pageRow(state, page));
+        }
         rows.append(row);
     };
     for (const QString &name : state.areas())
@@ -134,6 +143,12 @@ QList<AreaRow> areaRows(const AppState &state, const SidebarExpansion &expansion
     if (!withoutArea.isEmpty())
         add(std::nullopt, withoutArea);
     return rows;
+}
+
+PageRow pageRow(const AppState &state, const PageSummary &page)
+{
+    return {page.id,    page.kind,         page.code().value_or(QString()),
+            page.title, pageRowHelp(page), state.selectedPageID() == page.id};
 }
 
 QString pageRowHelp(const PageSummary &page)
@@ -219,6 +234,42 @@ QString versionTitle(const PageSummary &page)
 QString versionHelp(const PageSummary &page)
 {
     return u"Abrir la versión "_s + page.title + u" y lo que trae · clic derecho para más opciones"_s;
+}
+
+VersionRows versionRows(const AppState &state, const SidebarExpansion &expansion)
+{
+    const Versions shown = versions(state, expansion);
+    auto row = [&](const PageSummary &page) {
+        return VersionRow{page.id,
+                          versionTitle(page),
+                          versionDot(page, shown.liveID),
+                          versionNote(page, shown.liveID),
+                          versionHelp(page),
+                          state.selectedPageID() == page.id};
+    };
+    VersionRows result;
+    result.total = shown.total;
+    result.showsPlus = shown.showsPlus;
+    for (const PageSummary &page : shown.current)
+        result.current.append(row(page));
+    result.olderCount = int(shown.older.size());
+    result.olderOpen = shown.olderOpen;
+    for (const PageSummary &page : shown.olderShown)
+        result.olderShown.append(row(page));
+    result.showsAll = shown.showsAll;
+    result.allSelected = isScreen(state, AppScreen::kind(PageKind::changelog));
+    return result;
+}
+
+Rows rows(const AppState &state, const SidebarExpansion &expansion)
+{
+    Rows result;
+    result.screens = screenEntries(state);
+    result.showsAreas = showsAreas(state);
+    if (result.showsAreas)
+        result.areas = areaRows(state, expansion);
+    result.versions = versionRows(state, expansion);
+    return result;
 }
 
 } // namespace tavorn::SidebarModel

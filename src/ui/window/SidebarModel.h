@@ -23,7 +23,9 @@ struct SidebarExpansion
     bool olderExpanded = false;
 };
 
-// What the full sidebar lists, derived afresh from AppState on every redraw.
+// What the full sidebar lists, derived afresh from AppState. The sidebar
+// compares the rows with those it shows and rebuilds its widgets only when
+// they differ.
 namespace SidebarModel {
 
 // No page is open and the screen is `screen`.
@@ -42,6 +44,8 @@ struct ScreenEntry
     // Shown only above zero; none for entries without a count.
     std::optional<int> count;
     bool selected = false;
+
+    bool operator==(const ScreenEntry &) const = default;
 };
 // "Resumen", "Ideas", "Tablero" (once the product has pages), "Research".
 QList<ScreenEntry> screenEntries(const AppState &state);
@@ -55,6 +59,21 @@ void toggle(AppState &state, SidebarExpansion &expansion, const std::optional<QS
 // The area button: shows the area's screen and keeps the row open.
 void showArea(AppState &state, SidebarExpansion &expansion, const std::optional<QString> &area);
 
+// A page listed under an open area.
+struct PageRow
+{
+    QUuid id;
+    PageKind kind;
+    // "S-7"; empty without a number.
+    QString code;
+    QString title;
+    QString help;
+    bool selected = false;
+
+    bool operator==(const PageRow &) const = default;
+};
+PageRow pageRow(const AppState &state, const PageSummary &page);
+
 struct AreaRow
 {
     // None: the row of pages without an area.
@@ -67,7 +86,9 @@ struct AreaRow
     QString disclosureHelp;
     QString disclosureName;
     // Listed under the row while it is open.
-    QList<PageSummary> pages;
+    QList<PageRow> pages;
+
+    bool operator==(const AreaRow &) const = default;
 };
 // The areas section is shown once the product has a page.
 bool showsAreas(const AppState &state);
@@ -100,6 +121,48 @@ QString versionNote(const PageSummary &page, const std::optional<QUuid> &liveID)
 // The title, or "Sin nombre" when blank.
 QString versionTitle(const PageSummary &page);
 QString versionHelp(const PageSummary &page);
+
+struct VersionRow
+{
+    QUuid id;
+    QString title;
+    ColorPair dot;
+    QString note;
+    QString help;
+    bool selected = false;
+
+    bool operator==(const VersionRow &) const = default;
+};
+
+// The versions section as drawn; shown while `total` is above zero.
+struct VersionRows
+{
+    int total = 0;
+    bool showsPlus = false;
+    QList<VersionRow> current;
+    // "Anteriores" and its count, while some version is older.
+    int olderCount = 0;
+    bool olderOpen = false;
+    QList<VersionRow> olderShown;
+    bool showsAll = false;
+    // The list of every version is the screen shown.
+    bool allSelected = false;
+
+    bool operator==(const VersionRows &) const = default;
+};
+VersionRows versionRows(const AppState &state, const SidebarExpansion &expansion);
+
+// Everything the full sidebar lists between the product row and the footer.
+struct Rows
+{
+    QList<ScreenEntry> screens;
+    bool showsAreas = false;
+    QList<AreaRow> areas;
+    VersionRows versions;
+
+    bool operator==(const Rows &) const = default;
+};
+Rows rows(const AppState &state, const SidebarExpansion &expansion);
 
 } // namespace SidebarModel
 

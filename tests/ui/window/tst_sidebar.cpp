@@ -10,6 +10,14 @@ using tavorn::test::titles;
 
 namespace {
 
+QStringList titles(const QList<PageRow> &rows)
+{
+    QStringList result;
+    for (const PageRow &row : rows)
+        result.append(row.title);
+    return result;
+}
+
 QStringList labels(const QList<AreaRow> &rows)
 {
     QStringList result;
@@ -126,6 +134,29 @@ private Q_SLOTS:
         showArea(f->state, expansion, std::nullopt);
         QCOMPARE(f->state.screen(), AppScreen::noArea());
         QVERIFY(expansion.expanded.contains(QString()));
+    }
+
+    // The rows hold what the sidebar draws and nothing more: the sidebar
+    // rebuilds its widgets only when they differ.
+    void rowsDifferOnlyInWhatTheSidebarDraws()
+    {
+        const LocalPage shown = add(PageKind::spec, u"Entrada"_qs, PageStatus::design, u"Cuenta"_qs);
+        const LocalPage folded = add(PageKind::spec, u"Cobro"_qs, PageStatus::design, u"Pagos"_qs);
+        f->state.setSelectedPageID(shown.id);
+        const Rows before = rows(f->state, {});
+        QCOMPARE(titles(before.areas.first().pages), (QStringList{u"Entrada"_qs}));
+        f->clock.advance(std::chrono::minutes(5));
+        f->state.saveLocal(shown.id, std::nullopt, u"Texto nuevo"_qs);
+        f->state.relate(shown.id, folded.id);
+        // Of a folded area only the count is drawn.
+        f->state.saveLocal(folded.id, u"Cobro anual"_qs, std::nullopt);
+        QVERIFY(rows(f->state, {}) == before);
+
+        f->state.saveLocal(shown.id, u"Entrada nueva"_qs, std::nullopt);
+        QVERIFY(rows(f->state, {}) != before);
+        const Rows retitled = rows(f->state, {});
+        f->state.setSelectedPageID(std::nullopt);
+        QVERIFY(rows(f->state, {}) != retitled);
     }
 
     void currentAndOlderVersions()

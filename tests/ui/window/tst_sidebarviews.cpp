@@ -220,6 +220,51 @@ private Q_SLOTS:
         }());
     }
 
+    // A save of a page's text, or of a field no row draws, keeps the
+    // sidebar's and the rail's widgets; what they draw rebuilds them. A kept
+    // row's menu reads the page as stored when it opens.
+    void rowsAreRebuiltOnlyWhenTheyChange()
+    {
+        fill();
+        const PageSummary open = f->state.areaPages(u"Cuenta"_qs).first();
+        f->state.setSelectedPageID(open.id);
+        Sidebar sidebar(f->state);
+        sidebar.resize(240, 700);
+        QWidget *list = sidebar.list();
+        const QList<StyledButton *> railButtons = sidebar.rail()->navigationButtons();
+
+        f->clock.advance(std::chrono::minutes(5));
+        f->state.saveLocal(open.id, std::nullopt, u"Texto nuevo"_qs);
+        f->state.setStatus(PageStatus::build, open.id);
+        QCoreApplication::processEvents();
+        QCOMPARE(sidebar.list(), list);
+        QCOMPARE(sidebar.rail()->navigationButtons(), railButtons);
+        StyledButton *row = nullptr;
+        for (StyledButton *button : list->findChildren<StyledButton *>()) {
+            if (button->accessibleName() == open.title)
+                row = button;
+        }
+        QVERIFY(row);
+        Q_EMIT row->customContextMenuRequested(QPoint(4, 4));
+        auto *menu = row->findChild<QMenu *>();
+        QVERIFY(menu);
+        QStringList ticked;
+        for (QAction *status : find(menu, u"Estado"_qs)->menu()->actions()) {
+            if (status->isChecked())
+                ticked.append(status->text());
+        }
+        QCOMPARE(ticked, QStringList{PageStatus(PageStatus::build).label()});
+        menu->close();
+
+        f->state.saveLocal(open.id, u"Entrada con enlace"_qs, std::nullopt);
+        QCoreApplication::processEvents();
+        QVERIFY(sidebar.list() != list);
+        QCOMPARE(sidebar.rail()->navigationButtons(), railButtons);
+        f->state.show(AppScreen::board());
+        QCoreApplication::processEvents();
+        QVERIFY(sidebar.rail()->navigationButtons() != railButtons);
+    }
+
     void pictures_data() { test::appearanceRows(); }
     void pictures()
     {
