@@ -150,5 +150,26 @@ int main(int argc, char *argv[])
             std::printf("plain_keystroke_%s: %.2f ms\n", name, median(plainKeys));
         }
     }
+
+    // One line of 300,000 characters of openers that never close, styled as
+    // the paragraph being edited, against ordinary text of that length. The
+    // budget is the styler test's: four times the ordinary line, plus 50 ms.
+    const MarkdownStyler styler(StyleMetrics::current(), ImageLookup::none(), 700);
+    constexpr int lineLength = 300'000;
+    const auto styleLine = [&](const QString &line) {
+        QList<double> times;
+        for (int i = 0; i < 5; ++i)
+            times.append(milliseconds([&] { (void)styler.styleText(line, MarkdownStyler::Range{0, lineLength}); }));
+        return median(times);
+    };
+    const double ordinary = styleLine(
+        u"Una línea corriente con **negrita** y *cursiva*. "_qs.repeated(lineLength / 50 + 1).left(lineLength));
+    std::printf("editor_style_ordinary_line_300k: %.1f ms\n", ordinary);
+    std::printf("editor_style_linear_budget_300k: %.1f ms\n", 4 * ordinary + 50);
+    for (const auto &[name, unit] : QList<std::pair<const char *, QString>>{
+             {"emphasis", u"*a "_qs}, {"strong", u"**a "_qs}, {"links", u"[a](b"_qs}}) {
+        const QString line = unit.repeated(lineLength / unit.size() + 1).left(lineLength);
+        std::printf("editor_style_%s_openers_line_300k: %.1f ms\n", name, styleLine(line));
+    }
     return 0;
 }

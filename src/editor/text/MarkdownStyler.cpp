@@ -1,6 +1,7 @@
 #include "editor/text/MarkdownStyler.h"
 
 #include "backend/ImageCache.h"
+#include "editor/text/InlineSpans.h"
 #include "platform/Text.h"
 
 #include <cmath>
@@ -37,6 +38,23 @@ int firstNonBlank(QStringView text)
     return i;
 }
 
+// An inline span read the way a pattern match is: part 0 is the whole span,
+// parts 1 and 2 what it holds.
+struct SpanMatch
+{
+    QStringView text;
+    InlineSpan span;
+
+    qsizetype capturedStart(int part) const
+    {
+        return part == 0 ? span.start : part == 1 ? span.firstStart : span.secondStart;
+    }
+    qsizetype capturedEnd(int part) const { return part == 0 ? span.end : part == 1 ? span.firstEnd : span.secondEnd; }
+    qsizetype capturedLength(int part) const { return capturedEnd(part) - capturedStart(part); }
+    QStringView capturedView(int part) const { return text.sliced(capturedStart(part), capturedLength(part)); }
+    QString captured(int part) const { return capturedView(part).toString(); }
+};
+
 } // namespace
 
 ImageLookup ImageLookup::none()
@@ -60,12 +78,7 @@ const MarkdownStyler::Patterns &MarkdownStyler::patterns()
         compile(R"(^ {0,3}([-*_])( *\1){2,} *$)"),
         compile(R"(^[ \t]*\|.*\|[ \t]*$)"),
         compile(R"(^[ \t]*\|?([ \t]*:?-+:?[ \t]*\|)*[ \t]*:?-+:?[ \t]*\|?[ \t]*$)"),
-        compile(R"((\*\*|__)(?=\S)(.+?)(?<=\S)\1)"),
-        compile(R"((?<![*_\w])([*_])(?=[^\s*_])(.+?)(?<=[^\s*_])\1(?![*_\w]))"),
-        compile(R"((~~)(?=\S)(.+?)(?<=\S)~~)"),
         compile(R"((`)([^`\n]+)`)"),
-        compile(R"((?<!!)\[([^\]\n]+)\]\(([^)\s]+)\))"),
-        compile(R"(!\[([^\]\n]*)\]\(([^)\s]+)\))"),
         compile(R"(^```[ \t]*$)"),
     };
     return patterns;
@@ -288,9 +301,19 @@ void MarkdownStyler::styleInline(Draft &draft, QStringView text, bool active, QL
         while (it.hasNext())
             handle(it.next());
     };
+    auto eachSpan = [&](const QList<InlineSpan> &spans, auto &&handle) {
+        for (const InlineSpan &span : spans)
+            handle(SpanMatch{text, span});
+    };
+    // Emphasis reads as its pattern did: part 1 the opening marker, part 2 the text.
+    auto eachMarked = [&](const QList<InlineSpan> &spans, auto &&handle) {
+        for (const InlineSpan &span : spans)
+            handle(
+                SpanMatch{text, {span.start, span.end, span.start, span.firstStart, span.firstStart, span.firstEnd}});
+    };
 
     if (text.contains(u"**") || text.contains(u"__")) {
-        each(p.bold, [&](const QRegularExpressionMatch &m) {
+        eachMarked(InlineSpans::strong(text), [&](const SpanMatch &m) {
             draft.apply(m.capturedStart(2), m.capturedLength(2), [](CharStyle &c) {
                 c.bold = true;
                 c.ink = CharStyle::Ink::strong;
@@ -301,7 +324,7 @@ void MarkdownStyler::styleInline(Draft &draft, QStringView text, bool active, QL
     }
     if (text.contains(u'*') || text.contains(u'_')) {
         const QString trimmedLine = Text::trimWhitespace(text);
-        each(p.italic, [&](const QRegularExpressionMatch &m) {
+        eachMarked(InlineSpans::emphasis(text), [&](const SpanMatch &m) {
             const bool wholeLine = trimmedLine == m.capturedView(0);
             draft.apply(m.capturedStart(2), m.capturedLength(2), [wholeLine](CharStyle &c) {
                 c.italic = true;
@@ -313,7 +336,7 @@ void MarkdownStyler::styleInline(Draft &draft, QStringView text, bool active, QL
         });
     }
     if (text.contains(u"~~")) {
-        each(p.strike, [&](const QRegularExpressionMatch &m) {
+        eachMarked(InlineSpans::strike(text), [&](const SpanMatch &m) {
             draft.apply(m.capturedStart(2), m.capturedLength(2), [](CharStyle &c) { c.strike = true; });
             draft.markup(m.capturedStart(1), 2, active);
             draft.markup(m.capturedEnd(0) - 2, 2, active);
@@ -334,7 +357,7 @@ void MarkdownStyler::styleInline(Draft &draft, QStringView text, bool active, QL
         });
     }
     if (text.contains(u"](")) {
-        each(p.link, [&](const QRegularExpressionMatch &m) {
+        eachSpan(InlineSpans::links(text), [&](const SpanMatch &m) {
             const QUrl url(m.captured(2), QUrl::StrictMode);
             qint16 index = -1;
             if (url.isValid()) {
@@ -352,7 +375,7 @@ void MarkdownStyler::styleInline(Draft &draft, QStringView text, bool active, QL
     }
     if (text.contains(u"![")) {
         const QString trimmedLine = Text::trimWhitespace(text);
-        each(p.image, [&](const QRegularExpressionMatch &m) {
+        eachSpan(InlineSpans::images(text), [&](const SpanMatch &m) {
             const QUrl url(m.captured(2), QUrl::StrictMode);
             const bool valid = url.isValid() && !url.isRelative();
             if (valid)

@@ -114,12 +114,7 @@ struct MarkdownStyler::Patterns
     QRegularExpression rule;
     QRegularExpression table;
     QRegularExpression tableSeparator;
-    QRegularExpression bold;
-    QRegularExpression italic;
-    QRegularExpression strike;
     QRegularExpression code;
-    QRegularExpression link;
-    QRegularExpression image;
     QRegularExpression fenceClose;
 };
 
