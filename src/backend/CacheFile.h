@@ -3,12 +3,25 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // Files of the per-user cache: written whole through a temporary file that
 // replaces the target, so a reader never sees half a file, and readable by
 // their owner only (files 0600, folders 0700).
 namespace tavorn::CacheFile {
 
-// Logs "Tavorn: no se pudo escribir <name>: <reason>" on failure.
+// Files larger than this are not read: a cache file holds one page or one
+// list, far below it.
+constexpr qint64 maxReadSize = 64 * 1024 * 1024;
+
+// The bytes of a regular file of at most maxReadSize bytes. Anything else
+// (a symbolic link, which is not followed, a FIFO, a device, a folder, a
+// larger file) is refused at once with the reason in `error`, so a damaged
+// cache folder can neither block nor exhaust memory.
+std::optional<QByteArray> read(const QString &path, QString *error = nullptr);
+
+// Logs "Tavorn: no se pudo escribir <name>: <reason>" on failure. A symbolic
+// link at `path` is replaced by the file, never written through.
 bool write(const QByteArray &bytes, const QString &path);
 
 // Creates `path` and every missing folder between `root` and it with owner-only

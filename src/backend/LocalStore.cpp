@@ -26,13 +26,7 @@ QString dataRoot()
 
 std::optional<QByteArray> readFile(const QString &path, QString *error = nullptr)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return std::nullopt;
-    }
-    return file.readAll();
+    return CacheFile::read(path, error);
 }
 
 QByteArray compact(const QJsonArray &array)

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -283,6 +284,78 @@ private Q_SLOTS:
         QFile products(folder + u"products.json"_s);
         QVERIFY(products.open(QIODevice::ReadOnly));
         QVERIFY(products.readAll().startsWith("{"));
+    }
+
+    // What a damaged or hostile folder may hold instead of a page file or a
+    // list: opening returns at once, skips it with a reason and loads the rest.
+    void onlyBoundedRegularFilesAreRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        const QString pageName = u"pages/"_s + Uuid::lower(QUuid::createUuid()) + u".json"_s;
+        QTest::newRow("page FIFO") << pageName << u"fifo"_s << u"no es un archivo normal"_s;
+        QTest::newRow("page linked to /dev/zero") << pageName << u"zero"_s << u"es un enlace simbólico"_s;
+        QTest::newRow("page linked to a page") << pageName << u"link"_s << u"es un enlace simbólico"_s;
+        QTest::newRow("page too large") << pageName << u"large"_s << u"ocupa más de 64 MB"_s;
+        QTest::newRow("products FIFO") << u"products.json"_s << u"fifo"_s << QString();
+        QTest::newRow("templates linked to /dev/zero") << u"templates.json"_s << u"zero"_s << QString();
+        QTest::newRow("deletes linked to a list") << u"deletes.json"_s << u"link"_s << QString();
+    }
+
+    void onlyBoundedRegularFilesAreRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QDir().mkpath(pagesFolder());
+        const LocalPage good = page(u"Bien"_s);
+        writeRaw(pagesFolder() + Uuid::lower(good.id) + u".json"_s, pageJson(good));
+        QTemporaryDir outside;
+        const QString target = outside.filePath(u"fuera.json"_s);
+        writeRaw(target, name.startsWith(u"pages/"_s) ? pageJson(page(u"Fuera"_s)) : QByteArrayLiteral("[]"));
+        const QString path = LocalStore::folderFor(userID) + name;
+        const QByteArray encoded = QFile::encodeName(path);
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+        else if (kind == u"zero")
+            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        else if (kind == u"link")
+            QVERIFY(QFile::link(target, path));
+        else {
+            writeRaw(path, "");
+            QVERIFY(QFile::resize(path, 65 * 1024 * 1024)); // sparse
+        }
+
+        LogCapture log;
+        LocalStore store(userID);
+        QCOMPARE(store.pages().keys(), QList<QUuid>{good.id});
+        QVERIFY(store.products().isEmpty() && store.templates().isEmpty() && store.pendingDeletes().isEmpty());
+        if (!reason.isEmpty()) {
+            QCOMPARE(log.lines.size(), 1);
+            QVERIFY2(log.lines.first().endsWith(u": "_s + reason), qPrintable(log.lines.first()));
+        }
+    }
+
+    // A link put where a cache file goes is replaced, never written through.
+    void writesReplaceLinksInsteadOfFollowingThem()
+    {
+        LocalStore store(userID);
+        QTemporaryDir outside;
+        const QString target = outside.filePath(u"fuera.json"_s);
+        writeRaw(target, "ajeno");
+        const LocalPage p = page(u"Mía"_s);
+        const QString pagePath = pagesFolder() + Uuid::lower(p.id) + u".json"_s;
+        QVERIFY(QFile::link(target, pagePath));
+        QVERIFY(QFile::link(target, store.folder() + u"products.json"_s));
+        store.put(p);
+        store.setProducts({product(u"Alfa"_s)});
+        QFile outsideFile(target);
+        QVERIFY(outsideFile.open(QIODevice::ReadOnly));
+        QCOMPARE(outsideFile.readAll(), QByteArrayLiteral("ajeno"));
+        QVERIFY(!QFileInfo(pagePath).isSymLink());
+        QCOMPARE(LocalStore(userID).pages().value(p.id), p);
+        QCOMPARE(LocalStore(userID).products().size(), 1);
     }
 
     void removeAndDeletes()
