@@ -26,15 +26,6 @@ const QString pageTextColumns
     = u"id,product_id,parent_id,title,slug,content,kind,status,is_public,position,edited_at,number,area,related,"
       "written_by"_s;
 
-template <typename T> QList<T> decodeRows(const QJsonArray &rows)
-{
-    QList<T> list;
-    list.reserve(rows.size());
-    for (const QJsonValue &row : rows)
-        list.append(T::fromJson(Json::decodeValue<QJsonObject>(row, u"fila"_s)));
-    return list;
-}
-
 bool isRejectedSession(const std::exception_ptr &error)
 {
     try {
@@ -65,7 +56,63 @@ bool sameAsSent(const ServerPage &row, const LocalPage &sent)
         && row.status == sent.status && row.area == sent.area && row.related.value_or(QList<QUuid>()) == sent.related;
 }
 
+// The id of a raw row, when it has one, for paging and naming it.
+QString rowID(const QJsonValue &row)
+{
+    return row.toObject().value(u"id"_s).toString();
+}
+
 } // namespace
+
+UnreadableRow::UnreadableRow(const QString &what, const QString &identifier, const QString &name, const QString &reason)
+    : Error(
+        name.isEmpty()
+            ? u"El servidor tiene %1 que Tavorn no puede leer (id %2): %3"_s.arg(what, identifier, reason)
+            : u"El servidor tiene %1 que Tavorn no puede leer, «%2» (id %3): %4"_s.arg(what, name, identifier, reason)),
+      id(identifier)
+{ }
+
+// Decodes every row it can; the others are noted (the first one is what the
+// pass reports) and their ids kept, so nothing local is dropped for them.
+// When some rows could not be read, which cached element they were is not
+// always known: every cached element missing from the decoded list stays.
+template <typename T>
+QList<T> SyncEngine::keepingUnreadable(const QJsonArray &rows, const QString &what, const QList<T> &cached)
+{
+    const qsizetype before = m_unreadableCount;
+    QList<T> decoded = decodeRows<T>(rows, what);
+    if (m_unreadableCount == before)
+        return decoded;
+    QSet<QUuid> ids;
+    for (const T &element : decoded)
+        ids.insert(element.id);
+    for (const T &element : cached) {
+        if (!ids.contains(element.id))
+            decoded.append(element);
+    }
+    return decoded;
+}
+
+template <typename T> QList<T> SyncEngine::decodeRows(const QJsonArray &rows, const QString &what)
+{
+    QList<T> list;
+    list.reserve(rows.size());
+    for (const QJsonValue &row : rows) {
+        try {
+            list.append(T::fromJson(Json::decodeValue<QJsonObject>(row, u"fila"_s)));
+        } catch (const Json::DecodeError &error) {
+            const QString id = rowID(row);
+            if (const auto uuid = Uuid::parse(id))
+                m_unreadableIDs.insert(*uuid);
+            const QJsonObject object = row.toObject();
+            const QString name = object.value(u"title"_s).toString(object.value(u"name"_s).toString());
+            ++m_unreadableCount;
+            if (!m_firstUnreadable)
+                m_firstUnreadable = UnreadableRow(what, id.left(36), name.left(80), error.message());
+        }
+    }
+    return list;
+}
 
 SyncEngine::SyncEngine(SupabaseClient &client, LocalStore &store, Clock &clock, Hooks hooks)
     : m_client(&client), m_store(&store), m_clock(clock), m_hooks(std::move(hooks))
@@ -123,6 +170,9 @@ QJsonObject SyncEngine::syncPageParams(const LocalPage &page)
 
 QCoro::Task<void> SyncEngine::run()
 {
+    m_firstUnreadable.reset();
+    m_unreadableIDs.clear();
+    m_unreadableCount = 0;
     co_await pushDeletes();
     const PushOutcome pushed = co_await pushPages();
     co_await pull();
@@ -130,6 +180,8 @@ QCoro::Task<void> SyncEngine::run()
         m_hooks.downloaded();
     if (pushed.firstRefusal)
         std::rethrow_exception(pushed.firstRefusal);
+    if (m_firstUnreadable)
+        throw UnreadableRow(*m_firstUnreadable);
 }
 
 QCoro::Task<void> SyncEngine::pushDeletes()
@@ -219,14 +271,14 @@ QCoro::Task<QList<ServerPage>> SyncEngine::listPages()
             query.insert(u"id"_s, u"gt."_s + *after);
         const QJsonArray answer = co_await client().select(u"pages"_s, std::move(query));
         store();
-        const QList<ServerPage> page = decodeRows<ServerPage>(answer);
-        if (page.isEmpty())
+        if (answer.isEmpty())
             co_return rows;
-        const QString last = Uuid::lower(page.last().id);
-        if (after && last <= *after)
+        // The cursor follows the raw rows: an unreadable last row still moves it.
+        const QString last = rowID(answer.last()).toLower();
+        if (last.isEmpty() || (after && last <= *after))
             throw Error(u"El servidor ha devuelto la lista de páginas en otro orden."_s);
         after = last;
-        rows.append(page);
+        rows.append(decodeRows<ServerPage>(answer, u"una página"_s));
     }
 }
 
@@ -234,11 +286,11 @@ QCoro::Task<void> SyncEngine::pull()
 {
     SupabaseClient::Query productQuery{{u"select"_s, QString(Product::columns)}, {u"order"_s, u"created_at"_s}};
     const QJsonArray productRows = co_await client().select(u"products"_s, std::move(productQuery));
-    store().setProducts(decodeRows<Product>(productRows));
+    store().setProducts(keepingUnreadable(productRows, u"un producto"_s, store().products()));
 
     SupabaseClient::Query templateQuery{{u"select"_s, templateColumns}, {u"order"_s, u"name"_s}};
     const QJsonArray templateRows = co_await client().select(u"page_templates"_s, std::move(templateQuery));
-    store().setTemplates(decodeRows<PageTemplate>(templateRows));
+    store().setTemplates(keepingUnreadable(templateRows, u"una plantilla"_s, store().templates()));
 
     const QList<ServerPage> listed = co_await listPages();
     QSet<QUuid> listedIDs;
@@ -269,7 +321,7 @@ QCoro::Task<void> SyncEngine::pull()
                                         {u"id"_s, inList(needed.mid(start, textBatchSize))}};
         const QJsonArray answer = co_await client().select(u"pages"_s, std::move(textQuery));
         LocalStore &cache = store();
-        const QList<ServerPage> rows = decodeRows<ServerPage>(answer);
+        const QList<ServerPage> rows = decodeRows<ServerPage>(answer, u"una página"_s);
         for (const ServerPage &row : rows) {
             const auto it = cache.pages().constFind(row.id);
             const bool existed = it != cache.pages().constEnd();
@@ -284,7 +336,7 @@ QCoro::Task<void> SyncEngine::pull()
     LocalStore &cache = store();
     QList<QUuid> gone;
     for (const LocalPage &page : cache.pages()) {
-        if (!listedIDs.contains(page.id) && !page.dirty && page.serverEditedAt)
+        if (!listedIDs.contains(page.id) && !m_unreadableIDs.contains(page.id) && !page.dirty && page.serverEditedAt)
             gone.append(page.id);
     }
     for (const QUuid &id : std::as_const(gone))

@@ -16,6 +16,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace tavorn {
 
@@ -25,6 +26,15 @@ class SyncAbandoned : public Error
 {
 public:
     SyncAbandoned() : Error(QString()) { }
+};
+
+// A row the backend sent that no record decodes (written by another client
+// or by hand): the message names it and says what is wrong.
+class UnreadableRow : public Error
+{
+public:
+    UnreadableRow(const QString &what, const QString &id, const QString &name, const QString &reason);
+    QString id;
 };
 
 // One sync pass between the backend and the signed-in user's store: sends
@@ -56,8 +66,13 @@ public:
 
     // The whole pass. Throws what ended it (offline, a rejected session, a
     // failed request, SyncAbandoned), or, when it ran to its end, the first
-    // page the backend refused.
+    // page the backend refused, or else an UnreadableRow: a row the backend
+    // holds that no record decodes is skipped, everything else still syncs
+    // and the local copy of that row is kept.
     QCoro::Task<void> run();
+
+    // The first row of the last pass that could not be decoded.
+    const std::optional<UnreadableRow> &firstUnreadable() const { return m_firstUnreadable; }
 
     // What sending the dirty pages left: the first page the backend refused.
     struct PushOutcome
@@ -79,6 +94,10 @@ public:
     static QString inList(const QList<QUuid> &ids);
 
 private:
+    template <typename T> QList<T> decodeRows(const QJsonArray &rows, const QString &what);
+    // The decoded rows, plus every cached element they lack when any row was unreadable.
+    template <typename T>
+    QList<T> keepingUnreadable(const QJsonArray &rows, const QString &what, const QList<T> &cached);
     LocalStore &store();
     SupabaseClient &client();
     QCoro::Task<QList<ServerPage>> listPages();
@@ -88,6 +107,9 @@ private:
     QPointer<LocalStore> m_store;
     Clock &m_clock;
     Hooks m_hooks;
+    std::optional<UnreadableRow> m_firstUnreadable;
+    QSet<QUuid> m_unreadableIDs;
+    qsizetype m_unreadableCount = 0;
 };
 
 } // namespace tavorn

@@ -307,6 +307,46 @@ private Q_SLOTS:
         QVERIFY(!f.local(refused.id).dirty);
     }
 
+    // A row stored before the backend checked its values (or by hand) that
+    // no record decodes: the pass names it, every other page still syncs,
+    // and the local copy of that page stays.
+    void anUnreadableRowLeavesEveryOtherPageSyncing_data()
+    {
+        QTest::addColumn<QString>("assignment");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("status") << u"status = ?"_s << QVariant(u"bogus"_s);
+        QTest::newRow("kind") << u"kind = ?"_s << QVariant(u"bogus"_s);
+        QTest::newRow("position inf") << u"position = ?"_s << QVariant(qInf());
+        QTest::newRow("number 2^31") << u"number = ?"_s << QVariant(qint64(1) << 31);
+    }
+
+    void anUnreadableRowLeavesEveryOtherPageSyncing()
+    {
+        QFETCH(QString, assignment);
+        QFETCH(QVariant, value);
+        Fixture f;
+        const ServerPage poisoned = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Envenenada"_s));
+        f.run();
+        QVERIFY(f.store.pages().contains(poisoned.id));
+        f.server.backend.writeStraight(u"UPDATE pages SET "_s + assignment + u" WHERE id = ?"_s,
+                                       {value, Uuid::lower(poisoned.id)});
+        const ServerPage arriving = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Nueva"_s));
+        const LocalPage leaving = SignedInBackend::newPage(f.product.id, u"Local"_s, u"de aquí"_s);
+        f.store.put(leaving);
+
+        try {
+            f.run();
+            QFAIL("the unreadable row was not reported");
+        } catch (const UnreadableRow &error) {
+            QCOMPARE(error.id, Uuid::lower(poisoned.id));
+            QVERIFY2(error.message().contains(Uuid::lower(poisoned.id)) && error.message().contains(u"Envenenada"_s),
+                     qPrintable(error.message()));
+        }
+        QVERIFY(f.store.pages().contains(arriving.id));
+        QVERIFY(!f.local(leaving.id).dirty);
+        QCOMPARE(f.local(poisoned.id).title, u"Envenenada"_s); // kept, as it was
+    }
+
     void dirtyPageTakesTheServersAddressAndNumberOnly()
     {
         Fixture f;
@@ -373,8 +413,8 @@ private Q_SLOTS:
         f.server.addProduct(u"Beta"_qs);
         f.server.backend.faults().failNext(u"GET /rest/v1/products"_qs, 200, QByteArray(R"([{"id":"nada"}])"),
                                            "application/json");
-        QVERIFY_THROWS_EXCEPTION(Json::DecodeError, f.run());
-        QCOMPARE(f.store.products(), before);
+        QVERIFY_THROWS_EXCEPTION(UnreadableRow, f.run());
+        QCOMPARE(f.store.products(), before); // nothing local goes for a row it cannot read
         f.run();
         QCOMPARE(f.store.products().size(), 2);
     }

@@ -329,6 +329,24 @@ QString AuthService::safeRedirect(const QString &requested) const
     return fallback;
 }
 
+// Anyone may ask for a sign-in mail: each address gets a bounded number an
+// hour, so nobody can flood another's inbox.
+bool AuthService::mayMail(const QString &email)
+{
+    const QDateTime now = m_clock.now();
+    QList<QDateTime> &sent = m_mailTimes[email];
+    sent.removeIf([&](const QDateTime &at) { return at.secsTo(now) >= 3600; });
+    if (sent.size() >= mailsPerHour)
+        return false;
+    sent.append(now);
+    return true;
+}
+
+HttpResponse AuthService::mailRateLimited()
+{
+    return authError(429, u"over_email_send_rate_limit"_s, u"Email rate limit exceeded"_s);
+}
+
 // Routes
 
 HttpResponse AuthService::signup(const HttpRequest &request)
@@ -346,6 +364,8 @@ HttpResponse AuthService::signup(const HttpRequest &request)
     if (m_autoConfirm)
         return HttpResponse::json(200, openSession(user));
 
+    if (!mayMail(user.email))
+        return mailRateLimited();
     const QString secret = Credentials::randomToken();
     storeOneTime(secret, purposeConfirm, OneTime{user.id, {}, {}, {}}, codeLifetimeSeconds * 24);
     const QString link = m_baseUrl + u"/auth/v1/verify?token="_s + encoded(secret) + u"&type=signup&redirect_to="_s
@@ -467,6 +487,8 @@ HttpResponse AuthService::otp(const HttpRequest &request)
             return authError(400, u"validation_failed"_s,
                              u"PKCE flow requires code_challenge_method and code_challenge"_s);
     }
+    if (!mayMail(email))
+        return mailRateLimited();
     auto user = findUser(email);
     if (!user) {
         if (!body.value(u"create_user"_s).toBool(true))

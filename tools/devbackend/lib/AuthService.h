@@ -5,8 +5,10 @@
 #include "Outbox.h"
 #include "ServerTime.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -61,6 +63,9 @@ public:
     std::optional<QString> createUser(const QString &email, const QString &password);
 
 private:
+    static constexpr int mailsPerHour = 30;
+    bool mayMail(const QString &email);
+    static HttpResponse mailRateLimited();
     HttpResponse signup(const HttpRequest &request);
     HttpResponse token(const HttpRequest &request);
     HttpResponse otp(const HttpRequest &request);
@@ -121,6 +126,7 @@ private:
     int m_passwordIterations = 120000;
     QHash<QString, QString> m_providers; // name -> e-mail the fake provider signs in
     QSet<QString> m_allowedRedirects;
+    QHash<QString, QList<QDateTime>> m_mailTimes; // e-mail -> when its last mails went out
 };
 
 } // namespace tavorn::devbackend

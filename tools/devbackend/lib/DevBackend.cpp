@@ -3,6 +3,7 @@
 #include "ApiFailure.h"
 #include "Credentials.h"
 #include "Database.h"
+#include "GuardedServer.h"
 #include "HttpFrontend.h"
 #include "ProcedureService.h"
 #include "RestService.h"
@@ -148,7 +149,7 @@ void DevBackend::clearSyncPageScript()
 
 bool DevBackend::start(quint16 port)
 {
-    auto *server = new QTcpServer(m_frontend.get());
+    auto *server = new GuardedServer(m_connectionLimits, m_frontend.get());
     if (!server->listen(QHostAddress::LocalHost, port)) {
         delete server;
         return false;
@@ -365,6 +366,13 @@ QJsonArray DevBackend::allRows(const QString &tableName) const
     while (all.next())
         rowids.append(all.value(0).toLongLong());
     return m_services->rows.read(table, rowids, m_services->rows.selectedColumns(table, std::nullopt));
+}
+
+void DevBackend::writeStraight(const QString &sql, const QVariantList &binds)
+{
+    Statement statement = m_services->db.prepare(sql);
+    statement.bindAll(binds);
+    statement.run();
 }
 
 } // namespace tavorn::devbackend

@@ -2,6 +2,7 @@
 
 #include "AuthService.h"
 #include "FaultScript.h"
+#include "GuardedServer.h"
 #include "Outbox.h"
 #include "RequestLog.h"
 #include "TableRegistry.h"
@@ -12,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -95,6 +97,8 @@ public:
 
     // At most this many rows per read (a server-side row cap).
     void setMaxRows(std::optional<int> maxRows);
+    // Request size and idle time-out of every connection; takes effect at start().
+    void setConnectionLimits(GuardedServer::Limits limits) { m_connectionLimits = limits; }
     // false: sign-up answers without a session and mails a confirmation link.
     void setAutoConfirm(bool autoConfirm);
     // Fewer rounds make tests that create many accounts quick.
@@ -106,6 +110,9 @@ public:
     std::optional<QString> createUser(const QString &email, const QString &password);
     // Every row of a table, ignoring ownership, for assertions.
     QJsonArray allRows(const QString &table) const;
+    // Runs one SQL statement on the database, past every check: rows that no
+    // request can store any more, as an older backend may have left them.
+    void writeStraight(const QString &sql, const QVariantList &binds = {});
 
 Q_SIGNALS:
     void requestArrived();
@@ -126,6 +133,7 @@ private:
     RequestLog m_log;
     std::unique_ptr<Services> m_services;
     std::unique_ptr<HttpFrontend> m_frontend;
+    GuardedServer::Limits m_connectionLimits;
     QList<RequestPattern> m_holds;
     QStringList m_holdTexts;
     std::vector<std::unique_ptr<Held>> m_held;

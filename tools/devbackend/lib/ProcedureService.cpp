@@ -10,6 +10,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -54,7 +57,19 @@ QString slugOf(const QString &title)
     return slug.isEmpty() ? u"pagina"_s : slug;
 }
 
-const QStringList pageKinds{u"spec"_s, u"decision"_s, u"changelog"_s, u"doc"_s};
+// A text parameter: absent or null gives `fallback`; any other type is
+// refused, as Postgres refuses it for a text argument.
+QString textParam(const QJsonObject &params, const QString &key, const QString &fallback = QString())
+{
+    const QJsonValue value = params.value(key);
+    if (value.isUndefined() || value.isNull())
+        return fallback;
+    if (!value.isString()) {
+        throw ApiFailure(postgrestError(400, u"22P02"_s, u"invalid input syntax for type text: %1"_s.arg(key),
+                                        u"%1 must be a text"_s.arg(key)));
+    }
+    return value.toString();
+}
 
 } // namespace
 
@@ -78,15 +93,20 @@ HttpResponse ProcedureService::handle(const HttpRequest &request, const QString 
                           u"Could not find the function public.%1 in the schema cache"_s.arg(function.left(80)));
 }
 
+// The title's slug, or the first "<slug>-N" no other page of the product
+// has. One query finds every slug taken among the candidates.
 QString ProcedureService::uniqueSlug(const QString &productID, const QString &pageID, const QString &title)
 {
-    const QString base = slugOf(title);
-    Statement taken = m_db.prepare(u"SELECT 1 FROM pages WHERE product_id = ? AND slug = ? AND id <> ?"_s);
+    const QString base = slugOf(title); // letters, digits and '-': nothing GLOB reads specially
+    Statement taken
+        = m_db.prepare(u"SELECT slug FROM pages WHERE product_id = ? AND (slug = ? OR slug GLOB ?) AND id <> ?"_s);
+    taken.bindAll({productID, base, base + u"-[0-9]*"_s, pageID});
+    QSet<QString> used;
+    while (taken.next())
+        used.insert(taken.value(0).toString());
     for (int n = 1;; ++n) {
         const QString candidate = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
-        taken.reset();
-        taken.bindAll({productID, candidate, pageID});
-        if (!taken.next())
+        if (!used.contains(candidate))
             return candidate;
     }
 }
@@ -105,12 +125,17 @@ HttpResponse ProcedureService::syncPage(const HttpRequest &, const QJsonObject &
     }
     if (const auto failing = m_failingPages.constFind(id.toString()); failing != m_failingPages.constEnd())
         return postgrestError(*failing, u"P0001"_s, u"page refused by the test script"_s);
-    const QString kind = params.value(u"p_kind"_s).toString(u"doc"_s);
-    if (!pageKinds.contains(kind)) {
+    const QString kind = textParam(params, u"p_kind"_s, u"doc"_s);
+    if (!column("kind").allowed.contains(kind)) {
         return postgrestError(400, u"23514"_s,
-                              u"new row for relation \"pages\" violates check constraint \"pages_kind_check\""_s);
+                              u"new row for relation \"pages\" violates check constraint \"pages_kind_check\""_s,
+                              u"kind must be one of: "_s + column("kind").allowed.join(u", "_s));
     }
-    const QString title = params.value(u"p_title"_s).toString();
+    const QString title = textParam(params, u"p_title"_s);
+    const QString content = textParam(params, u"p_content"_s);
+    const QString status = textParam(params, u"p_status"_s, u"draft"_s);
+    const QJsonValue related = params.value(u"p_related"_s);
+    const QJsonValue position = params.value(u"p_position"_s);
 
     Database::Transaction transaction(m_db);
     QVariantList binds;
@@ -125,17 +150,16 @@ HttpResponse ProcedureService::syncPage(const HttpRequest &, const QJsonObject &
     if (!RowAccess(m_db, m_rows.registry()).mayOwn(pages, user, productID))
         refused(u"pages"_s, true);
 
-    QJsonObject values{
-        {"product_id", params.value(u"p_product_id"_s)},
-        {"parent_id", params.value(u"p_parent_id"_s)},
-        {"title", title},
-        {"content", params.value(u"p_content"_s).toString()},
-        {"kind", kind},
-        {"status", params.value(u"p_status"_s).toString(u"draft"_s)},
-        {"area", params.value(u"p_area"_s)},
-        {"related", params.value(u"p_related"_s).isArray() ? params.value(u"p_related"_s) : QJsonValue(QJsonArray())},
-        {"position", params.value(u"p_position"_s).toDouble()},
-        {"written_by", QJsonValue::Null}};
+    QJsonObject values{{"product_id", params.value(u"p_product_id"_s)},
+                       {"parent_id", params.value(u"p_parent_id"_s)},
+                       {"title", title},
+                       {"content", content},
+                       {"kind", kind},
+                       {"status", status},
+                       {"area", params.value(u"p_area"_s)},
+                       {"related", related.isUndefined() || related.isNull() ? QJsonValue(QJsonArray()) : related},
+                       {"position", position.isUndefined() || position.isNull() ? QJsonValue(0) : position},
+                       {"written_by", QJsonValue::Null}};
     const QJsonObject rewrite = m_rewrites.take(id.toString());
     for (auto it = rewrite.begin(); it != rewrite.end(); ++it)
         values.insert(it.key(), it.value());
@@ -149,10 +173,16 @@ HttpResponse ProcedureService::syncPage(const HttpRequest &, const QJsonObject &
     const bool needsNumber = !exists || existing.value(2).isNull() || existing.value(3).toString() != kind;
     if (needsNumber) {
         Statement highest = m_db.prepare(
-            u"SELECT COALESCE(MAX(number), 0) + 1 FROM pages WHERE product_id = ? AND kind = ? AND id <> ?"_s);
+            u"SELECT COALESCE(MAX(number), 0) + 1 FROM pages WHERE product_id = ? AND kind = ? AND id <> ?"
+            " AND number <= 2147483647"_s); // a number stored out of range stops no one else's numbering
         highest.bindAll({productText, kind, idText});
         highest.next();
-        values.insert(u"number"_s, highest.value(0).toLongLong());
+        const qint64 next = highest.value(0).toLongLong();
+        if (next > std::numeric_limits<qint32>::max()) {
+            return postgrestError(400, u"22003"_s, u"no page number left for kind %1 in this product"_s.arg(kind),
+                                  u"the highest number is already %1"_s.arg(next - 1));
+        }
+        values.insert(u"number"_s, next);
     }
 
     QList<qint64> rowids;

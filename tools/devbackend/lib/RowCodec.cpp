@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -56,6 +57,52 @@ QString shownJson(const QJsonValue &value)
     return value.toVariant().toString();
 }
 
+[[noreturn]] void checkFailed(const Column &column, const QString &shown, const QString &rule)
+{
+    throw ApiFailure(postgrestError(
+        400, u"23514"_s,
+        u"value \"%1\" of column \"%2\" violates check constraint \"%2_check\""_s.arg(shown.left(80), column.name),
+        u"%1 %2"_s.arg(column.name, rule)));
+}
+
+[[noreturn]] void outOfRange(const Column &column, const QString &shown)
+{
+    throw ApiFailure(postgrestError(400, u"22003"_s,
+                                    u"value \"%1\" is out of range for type integer"_s.arg(shown.left(80)),
+                                    u"%1 must be a 32-bit integer"_s.arg(column.name)));
+}
+
+// Postgres's integer: 32 bits. Checked before any conversion, so no value
+// is cast out of range.
+qint64 integerIn(const Column &column, const QString &shown, double number)
+{
+    if (!(number >= double(std::numeric_limits<qint32>::min()) && number <= double(std::numeric_limits<qint32>::max())))
+        outOfRange(column, shown);
+    return qint64(number);
+}
+
+QString checkedText(const Column &column, const QString &text)
+{
+    if (!column.allowed.isEmpty() && !column.allowed.contains(text))
+        checkFailed(column, text, u"must be one of: "_s + column.allowed.join(u", "_s));
+    return text;
+}
+
+void checkShape(const Column &column, const QJsonValue &value)
+{
+    if (!column.listOfObjects)
+        return;
+    const QString rule = u"must be an array of objects with the texts "_s + column.objectKeys.join(u", "_s);
+    if (!value.isArray())
+        checkFailed(column, shownJson(value), rule);
+    for (const QJsonValue &element : value.toArray()) {
+        for (const QString &key : column.objectKeys) {
+            if (!element.toObject().value(key).isString())
+                checkFailed(column, shownJson(value), rule);
+        }
+    }
+}
+
 QString uuidText(const Column &column, const QString &text)
 {
     const auto id = Uuid::parse(text);
@@ -77,9 +124,9 @@ QVariant RowCodec::fromJson(const Column &column, const QJsonValue &value)
         return uuidText(column, value.toString());
     case ColumnType::Text:
         if (value.isString())
-            return value.toString();
+            return checkedText(column, value.toString());
         if (value.isDouble() || value.isBool())
-            return shownJson(value);
+            return checkedText(column, shownJson(value));
         invalid(column, shownJson(value));
     case ColumnType::Boolean:
         if (value.isBool())
@@ -93,15 +140,18 @@ QVariant RowCodec::fromJson(const Column &column, const QJsonValue &value)
         const double number = value.toDouble(std::nan(""));
         if (!value.isDouble() || std::floor(number) != number)
             invalid(column, shownJson(value));
-        return qint64(number);
+        return integerIn(column, shownJson(value), number);
     }
-    case ColumnType::Float:
-        if (value.isString())
-            return fromFilterText(column, value.toString());
-        if (!value.isDouble())
+    case ColumnType::Float: {
+        const double number = value.isString() ? fromFilterText(column, value.toString()).toDouble() : value.toDouble();
+        if (!value.isString() && !value.isDouble())
             invalid(column, shownJson(value));
-        return value.toDouble();
+        if (!std::isfinite(number))
+            checkFailed(column, shownJson(value), u"must be a finite number"_s);
+        return number;
+    }
     case ColumnType::Json: // a one-element array, so scalars keep their type
+        checkShape(column, value);
         return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
     case ColumnType::UuidArray: {
         if (!value.isArray())
@@ -144,6 +194,8 @@ QVariant RowCodec::fromFilterText(const Column &column, const QString &text)
         const qint64 number = text.toLongLong(&ok);
         if (!ok)
             invalid(column, text);
+        if (number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
+            outOfRange(column, text);
         return number;
     }
     case ColumnType::Float: {

@@ -28,6 +28,14 @@ namespace {
                                     u"new row violates row-level security policy for table \"%1\""_s.arg(table.name)));
 }
 
+// The answer to a reference to a row that does not exist, or that the user
+// may not see: the two are not told apart.
+[[noreturn]] void foreignKeyRefused(const Table &table)
+{
+    throw ApiFailure(postgrestError(
+        409, u"23503"_s, u"insert or update on table \"%1\" violates foreign key constraint"_s.arg(table.name)));
+}
+
 const Column &readable(const Table &table, const QString &name)
 {
     const Column *column = table.column(name);
@@ -188,6 +196,21 @@ void RowStore::checkOwner(const Table &table, const QVariant &value, const std::
         securityRefused(table, user);
 }
 
+void RowStore::checkReference(const Table &table, const Column &column, const QVariant &value,
+                              const std::optional<QString> &user) const
+{
+    if (column.references.isEmpty() || value.isNull() || column.name == table.owner.column)
+        return;
+    const Table &target = this->table(column.references);
+    QVariantList binds{value};
+    const QString visible = m_access.visible(target, user, binds);
+    Statement check
+        = m_db.prepare(u"SELECT 1 FROM "_s + RowCodec::quoted(target.name) + u" WHERE \"id\" = ? AND "_s + visible);
+    check.bindAll(binds);
+    if (!check.next())
+        foreignKeyRefused(table);
+}
+
 void RowStore::constraintFailed(const Table &table, const DatabaseError &error,
                                 const QHash<QString, QVariant> &values) const
 {
@@ -217,8 +240,7 @@ void RowStore::constraintFailed(const Table &table, const DatabaseError &error,
             u"null value in column \"%1\" of relation \"%2\" violates not-null constraint"_s.arg(column, table.name)));
     }
     case SQLITE_CONSTRAINT_FOREIGNKEY:
-        throw ApiFailure(postgrestError(
-            409, u"23503"_s, u"insert or update on table \"%1\" violates foreign key constraint"_s.arg(table.name)));
+        foreignKeyRefused(table);
     default:
         throw ApiFailure(postgrestError(500, u"XX000"_s, u"internal error"_s));
     }
@@ -249,6 +271,8 @@ QList<qint64> RowStore::insert(const Table &table, const QList<QJsonObject> &row
             binds.append(value);
         }
         checkOwner(table, values.value(table.owner.column), user);
+        for (const Column &column : table.columns)
+            checkReference(table, column, values.value(column.name), user);
         try {
             Statement statement
                 = m_db.prepare(u"INSERT INTO "_s + RowCodec::quoted(table.name) + u" ("_s + names.join(u", "_s)
@@ -284,6 +308,7 @@ QList<qint64> RowStore::update(const Table &table, const QJsonObject &values, co
         const QVariant value = RowCodec::fromJson(*column, it.value());
         if (column->name == table.owner.column)
             checkOwner(table, value, user);
+        checkReference(table, *column, value, user);
         assignments.append(RowCodec::quoted(column->name) + u" = ?"_s);
         binds.append(value);
         shown.insert(column->name, value);

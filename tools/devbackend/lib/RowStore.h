@@ -47,6 +47,9 @@ private:
                         QVariantList &binds) const;
     QVariant filled(const Column &column, const std::optional<QString> &user);
     void checkOwner(const Table &table, const QVariant &value, const std::optional<QString> &user) const;
+    // A reference to another table names a row the user may see.
+    void checkReference(const Table &table, const Column &column, const QVariant &value,
+                        const std::optional<QString> &user) const;
     [[noreturn]] void constraintFailed(const Table &table, const DatabaseError &error,
                                        const QHash<QString, QVariant> &values) const;
 

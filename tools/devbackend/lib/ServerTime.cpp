@@ -12,8 +12,13 @@ namespace tavorn::devbackend {
 
 QString ServerTime::format(qint64 micros)
 {
-    const qint64 wholeSeconds = micros / 1000000;
-    const qint64 fraction = micros % 1000000;
+    // Floored, so a time before 1970 keeps a fraction of 0 to 999999.
+    qint64 wholeSeconds = micros / 1000000;
+    qint64 fraction = micros % 1000000;
+    if (fraction < 0) {
+        fraction += 1000000;
+        --wholeSeconds;
+    }
     const QDateTime seconds = QDateTime::fromSecsSinceEpoch(wholeSeconds, Qt::UTC);
     return seconds.toString(u"yyyy-MM-ddTHH:mm:ss"_s) + QLatin1Char('.')
         + u"%1"_s.arg(fraction, 6, 10, QLatin1Char('0')) + u"+00:00"_s;
@@ -36,6 +41,9 @@ std::optional<qint64> ServerTime::parse(const QString &text)
         const int offset = sign * (zone.mid(1, 2).toInt() * 3600 + zone.mid(4, 2).toInt() * 60);
         base = base.addSecs(-offset);
     }
+    if (base.date().year() < 1 || base.date().year() > 9999)
+        return std::nullopt; // the text would not have four digits of year
+
     const QString fraction = match.captured(3).leftJustified(6, QLatin1Char('0'));
     return base.toMSecsSinceEpoch() * 1000 + (match.captured(3).isEmpty() ? 0 : fraction.toLongLong());
 }

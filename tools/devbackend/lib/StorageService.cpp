@@ -1,6 +1,7 @@
 #include "StorageService.h"
 
 #include "ApiFailure.h"
+#include "Credentials.h"
 
 #include "platform/Uuid.h"
 
@@ -48,6 +49,14 @@ std::optional<ObjectName> parseName(const QString &objectPath)
     name.bucket = parts.takeFirst();
     name.segments = parts;
     return name;
+}
+
+// Where an object's bytes live: a file named by the hash of its name, so no
+// name is too long for the file system and "a" and "a/b" never clash.
+QString objectFile(const QString &root, const ObjectName &name)
+{
+    return root + QLatin1Char('/') + name.bucket + QLatin1Char('/')
+        + Credentials::sha256Hex((name.bucket + QLatin1Char('/') + name.name()).toUtf8());
 }
 
 // The image type the bytes really hold, or nothing.
@@ -114,7 +123,7 @@ HttpResponse StorageService::upload(const HttpRequest &request, const QString &o
     if (exists.next())
         return storageError(409, u"Duplicate"_s, u"The resource already exists"_s);
 
-    const QString file = m_root + QLatin1Char('/') + name->bucket + QLatin1Char('/') + name->name();
+    const QString file = objectFile(m_root, *name);
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(request.body) != request.body.size())
@@ -140,9 +149,13 @@ HttpResponse StorageService::publicRead(const QString &objectPath) const
     find.bindAll({name->bucket, name->name()});
     if (!find.next())
         return missing;
-    QFile in(m_root + QLatin1Char('/') + name->bucket + QLatin1Char('/') + name->name());
-    if (!in.open(QIODevice::ReadOnly))
-        return missing;
+    QFile in(objectFile(m_root, *name));
+    if (!in.open(QIODevice::ReadOnly)) {
+        // Objects stored before names were hashed sit under their own name.
+        in.setFileName(m_root + QLatin1Char('/') + name->bucket + QLatin1Char('/') + name->name());
+        if (!in.open(QIODevice::ReadOnly))
+            return missing;
+    }
     HttpResponse response = HttpResponse::empty(200);
     response.body = in.readAll();
     response.withHeader("Content-Type", find.value(0).toString().toLatin1())

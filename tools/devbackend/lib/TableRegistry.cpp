@@ -36,6 +36,17 @@ const Table *TableRegistry::find(const QString &name) const
     return nullptr;
 }
 
+namespace {
+
+// The raw values of the app's page kinds and statuses.
+const QStringList pageKinds{u"spec"_s, u"decision"_s, u"changelog"_s, u"doc"_s};
+const QStringList pageStatuses{u"research"_s, u"discovery"_s, u"concept"_s,  u"design"_s,   u"build"_s,
+                               u"launched"_s, u"idea"_s,      u"draft"_s,    u"review"_s,   u"approved"_s,
+                               u"done"_s,     u"proposed"_s,  u"accepted"_s, u"rejected"_s, u"superseded"_s,
+                               u"ready"_s,    u"published"_s};
+
+} // namespace
+
 Column keyColumn()
 {
     return Column(u"id"_s, ColumnType::Uuid).defaultsToNewUuid();
@@ -69,7 +80,7 @@ TableRegistry TableRegistry::standard()
             Column("play_package", T::Text),
             Column("supabase_project_ref", T::Text),
             Column("supabase_project_name", T::Text),
-            Column("figma_files", T::Json).defaultsTo(QJsonArray()),
+            Column("figma_files", T::Json).defaultsTo(QJsonArray()).listOfObjectsWith({"key", "name"}),
             Column("created_at", T::Timestamp).defaultsToNow()},
            OwnerRule::through("workspace_id", "workspaces"),
            {{"slug"}}});
@@ -77,17 +88,19 @@ TableRegistry TableRegistry::standard()
            {keyColumn(), Column("product_id", T::Uuid).required().referencing("products"),
             Column("parent_id", T::Uuid).referencing("pages", Column::OnDelete::SetNull),
             Column("title", T::Text).defaultsTo(""), Column("slug", T::Text).defaultsTo(""),
-            Column("content", T::Text).defaultsTo(""), Column("kind", T::Text).defaultsTo("doc"),
-            Column("status", T::Text).defaultsTo("draft"), Column("is_public", T::Boolean).defaultsTo(false),
-            Column("position", T::Float).defaultsTo(0), Column("number", T::Integer), Column("area", T::Text),
+            Column("content", T::Text).defaultsTo(""), Column("kind", T::Text).defaultsTo("doc").oneOf(pageKinds),
+            Column("status", T::Text).defaultsTo("draft").oneOf(pageStatuses),
+            Column("is_public", T::Boolean).defaultsTo(false), Column("position", T::Float).defaultsTo(0),
+            Column("number", T::Integer), Column("area", T::Text),
             Column("related", T::UuidArray).defaultsTo(QJsonArray()), Column("written_by", T::Text),
             Column("created_at", T::Timestamp).defaultsToNow(),
             Column("edited_at", T::Timestamp).defaultsToNow().touchedOnUpdate()},
            OwnerRule::through("product_id", "products"),
-           {}});
+           {},
+           {{"product_id", "slug"}, {"product_id", "kind", "number"}}});
     r.add({"page_templates",
            {keyColumn(), Column("workspace_id", T::Uuid).required().referencing("workspaces"),
-            Column("name", T::Text).required(), Column("kind", T::Text).required(),
+            Column("name", T::Text).required(), Column("kind", T::Text).required().oneOf(pageKinds),
             Column("idea", T::Boolean).defaultsTo(false), Column("content", T::Text).defaultsTo(""),
             Column("created_at", T::Timestamp).defaultsToNow()},
            OwnerRule::through("workspace_id", "workspaces"),

@@ -11,8 +11,8 @@ enum class ColumnType {
     Uuid, // lower-case text; filters accept either case
     Text,
     Boolean,
-    Integer,
-    Float,
+    Integer, // 32 bits, as Postgres's integer
+    Float, // finite only
     Json, // any JSON value, stored as its text
     UuidArray, // JSON array of UUID texts
     Timestamp, // ServerTime text
@@ -36,6 +36,9 @@ struct Column
     bool hidden = false; // never read or written over REST
     QString references; // a table whose "id" this column holds
     OnDelete onDelete = OnDelete::Cascade;
+    QStringList allowed; // the only texts a Text column takes, when not empty
+    QStringList objectKeys; // a Json column holds an array of objects with these text keys
+    bool listOfObjects = false;
 
     Column &required()
     {
@@ -77,6 +80,19 @@ struct Column
         hidden = true;
         return *this;
     }
+    // The values the app's records accept: anything else is refused as a
+    // check constraint would, so no stored row can stop a client's decoder.
+    Column &oneOf(QStringList values)
+    {
+        allowed = std::move(values);
+        return *this;
+    }
+    Column &listOfObjectsWith(QStringList keys)
+    {
+        listOfObjects = true;
+        objectKeys = std::move(keys);
+        return *this;
+    }
     Column &referencing(QString table, OnDelete rule = OnDelete::Cascade)
     {
         references = std::move(table);
@@ -106,6 +122,7 @@ struct Table
     QList<Column> columns; // the first is the key "id"
     OwnerRule owner;
     QList<QStringList> unique; // each a set of columns no two rows share
+    QList<QStringList> indexes = {}; // column sets that lookups filter by (references are indexed anyway)
 
     const Column *column(const QString &columnName) const;
     // "<table>_<col>_<col>_key", the name a clash reports.

@@ -51,6 +51,31 @@ QSet<QString> existingColumns(Database &db, const Table &table)
     return names;
 }
 
+// Lookups filter rows by owner, by reference and by the table's own sets:
+// without an index each write scans every user's rows.
+QList<QStringList> indexedSets(const Table &table)
+{
+    QList<QStringList> sets{{table.owner.column}};
+    for (const Column &column : table.columns) {
+        if (!column.references.isEmpty() && !sets.contains(QStringList{column.name}))
+            sets.append({column.name});
+    }
+    for (const QStringList &set : table.indexes)
+        sets.append(set);
+    return sets;
+}
+
+void createIndexes(Database &db, const Table &table)
+{
+    for (const QStringList &set : indexedSets(table)) {
+        QStringList names;
+        for (const QString &name : set)
+            names.append(RowCodec::quoted(name));
+        db.exec(u"CREATE INDEX IF NOT EXISTS "_s + RowCodec::quoted(table.name + u"_"_s + set.join(u'_') + u"_idx"_s)
+                + u" ON "_s + RowCodec::quoted(table.name) + u" ("_s + names.join(u", "_s) + u')');
+    }
+}
+
 } // namespace
 
 void apply(Database &db, const TableRegistry &registry)
@@ -64,6 +89,7 @@ void apply(Database &db, const TableRegistry &registry)
                         + columnDefinition(column, false));
             }
         }
+        createIndexes(db, table);
     }
 }
 
