@@ -2,6 +2,7 @@
 #include "backend/TestBuild.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
+#include "platform/XdgEnvironment.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    tavorn::XdgEnvironment::ignoreRelativeBaseDirectories();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"Tavorn"_s);

@@ -1,5 +1,7 @@
 #include "platform/Dates.h"
 
+#include "platform/Json.h"
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +44,8 @@ double toSeconds(const QDateTime &instant)
 
 QDateTime fromSeconds(double seconds)
 {
+    if (!std::isfinite(seconds) || std::fabs(seconds) > maxSeconds)
+        throw Json::DecodeError(u"fecha fuera de rango (%1)"_s.arg(seconds));
     const qint64 ms = std::llround(seconds * 1000.0);
     return QDateTime::fromMSecsSinceEpoch(referenceEpochMs + ms, Qt::UTC);
 }
@@ -115,7 +119,11 @@ std::optional<QDateTime> parse(QStringView text, Fraction fraction)
     const QDateTime local(date, time, Qt::OffsetFromUTC, offsetSeconds);
     if (!local.isValid())
         return std::nullopt;
-    return local.toUTC();
+    // The zone may carry the instant out of the years this format writes.
+    const QDateTime utc = local.toUTC();
+    if (utc.date().year() < 1 || utc.date().year() > 9999)
+        return std::nullopt;
+    return utc;
 }
 
 QString formatUtcMillis(const QDateTime &instant)

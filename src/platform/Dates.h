@@ -12,7 +12,12 @@ namespace tavorn {
 // date. Instants carry millisecond precision (QDateTime's), so a value
 // written from one reads back as the same instant.
 namespace ReferenceDate {
+// About 300,000 years either way: far past any real date, far below where
+// milliseconds since 1970 would overflow.
+constexpr double maxSeconds = 1e13;
 double toSeconds(const QDateTime &instant);
+// Throws Json::DecodeError for a value that is not finite or past maxSeconds
+// (read from a damaged file, it is no date).
 QDateTime fromSeconds(double seconds);
 } // namespace ReferenceDate
 
