@@ -1,5 +1,6 @@
 #include "ai/AIState.h"
 
+#include "ai/ClaudeUsageProbe.h"
 #include "app/AppState.h"
 #include "backend/SupabaseError.h"
 #include "platform/Json.h"
@@ -61,6 +62,23 @@ void AIState::setClaudeUsage(const std::optional<ClaudeUsage> &usage)
     m_claudeUsage = usage;
     ClaudeUsage::setSaved(m_state.defaults(), m_claudeUsage);
     Q_EMIT claudeUsageChanged();
+}
+
+QCoro::Task<void> AIState::refreshClaudeUsage()
+{
+    QPointer<AIState> self(this);
+    if (!claudeStatus()) {
+        ClaudeCode::Status status = co_await ClaudeCode::status(m_claudeSetup);
+        if (!self)
+            co_return;
+        setClaudeStatus(status);
+    }
+    const ClaudeCode::Status status = *claudeStatus();
+    if (!status.path || !status.loggedIn)
+        co_return;
+    const std::optional<ClaudeUsage> reading = co_await ClaudeCode::checkUsage(*status.path);
+    if (self && reading)
+        setClaudeUsage(reading);
 }
 
 void AIState::loadAnthropicKey()

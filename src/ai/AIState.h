@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/ClaudeCodeSetup.h"
 #include "ai/ClaudeCodeStatus.h"
 #include "ai/ClaudeUsage.h"
 #include "ai/PMJob.h"
@@ -51,6 +52,15 @@ public:
     // Reads the stored Anthropic key; nothing stored leaves it unset.
     void loadAnthropicKey();
 
+    // Reads the Claude Code status when it is not known yet and, with the
+    // program signed in, takes a fresh plan-usage reading. A probe that reports
+    // nothing keeps the old reading.
+    QCoro::Task<void> refreshClaudeUsage();
+
+    // How the Claude Code set-up operations run (tests shorten the limits).
+    const ClaudeCode::Setup &claudeSetup() const { return m_claudeSetup; }
+    void setClaudeSetup(ClaudeCode::Setup setup) { m_claudeSetup = std::move(setup); }
+
 Q_SIGNALS:
     void claudeUsageChanged();
     void anthropicKeyHintChanged();
@@ -64,6 +74,7 @@ Q_SIGNALS:
 private:
     AppState &m_state;
     std::optional<ClaudeUsage> m_claudeUsage;
+    ClaudeCode::Setup m_claudeSetup;
 };
 
 } // namespace tavorn

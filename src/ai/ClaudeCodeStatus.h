@@ -1,12 +1,23 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
 namespace tavorn::ClaudeCode {
 
-// What one check of the local Claude Code program found: path, version,
-// signed-in state, sign-in method, account e-mail.
-// Its fields arrive with the feature that reads and writes it.
+// What one check of the local Claude Code program found. Without a path the
+// program was not found and every other field is empty.
 struct Status
 {
+    std::optional<QString> path;
+    // The trimmed output of "--version"; nothing when that run did not start.
+    std::optional<QString> version;
+    bool loggedIn = false;
+    // "none" when the program says it is signed out.
+    std::optional<QString> authMethod;
+    std::optional<QString> email;
+
     friend bool operator==(const Status &, const Status &) = default;
 };
 

@@ -6,6 +6,8 @@
 
 #include <QJsonDocument>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
@@ -30,7 +32,36 @@ void writeWindow(QJsonObject &object, const QString &key, const std::optional<Cl
             key, QJsonObject{{u"used"_s, window->used}, {u"resetsAt"_s, ReferenceDate::toSeconds(window->resetsAt)}});
 }
 
+std::optional<ClaudeUsage::Window> eventWindow(const QJsonObject &windows, const QString &key)
+{
+    const QJsonObject window = windows.value(key).toObject();
+    const QJsonValue used = window.value(u"utilization"_s);
+    const QJsonValue resetsAt = window.value(u"resetsAt"_s);
+    if (!used.isDouble() || !resetsAt.isDouble())
+        return std::nullopt;
+    return ClaudeUsage::Window{
+        used.toDouble(), QDateTime::fromMSecsSinceEpoch(qint64(std::llround(resetsAt.toDouble() * 1000)), Qt::UTC)};
+}
+
 } // namespace
+
+int ClaudeUsage::Window::percent() const
+{
+    return int(std::lround(used * 100));
+}
+
+std::optional<ClaudeUsage> ClaudeUsage::fromEvent(const QJsonObject &event, const QDateTime &now)
+{
+    const QJsonValue info = event.value(u"rate_limit_info"_s);
+    const QJsonValue windows = info.toObject().value(u"unifiedWindows"_s);
+    if (!info.isObject() || !windows.isObject())
+        return std::nullopt;
+    ClaudeUsage usage{eventWindow(windows.toObject(), u"five_hour"_s), eventWindow(windows.toObject(), u"seven_day"_s),
+                      now};
+    if (!usage.fiveHour && !usage.week)
+        return std::nullopt;
+    return usage;
+}
 
 ClaudeUsage ClaudeUsage::fromJson(const QJsonObject &object)
 {

@@ -18,6 +18,9 @@ struct ClaudeUsage
         double used = 0; // share of the allowance used, 0 to 1
         QDateTime resetsAt;
 
+        // used × 100 as a whole number, halves away from zero (0.005 is 1).
+        int percent() const;
+
         friend bool operator==(const Window &, const Window &) = default;
     };
 
@@ -26,6 +29,12 @@ struct ClaudeUsage
     QDateTime checkedAt;
 
     friend bool operator==(const ClaudeUsage &, const ClaudeUsage &) = default;
+
+    // A reading from the whole object of a "rate_limit_event" line of Claude
+    // Code's output: "rate_limit_info" → "unifiedWindows" → "five_hour" and
+    // "seven_day", each with "utilization" (0 to 1) and "resetsAt" (seconds
+    // since 1970). Nothing when neither window is usable.
+    static std::optional<ClaudeUsage> fromEvent(const QJsonObject &event, const QDateTime &now);
 
     // {"fiveHour": {"used", "resetsAt"}, "week": {…}, "checkedAt"}, dates in
     // seconds since 2001; a missing window is left out. Throws

@@ -53,7 +53,7 @@ Configuration Configuration::read(const QString &filePath)
     const EnvironmentKey overrides[] = {
         {"TAVORN_SUPABASE_URL", supabaseURLKey},        {"TAVORN_SUPABASE_ANON_KEY", supabaseAnonKeyKey},
         {"TAVORN_GITHUB_CLIENT_ID", gitHubClientIDKey}, {"TAVORN_SITE_URL", siteURLKey},
-        {"TAVORN_APPCAST_URL", appcastURLKey},
+        {"TAVORN_APPCAST_URL", appcastURLKey},          {"TAVORN_CLAUDE_INSTALL_HOST", claudeInstallHostKey},
     };
     for (const auto &entry : overrides) {
         const QString value = qEnvironmentVariable(entry.variable);

@@ -14,7 +14,8 @@ using namespace Qt::StringLiterals;
 // the GitHub client id). Nothing of it is compiled in: the values come from
 // ~/.config/Tavorn/config.json, and a non-empty environment variable wins
 // over the file (TAVORN_SUPABASE_URL, TAVORN_SUPABASE_ANON_KEY,
-// TAVORN_GITHUB_CLIENT_ID, TAVORN_SITE_URL, TAVORN_APPCAST_URL).
+// TAVORN_GITHUB_CLIENT_ID, TAVORN_SITE_URL, TAVORN_APPCAST_URL,
+// TAVORN_CLAUDE_INSTALL_HOST).
 class Configuration
 {
 public:
@@ -26,6 +27,9 @@ public:
     static inline const QString siteURLKey = u"TavornSiteURL"_s;
     // The feed of released versions that the updater checks (https).
     static inline const QString appcastURLKey = u"TavornAppcastURL"_s;
+    // The host serving Claude Code's install script at /install.sh over
+    // https; only a test build may name this machine.
+    static inline const QString claudeInstallHostKey = u"TavornClaudeInstallHost"_s;
 
     Configuration() = default;
     explicit Configuration(QJsonObject values) : m_values(std::move(values)) { }

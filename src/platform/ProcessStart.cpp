@@ -1,5 +1,7 @@
 #include "platform/ProcessStart.h"
 
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <coroutine>
@@ -42,6 +44,19 @@ struct StartAwaiter
 
 } // namespace
 
+QString startFailureReason(const QString &program)
+{
+    const QString found = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    const QFileInfo info(found);
+    if (found.isEmpty() || !info.exists())
+        return u"no existe"_s;
+    if (info.isDir())
+        return u"es una carpeta"_s;
+    if (!info.isExecutable())
+        return u"no tiene permiso para ejecutarse"_s;
+    return u"el sistema no lo ha dejado arrancar"_s;
+}
+
 QCoro::Task<void> startProcess(QProcess &process, QString program, QStringList arguments)
 {
     auto state = std::make_shared<StartState>();
@@ -57,7 +72,7 @@ QCoro::Task<void> startProcess(QProcess &process, QString program, QStringList a
     StartAwaiter started{state};
     co_await started;
     if (state->failed)
-        throw ProcessStartError(u"No se ha podido iniciar %1: %2"_s.arg(program, state->error));
+        throw ProcessStartError(u"No se ha podido iniciar %1: %2."_s.arg(program, startFailureReason(program)));
 }
 
 } // namespace tavorn

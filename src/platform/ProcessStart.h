@@ -14,9 +14,13 @@ public:
     using Error::Error;
 };
 
+// Why `program` could not start, in Spanish: "no existe", "no tiene permiso
+// para ejecutarse"…
+QString startFailureReason(const QString &program);
+
 // Starts `program` and resumes once it runs, or throws ProcessStartError at
-// once when it cannot start (missing program, no permission). QCoro's own
-// start waits out its whole time-out in that case.
+// once, with a Spanish message, when it cannot start (missing program, no
+// permission). QCoro's own start waits out its whole time-out in that case.
 QCoro::Task<void> startProcess(QProcess &process, QString program, QStringList arguments);
 
 } // namespace tavorn

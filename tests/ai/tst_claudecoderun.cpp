@@ -1,0 +1,272 @@
+// Claude Code runs against small scripted programs that play the cases the
+// real program cannot be made to produce: split and huge lines, several
+// results, crashes, hangs, a flood on standard error.
+#include "TavornTest.h"
+
+#include "BlockingWait.h"
+#include "ClaudeFixture.h"
+#include "ai/ClaudeRun.h"
+#include "platform/PrivateFile.h"
+
+#include <QJsonArray>
+
+using namespace Qt::StringLiterals;
+using namespace tavorn;
+using namespace tavorn::test;
+using ClaudeCode::Event;
+
+namespace {
+
+QStringList mcpFilesLeft()
+{
+    return QDir(privateFolder()).entryList({u"tavorn-mcp-*.json"_s}, QDir::Files);
+}
+
+QString describe(const QList<Event> &events)
+{
+    QStringList parts;
+    for (const Event &event : events) {
+        static const char *names[] = {"progress", "finished", "usage", "session", "text"};
+        QString part = QString::fromLatin1(names[int(event.type())]) + u"("_s + event.payloadText().left(60);
+        if (event.type() == Event::Case::finished)
+            part += event.isError() ? u", error"_s : u", ok"_s;
+        parts.append(part + u")"_s);
+    }
+    return parts.join(u" "_s);
+}
+
+const QByteArray resultLine = "{\"type\":\"result\",\"subtype\":\"success\",\"is_error\":false,\"result\":\"Listo.\"}";
+
+} // namespace
+
+class ClaudeCodeRunTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_runtime;
+
+    QString program(const QByteArray &body) { return writeScript(m_dir.filePath(u"claude"_s), body); }
+
+    ClaudeCode::RunOptions options(const QString &path)
+    {
+        return {.path = path,
+                .prompt = u"Documenta el producto."_s,
+                .folder = m_dir.path(),
+                .mcpURL = u"http://127.0.0.1:9/mcp"_s,
+                .token = u"mcp-token"_s,
+                .resume = std::nullopt};
+    }
+
+private Q_SLOTS:
+    void initTestCase() { useOwnRuntimeFolder(m_runtime); }
+
+    void endings_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("events");
+        QTest::newRow("a line split over two writes is read once") << QByteArray(
+            "printf '{\"type\":\"result\",\"is_error\":false,'; sleep 0.3; printf '\"result\":\"ok\"}\\n'")
+                                                                   << u"finished(ok, ok)"_s;
+        QTest::newRow("two results give two endings")
+            << QByteArray("echo '" + resultLine + "'; echo '" + resultLine + "'")
+            << u"finished(Listo., ok) finished(Listo., ok)"_s;
+        QTest::newRow("no result and exit 3")
+            << QByteArray("echo '{\"type\":\"system\",\"subtype\":\"init\",\"session_id\":\"s-1\"}'; exit 3")
+            << u"session(s-1) finished(Claude Code se ha parado sin terminar (código 3)., error)"_s;
+        QTest::newRow("killed after its result: no second ending")
+            << QByteArray("echo '" + resultLine + "'; kill -9 $$") << u"finished(Listo., ok)"_s;
+        QTest::newRow("output after the last newline is never read")
+            << QByteArray("echo '" + resultLine + "'; printf '{\"type\":\"result\",\"result\":\"b\"}'")
+            << u"finished(Listo., ok)"_s;
+        QTest::newRow("1 MiB on standard error does not block")
+            << QByteArray("head -c 1048576 /dev/zero | tr '\\0' x >&2; echo '" + resultLine + "'")
+            << u"finished(Listo., ok)"_s;
+    }
+
+    void endings()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, events);
+        const QList<Event> got
+            = blockingWait(ClaudeCode::collect(ClaudeCode::run(options(program("cat >/dev/null\n" + body)))));
+        QCOMPARE(describe(got), events);
+        QVERIFY(mcpFilesLeft().isEmpty());
+    }
+
+    void hugeLinesAndUsage()
+    {
+        // A 2 MB answer and a plan-usage line, as the real program may print them.
+        const QByteArray usage = "{\"type\":\"rate_limit_event\",\"rate_limit_info\":{\"unifiedWindows\":"
+                                 "{\"five_hour\":{\"utilization\":0.42,\"resetsAt\":1767225600}}}}";
+        const QByteArray body
+            = "printf '{\"type\":\"assistant\",\"message\":{\"content\":[{\"type\":\"text\",\"text\":\"'\n"
+              "head -c 2000000 /dev/zero | tr '\\0' a\n"
+              "printf '\"}]}}\\n'\necho '"
+            + usage + "'\necho '" + resultLine + "'";
+        const QList<Event> got = blockingWait(ClaudeCode::collect(ClaudeCode::run(options(program(body)))));
+        QCOMPARE(got.size(), 3);
+        QCOMPARE(got[0].type(), Event::Case::text);
+        QCOMPARE(got[0].payloadText().size(), 2000000);
+        QCOMPARE(got[1].type(), Event::Case::usage);
+        QCOMPARE(got[1].usageReading().fiveHour->percent(), 42);
+        QCOMPARE(got[1].usageReading().fiveHour->resetsAt, QDateTime::fromSecsSinceEpoch(1767225600, Qt::UTC));
+        QCOMPARE(got[2].type(), Event::Case::finished);
+    }
+
+    void cancelledHang()
+    {
+        // A configuration left by a crashed run goes at the next start; one
+        // that a living run holds stays.
+        QFile stale(QDir(privateFolder()).filePath(u"tavorn-mcp-00000000-0000-0000-0000-000000000000.json"_s));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+        const PrivateFile living = PrivateFile::create(u"tavorn-mcp-living.json"_s, "{}");
+
+        ClaudeCode::Stream stream
+            = ClaudeCode::run(options(program("echo '{\"type\":\"system\",\"session_id\":\"s-2\"}'\nexec sleep 30")));
+        QVERIFY(!stale.exists());
+        QVERIFY(QFile::exists(living.path()));
+        const std::optional<Event> first = blockingWait(stream.next());
+        QVERIFY(first && first->type() == Event::Case::session);
+        QCOMPARE(mcpFilesLeft().size(), 2); // this run's and the living one
+        stream.cancel();
+        const std::optional<Event> last = blockingWait(stream.next());
+        QVERIFY(last);
+        QCOMPARE(last->payloadText(), u"Claude Code se ha parado sin terminar (código 15)."_s);
+        QVERIFY(last->isError());
+        QVERIFY(!blockingWait(stream.next()));
+        QCOMPARE(mcpFilesLeft(), QStringList{u"tavorn-mcp-living.json"_s});
+    }
+
+    void droppedStreamEndsTheProgram()
+    {
+        const QString marker = m_dir.filePath(u"still-running"_s);
+        {
+            ClaudeCode::Stream stream
+                = ClaudeCode::run(options(program("echo '{\"type\":\"system\",\"session_id\":\"s\"}'\n"
+                                                  "sleep 30; touch "
+                                                  + marker.toUtf8())));
+            QVERIFY(blockingWait(stream.next()));
+        }
+        QVERIFY(mcpFilesLeft().isEmpty());
+        QVERIFY(!QFile::exists(marker));
+    }
+
+    void arguments_data()
+    {
+        QTest::addColumn<bool>("canBuild");
+        QTest::addColumn<QString>("resume");
+        QTest::addColumn<int>("promptBytes");
+        QTest::newRow("read-only, new session") << false << QString() << 40;
+        QTest::newRow("build, resumed") << true << u"ses-123"_s << 40;
+        // Linux refuses a single argument of 128 KiB or more.
+        QTest::newRow("a prompt too large for one argument") << false << QString() << 200 * 1024;
+    }
+
+    void arguments()
+    {
+        QFETCH(bool, canBuild);
+        QFETCH(QString, resume);
+        QFETCH(int, promptBytes);
+        ClaudeCode::RunOptions run
+            = options(program(recordInvocation
+                              + "prev=; for a in \"$@\"; do [ \"$prev\" = --mcp-config ] && config=$a; prev=$a; done\n"
+                                "stat -c %a \"$config\" > \"$dir/mode\"\n"
+                                "cp \"$config\" \"$dir/config\"\n"
+                                "echo '"
+                              + resultLine + "'"));
+        run.canBuild = canBuild;
+        run.maxTurns = 200;
+        if (!resume.isEmpty())
+            run.resume = resume;
+        run.prompt = QString(promptBytes - 3, u'x') + u"ñ."_s;
+        QCOMPARE(run.prompt.toUtf8().size(), promptBytes);
+        blockingWait(ClaudeCode::collect(ClaudeCode::run(run)));
+
+        const QStringList got = readArguments(m_dir.filePath(u"args"_s));
+        const bool viaStdin = promptBytes > ClaudeCode::maxPromptArgumentBytes;
+        QStringList expected{u"-p"_s};
+        if (!viaStdin)
+            expected.append(run.prompt);
+        expected.append(
+            {u"--output-format"_s, u"stream-json"_s, u"--verbose"_s, u"--mcp-config"_s, got.value(viaStdin ? 5 : 6),
+             u"--strict-mcp-config"_s, u"--allowedTools"_s,
+             canBuild ? ClaudeCode::buildTools : u"Read,Glob,Grep,mcp__tavorn"_s, u"--disallowedTools"_s,
+             canBuild ? u"WebFetch,WebSearch"_s : u"Edit,Write,MultiEdit,NotebookEdit,Bash,WebFetch,WebSearch"_s,
+             u"--permission-mode"_s, u"dontAsk"_s, u"--max-turns"_s, u"200"_s});
+        if (!resume.isEmpty())
+            expected.append({u"--resume"_s, resume});
+        QCOMPARE(got, expected);
+        QCOMPARE(got.size(), viaStdin ? 15 : resume.isEmpty() ? 16 : 18);
+
+        QFile input(m_dir.filePath(u"stdin"_s));
+        QVERIFY(input.open(QIODevice::ReadOnly));
+        QCOMPARE(input.readAll(), viaStdin ? run.prompt.toUtf8() : QByteArray());
+
+        // The configuration: private, named after a new UUID, one server with the bearer token.
+        const QFileInfo config(got.value(viaStdin ? 5 : 6));
+        QVERIFY(QRegularExpression(u"^tavorn-mcp-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.json$"_s)
+                    .match(config.fileName())
+                    .hasMatch());
+        QCOMPARE(config.path(), privateFolder());
+        QCOMPARE(QFileInfo(privateFolder()).permissions() & 0x0077, QFileDevice::Permissions());
+        QFile mode(m_dir.filePath(u"mode"_s));
+        QVERIFY(mode.open(QIODevice::ReadOnly));
+        QCOMPARE(mode.readAll().trimmed(), QByteArray("600"));
+        QFile copy(m_dir.filePath(u"config"_s));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        const QJsonObject server = QJsonDocument::fromJson(copy.readAll())["mcpServers"]["tavorn"].toObject();
+        QCOMPARE(server,
+                 (QJsonObject{{u"type"_s, u"http"_s},
+                              {u"url"_s, u"http://127.0.0.1:9/mcp"_s},
+                              {u"headers"_s, QJsonObject{{u"Authorization"_s, u"Bearer mcp-token"_s}}}}));
+        QVERIFY(!config.exists());
+    }
+
+    void environment()
+    {
+        const QByteArray path = qgetenv("PATH");
+        qputenv("ANTHROPIC_API_KEY", "sk-secret");
+        qputenv("PATH", "/inherited/bin");
+        const QProcessEnvironment environment = ClaudeCode::runEnvironment(u"/opt/claude/bin/claude"_s);
+        qunsetenv("ANTHROPIC_API_KEY");
+        qputenv("PATH", path);
+        QVERIFY(!environment.contains(u"ANTHROPIC_API_KEY"_s));
+        QCOMPARE(environment.value(u"PATH"_s),
+                 u"/opt/claude/bin:/home/linuxbrew/.linuxbrew/bin:/usr/local/bin:/usr/bin:/bin:/inherited/bin"_s);
+        QCOMPARE(environment.value(u"HOME"_s), QDir::homePath());
+    }
+
+    void configurationThatCannotBeWritten()
+    {
+        // The private folder's place is taken by a file: the run fails before
+        // the program starts.
+        QTemporaryDir runtime;
+        QFile blocker(runtime.filePath(u"tavorn"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        const QString marker = m_dir.filePath(u"started"_s);
+        ClaudeCode::Stream stream = ClaudeCode::run(options(program("touch " + marker.toUtf8())));
+        useOwnRuntimeFolder(m_runtime);
+        QVERIFY_THROWS_EXCEPTION(Error, blockingWait(stream.next()));
+        QVERIFY(!QFile::exists(marker));
+    }
+
+    void programThatCannotStart()
+    {
+        ClaudeCode::Stream stream = ClaudeCode::run(options(m_dir.filePath(u"no-such-claude"_s)));
+        try {
+            blockingWait(stream.next());
+            QFAIL("the stream should have thrown");
+        } catch (const Error &error) {
+            QCOMPARE(error.message(),
+                     u"No se ha podido iniciar %1: no existe."_s.arg(m_dir.filePath(u"no-such-claude"_s)));
+        }
+        QVERIFY(mcpFilesLeft().isEmpty());
+    }
+};
+
+TAVORN_TEST_MAIN(ClaudeCodeRunTest)
+#include "tst_claudecoderun.moc"

@@ -1,0 +1,108 @@
+#include "ServiceStubs.h"
+
+#include "AnthropicStub.h"
+#include "HttpFrontend.h"
+
+#include <QJsonObject>
+#include <QTcpServer>
+
+using namespace Qt::StringLiterals;
+
+namespace tavorn::servicestubs {
+
+using devbackend::HttpFrontend;
+using devbackend::PendingReply;
+
+ServiceStubs::ServiceStubs(QObject *parent) : QObject(parent)
+{
+    add(std::make_unique<AnthropicStub>());
+    m_frontend = std::make_unique<HttpFrontend>(
+        [this](HttpRequest request, PendingReply reply) { dispatch(std::move(request), std::move(reply)); });
+}
+
+ServiceStubs::~ServiceStubs()
+{
+    stop();
+}
+
+StubService &ServiceStubs::add(std::unique_ptr<StubService> service)
+{
+    Q_ASSERT(!this->service(service->name()));
+    m_services.push_back(std::move(service));
+    return *m_services.back();
+}
+
+StubService *ServiceStubs::service(const QString &name) const
+{
+    for (const auto &service : m_services) {
+        if (service->name() == name)
+            return service.get();
+    }
+    return nullptr;
+}
+
+AnthropicStub &ServiceStubs::anthropic() const
+{
+    return static_cast<AnthropicStub &>(*service(AnthropicStub::serviceName));
+}
+
+bool ServiceStubs::start(quint16 port)
+{
+    auto *server = new QTcpServer(m_frontend.get());
+    if (!server->listen(QHostAddress::LocalHost, port)) {
+        delete server;
+        return false;
+    }
+    m_frontend->bind(server);
+    m_port = server->serverPort();
+    return true;
+}
+
+void ServiceStubs::stop()
+{
+    if (m_frontend) {
+        for (QTcpServer *server : m_frontend->servers())
+            server->close();
+    }
+}
+
+QUrl ServiceStubs::baseUrl(const QString &serviceName) const
+{
+    return QUrl(u"http://127.0.0.1:%1/%2"_s.arg(m_port).arg(serviceName));
+}
+
+void ServiceStubs::loadFrom(const QString &dataDir)
+{
+    for (const auto &service : m_services)
+        service->loadFrom(dataDir);
+}
+
+void ServiceStubs::dispatch(HttpRequest request, PendingReply reply)
+{
+    StubRequest logged;
+    logged.method = request.method;
+    logged.query = QString::fromLatin1(request.rawQuery);
+    logged.body = request.body;
+    for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
+        logged.headers.append({it.key(), StubRequestLog::loggedValue(it.key(), it.value())});
+
+    // "/anthropic/v1/messages" goes to the service "anthropic" as "/v1/messages".
+    const qsizetype slash = request.path.indexOf(u'/', 1);
+    const QString name = request.path.mid(1, slash < 0 ? -1 : slash - 1);
+    StubService *owner = service(name);
+    HttpResponse response;
+    if (owner) {
+        logged.service = name;
+        request.path = slash < 0 ? u"/"_s : request.path.mid(slash);
+        response = owner->handle(request);
+    } else {
+        response = HttpResponse::json(404, QJsonObject{{u"error"_s, u"no service at this path"_s}});
+    }
+    logged.path = request.path;
+    logged.status = response.status;
+    m_log.append(logged);
+    reply.send(response);
+    Q_EMIT requestAnswered(logged);
+}
+
+} // namespace tavorn::servicestubs

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "StubRequestLog.h"
+#include "StubService.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <memory>
+#include <vector>
+
+namespace tavorn::devbackend {
+class HttpFrontend;
+class PendingReply;
+} // namespace tavorn::devbackend
+
+namespace tavorn::servicestubs {
+
+class AnthropicStub;
+
+// The outside services Tavorn calls, played on loopback. Each service is a
+// StubService registered under its name; the Anthropic API is there from
+// the start. Tests run it in-process:
+//
+//   ServiceStubs stubs;
+//   stubs.start();
+//   stubs.anthropic().setScript(AnthropicScript::fromJson(...));
+//   stubs.baseUrl(u"anthropic"_s);        // http://127.0.0.1:<port>/anthropic
+//   stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s);
+class ServiceStubs final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ServiceStubs(QObject *parent = nullptr);
+    ~ServiceStubs() override;
+
+    // Adds a service; its name must be new.
+    StubService &add(std::unique_ptr<StubService> service);
+    StubService *service(const QString &name) const;
+    AnthropicStub &anthropic() const;
+
+    // Listens on 127.0.0.1 (0: a free port). False when the port is taken.
+    bool start(quint16 port = 0);
+    void stop();
+    quint16 port() const { return m_port; }
+    QUrl baseUrl(const QString &serviceName) const;
+
+    // Every service loads its script from this folder.
+    void loadFrom(const QString &dataDir);
+
+    const StubRequestLog &requestLog() const { return m_log; }
+    void clearRequestLog() { m_log.clear(); }
+
+Q_SIGNALS:
+    // After each answer; the entry is the log's last one.
+    void requestAnswered(const tavorn::servicestubs::StubRequest &request);
+
+private:
+    void dispatch(HttpRequest request, devbackend::PendingReply reply);
+
+    std::vector<std::unique_ptr<StubService>> m_services;
+    std::unique_ptr<devbackend::HttpFrontend> m_frontend;
+    StubRequestLog m_log;
+    quint16 m_port = 0;
+};
+
+} // namespace tavorn::servicestubs
