@@ -6,7 +6,6 @@ namespace {
 
 struct KindTexts
 {
-    const char16_t *rawValue;
     const char16_t *label;
     const char16_t *plural;
     const char16_t *prefix;
@@ -18,32 +17,22 @@ struct KindTexts
 
 // Indexed by PageKind::Value.
 constexpr KindTexts kinds[] = {
-    {u"spec",
-     u"Spec",
-     u"Specs",
-     u"S",
-     u"list.bullet.clipboard",
-     {0x6EA8FE, 0x2F6FD6},
-     u"Qué se va a construir y por qué",
-     u""},
-    {u"decision",
-     u"Decisión",
+    {u"Spec", u"Specs", u"S", u"list.bullet.clipboard", {0x6EA8FE, 0x2F6FD6}, u"Qué se va a construir y por qué", u""},
+    {u"Decisión",
      u"Decisiones",
      u"D",
      u"signpost.right.and.left",
      {0xB18CFF, 0x7B4FD6},
      u"Qué se decidió, con qué opciones y por qué",
      u""},
-    {u"changelog",
-     u"Versión",
+    {u"Versión",
      u"Versiones",
      u"V",
      u"sparkles",
      {0xF57EB6, 0xD14A8B},
      u"Qué trae una versión y qué specs salen en ella",
      u"Versión "},
-    {u"doc",
-     u"Guía de ayuda",
+    {u"Guía de ayuda",
      u"Guías de ayuda",
      u"G",
      u"book",
@@ -51,6 +40,7 @@ constexpr KindTexts kinds[] = {
      u"Ayuda para quien usa el producto",
      u""},
 };
+static_assert(std::size(kinds) == std::size(PageKind::cases));
 
 const KindTexts &texts(PageKind kind)
 {
@@ -64,25 +54,6 @@ QString text(const char16_t *value)
 
 } // namespace
 
-const QList<PageKind> &PageKind::allCases()
-{
-    static const QList<PageKind> all{spec, decision, changelog, doc};
-    return all;
-}
-
-std::optional<PageKind> PageKind::fromRawValue(QStringView text)
-{
-    for (const PageKind kind : allCases()) {
-        if (text == QStringView(texts(kind).rawValue))
-            return kind;
-    }
-    return std::nullopt;
-}
-
-QString PageKind::rawValue() const
-{
-    return text(texts(*this).rawValue);
-}
 QString PageKind::label() const
 {
     return text(texts(*this).label);

@@ -2,33 +2,34 @@
 
 #include "model/PageStatus.h"
 #include "model/Tint.h"
+#include "platform/RawEnum.h"
 
-#include <QHashFunctions>
 #include <QList>
 #include <QString>
-#include <QStringView>
-
-#include <optional>
 
 namespace tavorn {
 
+namespace PageKindCases {
+enum Value { spec, decision, changelog, doc };
+} // namespace PageKindCases
+
 // What a page is for. Stored as its raw string ("spec", "decision",
 // "changelog", "doc") in the local cache and in backend rows.
-class PageKind final
+class PageKind final : public RawEnum<PageKind, PageKindCases::Value>
 {
 public:
-    enum Value { spec, decision, changelog, doc };
+    using enum PageKindCases::Value;
+    static constexpr RawCase<Value> cases[] = {
+        {spec, u"spec"},
+        {decision, u"decision"},
+        {changelog, u"changelog"},
+        {doc, u"doc"},
+    };
 
     // A default-made kind is doc, the kind of a page stored without one.
-    constexpr PageKind() = default;
-    constexpr PageKind(Value value) : m_value(value) { }
-    constexpr operator Value() const { return m_value; }
+    constexpr PageKind() : RawEnum(doc) { }
+    using RawEnum::RawEnum;
 
-    static const QList<PageKind> &allCases();
-    // Exact raw values only: "Spec" or "" give nothing.
-    static std::optional<PageKind> fromRawValue(QStringView text);
-
-    QString rawValue() const;
     QString id() const { return rawValue(); }
     QString label() const;
     QString plural() const;
@@ -44,17 +45,6 @@ public:
     // The title a new page starts with; empty when it takes the default.
     QString newTitle() const;
     int sortOrder() const { return int(m_value); }
-
-    friend constexpr bool operator==(PageKind a, PageKind b) { return a.m_value == b.m_value; }
-    friend constexpr bool operator==(PageKind a, Value b) { return a.m_value == b; }
-
-private:
-    Value m_value = doc;
 };
-
-inline size_t qHash(PageKind kind, size_t seed = 0) noexcept
-{
-    return ::qHash(int(PageKind::Value(kind)), seed);
-}
 
 } // namespace tavorn

@@ -10,7 +10,6 @@ constexpr ColorPair themeGreen{0x4CB782, 0x2F9E68};
 
 struct StatusTexts
 {
-    const char16_t *rawValue;
     const char16_t *label;
     Tint color;
     const char16_t *pmRole;
@@ -19,29 +18,30 @@ struct StatusTexts
 
 // Indexed by PageStatus::Value.
 constexpr StatusTexts statuses[] = {
-    {u"research", u"Research", Tint::pair({0x8B8B8B, 0x777777}), u"Sintetiza lo que sabes y pregunta lo que falta",
+    {u"Research", Tint::pair({0x8B8B8B, 0x777777}), u"Sintetiza lo que sabes y pregunta lo que falta",
      u"Problema claro y para quién es, con alguna evidencia"},
-    {u"discovery", u"Discovery", Tint::pair({0x7AA7FF, 0x3D6FD9}),
-     u"Busca el supuesto más arriesgado y cómo validarlo barato", u"El supuesto de más riesgo validado"},
-    {u"concept", u"Concepto", Tint::pair({0xC77DDB, 0x9B4FB0}), u"Recorta a lo mínimo que resuelve el problema",
+    {u"Discovery", Tint::pair({0x7AA7FF, 0x3D6FD9}), u"Busca el supuesto más arriesgado y cómo validarlo barato",
+     u"El supuesto de más riesgo validado"},
+    {u"Concepto", Tint::pair({0xC77DDB, 0x9B4FB0}), u"Recorta a lo mínimo que resuelve el problema",
      u"Alcance, fuera de alcance, criterios de aceptación y métrica"},
-    {u"design", u"Diseño", Tint::pair({0xE08AB4, 0xC0508A}),
-     u"Compara el diseño con la spec: pantallas, estados y flujos", u"Pantallas con sus estados vacío, carga y error"},
-    {u"build", u"Construcción", Tint::pair(themeAccent), u"Sigue el código y los PRs frente a los criterios",
+    {u"Diseño", Tint::pair({0xE08AB4, 0xC0508A}), u"Compara el diseño con la spec: pantallas, estados y flujos",
+     u"Pantallas con sus estados vacío, carga y error"},
+    {u"Construcción", Tint::pair(themeAccent), u"Sigue el código y los PRs frente a los criterios",
      u"Criterios cumplidos y publicada en una versión"},
-    {u"launched", u"Lanzada", Tint::pair(themeGreen), u"Mira si funciona con su métrica y qué se aprendió", u""},
-    {u"idea", u"Idea", Tint::system(SystemColor::secondary), u"", u""},
-    {u"draft", u"Borrador", Tint::system(SystemColor::secondary), u"", u""},
-    {u"review", u"En revisión", Tint::system(SystemColor::orange), u"", u""},
-    {u"approved", u"Aprobada", Tint::system(SystemColor::green), u"", u""},
-    {u"done", u"Hecha", Tint::system(SystemColor::blue), u"", u""},
-    {u"proposed", u"Propuesta", Tint::system(SystemColor::secondary), u"", u""},
-    {u"accepted", u"Aceptada", Tint::system(SystemColor::green), u"", u""},
-    {u"rejected", u"Descartada", Tint::system(SystemColor::red), u"", u""},
-    {u"superseded", u"Sustituida", Tint::system(SystemColor::red), u"", u""},
-    {u"ready", u"Lista", Tint::system(SystemColor::green), u"", u""},
-    {u"published", u"Publicada", Tint::system(SystemColor::green), u"", u""},
+    {u"Lanzada", Tint::pair(themeGreen), u"Mira si funciona con su métrica y qué se aprendió", u""},
+    {u"Idea", Tint::system(SystemColor::secondary), u"", u""},
+    {u"Borrador", Tint::system(SystemColor::secondary), u"", u""},
+    {u"En revisión", Tint::system(SystemColor::orange), u"", u""},
+    {u"Aprobada", Tint::system(SystemColor::green), u"", u""},
+    {u"Hecha", Tint::system(SystemColor::blue), u"", u""},
+    {u"Propuesta", Tint::system(SystemColor::secondary), u"", u""},
+    {u"Aceptada", Tint::system(SystemColor::green), u"", u""},
+    {u"Descartada", Tint::system(SystemColor::red), u"", u""},
+    {u"Sustituida", Tint::system(SystemColor::red), u"", u""},
+    {u"Lista", Tint::system(SystemColor::green), u"", u""},
+    {u"Publicada", Tint::system(SystemColor::green), u"", u""},
 };
+static_assert(std::size(statuses) == std::size(PageStatus::cases));
 
 const StatusTexts &texts(PageStatus status)
 {
@@ -55,30 +55,10 @@ QString text(const char16_t *value)
 
 } // namespace
 
-const QList<PageStatus> &PageStatus::allCases()
-{
-    static const QList<PageStatus> all = [] {
-        QList<PageStatus> list;
-        for (int i = research; i <= published; ++i)
-            list.append(Value(i));
-        return list;
-    }();
-    return all;
-}
-
 const QList<PageStatus> &PageStatus::phases()
 {
     static const QList<PageStatus> all{research, discovery, concept_, design, build, launched};
     return all;
-}
-
-std::optional<PageStatus> PageStatus::fromRawValue(QStringView text)
-{
-    for (const PageStatus status : allCases()) {
-        if (text == QStringView(texts(status).rawValue))
-            return status;
-    }
-    return std::nullopt;
 }
 
 PageStatus PageStatus::normalized(PageStatus status, PageKind kind)
@@ -100,10 +80,6 @@ PageStatus PageStatus::normalized(PageStatus status, PageKind kind)
     }
 }
 
-QString PageStatus::rawValue() const
-{
-    return text(texts(*this).rawValue);
-}
 QString PageStatus::label() const
 {
     return text(texts(*this).label);

@@ -6,21 +6,6 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
-const QList<Appearance> &Appearance::allCases()
-{
-    static const QList<Appearance> cases{dark, light};
-    return cases;
-}
-
-std::optional<Appearance> Appearance::fromRawValue(QStringView text)
-{
-    for (Appearance appearance : allCases()) {
-        if (appearance.rawValue() == text)
-            return appearance;
-    }
-    return std::nullopt;
-}
-
 Appearance Appearance::current()
 {
     return current(UserDefaults::standard());
@@ -32,11 +17,6 @@ Appearance Appearance::current(const UserDefaults &defaults)
     if (!stored)
         return dark;
     return fromRawValue(*stored).value_or(dark);
-}
-
-QString Appearance::rawValue() const
-{
-    return m_value == dark ? u"dark"_s : u"light"_s;
 }
 
 QString Appearance::title() const

@@ -6,21 +6,6 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
-const QList<TextSize> &TextSize::allCases()
-{
-    static const QList<TextSize> cases{normal, large, extraLarge};
-    return cases;
-}
-
-std::optional<TextSize> TextSize::fromRawValue(QStringView text)
-{
-    for (TextSize size : allCases()) {
-        if (size.rawValue() == text)
-            return size;
-    }
-    return std::nullopt;
-}
-
 TextSize TextSize::current()
 {
     return current(UserDefaults::standard());
@@ -32,19 +17,6 @@ TextSize TextSize::current(const UserDefaults &defaults)
     if (!stored)
         return large;
     return fromRawValue(*stored).value_or(large);
-}
-
-QString TextSize::rawValue() const
-{
-    switch (m_value) {
-    case normal:
-        return u"normal"_s;
-    case large:
-        return u"large"_s;
-    case extraLarge:
-        return u"extraLarge"_s;
-    }
-    return {};
 }
 
 QString TextSize::title() const

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/RawEnum.h"
+
 #include <QList>
 #include <QString>
-#include <QStringView>
-
-#include <optional>
 
 namespace tavorn {
 
@@ -12,34 +11,28 @@ using namespace Qt::StringLiterals;
 
 class UserDefaults;
 
+namespace TextSizeCases {
+enum Value { normal, large, extraLarge };
+} // namespace TextSizeCases
+
 // The user's text size, stored under "textSize"; every font size of the
 // application is scaled by it (Theme::s).
-class TextSize final
+class TextSize final : public RawEnum<TextSize, TextSizeCases::Value>
 {
 public:
-    enum Value { normal, large, extraLarge };
+    using enum TextSizeCases::Value;
+    static constexpr RawCase<Value> cases[] = {{normal, u"normal"}, {large, u"large"}, {extraLarge, u"extraLarge"}};
 
-    constexpr TextSize() = default;
-    constexpr TextSize(Value value) : m_value(value) { }
-    constexpr operator Value() const { return m_value; }
+    constexpr TextSize() : RawEnum(large) { }
+    using RawEnum::RawEnum;
 
     static QString key() { return u"textSize"_s; }
-    static const QList<TextSize> &allCases();
-    // Exact stored values only ("Large" gives nothing).
-    static std::optional<TextSize> fromRawValue(QStringView text);
     // The stored size, read afresh on every call; missing or unknown is large.
     static TextSize current();
     static TextSize current(const UserDefaults &defaults);
 
-    QString rawValue() const;
     QString title() const;
     double scale() const;
-
-    friend constexpr bool operator==(TextSize a, TextSize b) { return a.m_value == b.m_value; }
-    friend constexpr bool operator==(TextSize a, Value b) { return a.m_value == b; }
-
-private:
-    Value m_value = large;
 };
 
 } // namespace tavorn

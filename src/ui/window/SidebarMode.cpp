@@ -8,30 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
-std::optional<SidebarMode> SidebarMode::fromRawValue(QStringView text)
-{
-    if (text == u"full")
-        return full;
-    if (text == u"icons")
-        return icons;
-    if (text == u"hidden")
-        return hidden;
-    return std::nullopt;
-}
-
-QString SidebarMode::rawValue() const
-{
-    switch (m_value) {
-    case full:
-        return u"full"_s;
-    case icons:
-        return u"icons"_s;
-    case hidden:
-        return u"hidden"_s;
-    }
-    return {};
-}
-
 SidebarMode SidebarMode::toggled() const
 {
     return m_value == hidden ? full : hidden;

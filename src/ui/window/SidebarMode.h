@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/RawEnum.h"
+
 #include <QString>
-#include <QStringView>
 
 #include <optional>
 
@@ -11,20 +12,20 @@ using namespace Qt::StringLiterals;
 
 class UserDefaults;
 
+namespace SidebarModeCases {
+enum Value { full, icons, hidden };
+} // namespace SidebarModeCases
+
 // How much of the sidebar the main window shows. Stored as its raw value
 // under "sidebarMode"; the updater reads the same text.
-class SidebarMode final
+class SidebarMode final : public RawEnum<SidebarMode, SidebarModeCases::Value>
 {
 public:
-    enum Value { full, icons, hidden };
+    using enum SidebarModeCases::Value;
+    static constexpr RawCase<Value> cases[] = {{full, u"full"}, {icons, u"icons"}, {hidden, u"hidden"}};
 
-    constexpr SidebarMode() = default;
-    constexpr SidebarMode(Value value) : m_value(value) { }
-    constexpr operator Value() const { return m_value; }
-
-    // Exact raw values only.
-    static std::optional<SidebarMode> fromRawValue(QStringView text);
-    QString rawValue() const;
+    constexpr SidebarMode() : RawEnum(full) { }
+    using RawEnum::RawEnum;
 
     // The toggle button and Ctrl+Alt+S: hidden shows the full sidebar,
     // anything else hides it.
@@ -32,12 +33,6 @@ public:
     // A double click on the resize handle: icons opens to full, full and
     // hidden become the icon rail.
     SidebarMode doubleClicked() const;
-
-    friend constexpr bool operator==(SidebarMode a, SidebarMode b) { return a.m_value == b.m_value; }
-    friend constexpr bool operator==(SidebarMode a, Value b) { return a.m_value == b; }
-
-private:
-    Value m_value = full;
 };
 
 // The sidebar's mode and full width as the user left them.
