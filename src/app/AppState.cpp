@@ -1,12 +1,12 @@
 #include "app/AppState.h"
 
 #include "ai/AIState.h"
-#include "backend/NetworkError.h"
 #include "design/DesignState.h"
 #include "github/GitHubFeature.h"
 #include "home/VisitsState.h"
 #include "platform/Clock.h"
 #include "platform/DetachedTask.h"
+#include "platform/NetworkError.h"
 #include "platform/UserDefaults.h"
 #include "pm/PMState.h"
 #include "services/connections/ConnectionsState.h"

@@ -3,11 +3,11 @@
 #include "app/AppState.h"
 
 #include "app/NeedingConnection.h"
+#include "backend/LogoImage.h"
 #include "model/Workspace.h"
 #include "platform/Json.h"
 #include "platform/Uuid.h"
 #include "services/production/ProductionState.h"
-#include "ui/product/ProductLogo.h"
 
 #include <QPointer>
 
@@ -98,7 +98,7 @@ QCoro::Task<void> AppState::setProductLogo(QUuid productID, std::optional<QImage
     std::optional<QString> address;
     try {
         if (image) {
-            const auto png = ProductLogo::png(*image);
+            const auto png = LogoImage::png(*image);
             if (!png)
                 throw SupabaseError::http(400, std::nullopt, u"No se pudo leer esa imagen."_s);
             // A new object for every upload: cached copies of the old logo never go stale.

@@ -1,10 +1,10 @@
 #include "app/AppState.h"
 
-#include "backend/NetworkError.h"
 #include "backend/SupabaseError.h"
 #include "backend/SyncEngine.h"
 #include "github/GitHubFeature.h"
 #include "platform/DetachedTask.h"
+#include "platform/NetworkError.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #include "app/LoginForm.h"
 
-#include "backend/NetworkError.h"
 #include "backend/SupabaseError.h"
 #include "platform/Error.h"
+#include "platform/NetworkError.h"
 #include "platform/Text.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backend/NetworkError.h"
 #include "backend/SupabaseError.h"
+#include "platform/NetworkError.h"
 
 #include <QCoroTask>
 #include <QString>

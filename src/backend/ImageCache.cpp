@@ -1,12 +1,12 @@
 #include "backend/ImageCache.h"
 
+#include "backend/ImageDecoding.h"
 #include "backend/TestBuild.h"
+#include "platform/HttpClient.h"
+#include "platform/NetworkError.h"
 
-#include <QBuffer>
-#include <QFutureWatcher>
-#include <QHostAddress>
-#include <QImageReader>
-#include <QNetworkReply>
+#include <QCoreApplication>
+#include <QCoroFuture>
 #include <QtConcurrent>
 
 namespace tavorn {
@@ -15,24 +15,7 @@ namespace {
 
 std::optional<QImage> decode(const QByteArray &bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(ImageCache::allocationLimitMB);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    return image;
-}
-
-bool isLoopback(const QString &host)
-{
-    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    return ImageDecoding::decode(bytes, ImageCache::allocationLimitMB);
 }
 
 } // namespace
@@ -43,19 +26,18 @@ ImageCache &ImageCache::shared()
     return *cache;
 }
 
-ImageCache::ImageCache(QObject *parent) : QObject(parent), m_allowLoopbackHttp(TestBuild::isActive())
-{
-    m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-}
+ImageCache::ImageCache(QObject *parent)
+    : QObject(parent),
+      m_http(new HttpClient({.allowLoopbackHttp = TestBuild::isActive(),
+                             .redirects = HttpRules::Redirects::noLessSafe,
+                             .idleTimeout = std::chrono::seconds(60),
+                             .maxBytes = maxBytes},
+                            this))
+{ }
 
-bool ImageCache::isAllowed(const QUrl &url, bool allowLoopbackHttp)
+void ImageCache::setAllowLoopbackHttp(bool allow)
 {
-    const QString scheme = url.scheme().toLower();
-    if (url.host().isEmpty())
-        return false;
-    if (scheme == u"https")
-        return true;
-    return scheme == u"http" && allowLoopbackHttp && isLoopback(url.host());
+    m_http->setAllowLoopbackHttp(allow);
 }
 
 std::optional<QImage> ImageCache::image(const QUrl &url) const
@@ -75,40 +57,41 @@ void ImageCache::load(const QUrl &url, QObject *context, std::function<void()> t
 {
     if (!needsLoad(url))
         return;
-    if (!isAllowed(url, m_allowLoopbackHttp)) {
+    if (!m_http->mayFetch(url)) {
         m_failed.insert(url);
         return;
     }
     m_loading.insert(url);
-    QNetworkRequest request(url);
-    request.setTransferTimeout(60'000);
-    QNetworkReply *reply = m_network.get(request);
-    QPointer<QObject> guard(context);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url, guard, then] {
-        reply->deleteLater();
-        const bool allowedEnd = isAllowed(reply->url(), m_allowLoopbackHttp);
-        // Any body that decodes is accepted, whatever the status: an error
-        // page simply does not decode.
-        if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied) {
-            finish(url, std::nullopt, guard, then);
-            return;
-        }
-        const QByteArray bytes = reply->readAll();
-        if (!allowedEnd || bytes.isEmpty() || bytes.size() > maxBytes) {
-            finish(url, std::nullopt, guard, then);
-            return;
-        }
-        auto *watcher = new QFutureWatcher<std::optional<QImage>>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, url, guard, then] {
-            watcher->deleteLater();
-            finish(url, watcher->result(), guard, then);
-        });
-        watcher->setFuture(QtConcurrent::run(decode, bytes));
-    });
+    download(url, context, std::move(then));
+}
+
+QCoro::Task<void> ImageCache::download(QUrl url, QPointer<QObject> context, std::function<void()> then)
+{
+    QPointer self(this);
+    std::optional<QImage> image;
+    try {
+        image = co_await fetch(url);
+    } catch (...) {
+        // Whatever went wrong, the address is one that failed.
+    }
+    if (self)
+        finish(url, image, context, then);
+}
+
+QCoro::Task<std::optional<QImage>> ImageCache::fetch(QUrl url)
+{
+    QPointer self(this);
+    QByteArray body;
+    try {
+        // Any body that decodes is taken, whatever the status: an error page
+        // simply does not decode.
+        body = (co_await m_http->get(url)).body;
+    } catch (const NetworkError &) {
+        co_return std::nullopt;
+    }
+    if (!self || body.isEmpty())
+        co_return std::nullopt;
+    co_return co_await QtConcurrent::run(decode, body);
 }
 
 void ImageCache::finish(const QUrl &url, std::optional<QImage> image, QPointer<QObject> context,

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QHash>
 #include <QImage>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -13,11 +13,14 @@
 
 namespace tavorn {
 
+class HttpClient;
+
 // The pictures of inline images, downloaded once per address for the life of
 // the process. A failed address is not tried again. Only https is fetched
-// (plain http to this machine too, when a test build allows it), bodies are
-// capped and decoding is bounded, so a page cannot make the editor fetch
-// from the local network or exhaust memory.
+// (plain http to this machine too, when a test build allows it), redirects
+// never lead to a less safe address, bodies are capped and decoding is
+// bounded, so a page cannot make the editor fetch from the local network or
+// exhaust memory.
 class ImageCache final : public QObject
 {
     Q_OBJECT
@@ -40,19 +43,19 @@ public:
 
     // A test build (backend on this machine) also fetches plain http from
     // this machine.
-    void setAllowLoopbackHttp(bool allow) { m_allowLoopbackHttp = allow; }
-    static bool isAllowed(const QUrl &url, bool allowLoopbackHttp);
+    void setAllowLoopbackHttp(bool allow);
 
 private:
     explicit ImageCache(QObject *parent = nullptr);
+    QCoro::Task<void> download(QUrl url, QPointer<QObject> context, std::function<void()> then);
+    QCoro::Task<std::optional<QImage>> fetch(QUrl url);
     void finish(const QUrl &url, std::optional<QImage> image, QPointer<QObject> context,
                 const std::function<void()> &then);
 
-    QNetworkAccessManager m_network;
+    HttpClient *m_http; // child
     QHash<QUrl, QImage> m_images;
     QSet<QUrl> m_loading;
     QSet<QUrl> m_failed;
-    bool m_allowLoopbackHttp = false;
 };
 
 } // namespace tavorn

@@ -1,15 +1,14 @@
 #include "backend/SupabaseClient.h"
 
-#include "backend/HttpTransfer.h"
-#include "backend/NetworkError.h"
 #include "backend/QueryString.h"
 #include "backend/SupabaseError.h"
+#include "platform/HttpAddress.h"
+#include "platform/HttpClient.h"
 #include "platform/Json.h"
+#include "platform/NetworkError.h"
 #include "platform/Uuid.h"
 
-#include <QHostAddress>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QPointer>
 
 namespace tavorn {
@@ -18,14 +17,6 @@ namespace {
 
 const QString sessionAccount = u"session"_qs;
 constexpr auto tokenMargin = std::chrono::seconds(60);
-
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 // A 4xx answer to a refresh means "sign in again" only when it says the
 // refresh token itself is no good; a 408, a 429 or any other refusal keeps
@@ -66,9 +57,8 @@ std::optional<QUrl> SupabaseClient::backendAddress(const Configuration &configur
     const QUrl url(*text, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return std::nullopt;
-    const QString scheme = url.scheme().toLower();
     // Tokens and passwords travel in the clear over http: only to this machine.
-    if (scheme == u"https" || (scheme == u"http" && isLoopbackHost(url.host())))
+    if (HttpAddress::isSecure(url, true))
         return url;
     return std::nullopt;
 }
@@ -89,10 +79,13 @@ SupabaseClient::SupabaseClient(QUrl baseURL, QString anonKey, Keychain &keychain
       m_keychain(keychain),
       m_clock(clock),
       m_options(options),
-      m_network(new QNetworkAccessManager(this))
+      // The token goes with every request: never follow a redirect elsewhere.
+      m_http(new HttpClient({.allowLoopbackHttp = true,
+                             .redirects = HttpRules::Redirects::sameOrigin,
+                             .idleTimeout = options.requestTimeout,
+                             .maxBytes = std::nullopt},
+                            this))
 {
-    // The token goes with every request: never follow a redirect elsewhere.
-    m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 
     if (const std::optional<QByteArray> stored = m_keychain.load(sessionAccount)) {
         try {
@@ -136,8 +129,7 @@ QCoro::Task<QByteArray> SupabaseClient::send(QUrl url, QByteArray method, std::o
     for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)
         request.setRawHeader(it.key(), it.value());
 
-    const HttpAnswer answer
-        = co_await transfer(*m_network, request, method, body.value_or(QByteArray()), m_options.requestTimeout, cancel);
+    const HttpAnswer answer = co_await m_http->send(request, method, body.value_or(QByteArray()), cancel);
     if (!self)
         throw NetworkError(NetworkError::Code::cancelled);
 

@@ -20,9 +20,9 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace tavorn {
+
+class HttpClient;
 
 struct SupabaseClientOptions
 {
@@ -134,7 +134,7 @@ private:
     Keychain &m_keychain;
     Clock &m_clock;
     Options m_options;
-    QNetworkAccessManager *m_network; // child: deleted after QPointers to this are cleared
+    HttpClient *m_http; // child: deleted after QPointers to this are cleared
 };
 
 } // namespace tavorn

@@ -1,10 +1,10 @@
 // The sign-in calls of SupabaseClient.
 #include "backend/SupabaseClient.h"
 
-#include "backend/NetworkError.h"
 #include "backend/SupabaseError.h"
 #include "backend/TestBuild.h"
 #include "platform/Json.h"
+#include "platform/NetworkError.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>

@@ -1,11 +1,11 @@
 #include "backend/SyncEngine.h"
 
-#include "backend/NetworkError.h"
 #include "backend/SupabaseError.h"
 #include "model/PageTemplate.h"
 #include "model/Product.h"
 #include "platform/Dates.h"
 #include "platform/Json.h"
+#include "platform/NetworkError.h"
 #include "platform/Uuid.h"
 
 #include <QJsonArray>

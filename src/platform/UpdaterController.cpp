@@ -1,12 +1,12 @@
 #include "platform/UpdaterController.h"
 
 #include "platform/DetachedTask.h"
+#include "platform/HttpAddress.h"
+#include "platform/HttpClient.h"
+#include "platform/NetworkError.h"
 
-#include <QCoroNetworkReply>
 #include <QDesktopServices>
-#include <QHostAddress>
 #include <QMessageBox>
-#include <QNetworkReply>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -16,22 +16,22 @@ namespace tavorn {
 namespace {
 
 constexpr qint64 maxFeedBytes = 1024 * 1024;
-constexpr int feedTimeoutMs = 15000;
+constexpr auto feedTimeout = std::chrono::seconds(15);
 const QString checkFailed = u"la comprobación de actualizaciones ha fallado"_s;
-
-bool isLoopbackHost(const QString &host)
-{
-    if (host == u"localhost")
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 } // namespace
 
 UpdaterController::UpdaterController(QUrl feed, QString currentVersion, UpdaterUserDriverDelegate *delegate,
                                      QObject *parent)
-    : QObject(parent), m_feed(std::move(feed)), m_currentVersion(std::move(currentVersion)), m_delegate(delegate)
+    : QObject(parent),
+      m_feed(std::move(feed)),
+      m_currentVersion(std::move(currentVersion)),
+      m_delegate(delegate),
+      m_http(new HttpClient({.allowLoopbackHttp = true,
+                             .redirects = HttpRules::Redirects::noLessSafe,
+                             .idleTimeout = feedTimeout,
+                             .maxBytes = maxFeedBytes},
+                            this))
 {
     m_schedule.setSingleShot(true);
     connect(&m_schedule, &QTimer::timeout, this, [this] {
@@ -48,11 +48,7 @@ UpdaterController::~UpdaterController()
 
 bool UpdaterController::isAllowedFeed(const QUrl &feed)
 {
-    if (!feed.isValid() || feed.host().isEmpty())
-        return false;
-    if (feed.scheme() == u"https")
-        return true;
-    return feed.scheme() == u"http" && isLoopbackHost(feed.host());
+    return HttpAddress::isSecure(feed, true);
 }
 
 void UpdaterController::setScheduleForTesting(std::chrono::milliseconds first, std::chrono::milliseconds every)
@@ -81,24 +77,19 @@ QCoro::Task<std::optional<AppcastItem>> UpdaterController::fetchNewest(QString *
         *error = u"No hay una dirección segura de actualizaciones configurada."_s;
         co_return std::nullopt;
     }
-    QNetworkRequest request(m_feed);
-    request.setTransferTimeout(feedTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = m_network.get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maxFeedBytes)
-            reply->abort();
-    });
-    co_await qCoro(reply).waitForFinished();
-    reply->deleteLater();
+    std::optional<HttpAnswer> answer;
+    try {
+        answer = co_await m_http->get(m_feed);
+    } catch (const NetworkError &) {
+        // Told below, as any answer without a feed.
+    }
     if (!self)
         co_return std::nullopt;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200) {
+    if (!answer || answer->status != 200) {
         *error = u"No se ha podido comprobar si hay actualizaciones."_s;
         co_return std::nullopt;
     }
-    const auto newest = Appcast::newest(reply->readAll());
+    const auto newest = Appcast::newest(answer->body);
     if (newest && Appcast::compareVersions(newest->version, m_currentVersion) > 0)
         co_return newest;
     co_return std::nullopt;

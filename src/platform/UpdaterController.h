@@ -3,7 +3,6 @@
 #include "platform/Appcast.h"
 
 #include <QCoroTask>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -13,6 +12,8 @@
 #include <optional>
 
 namespace tavorn {
+
+class HttpClient;
 
 // What the updater asks of the application about showing updates: the
 // application may take a version found on the updater's own schedule and
@@ -73,7 +74,7 @@ private:
     QUrl m_feed;
     QString m_currentVersion;
     UpdaterUserDriverDelegate *m_delegate;
-    QNetworkAccessManager m_network;
+    HttpClient *m_http; // child
     QTimer m_schedule;
     std::chrono::milliseconds m_firstCheck{std::chrono::minutes(1)};
     std::chrono::milliseconds m_interval{std::chrono::hours(24)};

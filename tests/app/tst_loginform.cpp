@@ -1,8 +1,8 @@
 #include "TavornTest.h"
 
 #include "app/LoginForm.h"
-#include "backend/NetworkError.h"
 #include "backend/SupabaseError.h"
+#include "platform/NetworkError.h"
 
 using namespace tavorn;
 

@@ -5,10 +5,10 @@
 
 #include "BlockingWait.h"
 #include "backend/AppleSignIn.h"
-#include "backend/NetworkError.h"
 #include "backend/SupabaseClient.h"
 #include "backend/SupabaseError.h"
 #include "platform/MemoryKeychain.h"
+#include "platform/NetworkError.h"
 #include "platform/Uuid.h"
 
 #include <QCoroNetworkReply>

@@ -2,9 +2,9 @@
 
 #include "SignedInBackend.h"
 #include "backend/LocalStore.h"
-#include "backend/NetworkError.h"
 #include "backend/SupabaseError.h"
 #include "backend/SyncEngine.h"
+#include "platform/NetworkError.h"
 
 #include <QSignalSpy>
 

@@ -1,11 +1,11 @@
 #include "TavornTest.h"
 
-#include "backend/NetworkError.h"
 #include "backend/QueryString.h"
 #include "backend/Session.h"
 #include "backend/SupabaseClient.h"
 #include "backend/SupabaseError.h"
 #include "platform/Json.h"
+#include "platform/NetworkError.h"
 
 #include <QUrlQuery>
 

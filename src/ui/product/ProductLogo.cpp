@@ -1,20 +1,17 @@
 #include "ui/product/ProductLogo.h"
 
 #include "backend/CacheFile.h"
-#include "backend/ImageCache.h"
+#include "backend/LogoImage.h"
 #include "backend/TestBuild.h"
+#include "platform/HttpClient.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QNetworkReply>
-#include <QPainter>
+#include <QPointer>
 #include <QStandardPaths>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -29,10 +26,18 @@ ProductLogo &ProductLogo::shared()
 }
 
 ProductLogo::ProductLogo(QString folder, bool allowLoopbackHttp, QObject *parent)
-    : QObject(parent), m_folder(std::move(folder)), m_allowLoopbackHttp(allowLoopbackHttp)
+    : QObject(parent),
+      m_folder(std::move(folder)),
+      m_http(new HttpClient({.allowLoopbackHttp = allowLoopbackHttp,
+                             .redirects = HttpRules::Redirects::noLessSafe,
+                             .idleTimeout = std::chrono::seconds(60),
+                             .maxBytes = LogoImage::maxBytes},
+                            this))
+{ }
+
+void ProductLogo::setAllowLoopbackHttp(bool allow)
 {
-    m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_network.setCookieJar(nullptr);
+    m_http->setAllowLoopbackHttp(allow);
 }
 
 QString ProductLogo::fileName(const QString &address)
@@ -56,22 +61,6 @@ void ProductLogo::ensureFolder()
     CacheFile::makePrivateFolders(root, m_folder);
 }
 
-std::optional<QImage> ProductLogo::decode(const QByteArray &bytes)
-{
-    if (bytes.isEmpty())
-        return std::nullopt;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(allocationLimitMB);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    return image;
-}
-
 std::optional<QImage> ProductLogo::image(const QString &address)
 {
     if (const auto it = m_images.constFind(address); it != m_images.constEnd())
@@ -81,8 +70,8 @@ std::optional<QImage> ProductLogo::image(const QString &address)
         return std::nullopt;
     ensureFolder();
     QFile cached(file(address));
-    if (cached.size() <= maxBytes && cached.open(QIODevice::ReadOnly)) {
-        if (const auto decoded = decode(cached.readAll())) {
+    if (cached.size() <= LogoImage::maxBytes && cached.open(QIODevice::ReadOnly)) {
+        if (const auto decoded = LogoImage::decode(cached.readAll())) {
             m_images.insert(address, *decoded);
             return decoded;
         }
@@ -96,32 +85,34 @@ void ProductLogo::load(const QString &address)
     if (m_loading.contains(address) || m_failed.contains(address))
         return;
     const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || !ImageCache::isAllowed(url, m_allowLoopbackHttp)) {
+    if (!m_http->mayFetch(url)) {
         m_failed.insert(address);
         return;
     }
     m_loading.insert(address);
-    // A plain GET: no credentials, no cookies, nothing of the backend's.
-    QNetworkRequest request(url);
-    request.setTransferTimeout(60'000);
-    QNetworkReply *reply = m_network.get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const bool ok = reply->error() == QNetworkReply::NoError && status == 200
-            && ImageCache::isAllowed(reply->url(), m_allowLoopbackHttp);
-        finish(address, ok ? reply->readAll() : QByteArray(), ok);
-    });
+    download(address, url);
 }
 
-void ProductLogo::finish(const QString &address, const QByteArray &body, bool ok)
+QCoro::Task<void> ProductLogo::download(QString address, QUrl url)
+{
+    QPointer self(this);
+    QByteArray body;
+    try {
+        // A plain GET: no credentials, no cookies, nothing of the backend's.
+        const HttpAnswer answer = co_await m_http->get(url);
+        if (answer.status == 200)
+            body = answer.body;
+    } catch (...) {
+        // A logo that cannot be fetched is one that failed.
+    }
+    if (self)
+        finish(address, body);
+}
+
+void ProductLogo::finish(const QString &address, const QByteArray &body)
 {
     m_loading.remove(address);
-    const auto decoded = ok && body.size() <= maxBytes ? decode(body) : std::nullopt;
+    const auto decoded = LogoImage::decode(body);
     if (!decoded) {
         m_failed.insert(address);
         return;
@@ -130,30 +121,6 @@ void ProductLogo::finish(const QString &address, const QByteArray &body, bool ok
     CacheFile::write(body, file(address));
     m_images.insert(address, *decoded);
     Q_EMIT imageArrived(address);
-}
-
-std::optional<QByteArray> ProductLogo::png(const QImage &image, int side)
-{
-    if (image.isNull() || side <= 0)
-        return std::nullopt;
-    const int square = std::min(image.width(), image.height());
-    const QImage cropped = image.copy((image.width() - square) / 2, (image.height() - square) / 2, square, square);
-    if (cropped.isNull())
-        return std::nullopt;
-    QImage scaled(side, side, QImage::Format_RGBA8888_Premultiplied);
-    if (scaled.isNull())
-        return std::nullopt;
-    scaled.fill(Qt::transparent);
-    {
-        QPainter painter(&scaled);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(0, 0, side, side), cropped);
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !scaled.save(&buffer, "PNG"))
-        return std::nullopt;
-    return bytes;
 }
 
 } // namespace tavorn

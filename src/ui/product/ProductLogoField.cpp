@@ -1,7 +1,7 @@
 #include "ui/product/ProductLogoField.h"
 
+#include "backend/LogoImage.h"
 #include "ui/product/ProductBadge.h"
-#include "ui/product/ProductLogo.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 
@@ -150,12 +150,12 @@ std::optional<QImage> ProductLogoField::localImage(const QUrl &address)
         return std::nullopt;
     const QString path = address.toLocalFile();
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() > ProductLogo::maxBytes)
+    if (!info.isFile() || info.size() > LogoImage::maxBytes)
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return ProductLogo::decode(file.readAll());
+    return LogoImage::decode(file.readAll());
 }
 
 bool ProductLogoField::dropAddresses(const QList<QUrl> &addresses)

@@ -79,28 +79,6 @@ private Q_SLOTS:
         ImageCache::shared().setAllowLoopbackHttp(true);
     }
 
-    void onlyHttpsLeavesThisMachine_data()
-    {
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<bool>("allowLoopback");
-        QTest::addColumn<bool>("allowed");
-        QTest::newRow("https") << u"https://cdn.ejemplo.es/a.png"_qs << false << true;
-        QTest::newRow("http elsewhere") << u"http://cdn.ejemplo.es/a.png"_qs << true << false;
-        QTest::newRow("http to the local network") << u"http://192.168.1.1/a.png"_qs << true << false;
-        QTest::newRow("http to this machine in a test build") << u"http://127.0.0.1:8080/a.png"_qs << true << true;
-        QTest::newRow("http to this machine otherwise") << u"http://localhost/a.png"_qs << false << false;
-        QTest::newRow("a local file") << u"file:///etc/passwd"_qs << true << false;
-        QTest::newRow("ftp") << u"ftp://a.es/a.png"_qs << true << false;
-    }
-
-    void onlyHttpsLeavesThisMachine()
-    {
-        QFETCH(QString, address);
-        QFETCH(bool, allowLoopback);
-        QFETCH(bool, allowed);
-        QCOMPARE(ImageCache::isAllowed(QUrl(address), allowLoopback), allowed);
-    }
-
     void downloadsOnceAndCallsBackOnce()
     {
         const QUrl address = url("/gato.png");

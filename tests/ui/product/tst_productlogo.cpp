@@ -1,5 +1,6 @@
 #include "TavornTest.h"
 
+#include "backend/LogoImage.h"
 #include "ui/product/ProductBadge.h"
 #include "ui/product/ProductLogo.h"
 
@@ -21,18 +22,6 @@ QByteArray pngOf(int width, int height, QColor colour = Qt::red)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-// Columns [0, left) red, [left, left + middle) green, the rest blue.
-QImage striped(int width, int height, int left, int middle)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int x = 0; x < width; ++x) {
-        const QRgb colour = x < left ? qRgb(255, 0, 0) : x < left + middle ? qRgb(0, 255, 0) : qRgb(0, 0, 255);
-        for (int y = 0; y < height; ++y)
-            image.setPixel(x, y, colour);
-    }
-    return image;
 }
 
 } // namespace
@@ -66,7 +55,7 @@ private Q_SLOTS:
         });
         m_server.route(u"/big/<arg>"_qs, [this](const QString &name, const QHttpServerRequest &) {
             ++m_hits[u"/big/"_qs + name];
-            return QHttpServerResponse("image/png", QByteArray(ProductLogo::maxBytes + 4096, 'x'));
+            return QHttpServerResponse("image/png", QByteArray(LogoImage::maxBytes + 4096, 'x'));
         });
         m_port = m_server.listen(QHostAddress::LocalHost, 0);
         QVERIFY(m_port != 0);
@@ -189,35 +178,6 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(logos.image(logo), 10000);
         QVERIFY(damaged.open(QIODevice::ReadOnly));
         QCOMPARE(damaged.readAll(), pngOf(40, 30));
-    }
-
-    void pngCropsTheCentredSquare_data()
-    {
-        QTest::addColumn<QImage>("image");
-        QTest::newRow("300 × 200") << striped(300, 200, 50, 200);
-        QTest::newRow("301 × 200") << striped(301, 200, 50, 200);
-        QTest::newRow("100 × 100 grows") << striped(100, 100, 0, 100);
-    }
-
-    void pngCropsTheCentredSquare()
-    {
-        QFETCH(QImage, image);
-        const auto png = ProductLogo::png(image);
-        QVERIFY(png);
-        QImage decoded;
-        QVERIFY(decoded.loadFromData(*png, "PNG"));
-        QCOMPARE(decoded.size(), QSize(256, 256));
-        // Green from edge to edge: neither the red nor the blue columns made it in.
-        for (const QPoint &at : {QPoint(0, 0), QPoint(255, 0), QPoint(0, 255), QPoint(255, 255), QPoint(128, 128)})
-            QCOMPARE(decoded.pixelColor(at).rgb() & 0xFFFFFFu, 0x00FF00u);
-    }
-
-    void pngOfNoPixelsIsNothing()
-    {
-        QVERIFY(!ProductLogo::png(QImage()));
-        const auto small = ProductLogo::png(striped(10, 10, 0, 10), 32);
-        QVERIFY(small);
-        QCOMPARE(QImage::fromData(*small).size(), QSize(32, 32));
     }
 };
 

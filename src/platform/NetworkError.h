@@ -9,9 +9,10 @@
 namespace tavorn {
 
 // A request that got no HTTP answer: no connection, a time-out, a host that
-// cannot be found or reached, a failed secure connection, or a cancellation.
-// Every client passes these on unchanged; isOffline() tells them apart from
-// refusals.
+// cannot be found or reached, a failed secure connection, a cancellation, or
+// one of our own refusals (an address or redirect that breaks the client's
+// rules, a body over its cap). Every client passes these on unchanged;
+// isOffline() tells the missing connections apart.
 class NetworkError : public Error
 {
 public:
@@ -23,6 +24,12 @@ public:
         cannotConnectToHost,
         networkConnectionLost,
         secureConnectionFailed,
+        // Refused before sending: not https (nor plain http allowed to this machine).
+        badURL,
+        // The server sent the request on to an address the client may not use.
+        redirectRefused,
+        // The body passed the client's cap; the transfer stopped there.
+        dataLengthExceedsMaximum,
         unknown,
     };
 
@@ -40,8 +47,8 @@ private:
 };
 
 // The one test for a missing connection: any NetworkError but a
-// cancellation. A backend's answer (whatever its status), a decoding error
-// and a cancelled request are not offline.
+// cancellation or one of our own refusals. A backend's answer (whatever its
+// status), a decoding error and a cancelled request are not offline.
 bool isOffline(const std::exception &error);
 bool isOffline(const std::exception_ptr &error);
 

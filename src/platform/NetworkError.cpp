@@ -1,4 +1,6 @@
-#include "backend/NetworkError.h"
+#include "platform/NetworkError.h"
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -9,23 +11,29 @@ QString messageFor(NetworkError::Code code)
     using Code = NetworkError::Code;
     switch (code) {
     case Code::cancelled:
-        return u"Se ha cancelado la petición."_qs;
+        return u"Se ha cancelado la petición."_s;
     case Code::timedOut:
-        return u"El servidor ha tardado demasiado en responder."_qs;
+        return u"El servidor ha tardado demasiado en responder."_s;
     case Code::notConnectedToInternet:
-        return u"No hay conexión a internet."_qs;
+        return u"No hay conexión a internet."_s;
     case Code::cannotFindHost:
-        return u"No se encuentra el servidor."_qs;
+        return u"No se encuentra el servidor."_s;
     case Code::cannotConnectToHost:
-        return u"No se puede conectar con el servidor."_qs;
+        return u"No se puede conectar con el servidor."_s;
     case Code::networkConnectionLost:
-        return u"Se ha perdido la conexión."_qs;
+        return u"Se ha perdido la conexión."_s;
     case Code::secureConnectionFailed:
-        return u"No se pudo establecer una conexión segura con el servidor."_qs;
+        return u"No se pudo establecer una conexión segura con el servidor."_s;
+    case Code::badURL:
+        return u"Esa dirección no está permitida: tiene que ser https."_s;
+    case Code::redirectRefused:
+        return u"El servidor ha redirigido la petición a una dirección no permitida."_s;
+    case Code::dataLengthExceedsMaximum:
+        return u"La respuesta del servidor es demasiado grande."_s;
     case Code::unknown:
         break;
     }
-    return u"No se pudo conectar con el servidor."_qs;
+    return u"No se pudo conectar con el servidor."_s;
 }
 
 } // namespace
@@ -62,7 +70,25 @@ NetworkError::Code NetworkError::codeFor(QNetworkReply::NetworkError error, bool
 bool isOffline(const std::exception &error)
 {
     const auto *network = dynamic_cast<const NetworkError *>(&error);
-    return network && network->code() != NetworkError::Code::cancelled;
+    if (!network)
+        return false;
+    using Code = NetworkError::Code;
+    switch (network->code()) {
+    case Code::cancelled:
+    case Code::badURL:
+    case Code::redirectRefused:
+    case Code::dataLengthExceedsMaximum:
+        return false;
+    case Code::timedOut:
+    case Code::notConnectedToInternet:
+    case Code::cannotFindHost:
+    case Code::cannotConnectToHost:
+    case Code::networkConnectionLost:
+    case Code::secureConnectionFailed:
+    case Code::unknown:
+        break;
+    }
+    return true;
 }
 
 bool isOffline(const std::exception_ptr &error)

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/CancellationToken.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace tavorn {
+
+// What came back: an HTTP status (any, 4xx and 5xx included) and the body.
+struct HttpAnswer
+{
+    int status = 0;
+    QByteArray body;
+};
+
+// How one transfer may run.
+struct TransferOptions
+{
+    // A transfer that makes no progress for this long is aborted.
+    std::chrono::milliseconds idleTimeout = std::chrono::seconds(30);
+    // The most body bytes taken (after any content decoding). A body
+    // announced or found to be longer is aborted as soon as that is known,
+    // whatever its Content-Length said, or without one.
+    std::optional<qint64> maxBytes;
+    // Asked before each redirect is followed, with the address redirected
+    // from and the one redirected to; empty leaves redirects to the
+    // request's own policy.
+    std::function<bool(const QUrl &from, const QUrl &to)> mayRedirect;
+    CancellationToken cancel;
+};
+
+// Sends one request and waits for its answer. Every failure to get an HTTP
+// answer is a NetworkError: timedOut for an idle transfer, cancelled for one
+// aborted through `cancel`, dataLengthExceedsMaximum for a body over the cap,
+// redirectRefused for a redirect `mayRedirect` refused. Nothing of the request
+// or the answer is logged.
+[[nodiscard]] QCoro::Task<HttpAnswer> transfer(QNetworkAccessManager &network, QNetworkRequest request,
+                                               QByteArray method, QByteArray body, TransferOptions options);
+
+} // namespace tavorn
