@@ -23,7 +23,7 @@ struct AccessToken
 
     static constexpr QLatin1String columns{"id,name,hint,created_at,last_used_at,can_write"};
     // Every key but "last_used_at" required; throws Json::DecodeError.
-    static AccessToken fromJson(const QJsonObject &row);
+    [[nodiscard]] static AccessToken fromJson(const QJsonObject &row);
 };
 
 // The answer of `create_access_token`: the new row's id and the token's
@@ -35,7 +35,7 @@ struct NewAccessToken
 
     bool operator==(const NewAccessToken &) const = default;
 
-    static NewAccessToken fromJson(const QJsonObject &object);
+    [[nodiscard]] static NewAccessToken fromJson(const QJsonObject &object);
 };
 
 } // namespace tavorn

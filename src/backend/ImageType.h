@@ -17,10 +17,10 @@ public:
     ImageType(Value value) : m_value(value) { }
     operator Value() const { return m_value; }
 
-    static std::optional<ImageType> sniff(const QByteArray &bytes);
+    [[nodiscard]] static std::optional<ImageType> sniff(const QByteArray &bytes);
     // "png", "jpg" or "jpeg", "gif", "webp" in any letter case.
-    static std::optional<ImageType> fromExtension(const QString &extension);
-    static std::optional<ImageType> fromContentType(const QString &contentType);
+    [[nodiscard]] static std::optional<ImageType> fromExtension(const QString &extension);
+    [[nodiscard]] static std::optional<ImageType> fromContentType(const QString &contentType);
 
     QString contentType() const;
 

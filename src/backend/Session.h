@@ -22,13 +22,13 @@ struct Session
     // The stored form: exactly "accessToken", "refreshToken", "expiresAt"
     // (seconds since 2001), "userID" (upper case) and "email", all required
     // when read back. fromJson throws Json::DecodeError.
-    static Session fromJson(const QJsonObject &object);
+    [[nodiscard]] static Session fromJson(const QJsonObject &object);
     QJsonObject toJson() const;
 
     // A token answer of the auth service ("access_token", "refresh_token",
     // "expires_in" seconds, "user"."id", optional "user"."email"), read at
     // `now`. Throws Json::DecodeError on a missing or mistyped key.
-    static Session fromTokenResponse(const QByteArray &body, const QDateTime &now);
+    [[nodiscard]] static Session fromTokenResponse(const QByteArray &body, const QDateTime &now);
 };
 
 } // namespace tavorn

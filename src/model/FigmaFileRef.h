@@ -15,7 +15,7 @@ struct FigmaFileRef
 
     bool operator==(const FigmaFileRef &) const = default;
 
-    static FigmaFileRef fromJson(const QJsonObject &object);
+    [[nodiscard]] static FigmaFileRef fromJson(const QJsonObject &object);
     QJsonObject toJson() const;
 };
 

@@ -60,7 +60,7 @@ struct LocalPage
     // The cache file's JSON; throws Json::DecodeError. A missing kind gives
     // doc, a missing status the kind's initial one; the status is then
     // normalized for the kind.
-    static LocalPage fromJson(const QJsonObject &object);
+    [[nodiscard]] static LocalPage fromJson(const QJsonObject &object);
     QJsonObject toJson() const;
 
     // Every shared field; an empty slug is made from the title.

@@ -25,7 +25,7 @@ struct PageTemplate
     bool operator==(const PageTemplate &) const = default;
 
     // Every key required; throws Json::DecodeError.
-    static PageTemplate fromJson(const QJsonObject &row);
+    [[nodiscard]] static PageTemplate fromJson(const QJsonObject &row);
     QJsonObject toJson() const;
 };
 

@@ -20,7 +20,7 @@ struct PageVersion
     bool operator==(const PageVersion &) const = default;
 
     // Every key required; throws Json::DecodeError.
-    static PageVersion fromJson(const QJsonObject &row);
+    [[nodiscard]] static PageVersion fromJson(const QJsonObject &row);
 
     // The instant of createdAt; nothing when it does not parse.
     std::optional<QDateTime> date() const;

@@ -48,7 +48,7 @@ struct Product
     bool operator==(const Product &) const = default;
 
     // Snake_case columns; a missing or null "figma_files" is an empty list.
-    static Product fromJson(const QJsonObject &row);
+    [[nodiscard]] static Product fromJson(const QJsonObject &row);
     // Absent links are left out; "figma_files" is always written.
     QJsonObject toJson() const;
 };

@@ -37,7 +37,7 @@ struct ServerPage
     bool operator==(const ServerPage &) const = default;
 
     // Reads the row's snake_case columns; throws Json::DecodeError.
-    static ServerPage fromJson(const QJsonObject &row);
+    [[nodiscard]] static ServerPage fromJson(const QJsonObject &row);
 };
 
 } // namespace tavorn

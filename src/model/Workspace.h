@@ -15,7 +15,7 @@ struct Workspace
 
     bool operator==(const Workspace &) const = default;
 
-    static Workspace fromJson(const QJsonObject &row);
+    [[nodiscard]] static Workspace fromJson(const QJsonObject &row);
     QJsonObject toJson() const;
 };
 

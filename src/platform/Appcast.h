@@ -26,7 +26,7 @@ namespace Appcast {
 
 // The newest item of the feed, or nothing for a feed without a usable item.
 // Unreadable XML gives nothing too.
-std::optional<AppcastItem> newest(const QByteArray &xml);
+[[nodiscard]] std::optional<AppcastItem> newest(const QByteArray &xml);
 
 // Dotted versions compared part by part as numbers ("0.1.10" > "0.1.9");
 // negative, zero, positive.

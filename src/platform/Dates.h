@@ -28,7 +28,7 @@ enum class Fraction { Optional, Forbidden, Required };
 
 // Fractions longer than three digits are rejected; callers that accept
 // microseconds cut them first. Gives nothing on any deviation.
-std::optional<QDateTime> parse(QStringView text, Fraction fraction = Fraction::Optional);
+[[nodiscard]] std::optional<QDateTime> parse(QStringView text, Fraction fraction = Fraction::Optional);
 
 // "2024-05-01T10:00:00.123Z": UTC with milliseconds.
 QString formatUtcMillis(const QDateTime &instant);

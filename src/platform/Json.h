@@ -29,12 +29,12 @@ public:
 
 template <typename T> struct Reader; // specialised below for each supported type
 
-template <typename T> T decodeValue(const QJsonValue &value, const QString &key)
+template <typename T> [[nodiscard]] T decodeValue(const QJsonValue &value, const QString &key)
 {
     return Reader<T>::read(value, key);
 }
 
-template <typename T> T required(const QJsonObject &object, const QString &key)
+template <typename T> [[nodiscard]] T required(const QJsonObject &object, const QString &key)
 {
     const auto it = object.constFind(key);
     if (it == object.constEnd())
@@ -42,7 +42,7 @@ template <typename T> T required(const QJsonObject &object, const QString &key)
     return Reader<T>::read(*it, key);
 }
 
-template <typename T> std::optional<T> optional(const QJsonObject &object, const QString &key)
+template <typename T> [[nodiscard]] std::optional<T> optional(const QJsonObject &object, const QString &key)
 {
     const auto it = object.constFind(key);
     if (it == object.constEnd() || it->isNull())
@@ -51,7 +51,7 @@ template <typename T> std::optional<T> optional(const QJsonObject &object, const
 }
 
 // The value, or `fallback` when the key is missing or null.
-template <typename T> T valueOr(const QJsonObject &object, const QString &key, T fallback)
+template <typename T> [[nodiscard]] T valueOr(const QJsonObject &object, const QString &key, T fallback)
 {
     auto value = optional<T>(object, key);
     return value ? std::move(*value) : std::move(fallback);
@@ -141,8 +141,8 @@ template <typename T> struct Reader<QList<T>>
 };
 
 // Parses a whole document that must be an object (or an array).
-QJsonObject parseObject(const QByteArray &bytes);
-QJsonArray parseArray(const QByteArray &bytes);
+[[nodiscard]] QJsonObject parseObject(const QByteArray &bytes);
+[[nodiscard]] QJsonArray parseArray(const QByteArray &bytes);
 
 // Writes `value` under `key` only when present: the records' own JSON leaves
 // absent optionals out.

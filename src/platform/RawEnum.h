@@ -59,7 +59,7 @@ public:
 
     // Exact raw values only: a different letter case or surrounding blanks
     // give nothing.
-    static std::optional<Derived> fromRawValue(QStringView text)
+    [[nodiscard]] static std::optional<Derived> fromRawValue(QStringView text)
     {
         for (const RawCase<Value> &each : table()) {
             if (text == view(each.rawValue))

@@ -17,6 +17,6 @@ QString upper(const QUuid &id);
 
 // Strict: exactly 36 characters, 8-4-4-4-12 hexadecimal digits in either
 // case, no braces. Anything else gives nothing.
-std::optional<QUuid> parse(QStringView text);
+[[nodiscard]] std::optional<QUuid> parse(QStringView text);
 
 } // namespace tavorn::Uuid

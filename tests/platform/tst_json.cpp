@@ -2,6 +2,8 @@
 
 #include "platform/Json.h"
 
+#include <tuple>
+
 using namespace tavorn;
 
 class JsonTest : public QObject
@@ -51,15 +53,15 @@ private Q_SLOTS:
         bool threw = false;
         try {
             if (type == u"string")
-                Json::required<QString>(o, key);
+                std::ignore = Json::required<QString>(o, key);
             else if (type == u"int")
-                Json::required<int>(o, key);
+                std::ignore = Json::required<int>(o, key);
             else if (type == u"uuid")
-                Json::required<QUuid>(o, key);
+                std::ignore = Json::required<QUuid>(o, key);
             else if (type == u"optional-string")
-                Json::optional<QString>(o, key);
+                std::ignore = Json::optional<QString>(o, key);
             else
-                Json::required<QList<QString>>(o, key);
+                std::ignore = Json::required<QList<QString>>(o, key);
         } catch (const Json::DecodeError &error) {
             threw = true;
             QVERIFY(error.message().contains(key));
