@@ -1,6 +1,6 @@
 #include "TavornTest.h"
 
-#include "platform/BlockingWait.h"
+#include "BlockingWait.h"
 #include "platform/HttpAddress.h"
 #include "platform/HttpClient.h"
 #include "platform/NetworkError.h"
@@ -12,7 +12,9 @@
 #include <functional>
 
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 using namespace tavorn;
+using tavorn::test::blockingWait;
 
 namespace {
 
