@@ -2,12 +2,15 @@
 
 #include "backend/ImageDecoding.h"
 #include "backend/TestBuild.h"
+#include "platform/DetachedTask.h"
 #include "platform/HttpClient.h"
 #include "platform/NetworkError.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QtConcurrent>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -62,7 +65,7 @@ void ImageCache::load(const QUrl &url, QObject *context, std::function<void()> t
         return;
     }
     m_loading.insert(url);
-    download(url, context, std::move(then));
+    startDetached(this, download(url, context, std::move(then)), logFailure(u"no se pudo descargar una imagen"_s));
 }
 
 QCoro::Task<void> ImageCache::download(QUrl url, QPointer<QObject> context, std::function<void()> then)

@@ -3,6 +3,7 @@
 #include "backend/CacheFile.h"
 #include "backend/LogoImage.h"
 #include "backend/TestBuild.h"
+#include "platform/DetachedTask.h"
 #include "platform/HttpClient.h"
 
 #include <QCoreApplication>
@@ -90,7 +91,7 @@ void ProductLogo::load(const QString &address)
         return;
     }
     m_loading.insert(address);
-    download(address, url);
+    startDetached(this, download(address, url), logFailure(u"no se pudo descargar un logo"_s));
 }
 
 QCoro::Task<void> ProductLogo::download(QString address, QUrl url)
