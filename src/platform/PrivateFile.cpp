@@ -32,7 +32,7 @@ Error folderError(const QString &folder, const QString &reason)
 QString privateFolder()
 {
     QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (base.isEmpty())
+    if (base.isEmpty() || QDir::isRelativePath(base))
         base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     const QString folder = QDir(base).filePath(u"tavorn"_s);
     const QByteArray native = QFile::encodeName(folder);

@@ -10,7 +10,8 @@
 namespace tavorn {
 
 // The folder for files that hold secrets while a child program reads them:
-// "tavorn" under XDG_RUNTIME_DIR (the cache folder when that is unset),
+// "tavorn" under XDG_RUNTIME_DIR (the cache folder when that is unset or
+// relative),
 // mode 0700, owned by us. Throws Error when it cannot be made private.
 QString privateFolder();
 

@@ -4,6 +4,8 @@
 
 #include "BlockingWait.h"
 #include "ClaudeFixture.h"
+#include "StateFixture.h"
+#include "ai/AIState.h"
 #include "ai/ClaudeUsageProbe.h"
 
 using namespace Qt::StringLiterals;
@@ -96,6 +98,39 @@ private Q_SLOTS:
         const QString silent = writeScript(dir.filePath(u"silent"_s), "echo '{\"type\":\"result\"}'");
         QVERIFY(!blockingWait(ClaudeCode::checkUsage(silent)));
         QVERIFY(!blockingWait(ClaudeCode::checkUsage(dir.filePath(u"missing"_s))));
+    }
+
+    void refreshOnTheState()
+    {
+        StateFixture f;
+        const ClaudeUsage old{ClaudeUsage::Window{0.1, resets}, std::nullopt, resets};
+        f.state.ai().setClaudeUsage(old);
+        QTemporaryDir dir;
+        const QByteArray marker = dir.filePath(u"probed"_s).toUtf8();
+        const QString program
+            = writeScript(dir.filePath(u"claude"_s),
+                          "case \"$1\" in\n"
+                          "--version) echo '1.0 (Claude Code)';;\n"
+                          "auth) echo '{\"authMethod\":\"none\"}';;\n"
+                          "-p) touch '"
+                              + marker + "'; echo '"
+                              + usageLine("\"seven_day\":{\"utilization\":0.7,\"resetsAt\":1767225600}") + "';;\nesac");
+        ClaudeCode::Setup setup;
+        setup.installLocations = {program};
+        f.state.ai().setClaudeSetup(setup);
+
+        // Signed out: the status is read, no probe runs, the old reading stays.
+        blockingWait(f.state.ai().refreshClaudeUsage());
+        QCOMPARE(f.state.ai().claudeStatus()->authMethod, u"none"_s);
+        QVERIFY(!QFile::exists(QString::fromUtf8(marker)));
+        QCOMPARE(f.state.ai().claudeUsage(), old);
+
+        // Signed in: a fresh reading replaces it, and is saved.
+        f.state.ai().setClaudeStatus(ClaudeCode::Status{program, u"1.0"_s, true, u"api_key_helper"_s, std::nullopt});
+        blockingWait(f.state.ai().refreshClaudeUsage());
+        QVERIFY(QFile::exists(QString::fromUtf8(marker)));
+        QCOMPARE(f.state.ai().claudeUsage()->week->percent(), 70);
+        QCOMPARE(ClaudeUsage::saved(f.defaults), f.state.ai().claudeUsage());
     }
 };
 
