@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "GuardedServer.h"
 #include "HttpFrontend.h"
+#include "McpService.h"
 #include "ProcedureService.h"
 #include "RestService.h"
 #include "RowStore.h"
@@ -29,9 +30,10 @@ const QString rpcPrefix = u"/rest/v1/rpc/"_s;
 const QString restPrefix = u"/rest/v1/"_s;
 const QString publicObjectPrefix = u"/storage/v1/object/public/"_s;
 const QString objectPrefix = u"/storage/v1/object/"_s;
+const QString mcpPath = u"/functions/v1/mcp"_s;
 
 const QStringList secretQueryItems{u"token"_s,  u"code"_s,      u"access_token"_s,  u"refresh_token"_s, u"password"_s,
-                                   u"apikey"_s, u"auth_code"_s, u"code_verifier"_s, u"id_token"_s};
+                                   u"apikey"_s, u"auth_code"_s, u"code_verifier"_s, u"id_token"_s,      u"key"_s};
 
 QString loggedQuery(const HttpRequest &request)
 {
@@ -59,6 +61,11 @@ QString bearerName(Caller::Kind kind)
     return {};
 }
 
+bool isMcp(const HttpRequest &request)
+{
+    return request.path == mcpPath || request.path == mcpPath + u'/';
+}
+
 HttpResponse gatewayError(int status, const QString &message)
 {
     return HttpResponse::json(status, QJsonObject{{"message", message}});
@@ -79,7 +86,8 @@ public:
           rest(db, rows),
           procedures(db, rows, serverClock),
           storage(db, rows, serverClock, dataDir + u"/storage"_s),
-          auth(db, serverClock, outbox)
+          auth(db, serverClock, outbox),
+          mcp(db, rows, procedures, serverClock)
     {
         TableSchema::apply(db, registry);
     }
@@ -93,6 +101,7 @@ public:
     ProcedureService procedures;
     StorageService storage;
     AuthService auth;
+    McpService mcp;
 };
 
 struct DevBackend::Held
@@ -223,10 +232,12 @@ int DevBackend::heldConnectedCount() const
 
 void DevBackend::dispatch(HttpRequest request, PendingReply reply)
 {
-    const Caller caller = m_services->auth.identify(request.header("authorization"));
-    const qsizetype index
-        = m_log.append(LoggedRequest{request.method, request.path, loggedQuery(request), bearerName(caller.kind),
-                                     caller.userID.value_or(QString()), 0, QString()});
+    const Caller caller = isMcp(request) ? Caller() : m_services->auth.identify(request.header("authorization"));
+    const bool accessToken
+        = isMcp(request) && (request.hasQuery(u"key"_s) || !request.header("authorization").isEmpty());
+    const qsizetype index = m_log.append(LoggedRequest{request.method, request.path, loggedQuery(request),
+                                                       accessToken ? u"access"_s : bearerName(caller.kind),
+                                                       caller.userID.value_or(QString()), 0, QString()});
     Q_EMIT requestArrived();
     if (const auto fault = m_faults.take(request)) {
         switch (fault->action) {
@@ -264,7 +275,10 @@ void DevBackend::answer(const HttpRequest &request, PendingReply &reply, qsizety
         const bool fromBrowser = request.method == QLatin1String("GET")
             && (path == QLatin1String("/auth/v1/verify") || path == QLatin1String("/auth/v1/authorize"));
         const QByteArray apikey = request.header("apikey");
-        if (request.method == QLatin1String("GET") && path.startsWith(publicObjectPrefix)) {
+        if (isMcp(request)) {
+            // MCP clients send their access token alone, without the public key.
+            response = m_services->mcp.handle(request);
+        } else if (request.method == QLatin1String("GET") && path.startsWith(publicObjectPrefix)) {
             response = m_services->storage.publicRead(path.mid(publicObjectPrefix.size()));
         } else if (!fromBrowser && apikey.isEmpty()) {
             response = gatewayError(401, u"No API key found in request"_s);

@@ -82,7 +82,7 @@ HttpResponse ProcedureService::handle(const HttpRequest &request, const QString 
     if (function == QLatin1String("sync_page")) {
         if (!user)
             refused(u"pages"_s, false);
-        return syncPage(request, params, *user);
+        return writePage(params, *user, {});
     }
     if (function == QLatin1String("create_access_token")) {
         if (!user)
@@ -113,8 +113,11 @@ QString ProcedureService::uniqueSlug(const QString &productID, const QString &pa
 
 // Writes the page as sent, by id, and answers the stored row. The server
 // sets edited_at (with microseconds), the slug from the title and, for a new
-// page, the next number of its kind in the product.
-HttpResponse ProcedureService::syncPage(const HttpRequest &, const QJsonObject &params, const QString &user)
+// page, the next number of its kind in the product. The text a write
+// replaces is kept as a version when an agent writes, and when the user's
+// edit began from an older copy than the stored one (someone else wrote the
+// page meanwhile): the edit wins and the other text stays in the history.
+HttpResponse ProcedureService::writePage(const QJsonObject &params, const QString &user, const PageAuthor &author)
 {
     const Table &pages = m_rows.table(u"pages"_s);
     const auto column = [&](const char *name) -> const Column & { return *pages.column(QString::fromLatin1(name)); };
@@ -140,8 +143,8 @@ HttpResponse ProcedureService::syncPage(const HttpRequest &, const QJsonObject &
     Database::Transaction transaction(m_db);
     QVariantList binds;
     const QString visible = RowAccess(m_db, m_rows.registry()).visible(pages, user, binds);
-    Statement existing
-        = m_db.prepare(u"SELECT rowid, title, number, kind, ("_s + visible + u") FROM pages WHERE id = ?"_s);
+    Statement existing = m_db.prepare(u"SELECT rowid, title, number, kind, ("_s + visible
+                                      + u"), content, edited_at FROM pages WHERE id = ?"_s);
     binds.append(id);
     existing.bindAll(binds);
     const bool exists = existing.next();
@@ -159,7 +162,7 @@ HttpResponse ProcedureService::syncPage(const HttpRequest &, const QJsonObject &
                        {"area", params.value(u"p_area"_s)},
                        {"related", related.isUndefined() || related.isNull() ? QJsonValue(QJsonArray()) : related},
                        {"position", position.isUndefined() || position.isNull() ? QJsonValue(0) : position},
-                       {"written_by", QJsonValue::Null}};
+                       {"written_by", author.agent ? QJsonValue(*author.agent) : QJsonValue(QJsonValue::Null)}};
     const QJsonObject rewrite = m_rewrites.take(id.toString());
     for (auto it = rewrite.begin(); it != rewrite.end(); ++it)
         values.insert(it.key(), it.value());
@@ -187,6 +190,14 @@ HttpResponse ProcedureService::syncPage(const HttpRequest &, const QJsonObject &
 
     QList<qint64> rowids;
     if (exists) {
+        const QJsonValue base = params.value(u"p_base_edited_at"_s);
+        const bool overwritesOther = base.isString() && base.toString() != existing.value(6).toString();
+        const QString oldTitle = existing.value(1).toString();
+        const QString oldContent = existing.value(5).toString();
+        const bool textChanges
+            = oldTitle != values.value(u"title"_s).toString() || oldContent != values.value(u"content"_s).toString();
+        if ((author.agent || overwritesOther) && textChanges)
+            keepVersion(idText, oldTitle, oldContent, user);
         const RowFilter byID{u"id"_s, RowFilter::Op::Eq, {idText}};
         rowids = m_rows.update(pages, values, {byID}, user);
     } else {
@@ -199,6 +210,13 @@ HttpResponse ProcedureService::syncPage(const HttpRequest &, const QJsonObject &
         refused(u"pages"_s, true);
     transaction.commit();
     return HttpResponse::json(200, row.first().toObject());
+}
+
+void ProcedureService::keepVersion(const QString &pageID, const QString &title, const QString &content,
+                                   const QString &user)
+{
+    m_rows.insert(m_rows.table(u"page_versions"_s),
+                  {QJsonObject{{"page_id", pageID}, {"title", title}, {"content", content}}}, user);
 }
 
 HttpResponse ProcedureService::createAccessToken(const HttpRequest &, const QJsonObject &params, const QString &user)

@@ -11,6 +11,14 @@
 
 namespace tavorn::devbackend {
 
+// Who writes a page through writePage(): the user's own sync, or an AI
+// agent on the MCP endpoint, whose name marks the page and whose every
+// write first keeps the text it replaces.
+struct PageAuthor
+{
+    std::optional<QString> agent;
+};
+
 // rest/v1/rpc/<function>: sync_page and create_access_token.
 class ProcedureService final
 {
@@ -18,6 +26,10 @@ public:
     ProcedureService(Database &db, RowStore &rows, ServerClock &clock) : m_db(db), m_rows(rows), m_clock(clock) { }
 
     HttpResponse handle(const HttpRequest &request, const QString &function, const std::optional<QString> &user);
+
+    // sync_page's write, with its parameters ("p_id", "p_title", …): the
+    // stored row as its answer, or the error sync_page gives.
+    HttpResponse writePage(const QJsonObject &params, const QString &user, const PageAuthor &author);
 
     // Scripting of sync_page for tests: refuse one page with `status` until
     // cleared, or store (and answer) one page's next write with `values`
@@ -34,9 +46,9 @@ public:
     }
 
 private:
-    HttpResponse syncPage(const HttpRequest &request, const QJsonObject &params, const QString &user);
     HttpResponse createAccessToken(const HttpRequest &request, const QJsonObject &params, const QString &user);
     QString uniqueSlug(const QString &productID, const QString &pageID, const QString &title);
+    void keepVersion(const QString &pageID, const QString &title, const QString &content, const QString &user);
 
     Database &m_db;
     RowStore &m_rows;

@@ -12,7 +12,7 @@ struct LoggedRequest
     QString method;
     QString path;
     QString query; // decoded "name=value&…"
-    QString bearer; // "none", "anon", "user", "expired" or "invalid"
+    QString bearer; // "none", "anon", "user", "expired", "invalid", or "access" (an MCP access token)
     QString userID; // for "user"
     int status = 0; // 0 while unanswered, or when hung or dropped
     QString outcome; // "answered", "fault", "held", "hung", "dropped"

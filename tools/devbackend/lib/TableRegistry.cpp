@@ -118,6 +118,23 @@ TableRegistry TableRegistry::standard()
             Column("last_used_at", T::Timestamp)},
            OwnerRule::user("user_id"),
            {{"token_hash"}}});
+    // What the AI product manager leaves through the MCP tools; the app
+    // reads both and writes only their status.
+    r.add(
+        {"pm_insights",
+         {keyColumn(), Column("product_id", T::Uuid).required().referencing("products"),
+          Column("kind", T::Text).required(), Column("title", T::Text).required(), Column("reason", T::Text).required(),
+          Column("action_label", T::Text).required(), Column("action_prompt", T::Text).required(),
+          Column("page_id", T::Uuid).referencing("pages", Column::OnDelete::SetNull),
+          Column("status", T::Text).defaultsTo("open"), Column("created_at", T::Timestamp).defaultsToNow()},
+         OwnerRule::through("product_id", "products"),
+         {}});
+    r.add({"pm_comments",
+           {keyColumn(), Column("page_id", T::Uuid).required().referencing("pages"),
+            Column("quote", T::Text).required(), Column("body", T::Text).required(),
+            Column("status", T::Text).defaultsTo("open"), Column("created_at", T::Timestamp).defaultsToNow()},
+           OwnerRule::through("page_id", "pages"),
+           {}});
     return r;
 }
 

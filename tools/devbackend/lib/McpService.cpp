@@ -1,0 +1,215 @@
+#include "McpService.h"
+
+#include "ApiFailure.h"
+#include "ArgumentCheck.h"
+#include "Credentials.h"
+#include "McpCatalog.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace tavorn::devbackend {
+
+namespace {
+
+// JSON-RPC's own error codes.
+constexpr int parseError = -32700;
+constexpr int invalidRequest = -32600;
+constexpr int methodNotFound = -32601;
+constexpr int invalidParams = -32602;
+constexpr int internalError = -32603;
+
+const QStringList protocolVersions{u"2025-11-25"_s, u"2025-06-18"_s, u"2025-03-26"_s, u"2024-11-05"_s};
+
+// A failure the client gets as a JSON-RPC error.
+struct RpcError
+{
+    int code;
+    QString message;
+};
+
+QJsonObject errorMessage(const QJsonValue &id, int code, const QString &message)
+{
+    return QJsonObject{{"jsonrpc", "2.0"}, {"id", id}, {"error", QJsonObject{{"code", code}, {"message", message}}}};
+}
+
+HttpResponse rpcFailure(int status, int code, const QString &message)
+{
+    return HttpResponse::json(status, errorMessage(QJsonValue::Null, code, message));
+}
+
+HttpResponse unauthorized()
+{
+    // No word on why: a wrong token and a revoked one read the same.
+    return rpcFailure(401, -32001,
+                      u"Hace falta un acceso de Tavorn válido: «Authorization: Bearer <token>» o el parámetro «key»."_s)
+        .withHeader("WWW-Authenticate", "Bearer realm=\"tavorn\"");
+}
+
+// The agent word of a token name "<purpose> · <agent>": its last piece
+// between middle dots, trimmed; the whole name when that leaves nothing.
+QString agentOf(const QString &tokenName)
+{
+    const QStringList pieces = tokenName.split(QChar(0x00B7), Qt::SkipEmptyParts);
+    const QString last = pieces.isEmpty() ? QString() : pieces.last().trimmed();
+    return last.isEmpty() ? tokenName : last;
+}
+
+QJsonObject textResult(const QString &text, bool isError)
+{
+    QJsonObject result{{"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", text}}}}};
+    if (isError)
+        result.insert(u"isError"_s, true);
+    return result;
+}
+
+} // namespace
+
+HttpResponse McpService::handle(const HttpRequest &request)
+{
+    if (request.method != QLatin1String("POST")) {
+        // No server-to-client stream and no sessions to end.
+        return HttpResponse::json(405, errorMessage(QJsonValue::Null, methodNotFound, u"Method not allowed"_s))
+            .withHeader("Allow", "POST");
+    }
+    const std::optional<AgentAccess> access = authenticate(request);
+    if (!access)
+        return unauthorized();
+
+    QJsonParseError parsed;
+    const QJsonDocument document = QJsonDocument::fromJson(request.body, &parsed);
+    if (parsed.error != QJsonParseError::NoError)
+        return rpcFailure(400, parseError, u"Parse error: the body is not JSON"_s);
+    if (document.isArray()) {
+        // Batches, as the older protocol allowed them.
+        const QJsonArray messages = document.array();
+        if (messages.isEmpty())
+            return rpcFailure(400, invalidRequest, u"Invalid Request: empty batch"_s);
+        QJsonArray answers;
+        for (const QJsonValue &message : messages) {
+            if (const auto one = message.isObject()
+                    ? answer(message.toObject(), *access)
+                    : errorMessage(QJsonValue::Null, invalidRequest, u"Invalid Request"_s)) {
+                answers.append(*one);
+            }
+        }
+        return answers.isEmpty() ? HttpResponse::empty(202) : HttpResponse::json(200, QJsonDocument(answers));
+    }
+    if (!document.isObject())
+        return rpcFailure(400, invalidRequest, u"Invalid Request"_s);
+    const std::optional<QJsonObject> reply = answer(document.object(), *access);
+    return reply ? HttpResponse::json(200, *reply) : HttpResponse::empty(202);
+}
+
+std::optional<AgentAccess> McpService::authenticate(const HttpRequest &request)
+{
+    QByteArray token;
+    const QByteArray authorization = request.header("authorization");
+    if (authorization.startsWith("Bearer "))
+        token = authorization.mid(7).trimmed();
+    else if (authorization.isEmpty())
+        token = request.queryValue(u"key"_s).toUtf8();
+    if (token.isEmpty())
+        return std::nullopt;
+    Statement find = m_db.prepare(u"SELECT id, user_id, name, can_write FROM access_tokens WHERE token_hash = ?"_s);
+    find.bind(1, Credentials::sha256Hex(token));
+    if (!find.next())
+        return std::nullopt;
+    AgentAccess access{find.value(0).toString(), find.value(1).toString(), agentOf(find.value(2).toString()),
+                       find.value(3).toLongLong() != 0};
+    Statement used = m_db.prepare(u"UPDATE access_tokens SET last_used_at = ? WHERE id = ?"_s);
+    used.bindAll({m_clock.timestamp(), access.tokenID});
+    used.run();
+    return access;
+}
+
+std::optional<QJsonObject> McpService::answer(const QJsonObject &message, const AgentAccess &access)
+{
+    const bool isRequest = message.contains(u"id"_s);
+    const QJsonValue id = message.value(u"id"_s);
+    const QJsonValue method = message.value(u"method"_s);
+    if (!method.isString()) {
+        // A client's answer to a request of ours (we send none), or junk.
+        if (!isRequest || message.contains(u"result"_s) || message.contains(u"error"_s))
+            return std::nullopt;
+        return errorMessage(id, invalidRequest, u"Invalid Request: no method"_s);
+    }
+    if (!isRequest)
+        return std::nullopt; // notifications/initialized, notifications/cancelled, …
+    const QString name = method.toString();
+    const QJsonObject params = message.value(u"params"_s).toObject();
+    QJsonObject result;
+    try {
+        if (name == u"initialize")
+            result = initialize(params);
+        else if (name == u"ping")
+            result = QJsonObject();
+        else if (name == u"tools/list")
+            result = QJsonObject{{"tools", McpCatalog::tools()}};
+        else if (name == u"tools/call")
+            result = callTool(params, access);
+        else if (name == u"prompts/list")
+            result = QJsonObject{{"prompts", McpCatalog::prompts()}};
+        else if (name == u"prompts/get")
+            result = getPrompt(params);
+        else
+            return errorMessage(id, methodNotFound, u"Method not found: %1"_s.arg(name.left(80)));
+    } catch (const RpcError &error) {
+        return errorMessage(id, error.code, error.message);
+    } catch (const ApiFailure &) {
+        return errorMessage(id, internalError, u"Tavorn no ha podido completar la llamada."_s);
+    }
+    return QJsonObject{{"jsonrpc", "2.0"}, {"id", id}, {"result", result}};
+}
+
+QJsonObject McpService::initialize(const QJsonObject &params) const
+{
+    const QString asked = params.value(u"protocolVersion"_s).toString();
+    return QJsonObject{
+        {"protocolVersion", protocolVersions.contains(asked) ? asked : protocolVersions.first()},
+        {"capabilities",
+         QJsonObject{{"tools", QJsonObject{{"listChanged", false}}}, {"prompts", QJsonObject{{"listChanged", false}}}}},
+        {"serverInfo", QJsonObject{{"name", "tavorn"}, {"title", "Tavorn"}, {"version", "1.0.0"}}},
+        {"instructions", McpCatalog::instructions()}};
+}
+
+QJsonObject McpService::callTool(const QJsonObject &params, const AgentAccess &access)
+{
+    const QString name = params.value(u"name"_s).toString();
+    const QJsonObject entry = McpCatalog::tool(name);
+    if (entry.isEmpty())
+        throw RpcError{invalidParams, u"Herramienta desconocida: %1"_s.arg(name.left(80))};
+    const QJsonValue arguments = params.contains(u"arguments"_s) ? params.value(u"arguments"_s) : QJsonObject();
+    if (const auto fault = checkArguments(entry.value(u"inputSchema"_s).toObject(), arguments))
+        return textResult(*fault, true);
+    try {
+        const QJsonObject structured = m_tools.call(name, arguments.toObject(), access);
+        QJsonObject result
+            = textResult(name == u"documentation_guide"
+                             ? structured.value(u"guide"_s).toString()
+                             : QString::fromUtf8(QJsonDocument(structured).toJson(QJsonDocument::Compact)),
+                         false);
+        result.insert(u"structuredContent"_s, structured);
+        return result;
+    } catch (const ToolError &error) {
+        return textResult(error.message, true);
+    } catch (const ApiFailure &failure) {
+        // A value the tables refuse, said in the tables' words.
+        const QJsonObject body = QJsonDocument::fromJson(failure.response.body).object();
+        const QString why = body.value(u"details"_s).toString(body.value(u"message"_s).toString());
+        return textResult(u"Tavorn no ha podido guardar el cambio: %1."_s.arg(why), true);
+    }
+}
+
+QJsonObject McpService::getPrompt(const QJsonObject &params) const
+{
+    const QString name = params.value(u"name"_s).toString();
+    if (!McpCatalog::hasPrompt(name))
+        throw RpcError{invalidParams, u"Prompt desconocido: %1"_s.arg(name.left(80))};
+    return QJsonObject{{"description", McpCatalog::prompts().first().toObject().value(u"description"_s)},
+                       {"messages", McpCatalog::promptMessages(name, params.value(u"arguments"_s).toObject())}};
+}
+
+} // namespace tavorn::devbackend

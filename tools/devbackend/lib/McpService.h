@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Database.h"
+#include "HttpExchange.h"
+#include "McpTools.h"
+#include "ServerTime.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <optional>
+
+namespace tavorn::devbackend {
+
+// functions/v1/mcp: the MCP server "tavorn" over streamable HTTP, without
+// sessions. Every message is one JSON-RPC 2.0 POST answered with JSON;
+// notifications get 202 and no body, any other method 405. The caller is an
+// access token, as "Authorization: Bearer <token>" or the query key "key",
+// looked up by its hash; a token that is missing, wrong or revoked gets 401
+// and leaves no trace, a known one has its last_used_at set on every call.
+class McpService final
+{
+public:
+    McpService(Database &db, RowStore &rows, ProcedureService &procedures, ServerClock &clock)
+        : m_db(db), m_clock(clock), m_tools(db, rows, procedures, clock)
+    { }
+
+    HttpResponse handle(const HttpRequest &request);
+
+private:
+    std::optional<AgentAccess> authenticate(const HttpRequest &request);
+    // The answer to one request message, or nothing for a notification.
+    std::optional<QJsonObject> answer(const QJsonObject &message, const AgentAccess &access);
+    QJsonObject initialize(const QJsonObject &params) const;
+    QJsonObject callTool(const QJsonObject &params, const AgentAccess &access);
+    QJsonObject getPrompt(const QJsonObject &params) const;
+
+    Database &m_db;
+    ServerClock &m_clock;
+    McpTools m_tools;
+};
+
+} // namespace tavorn::devbackend
