@@ -12,7 +12,8 @@ Statement::Statement(Statement &&other) noexcept : m_db(other.m_db), m_stmt(othe
 Statement &Statement::operator=(Statement &&other) noexcept
 {
     if (this != &other) {
-        sqlite3_finalize(m_stmt);
+        if (m_stmt)
+            m_db->recycle(m_stmt);
         m_db = other.m_db;
         m_stmt = other.m_stmt;
         other.m_stmt = nullptr;
@@ -22,7 +23,8 @@ Statement &Statement::operator=(Statement &&other) noexcept
 
 Statement::~Statement()
 {
-    sqlite3_finalize(m_stmt);
+    if (m_stmt)
+        m_db->recycle(m_stmt);
 }
 
 Statement &Statement::bind(int index, const QVariant &value)
@@ -134,18 +136,39 @@ Database::Database(const QString &path)
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 2000);
-    exec(u"PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"_s);
+    // A page cache of 64 MB and the file mapped: reads of a large database
+    // come from memory instead of a read call per page.
+    exec(u"PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+         " PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456;"_s);
 }
 
 Database::~Database()
 {
+    for (const QList<sqlite3_stmt *> &statements : std::as_const(m_idle)) {
+        for (sqlite3_stmt *stmt : statements)
+            sqlite3_finalize(stmt);
+    }
     sqlite3_close(m_db);
+}
+
+void Database::recycle(sqlite3_stmt *stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    QList<sqlite3_stmt *> &idle = m_idle[QByteArray(sqlite3_sql(stmt))];
+    if (idle.size() >= maxIdlePerText || m_idle.size() > maxIdleTexts) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    idle.append(stmt);
 }
 
 Statement Database::prepare(const QString &sql)
 {
     sqlite3_stmt *stmt = nullptr;
     const QByteArray text = sql.toUtf8();
+    if (const auto idle = m_idle.find(text); idle != m_idle.end() && !idle->isEmpty())
+        return Statement(*this, idle->takeLast());
     const int result = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, nullptr);
     if (result != SQLITE_OK)
         fail(result);

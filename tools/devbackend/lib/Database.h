@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -91,7 +93,15 @@ public:
     [[noreturn]] void fail(int result) const;
 
 private:
+    friend class Statement;
+    // A finished statement waits, reset, for the next prepare() of its text:
+    // most requests run the same few statements.
+    void recycle(sqlite3_stmt *stmt);
+    static constexpr qsizetype maxIdlePerText = 4;
+    static constexpr qsizetype maxIdleTexts = 512;
+
     sqlite3 *m_db = nullptr;
+    QHash<QByteArray, QList<sqlite3_stmt *>> m_idle;
 };
 
 } // namespace tavorn::devbackend

@@ -15,6 +15,10 @@ void GuardedServer::incomingConnection(qintptr descriptor)
         delete socket;
         return;
     }
+    // An answer goes out in several writes (status, headers, body): without
+    // this, Nagle's algorithm holds the last one until the client's delayed
+    // acknowledgement, about 40 ms a request.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto *idle = new QTimer(socket);
     idle->setSingleShot(true);
     idle->setInterval(m_limits.idleTimeoutMs);
