@@ -13,9 +13,11 @@
 #include "model/ServerDate.h"
 #include "model/ServerPage.h"
 #include "model/Workspace.h"
+#include "platform/Appcast.h"
 #include "platform/Dates.h"
 #include "platform/Json.h"
 
+#include <QFile>
 #include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
@@ -186,6 +188,19 @@ private Q_SLOTS:
                 }
                 (void)PageLink::pageID(QUrl(text));
             });
+    }
+
+    // The update feed is read from the network: any bytes give an item or
+    // nothing.
+    void updateFeeds()
+    {
+        QFile feed(QFINDTESTDATA("../platform/data/appcast.xml"));
+        QVERIFY(feed.open(QIODevice::ReadOnly));
+        const QByteArray xml = feed.readAll().replace("%1", "0.2.0");
+        test::Fuzzer({xml},
+                     {"<item>", "</item>", "<enclosure ", "sparkle:version=\"", "\"/>", "&amp;", "<![CDATA[", "]]>",
+                      "<!DOCTYPE x [<!ENTITY a \"aaaa\">]>", "&a;"})
+            .run([](const QByteArray &bytes) { (void)Appcast::newest(bytes); });
     }
 
     void jsonReaders()
