@@ -41,9 +41,10 @@ QCoro::Task<void> failAfter(std::chrono::milliseconds delay, QString message)
     throw Error(message);
 }
 
-QCoro::Task<void> never()
+// Waits until `release` finishes: longer than any wait of the test.
+QCoro::Task<void> untilReleased(Completion &release)
 {
-    co_await Clock::system().sleep(1h);
+    co_await qCoro(&release, &Completion::finished);
 }
 
 // Counts its runs and finishes when `release` finishes.
@@ -88,8 +89,13 @@ private Q_SLOTS:
     {
         QElapsedTimer elapsed;
         elapsed.start();
-        QVERIFY_THROWS_EXCEPTION(TimeoutError, blockingWait(never(), 50ms));
+        Completion release;
+        QVERIFY_THROWS_EXCEPTION(TimeoutError, blockingWait(untilReleased(release), 50ms));
         QVERIFY(elapsed.elapsed() < 5000);
+        // The abandoned task resumes on the next turn of the event loop, ends
+        // and frees itself (left waiting, it would leak).
+        release.finish();
+        QCoreApplication::processEvents();
     }
 
     void joinersShareOnePass()
