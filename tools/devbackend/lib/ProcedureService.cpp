@@ -98,9 +98,11 @@ HttpResponse ProcedureService::handle(const HttpRequest &request, const QString 
 QString ProcedureService::uniqueSlug(const QString &productID, const QString &pageID, const QString &title)
 {
     const QString base = slugOf(title); // letters, digits and '-': nothing GLOB reads specially
-    Statement taken
-        = m_db.prepare(u"SELECT slug FROM pages WHERE product_id = ? AND (slug = ? OR slug GLOB ?) AND id <> ?"_s);
-    taken.bindAll({productID, base, base + u"-[0-9]*"_s, pageID});
+    // The range keeps the lookup on the (product_id, slug) index: "<base>"
+    // and "<base>-<digits>" sort inside it (':' follows the digits).
+    Statement taken = m_db.prepare(u"SELECT slug FROM pages WHERE product_id = ? AND slug >= ? AND slug < ?"
+                                   " AND (slug = ? OR slug GLOB ?) AND id <> ?"_s);
+    taken.bindAll({productID, base, base + u"-:"_s, base, base + u"-[0-9]*"_s, pageID});
     QSet<QString> used;
     while (taken.next())
         used.insert(taken.value(0).toString());
