@@ -43,7 +43,21 @@ AppState::AppState(std::unique_ptr<SupabaseClient> client, Clock &clock, UserDef
       m_metrics(new MetricsState(*this)),
       m_design(new DesignState(*this)),
       m_visits(new VisitsState(*this))
-{ }
+{
+    // A refusal outside a sync pass (a version, product or token call) ends
+    // the session as a pass would; queued, so the refused call ends first.
+    if (m_client) {
+        connect(
+            m_client.get(), &SupabaseClient::sessionRejected, this,
+            [this] {
+                [](QPointer<AppState> self) -> QCoro::Task<void> {
+                    if (self)
+                        co_await self->endRejectedSession();
+                }(this);
+            },
+            Qt::QueuedConnection);
+    }
+}
 
 AppState::~AppState() = default;
 

@@ -138,7 +138,7 @@ public:
     TAVORN_OBSERVED(Screen, screen, setScreen);
     // A spec whose editor is to open on its sketches tab.
     TAVORN_OBSERVED(std::optional<QUuid>, openSpecSketches, setOpenSpecSketches);
-    // Kind of the last page created that was not an idea; names ⌘N.
+    // Kind of the last page created that was not an idea; names Ctrl+N.
     TAVORN_OBSERVED(PageKind, lastKind, setLastKind, PageKind::spec);
     TAVORN_OBSERVED(std::optional<QString>, designFrame, setDesignFrame);
 
@@ -360,6 +360,9 @@ private:
     QCoro::Task<void> runSync();
     // Signs out; `eraseLocalCopy` false keeps the user's store on disk.
     QCoro::Task<void> endSession(bool force, bool eraseLocalCopy);
+    // A session the backend refused: the message, then a sign-out that keeps
+    // the user's store for their next sign-in. Once, whoever notices first.
+    QCoro::Task<void> endRejectedSession();
     void decidePhase();
     QCoro::Task<void> completeSignIn(QString link);
     // What a `tavorn://<host>` link does: one row per host, in the table of
@@ -385,6 +388,7 @@ private:
     ActivationMonitor *m_activation = new ActivationMonitor(true, this);
     URLOpener m_openURL = systemURLOpener();
     bool m_phaseDecided = false;
+    bool m_endingRejectedSession = false;
 
     AIState *m_ai;
     PMState *m_pm;

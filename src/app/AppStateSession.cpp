@@ -94,9 +94,12 @@ QCoro::Task<void> AppState::endSession(bool force, bool eraseLocalCopy)
     }
     stopSyncTriggers();
 
+    // The open store knows whose copy it is, also once the session is gone.
     std::optional<QUuid> userID;
+    if (m_store)
+        userID = m_store->userID();
     if (SupabaseClient *backend = client()) {
-        if (backend->session())
+        if (!userID && backend->session())
             userID = backend->session()->userID;
         co_await backend->signOut();
         if (!self)
@@ -125,6 +128,21 @@ QCoro::Task<void> AppState::endSession(bool force, bool eraseLocalCopy)
     setSelectedPageID(std::nullopt);
     setSyncStatus(SyncStatus::idle());
     setPhase(Phase::signedOut);
+}
+
+QCoro::Task<void> AppState::endRejectedSession()
+{
+    // Already ending, already signed out, or signed in anew meanwhile.
+    if (m_endingRejectedSession || phase() == Phase::signedOut || !client() || client()->session())
+        co_return;
+    QPointer<AppState> self(this);
+    m_endingRejectedSession = true;
+    setErrorMessage(SupabaseError::notSignedIn().message());
+    // The user's unsent edits stay on disk: signing in again as the same
+    // user sends them.
+    co_await endSession(true, false);
+    if (self)
+        self->m_endingRejectedSession = false;
 }
 
 bool AppState::welcomeHidden() const

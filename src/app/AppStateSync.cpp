@@ -107,10 +107,7 @@ QCoro::Task<void> AppState::runSync()
     case Ending::abandoned:
         co_return;
     case Ending::rejectedSession:
-        // The user's unsent edits stay on disk: signing in again as the same
-        // user sends them.
-        setErrorMessage(message);
-        co_await endSession(true, false);
+        co_await endRejectedSession();
         co_return;
     case Ending::offline:
         setSyncStatus(SyncStatus::offline());

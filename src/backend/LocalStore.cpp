@@ -118,7 +118,8 @@ bool onlyTextDiffers(const LocalPage &before, const LocalPage &after)
 
 } // namespace
 
-LocalStore::LocalStore(const QUuid &userID, QObject *parent) : QObject(parent), m_folder(folderFor(userID))
+LocalStore::LocalStore(const QUuid &userID, QObject *parent)
+    : QObject(parent), m_userID(userID), m_folder(folderFor(userID))
 {
     CacheFile::makePrivateFolders(dataRoot(), m_folder + u"pages"_s);
     m_products = readList<Product>(m_folder + u"products.json"_s);

@@ -32,6 +32,8 @@ public:
     const QSet<QUuid> &pendingDeletes() const { return m_pendingDeletes; }
     const QList<PageTemplate> &templates() const { return m_templates; }
     const QString &folder() const { return m_folder; }
+    // Whose copy this is.
+    const QUuid &userID() const { return m_userID; }
 
     // Dirty pages plus pending deletions: the local changes not yet uploaded.
     int pendingCount() const;
@@ -73,6 +75,7 @@ private:
     QHash<QUuid, LocalPage> m_pages;
     QSet<QUuid> m_pendingDeletes;
     QList<PageTemplate> m_templates;
+    QUuid m_userID;
     QString m_folder;
 };
 

@@ -17,14 +17,21 @@ namespace {
 
 const QString sessionAccount = u"session"_qs;
 constexpr auto tokenMargin = std::chrono::seconds(60);
+constexpr int refusalsThatEndASession = 3;
 
-// A 4xx answer to a refresh means "sign in again" only when it says the
-// refresh token itself is no good; a 408, a 429 or any other refusal keeps
-// the session for the next try.
+// A 4xx refusal of a refresh other than a time-out or a rate limit.
+bool isLastingRefusal(const SupabaseError &error)
+{
+    return error.kind() == SupabaseError::Case::http && error.status() >= 400 && error.status() <= 499
+        && error.status() != 408 && error.status() != 429;
+}
+
+// A 4xx answer to a refresh means "sign in again" at once only when it says
+// the refresh token itself is no good; a 408, a 429 or any other refusal
+// keeps the session for the next try.
 bool refusesRefreshToken(const SupabaseError &error)
 {
-    if (error.kind() != SupabaseError::Case::http || error.status() < 400 || error.status() > 499
-        || error.status() == 408 || error.status() == 429)
+    if (!isLastingRefusal(error))
         return false;
     static const QSet<QString> codes = {
         u"invalid_grant"_qs,     u"refresh_token_not_found"_qs, u"refresh_token_already_used"_qs,
@@ -194,11 +201,18 @@ QCoro::Task<Session> SupabaseClient::refresh(Session session)
         store(answer);
         co_return Session(*m_session);
     } catch (const SupabaseError &error) {
-        if (!refusesRefreshToken(error))
+        if (!self)
+            throw;
+        // Another refusal that repeats at the next tries means the session
+        // is dead too, whatever it says: it must not linger.
+        if (isLastingRefusal(error))
+            ++m_refreshRefusals;
+        if (!refusesRefreshToken(error) && m_refreshRefusals < refusalsThatEndASession)
             throw;
     }
-    if (self)
-        self->forgetSession();
+    m_refreshRefusals = 0;
+    forgetSession();
+    Q_EMIT sessionRejected();
     throw SupabaseError::notSignedIn();
 }
 
@@ -207,6 +221,7 @@ void SupabaseClient::store(const QByteArray &tokenResponse)
     Session session = Session::fromTokenResponse(tokenResponse, m_clock.now());
     m_keychain.save(QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact), sessionAccount);
     m_session = std::move(session);
+    m_refreshRefusals = 0;
     Q_EMIT sessionChanged();
 }
 

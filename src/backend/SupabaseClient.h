@@ -110,6 +110,9 @@ public:
 
 Q_SIGNALS:
     void sessionChanged();
+    // The backend refused to refresh the session, which is forgotten: the
+    // user has to sign in again. Not emitted by signOut().
+    void sessionRejected();
 
 private:
     using Headers = QMap<QByteArray, QByteArray>;
@@ -131,6 +134,7 @@ private:
     QString m_anonKey;
     std::optional<Session> m_session;
     SharedTask<Session> m_refreshTask;
+    int m_refreshRefusals = 0; // 4xx refusals of a refresh in a row
     Keychain &m_keychain;
     Clock &m_clock;
     Options m_options;

@@ -251,6 +251,69 @@ private Q_SLOTS:
         QVERIFY(!f.page(page.id).dirty);
     }
 
+    void sessionRefusedOutsideASyncEndsTheSessionToo_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("versions") << u"versions"_s;
+        QTest::newRow("access tokens") << u"tokens"_s;
+        QTest::newRow("product") << u"product"_s;
+    }
+    void sessionRefusedOutsideASyncEndsTheSessionToo()
+    {
+        QFETCH(QString, call);
+        SessionFixture f;
+        f.start();
+        const LocalPage page = serverPage(f, u"Diario"_s, u"antes"_s);
+        f.sync();
+        f.state->saveLocal(page.id, std::nullopt, u"escrito antes de caducar"_s);
+        const QString folder = f.store().folder();
+
+        f.server.backend.expireAccessTokens();
+        f.server.backend.revokeRefreshTokens();
+        try {
+            if (call == u"versions")
+                blockingWait(f.state->loadVersions(page.id));
+            else if (call == u"tokens")
+                blockingWait(f.state->accessTokens());
+            else
+                blockingWait(f.state->updateProduct(f.product.id, u"Beta"_s, u"🐳"_s));
+        } catch (const std::exception &) {
+            // The refusal itself; what matters is what follows.
+        }
+        QTRY_COMPARE(f.state->phase(), AppState::Phase::signedOut);
+        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"Tu sesión ha caducado. Vuelve a entrar."_s));
+        QVERIFY(!f.state->store() && !f.state->confirmSignOut() && !f.state->monitoring());
+        QVERIFY(QDir(folder).exists());
+
+        // The same user's next sign-in sends what was kept.
+        blockingWait(f.state->signIn(f.server.email, f.server.password));
+        QCOMPARE(f.server.serverRow(page.id)->value(u"content"_s).toString(), u"escrito antes de caducar"_s);
+    }
+
+    void losingChangesAfterTheSessionWentErasesThem()
+    {
+        SessionFixture f;
+        f.start();
+        const LocalPage page = serverPage(f, u"Diario"_s, u"antes"_s);
+        f.sync();
+        f.state->saveLocal(page.id, std::nullopt, u"para tirar"_s);
+        const QString folder = f.store().folder();
+        f.goOffline();
+        blockingWait(f.state->signOut(false));
+        QVERIFY(f.state->confirmSignOut());
+
+        // The session is gone by the time "Salir y perderlos" is chosen.
+        blockingWait(f.state->client()->signOut());
+        blockingWait(f.state->signOut(true));
+        QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
+        QVERIFY(!QDir(folder).exists());
+
+        f.goOnline();
+        blockingWait(f.state->signIn(f.server.email, f.server.password));
+        QCOMPARE(f.server.serverRow(page.id)->value(u"content"_s).toString(), u"antes"_s);
+        QVERIFY(!f.store().pendingCount());
+    }
+
     void flushAllSkipsAnEditorClosedMeanwhile()
     {
         SessionFixture f;

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -284,6 +285,32 @@ private Q_SLOTS:
             QVERIFY(!workspaceID().isEmpty());
             QCOMPARE(refreshes(), 2);
         }
+    }
+
+    void refusalRepeatedAtTheNextTwoTriesSignsOut()
+    {
+        signIn();
+        QSignalSpy rejected(m_client.get(), &SupabaseClient::sessionRejected);
+        m_clock->advance(2h);
+        const QString refresh = u"/auth/v1/token?grant_type=refresh_token"_qs;
+        const QJsonObject odd{{u"msg"_qs, u"Bad request"_qs}};
+        // A success in between starts the count again.
+        m_backend->faults().failTimes(refresh, 2, 400, odd);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY_THROWS_EXCEPTION(SupabaseError, workspaceID());
+        QVERIFY(!workspaceID().isEmpty());
+        QVERIFY(m_client->session());
+
+        m_clock->advance(2h);
+        m_backend->faults().failAlways(refresh, 400, odd);
+        for (int i = 0; i < 3; ++i) {
+            std::optional<SupabaseError> failure;
+            QVERIFY(as(errorOf(m_client->select(u"workspaces"_qs, {})), failure));
+            QCOMPARE(failure->kind() == SupabaseError::Case::notSignedIn, i == 2);
+        }
+        QVERIFY(!m_client->session() && !m_keychain->contains(u"session"_qs));
+        QCOMPARE(rejected.count(), 1);
+        QCOMPARE(refreshes(), 6);
     }
 
     void revokedRefreshTokenSignsOut()
