@@ -186,13 +186,16 @@ QCoro::Task<void> SyncEngine::run()
 
 QCoro::Task<void> SyncEngine::pushDeletes()
 {
-    const QSet<QUuid> snapshot = store().pendingDeletes();
-    if (snapshot.isEmpty())
-        co_return;
-    SupabaseClient::Query where{{u"id"_s, inList(snapshot.values())}};
-    co_await client().remove(u"pages"_s, std::move(where));
-    // Ids queued while the request ran stay pending.
-    store().clearDeletes(snapshot);
+    // In batches, as the texts are read: one long id list would make a
+    // request line that proxies refuse, and every later pass would stop here.
+    const QList<QUuid> snapshot = store().pendingDeletes().values();
+    for (qsizetype start = 0; start < snapshot.size(); start += deleteBatchSize) {
+        const QList<QUuid> batch = snapshot.mid(start, deleteBatchSize);
+        SupabaseClient::Query where{{u"id"_s, inList(batch)}};
+        co_await client().remove(u"pages"_s, std::move(where));
+        // Ids queued while the request ran stay pending.
+        store().clearDeletes(QSet<QUuid>(batch.cbegin(), batch.cend()));
+    }
 }
 
 QCoro::Task<SyncEngine::PushOutcome> SyncEngine::pushPages()

@@ -60,6 +60,7 @@ public:
 
     // Ids per text request, and rows per page-list request.
     static constexpr int textBatchSize = 50;
+    static constexpr int deleteBatchSize = 50;
     static constexpr int listPageSize = 1000;
 
     SyncEngine(SupabaseClient &client, LocalStore &store, Clock &clock, Hooks hooks = {});

@@ -218,6 +218,28 @@ private Q_SLOTS:
         QVERIFY(!f.server.serverRow(c.id));
     }
 
+    void deletionsGoInBatchesOfFifty()
+    {
+        Fixture f;
+        QList<QUuid> ids;
+        for (int i = 0; i < 120; ++i)
+            ids.append(f.server.writePage(SignedInBackend::newPage(f.product.id, u"P%1"_qs.arg(i))).id);
+        f.run();
+        for (const QUuid &id : std::as_const(ids)) {
+            f.store.remove(id);
+            f.store.markDeleted(id);
+        }
+        f.server.backend.clearRequestLog();
+        f.run();
+        const auto deletions = f.server.requests(u"DELETE"_qs, u"/rest/v1/pages"_qs);
+        QCOMPARE(deletions.size(), 3);
+        QCOMPARE((QList<int>{idsIn(deletions[0]), idsIn(deletions[1]), idsIn(deletions[2])}), (QList<int>{50, 50, 20}));
+        for (const auto &request : deletions)
+            QVERIFY(request.query.size() < 4096); // well under the 8 KB request lines proxies take
+        QVERIFY(f.store.pendingDeletes().isEmpty());
+        QVERIFY(f.server.backend.allRows(u"pages"_qs).isEmpty());
+    }
+
     void changedTextsComeInBatchesOfFifty()
     {
         Fixture f;
