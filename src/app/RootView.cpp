@@ -14,8 +14,11 @@
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
 #include "ui/window/MainView.h"
+#include "ui/window/MainWindowAlerts.h"
+#include "ui/window/SheetPresenter.h"
 
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -44,6 +47,25 @@ RootView::RootView(AppState &state, QWidget *parent) : QWidget(parent), m_state(
     connect(&m_state, &AppState::phaseChanged, this, &RootView::follow);
     connect(&m_state, &AppState::syncStatusChanged, this, &RootView::follow);
     follow();
+
+    AppState *shared = &m_state;
+    m_signOutConfirmation = new SheetPresenter(
+        this, u"confirmSignOut"_s,
+        [shared]() -> std::optional<QString> {
+            if (shared->confirmSignOut())
+                return QString();
+            return std::nullopt;
+        },
+        [shared] { shared->setConfirmSignOut(false); },
+        [shared](QWidget *window) -> QDialog * { return makeSignOutConfirmation(window, *shared); });
+    connect(&m_state, &AppState::confirmSignOutChanged, m_signOutConfirmation, &SheetPresenter::refresh);
+}
+
+void RootView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A confirmation asked for before the window appeared shows now.
+    m_signOutConfirmation->refresh();
 }
 
 void RootView::follow()

@@ -8,10 +8,12 @@
 namespace tavorn {
 
 class AppState;
+class SheetPresenter;
 
 // The window's content, one screen per session phase: the wait for the
 // first download (or its offline and failure screens), the sign-in screen,
-// the first-product card, or the main window.
+// the first-product card, or the main window. The confirmation of unsent
+// changes at sign-out belongs here: "Cerrar sesión" is on several screens.
 class RootView final : public QWidget
 {
     Q_OBJECT
@@ -20,9 +22,11 @@ public:
 
     const RootContent &content() const { return m_content; }
     QWidget *screen() const { return m_screen; }
+    SheetPresenter *signOutConfirmation() const { return m_signOutConfirmation; }
 
 private:
     void follow();
+    void showEvent(QShowEvent *event) override;
     QWidget *makeScreen();
     QWidget *progress();
     QWidget *firstDownloadFailed(const QString &title, const QString &message);
@@ -32,6 +36,7 @@ private:
     RootContent m_content;
     bool m_shown = false;
     QPointer<QWidget> m_screen;
+    SheetPresenter *m_signOutConfirmation;
 };
 
 } // namespace tavorn

@@ -118,10 +118,6 @@ const SheetRow sheets[] = {
      [](const SheetHost &h, QWidget *window) -> QDialog * {
          return makeDeleteConfirmation(window, h.state, *h.state.pageToDelete());
      }},
-    {"confirmSignOut", &AppState::confirmSignOutChanged,
-     [](const SheetHost &h) { return whenSet(h.state.confirmSignOut()); },
-     [](const SheetHost &h) { h.state.setConfirmSignOut(false); },
-     [](const SheetHost &h, QWidget *window) -> QDialog * { return makeSignOutConfirmation(window, h.state); }},
     // Each new message is its own alert.
     {"errorMessage", &AppState::errorMessageChanged, [](const SheetHost &h) { return h.state.errorMessage(); },
      [](const SheetHost &h) { h.state.setErrorMessage(std::nullopt); },

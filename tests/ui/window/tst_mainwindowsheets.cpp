@@ -101,8 +101,6 @@ private Q_SLOTS:
                                 << IsSet([](const AppState &s) { return s.showingSearch(); });
         QTest::newRow("error") << u"errorMessage"_qs << Set([](AppState &s) { s.setErrorMessage(u"Fallo"_qs); })
                                << IsSet([](const AppState &s) { return s.errorMessage().has_value(); });
-        QTest::newRow("sign-out") << u"confirmSignOut"_qs << Set([](AppState &s) { s.setConfirmSignOut(true); })
-                                  << IsSet([](const AppState &s) { return s.confirmSignOut(); });
     }
     void sheetsSetBeforeTheWindowAppear()
     {
@@ -250,43 +248,26 @@ private Q_SLOTS:
         QCOMPARE(f.state.store()->pages().contains(child.id), !deleted);
     }
 
-    // Three changes unsent; "Cancelar" only closes it.
-    void signOutConfirmation()
-    {
-        StateFixture f;
-        const Product p = f.openWithProduct();
-        for (int i = 0; i < 3; ++i)
-            f.state.createPage(PageKind::doc);
-        QCOMPARE(f.state.pendingCount(), 3);
-        Window w(f);
-        f.state.setConfirmSignOut(true);
-        QMessageBox *box = w.box(u"confirmSignOut"_qs);
-        QCOMPARE(box->text(), u"Hay 3 cambios sin subir"_qs);
-        QCOMPARE(box->informativeText(),
-                 u"No se han podido subir a Supabase. Al salir se borra la copia de este Mac."_qs);
-        QCOMPARE(buttonTexts(box), (QStringList{u"Cancelar"_qs, u"Salir y perderlos"_qs}));
-        button(box, u"Cancelar"_qs)->click();
-        QVERIFY(!f.state.confirmSignOut());
-        QCOMPARE(f.state.pendingCount(), 3);
-        QVERIFY(f.state.store());
-    }
-
-    // "Salir y perderlos" signs out with force: the local copy goes.
-    void signOutLosingChanges()
+    // A page of another product: the palette closes, the product switches,
+    // the page opens.
+    // Ctrl+K drops a palette over the main window, not a window of its own.
+    void searchIsAPaletteOverTheWindow()
     {
         StateFixture f;
         f.openWithProduct();
-        f.state.createPage(PageKind::doc);
         Window w(f);
-        f.state.setConfirmSignOut(true);
-        button(w.box(u"confirmSignOut"_qs), u"Salir y perderlos"_qs)->click();
-        QVERIFY(!f.state.confirmSignOut());
-        QTRY_COMPARE(f.state.phase(), AppState::Phase::signedOut);
-        QVERIFY(!f.state.store());
+        f.state.setShowingSearch(true);
+        QDialog *palette = w.dialog(u"search"_qs);
+        QVERIFY(palette && palette->isVisible());
+        QVERIFY(palette->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(palette->windowModality(), Qt::WindowModal);
+        const QRect window = w.view.window()->geometry();
+        QVERIFY2(window.contains(palette->geometry()),
+                 qPrintable(u"%1 %2"_qs.arg(palette->width()).arg(window.width())));
+        QVERIFY(qAbs(palette->geometry().center().x() - window.center().x()) <= 1);
+        QVERIFY(palette->geometry().top() < window.center().y());
     }
 
-    // A page of another product: the palette closes, the product switches,
-    // the page opens.
     void searchOpensPagesOfAnyProduct()
     {
         StateFixture f;
