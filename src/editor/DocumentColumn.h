@@ -56,7 +56,7 @@ public:
 
 Q_SIGNALS:
     void imagesPasted(const QList<tavorn::ImagePayload> &images);
-    void pageLinkActivated(const QUrl &url);
+    void pageLinkActivated(const QString &link);
     void pageLinksRequested();
 
 protected:

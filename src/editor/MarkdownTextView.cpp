@@ -57,10 +57,13 @@ bool MarkdownTextView::opensOutside(const QUrl &url)
     return scheme == u"https" || scheme == u"http" || scheme == u"mailto";
 }
 
-void MarkdownTextView::openLink(const QUrl &url)
+void MarkdownTextView::openLink(const QString &target)
 {
+    // Page links stay text: whether one points at a page depends on how
+    // its scheme and host are written.
+    const QUrl url(target, QUrl::StrictMode);
     if (url.scheme().compare(u"tavorn", Qt::CaseInsensitive) == 0)
-        Q_EMIT pageLinkActivated(url);
+        Q_EMIT pageLinkActivated(target);
     else if (opensOutside(url) && m_opener)
         m_opener(url);
 }

@@ -40,10 +40,10 @@ Q_SIGNALS:
     void textChanged(const QString &text);
     void imagesPasted(const QList<tavorn::ImagePayload> &images);
     // A click on a tavorn:// link.
-    void pageLinkActivated(const QUrl &url);
+    void pageLinkActivated(const QString &link);
 
 private:
-    void openLink(const QUrl &url);
+    void openLink(const QString &target);
 
     QPointer<MarkdownEditorController> m_controller;
     MarkdownTextEdit *m_textView;

@@ -349,7 +349,7 @@ void PageEditorView::showPageLinks()
     sheet->open();
 }
 
-void PageEditorView::open(const QUrl &link)
+void PageEditorView::open(const QString &link)
 {
     if (const auto pageID = PageLink::pageID(link)) {
         AppState &state = m_state; // opening another page deletes this screen

@@ -79,7 +79,7 @@ public:
     void saveAsTemplate();
     void showPageLinks();
     // A clicked tavorn:// link: the page it names opens.
-    void open(const QUrl &link);
+    void open(const QString &link);
 
     SaveTemplateSheet *templateSheet() const { return m_templateSheet; }
     // The page-link search while it is shown.

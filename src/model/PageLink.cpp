@@ -48,20 +48,16 @@ QString url(const QUuid &id)
     return scheme + u"://"_s + host + u'/' + Uuid::lower(id);
 }
 
-std::optional<QUuid> pageID(const QUrl &url)
-{
-    if (!url.isValid() || url.scheme() != scheme || url.host() != host)
-        return std::nullopt;
-    return Uuid::parse(lastPathComponent(url.path()));
-}
-
 std::optional<QUuid> pageID(QStringView link)
 {
     // Scheme and host are compared as written, letter case included.
     const qsizetype colon = link.indexOf(u':');
     if (colon < 0 || link.left(colon) != scheme || writtenHost(link, colon) != host)
         return std::nullopt;
-    return pageID(QUrl(link.toString(), QUrl::StrictMode));
+    const QUrl url(link.toString(), QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return Uuid::parse(lastPathComponent(url.path()));
 }
 
 std::optional<QUuid> pageID(const QString &link)

@@ -14,9 +14,8 @@ QString url(const QUuid &id);
 
 // The page a link points to: scheme exactly "tavorn", host exactly "page",
 // and a UUID (either case) as the last path component; nothing otherwise.
-// QUrl lower-cases scheme and host while parsing, so prefer the text form
-// where the link is still text.
-std::optional<QUuid> pageID(const QUrl &url);
+// Only text: QUrl lower-cases scheme and host while parsing, so a QUrl can
+// no longer tell "TAVORN://PAGE/…" from a page link.
 std::optional<QUuid> pageID(QStringView link);
 std::optional<QUuid> pageID(const QString &link);
 

@@ -58,6 +58,7 @@ private Q_SLOTS:
         QTest::newRow("host pages") << "tavorn://pages/0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21" << false;
         QTest::newRow("host in capitals") << "tavorn://Page/0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21" << false;
         QTest::newRow("scheme in capitals") << "Tavorn://page/0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21" << false;
+        QTest::newRow("all in capitals") << "TAVORN://PAGE/0B7C2E9A-3F1D-4C55-9E2A-6D1F0A8B4C21" << false;
         QTest::newRow("other scheme") << "https://page/0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21" << false;
         QTest::newRow("no host") << "tavorn:/0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21" << false;
         QTest::newRow("component after the id") << "tavorn://page/0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21/x" << false;
@@ -73,10 +74,6 @@ private Q_SLOTS:
         const QUuid id = QUuid::fromString(u"0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21"_s);
         const auto expected = points ? std::optional<QUuid>(id) : std::nullopt;
         QCOMPARE(PageLink::pageID(link), expected);
-        // A QUrl has lost the letter case of scheme and host.
-        const bool caseOnly = link.startsWith(u"Tavorn:") || link.contains(u"//Page/");
-        if (!caseOnly)
-            QCOMPARE(PageLink::pageID(QUrl(link)), expected);
     }
 
     void pageLinkRoundTrips()
@@ -85,7 +82,6 @@ private Q_SLOTS:
         const QString link = PageLink::url(id);
         QCOMPARE(link, u"tavorn://page/"_s + id.toString(QUuid::WithoutBraces).toLower());
         QCOMPARE(PageLink::pageID(QStringView(link)), id);
-        QCOMPARE(PageLink::pageID(QUrl(link)), id);
     }
 
     void backendTimestamps_data()

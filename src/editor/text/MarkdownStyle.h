@@ -82,6 +82,7 @@ struct LinkSpan
     int start = 0;
     int length = 0;
     QUrl url;
+    QString target; // the address as written: QUrl lower-cases scheme and host
 };
 
 struct ImageSpan

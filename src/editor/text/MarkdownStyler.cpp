@@ -362,7 +362,7 @@ void MarkdownStyler::styleInline(Draft &draft, QStringView text, bool active, QL
             qint16 index = -1;
             if (url.isValid()) {
                 index = qint16(draft.style.links.size());
-                draft.style.links.append({int(m.capturedStart(1)), int(m.capturedLength(1)), url});
+                draft.style.links.append({int(m.capturedStart(1)), int(m.capturedLength(1)), url, m.captured(2)});
             }
             draft.apply(m.capturedStart(1), m.capturedLength(1), [index](CharStyle &c) {
                 c.ink = CharStyle::Ink::link;

@@ -439,6 +439,14 @@ std::optional<int> MarkdownTextEdit::positionAt(QPoint point, bool onCharacter) 
 
 std::optional<QUrl> MarkdownTextEdit::linkAt(QPoint point) const
 {
+    const std::optional<QString> target = linkTargetAt(point);
+    if (!target)
+        return std::nullopt;
+    return QUrl(*target, QUrl::StrictMode);
+}
+
+std::optional<QString> MarkdownTextEdit::linkTargetAt(QPoint point) const
+{
     const auto position = positionAt(point, true);
     if (!position)
         return std::nullopt;
@@ -449,7 +457,7 @@ std::optional<QUrl> MarkdownTextEdit::linkAt(QPoint point) const
     const int offset = *position - block.position();
     for (const LinkSpan &link : style->links) {
         if (offset >= link.start && offset < link.start + link.length)
-            return link.url;
+            return link.target;
     }
     return std::nullopt;
 }
@@ -524,7 +532,7 @@ void MarkdownTextEdit::mousePressEvent(QMouseEvent *event)
             return;
         }
         m_tableTarget = tableTarget(point);
-        m_pressedLink = linkAt(point);
+        m_pressedLink = linkTargetAt(point);
     }
     QTextEdit::mousePressEvent(event);
     if (m_tableTarget && selection().length == 0 && *m_tableTarget <= m_text.size())
@@ -535,7 +543,7 @@ void MarkdownTextEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     QTextEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && m_pressedLink && selection().length == 0) {
-        const auto link = linkAt(event->position().toPoint());
+        const auto link = linkTargetAt(event->position().toPoint());
         if (link && *link == *m_pressedLink)
             Q_EMIT linkActivated(*link);
     }

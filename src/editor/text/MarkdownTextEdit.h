@@ -63,6 +63,8 @@ public:
     QPointF blockOrigin(const QTextBlock &block) const;
     // The link under a viewport point.
     std::optional<QUrl> linkAt(QPoint point) const;
+    // Its address as written.
+    std::optional<QString> linkTargetAt(QPoint point) const;
 
     // The context menu at a viewport point: "Añadir módulo" first when the
     // page offers modules, then the standard entries with this view's undo.
@@ -78,7 +80,8 @@ Q_SIGNALS:
     void textEdited();
     void focusChanged();
     void imagesPasted(const QList<tavorn::ImagePayload> &images);
-    void linkActivated(const QUrl &url);
+    // A click on a link: its address as written.
+    void linkActivated(const QString &target);
     void moduleChosen(const tavorn::PageModule &module);
 
 protected:
@@ -134,7 +137,7 @@ private:
     bool m_focused = false;
     QPointer<SlashMenu> m_slashMenu;
     std::function<QList<PageModule>()> m_modules = [] { return QList<PageModule>(); };
-    std::optional<QUrl> m_pressedLink;
+    std::optional<QString> m_pressedLink;
     std::optional<int> m_tableTarget;
     QTimer m_flushTimer;
 };
