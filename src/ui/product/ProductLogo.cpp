@@ -22,18 +22,19 @@ ProductLogo &ProductLogo::shared()
 {
     static ProductLogo *logos
         = new ProductLogo(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u"/Tavorn/logos"_s,
-                          TestBuild::isActive(), qApp);
+                          TestBuild::isActive(), Clock::system(), qApp);
     return *logos;
 }
 
-ProductLogo::ProductLogo(QString folder, bool allowLoopbackHttp, QObject *parent)
+ProductLogo::ProductLogo(QString folder, bool allowLoopbackHttp, Clock &clock, QObject *parent)
     : QObject(parent),
       m_folder(std::move(folder)),
       m_http(new HttpClient({.allowLoopbackHttp = allowLoopbackHttp,
                              .redirects = HttpRules::Redirects::noLessSafe,
                              .idleTimeout = std::chrono::seconds(60),
                              .maxBytes = LogoImage::maxBytes},
-                            this))
+                            this)),
+      m_clock(clock)
 { }
 
 void ProductLogo::setAllowLoopbackHttp(bool allow)
@@ -62,12 +63,22 @@ void ProductLogo::ensureFolder()
     CacheFile::makePrivateFolders(root, m_folder);
 }
 
+bool ProductLogo::hasFailed(const QString &address) const
+{
+    if (m_refused.contains(address))
+        return true;
+    const auto failed = m_failedAt.constFind(address);
+    return failed != m_failedAt.constEnd()
+        && m_clock.now() < failed->addMSecs(std::chrono::milliseconds(retryAfter).count());
+}
+
 std::optional<QImage> ProductLogo::image(const QString &address)
 {
     if (const auto it = m_images.constFind(address); it != m_images.constEnd())
         return *it;
-    // Nothing new can be on disk while a download runs or after one failed.
-    if (m_loading.contains(address) || m_failed.contains(address))
+    // Nothing new can be on disk while a download runs or soon after one
+    // failed.
+    if (m_loading.contains(address) || hasFailed(address))
         return std::nullopt;
     ensureFolder();
     QFile cached(file(address));
@@ -83,13 +94,14 @@ std::optional<QImage> ProductLogo::image(const QString &address)
 
 void ProductLogo::load(const QString &address)
 {
-    if (m_loading.contains(address) || m_failed.contains(address))
+    if (m_loading.contains(address) || hasFailed(address))
         return;
     const QUrl url(address, QUrl::StrictMode);
     if (!m_http->mayFetch(url)) {
-        m_failed.insert(address);
+        m_refused.insert(address);
         return;
     }
+    m_failedAt.remove(address);
     m_loading.insert(address);
     startDetached(this, download(address, url), logFailure(u"no se pudo descargar un logo"_s));
 }
@@ -115,7 +127,7 @@ void ProductLogo::finish(const QString &address, const QByteArray &body)
     m_loading.remove(address);
     const auto decoded = LogoImage::decode(body);
     if (!decoded) {
-        m_failed.insert(address);
+        m_failedAt.insert(address, m_clock.now());
         return;
     }
     ensureFolder();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -20,9 +23,10 @@ class HttpClient;
 //
 // Only https is fetched (plain http to this machine too in a test build),
 // with a client of its own that sends no cookies and no backend
-// credentials; a body is capped and its decoding bounded, and an address
-// that failed is not fetched again in the same run, so a repaint never sends
-// a request.
+// credentials; a body is capped and its decoding bounded. An address whose
+// download failed (offline, a refusal, no image) is asked again when a badge
+// next wants it, at most once a minute, so repaints never flood the network;
+// one that may never be fetched is never asked.
 class ProductLogo final : public QObject
 {
     Q_OBJECT
@@ -30,7 +34,9 @@ public:
     static ProductLogo &shared();
 
     // A cache over `folder`, created with owner-only access when first needed.
-    explicit ProductLogo(QString folder, bool allowLoopbackHttp = false, QObject *parent = nullptr);
+    explicit ProductLogo(QString folder, bool allowLoopbackHttp = false, Clock &clock = Clock::system(),
+                         QObject *parent = nullptr);
+    static constexpr auto retryAfter = std::chrono::minutes(1);
 
     // The decoded logo, from memory or from its cache file; nothing while it
     // is unavailable, in which case a download may start. Cheap enough to
@@ -44,7 +50,8 @@ public:
     static QString fileName(const QString &address);
     QString file(const QString &address) const;
     bool isLoading(const QString &address) const { return m_loading.contains(address); }
-    bool hasFailed(const QString &address) const { return m_failed.contains(address); }
+    // Failed and not to be asked again yet (or ever).
+    bool hasFailed(const QString &address) const;
 
     void setAllowLoopbackHttp(bool allow);
 
@@ -63,7 +70,9 @@ private:
     HttpClient *m_http; // child
     QHash<QString, QImage> m_images;
     QSet<QString> m_loading;
-    QSet<QString> m_failed;
+    QSet<QString> m_refused; // never fetched: not an address we may fetch
+    QHash<QString, QDateTime> m_failedAt;
+    Clock &m_clock;
 };
 
 } // namespace tavorn

@@ -1,5 +1,6 @@
 #include "TavornTest.h"
 
+#include "SignedInBackend.h"
 #include "backend/LogoImage.h"
 #include "ui/product/ProductBadge.h"
 #include "ui/product/ProductLogo.h"
@@ -10,6 +11,7 @@
 #include <QStandardPaths>
 
 using namespace tavorn;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -98,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(hits(u"/logo/compartido"_qs), 1);
     }
 
-    void answersOtherThanAnImageWithOkAreNeitherStoredNorAskedAgain_data()
+    void answersOtherThanAnImageWithOkAreNeitherStoredNorAskedAgainSoon_data()
     {
         QTest::addColumn<QString>("path");
         QTest::newRow("201") << u"/status/201/a"_qs;
@@ -108,7 +110,7 @@ private Q_SLOTS:
         QTest::newRow("too big") << u"/big/a"_qs;
     }
 
-    void answersOtherThanAnImageWithOkAreNeitherStoredNorAskedAgain()
+    void answersOtherThanAnImageWithOkAreNeitherStoredNorAskedAgainSoon()
     {
         QFETCH(QString, path);
         const QString logo = address(path);
@@ -124,6 +126,35 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(!logos.isLoading(logo));
         QCOMPARE(hits(path), 1);
+    }
+
+    // A logo that could not be fetched at start (the backend down) comes when
+    // a badge next asks, after a minute; asking sooner sends nothing.
+    void aFailedLogoIsAskedAgainAfterAMinute()
+    {
+        ManualClock clock(QDateTime::currentDateTimeUtc());
+        test::SignedInBackend server;
+        const QString path = tavorn::Uuid::lower(server.workspaceID) + u"/logos/alba.png"_qs;
+        const QString logo
+            = blockingWait(server.client->upload(u"page-images"_qs, path, pngOf(40, 30), u"image/png"_qs)).toString();
+        const QString download = u"/storage/v1/object/public/page-images/"_qs + path;
+        ProductLogo logos(m_dir.filePath(u"retry"_qs), true, clock);
+        server.backend.faults().failNext(download, 503); // as the backend answers while it is down
+
+        QVERIFY(!logos.image(logo));
+        QTRY_VERIFY_WITH_TIMEOUT(!logos.isLoading(logo), 10000);
+        QVERIFY(logos.hasFailed(logo));
+        clock.advance(59s);
+        QVERIFY(!logos.image(logo));
+        QVERIFY(!logos.isLoading(logo));
+        QCOMPARE(server.backend.requestLog().count(u"GET"_qs, download), 1);
+
+        clock.advance(2s);
+        QVERIFY(!logos.image(logo));
+        QVERIFY(logos.isLoading(logo));
+        QTRY_VERIFY_WITH_TIMEOUT(logos.image(logo), 10000);
+        QCOMPARE(logos.image(logo)->size(), QSize(40, 30));
+        QCOMPARE(server.backend.requestLog().count(u"GET"_qs, download), 2);
     }
 
     void addressesThatMayNotBeFetchedNeverAre_data()
