@@ -1,5 +1,6 @@
 #include "app/TavornApp.h"
 #include "backend/TestBuild.h"
+#include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/XdgEnvironment.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(u"Tavorn"_s);
     QApplication::setApplicationVersion(QStringLiteral(TAVORN_VERSION));
     QApplication::setDesktopFileName(u"tavorn"_s);
+    tavorn::installQtTranslations(application);
 
     // The session ending quits as closing the window does: after the last
     // sync. Taken over before anyone can find this instance; a signal that

@@ -12,7 +12,7 @@ RootContent RootContent::of(AppState::Phase phase, const SyncStatus &status)
     case AppState::Phase::loading:
         if (status.type() == SyncStatus::Case::offline)
             return {Screen::firstDownloadFailed, u"Sin conexión"_s,
-                    u"La primera vez en este Mac, Tavorn necesita conexión para bajar tus páginas."_s};
+                    u"La primera vez en este ordenador, Tavorn necesita conexión para bajar tus páginas."_s};
         if (status.type() == SyncStatus::Case::failed)
             return {Screen::firstDownloadFailed, u"No se pudieron bajar tus páginas"_s, status.message()};
         return {Screen::progress, {}, {}};

@@ -152,7 +152,7 @@ QCoro::Task<void> SupabaseClient::completeSignIn(QUrl callback)
     const std::optional<QByteArray> stored = m_keychain.load(verifierAccount);
     const std::optional<QString> verifier = stored ? utf8Text(*stored) : std::nullopt;
     if (!verifier || verifier->isEmpty())
-        throw SupabaseError::http(400, std::nullopt, u"Pide el enlace desde esta app y ábrelo en este Mac."_qs);
+        throw SupabaseError::http(400, std::nullopt, u"Pide el enlace desde esta app y ábrelo en este ordenador."_qs);
 
     const QJsonObject body{{u"auth_code"_qs, *code->value}, {u"code_verifier"_qs, *verifier}};
     const QUrl url = authURL(u"token"_qs, {{u"grant_type"_qs, u"pkce"_qs}});

@@ -35,7 +35,7 @@ EditorHeader::SectionCrumb EditorHeader::sectionCrumb(const LocalPage &page)
 
 QString EditorHeader::saveStatus(bool hasPending)
 {
-    return hasPending ? u"Escribiendo…"_qs : u"Guardado en este Mac"_qs;
+    return hasPending ? u"Escribiendo…"_qs : u"Guardado en este ordenador"_qs;
 }
 
 QString EditorHeader::detailsHelp(bool showingDetails)
@@ -111,6 +111,7 @@ EditorHeader::EditorHeader(AppState &state, PageDraft &draft, EditorImages &imag
     connect(&m_images, &EditorImages::uploadErrorChanged, this, &EditorHeader::updateUploads);
     connect(&m_state, &AppState::showingDetailsChanged, this, &EditorHeader::updateDetails);
     connect(&m_state, &AppState::selectedProductIDChanged, this, [this] { setPage(m_page); });
+    connect(&m_state, &AppState::storeProductsChanged, this, [this] { setPage(m_page); }); // a rename
     updateDraft();
     updateUploads();
     updateDetails();

@@ -11,8 +11,10 @@
 #include "platform/SingleInstance.h"
 #include "platform/UserDefaults.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -88,6 +90,54 @@ private Q_SLOTS:
         QVERIFY(second.waitForFinished(10000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 5000);
+        QCOMPARE(opened.first().first().toString(), link);
+        QTRY_COMPARE_WITH_TIMEOUT(state.selectedPageID(), std::optional<QUuid>(running.page.id), 5000);
+    }
+
+    // A link opened from the browser: plain xdg-open (its generic mode, no
+    // desktop environment) reads the desktop file that scripts/run installs
+    // and starts Tavorn, which hands the link to the running one.
+    void xdgOpenReachesTheRunningTavorn()
+    {
+        const QString xdgOpen = QStandardPaths::findExecutable(u"xdg-open"_qs);
+        if (xdgOpen.isEmpty())
+            QSKIP("xdg-utils is not installed");
+        Running running(m_settings.filePath(u"xdg.json"_qs));
+        AppState &state = running.app->state();
+        QTRY_COMPARE_WITH_TIMEOUT(state.phase(), AppState::Phase::ready, 10000);
+
+        QTemporaryDir desktop;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                                 "KDE_FULL_SESSION", "BROWSER", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(u"XDG_DATA_HOME"_qs, desktop.filePath(u"data"_qs));
+        environment.insert(u"XDG_CONFIG_HOME"_qs, desktop.filePath(u"config"_qs));
+        environment.insert(u"XDG_DATA_DIRS"_qs, desktop.filePath(u"none"_qs));
+        environment.insert(u"DISPLAY"_qs, u":0"_qs); // xdg-open looks for a display; Tavorn runs offscreen
+        environment.insert(u"TAVORN_SUPABASE_URL"_qs, running.server.backend.baseUrl().toString());
+        environment.insert(u"TAVORN_SUPABASE_ANON_KEY"_qs, running.server.backend.anonKey());
+
+        QProcess install;
+        install.setProcessEnvironment(environment);
+        install.start(qEnvironmentVariable("TAVORN_SOURCE_DIR") + u"/scripts/install-desktop-file"_qs,
+                      {qEnvironmentVariable("TAVORN_APP_BINARY")});
+        QVERIFY(install.waitForFinished(20000));
+        QCOMPARE(install.exitCode(), 0);
+        QFile entry(desktop.filePath(u"data/applications/tavorn.desktop"_qs));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(entry.readAll());
+        QVERIFY2(!text.contains(u'"'), qPrintable(text));
+
+        QSignalSpy opened(running.app.get(), &TavornApp::urlOpened);
+        const QString link = u"tavorn://page/"_qs + Uuid::lower(running.page.id);
+        QProcess open;
+        open.setProcessEnvironment(environment);
+        open.setProcessChannelMode(QProcess::MergedChannels);
+        open.start(xdgOpen, {link});
+        QVERIFY(open.waitForFinished(20000));
+        QVERIFY2(open.exitCode() == 0, open.readAll().constData());
         QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 5000);
         QCOMPARE(opened.first().first().toString(), link);
         QTRY_COMPARE_WITH_TIMEOUT(state.selectedPageID(), std::optional<QUuid>(running.page.id), 5000);

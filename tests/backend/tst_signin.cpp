@@ -98,10 +98,10 @@ private Q_SLOTS:
                                     << u"El enlace no es válido."_qs;
         QTest::newRow("link requested elsewhere")
             << u"tavorn://auth-callback?code=abc"_qs << false << std::optional<QString>()
-            << u"Pide el enlace desde esta app y ábrelo en este Mac."_qs;
+            << u"Pide el enlace desde esta app y ábrelo en este ordenador."_qs;
         QTest::newRow("code in the fragment, link requested elsewhere")
             << u"tavorn://auth-callback#code=abc"_qs << false << std::optional<QString>()
-            << u"Pide el enlace desde esta app y ábrelo en este Mac."_qs;
+            << u"Pide el enlace desde esta app y ábrelo en este ordenador."_qs;
     }
     void callbackRefusalsSendNothing()
     {

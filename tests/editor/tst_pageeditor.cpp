@@ -53,14 +53,14 @@ private Q_SLOTS:
         ScreenFixture s;
         s.open();
         QVERIFY(s.view->showsPage());
-        QCOMPARE(s.view->header()->saveStatusText(), u"Guardado en este Mac"_qs);
+        QCOMPARE(s.view->header()->saveStatusText(), u"Guardado en este ordenador"_qs);
         s.type(u" dos"_qs);
         QCOMPARE(s.view->header()->saveStatusText(), u"Escribiendo…"_qs);
         s.f.clock.advance(499ms);
         QCOMPARE(s.stored().content, u"uno"_qs);
         s.f.clock.advance(1ms);
         QCOMPARE(s.stored().content, u"uno dos"_qs);
-        QCOMPARE(s.view->header()->saveStatusText(), u"Guardado en este Mac"_qs);
+        QCOMPARE(s.view->header()->saveStatusText(), u"Guardado en este ordenador"_qs);
 
         // Leaving 0.1 s after typing saves at once and drops the flusher.
         s.type(u" tres"_qs);
@@ -110,7 +110,7 @@ private Q_SLOTS:
         s.changeFromOutside(u"más nuevo"_qs);
         QCOMPARE(s.text()->text(), u"más nuevo"_qs);
         QVERIFY(!s.text()->canUndo());
-        QCOMPARE(s.view->header()->saveStatusText(), u"Guardado en este Mac"_qs);
+        QCOMPARE(s.view->header()->saveStatusText(), u"Guardado en este ordenador"_qs);
         s.changeFromOutside(u"aún más nuevo"_qs);
         s.f.clock.advance(2s);
         s.close();
@@ -248,6 +248,11 @@ private Q_SLOTS:
         page.number = 7;
         s.f.state.store()->put(page);
         QCOMPARE(s.view->header()->breadcrumbText(), u"Tavorn / Sin área / S-7 / Exportar"_qs);
+        // Renamed in the product's settings: shown at once.
+        Product renamed = s.product;
+        renamed.name = u"Tavorn Pro"_qs;
+        s.f.state.store()->setProducts({renamed});
+        QCOMPARE(s.view->header()->breadcrumbText(), u"Tavorn Pro / Sin área / S-7 / Exportar"_qs);
     }
 
     void exportWritesTheDraft()
@@ -430,9 +435,12 @@ private Q_SLOTS:
         const LocalPage other = s.f.addPage(s.product.id, PageKind::doc, u"Otra"_qs);
         s.open();
         s.f.state.setSelectedPageID(s.page.id);
-        s.view->open(QUrl(PageLink::url(other.id)));
+        const LocalPage third = s.f.addPage(s.product.id, PageKind::doc, u"Tercera"_qs);
+        s.view->open(PageLink::url(other.id));
         QTRY_COMPARE(s.f.state.selectedPageID(), std::optional<QUuid>(other.id));
-        s.view->open(QUrl(PageLink::url(QUuid::createUuid()))); // not on this machine
+        s.view->open(PageLink::url(QUuid::createUuid())); // not on this machine
+        // Scheme and host count as written: this is no page link.
+        s.view->open(u"TAVORN://PAGE/"_qs + third.id.toString(QUuid::WithoutBraces).toUpper());
         QCoreApplication::processEvents();
         QCOMPARE(s.f.state.selectedPageID(), std::optional<QUuid>(other.id));
     }

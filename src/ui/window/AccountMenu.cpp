@@ -105,7 +105,7 @@ QMenu *AccountMenu::buildMenu()
             [&state] { state.setShowingAgentAccess(true); });
     connect(menu->addAction(u"Bienvenida a Tavorn"_s), &QAction::triggered, this,
             [&state] { state.setShowingWelcome(true); });
-    QAction *notifications = menu->addAction(u"Avisos de macOS"_s);
+    QAction *notifications = menu->addAction(u"Avisos del escritorio"_s);
     notifications->setCheckable(true);
     notifications->setChecked(state.visits().notificationsEnabled());
     connect(notifications, &QAction::toggled, this, [&state](bool on) { state.visits().setNotificationsEnabled(on); });

@@ -39,8 +39,8 @@ AlertText deleteConfirmationText(const PageSummary &page, const QList<PageSummar
 
 AlertText signOutConfirmationText(int pendingCount)
 {
-    return {u"Hay %1 cambios sin subir"_s.arg(pendingCount),
-            u"No se han podido subir a Supabase. Al salir se borra la copia de este Mac."_s};
+    return {pendingCount == 1 ? u"Hay 1 cambio sin subir"_s : u"Hay %1 cambios sin subir"_s.arg(pendingCount),
+            u"No se han podido subir a Supabase. Al salir se borra la copia de este ordenador."_s};
 }
 
 AlertText errorAlertText(const QString &message)

@@ -63,7 +63,7 @@ QString hint(const SyncStatus &status)
     case SyncStatus::Case::syncing:
         return syncNowHint;
     case SyncStatus::Case::offline:
-        return u"Lo que escribas se guarda en este Mac y se sube al volver la conexión."_s;
+        return u"Lo que escribas se guarda en este ordenador y se sube al volver la conexión."_s;
     case SyncStatus::Case::failed:
         return status.message() + u"\nClic para reintentar."_s;
     }

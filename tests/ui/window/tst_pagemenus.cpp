@@ -199,7 +199,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tooltip");
         QTest::addColumn<bool>("enabled");
         const QString now = u"Clic para sincronizar ahora."_qs;
-        const QString offline = u"Lo que escribas se guarda en este Mac y se sube al volver la conexión."_qs;
+        const QString offline = u"Lo que escribas se guarda en este ordenador y se sube al volver la conexión."_qs;
         const std::optional<PMJob> none;
         const std::optional<PMJob> running = PMJob{u"Revisión"_qs, u"Leyendo las specs"_qs, true};
         const std::optional<PMJob> finished = PMJob{u"Revisión"_qs, u"Hecho"_qs, false};
