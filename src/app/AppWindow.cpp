@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -30,8 +31,12 @@ AppWindow::AppWindow(AppState &state, Updates &updates, bool testBuild, QWidget 
     layout->setContentsMargins(0, 0, 0, 0);
     setCentralWidget(m_content);
     rebuildContent();
-    if (testBuild)
-        new TestBuildBadge(m_content);
+    if (testBuild) {
+        auto *strip = new QStatusBar;
+        strip->setSizeGripEnabled(false);
+        strip->addPermanentWidget(new TestBuildBadge);
+        setStatusBar(strip);
+    }
     connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString &key) {
         if (key == TextSize::key())
             rebuildContent();
@@ -56,8 +61,6 @@ void AppWindow::rebuildContent()
     }
     m_root = new RootView(m_state);
     static_cast<QVBoxLayout *>(m_content->layout())->addWidget(m_root);
-    if (auto *badge = m_content->findChild<TestBuildBadge *>())
-        badge->raise();
 }
 
 void AppWindow::bringToFront()

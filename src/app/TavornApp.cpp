@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppState.h"
 #include "app/AppWindow.h"
+#include "app/StateRestoration.h"
 #include "app/Updates.h"
 #include "backend/TestBuild.h"
 #include "home/VisitsState.h"
@@ -30,6 +31,7 @@ TavornApp::TavornApp(SingleInstance &instance, QStringList arguments, std::uniqu
     Updates &updates = Updates::shared();
     const bool testBuild = TestBuild::isActive();
     m_window = std::make_unique<AppWindow>(*m_state, updates, testBuild);
+    m_restoration = new StateRestoration(*m_window, *m_state);
 
     // Closing the window quits, but only once the delegate allows it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -87,6 +89,7 @@ void TavornApp::windowShown()
     m_delegate->setState(m_state.get());
     if (m_state->visits().notificationsEnabled())
         m_notifications->requestAuthorization();
+    m_restoration->restoreSelection();
     startDetached(m_state.get(), m_state->start(), logFailure(u"el inicio de la sesión ha fallado"_s));
     const QStringList pending = std::exchange(m_pendingUrls, {});
     for (const QString &url : pending)

@@ -14,6 +14,7 @@ namespace tavorn {
 class AppDelegate;
 class AppWindow;
 class SingleInstance;
+class StateRestoration;
 class ThemeApplier;
 class Updates;
 
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<ThemeApplier> m_theme;
     std::unique_ptr<NotificationCenter> m_notifications;
     std::unique_ptr<AppWindow> m_window;
+    StateRestoration *m_restoration; // child of the window
     QStringList m_pendingUrls;
     bool m_windowShown = false;
 };

@@ -5,22 +5,39 @@
 #include "app/AppWindow.h"
 #include "app/RootContent.h"
 #include "app/RootView.h"
+#include "app/StateRestoration.h"
 #include "app/TestBuildBadge.h"
 #include "app/Updates.h"
+#include "platform/BlockingWait.h"
 #include "ui/style/TextSize.h"
 #include "ui/style/ThemeApplier.h"
+#include "ui/window/SheetPresenter.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 
 using namespace tavorn;
 using Phase = AppState::Phase;
 using Screen = RootContent::Screen;
 
 Q_DECLARE_METATYPE(tavorn::SyncStatus)
+
+namespace {
+
+QAbstractButton *button(QMessageBox *box, const QString &text)
+{
+    for (QAbstractButton *b : box->buttons()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 class ShellScreensTest : public QObject
 {
@@ -59,7 +76,7 @@ private Q_SLOTS:
             QCOMPARE(content.message, status.message());
         if (status.type() == SyncStatus::Case::offline && content.screen == Screen::firstDownloadFailed)
             QCOMPARE(content.message,
-                     u"La primera vez en este Mac, Tavorn necesita conexión para bajar tus páginas."_qs);
+                     u"La primera vez en este ordenador, Tavorn necesita conexión para bajar tus páginas."_qs);
     }
 
     void welcomeNeverCoversSignInOrTheFirstDownload()
@@ -113,6 +130,50 @@ private Q_SLOTS:
         QCOMPARE(root.screen()->findChild<QLabel *>(u"description"_qs)->text(), u"Error del servidor (500)."_qs);
     }
 
+    // "Cerrar sesión" with changes that cannot be sent asks on every screen
+    // that offers it; "Cancelar" only closes, "Salir y perderlos" signs out.
+    void signOutConfirmationOnEveryScreen_data()
+    {
+        QTest::addColumn<bool>("withProduct");
+        QTest::newRow("first download offline") << false;
+        QTest::newRow("main window") << true;
+    }
+    void signOutConfirmationOnEveryScreen()
+    {
+        QFETCH(bool, withProduct);
+        test::StateFixture f;
+        ThemeApplier theme;
+        LocalStore &store = withProduct ? (f.openWithProduct(), *f.state.store()) : f.openStore();
+        for (int i = 0; i < 3; ++i)
+            store.markDeleted(QUuid::createUuid());
+        f.state.setSyncStatus(SyncStatus::offline());
+        f.state.updatePhase();
+        RootView root(f.state);
+        root.resize(1000, 720);
+        root.show();
+        QCOMPARE(root.content().screen, withProduct ? Screen::main : Screen::firstDownloadFailed);
+
+        blockingWait(f.state.signOut(false));
+        QVERIFY(f.state.confirmSignOut());
+        auto *box = qobject_cast<QMessageBox *>(root.signOutConfirmation()->dialog());
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        QCOMPARE(box->text(), u"Hay 3 cambios sin subir"_qs);
+        QCOMPARE(box->informativeText(),
+                 u"No se han podido subir a Supabase. Al salir se borra la copia de este ordenador."_qs);
+        QVERIFY(root.window()->grab().save(test::outputDir() + u"/sign-out-confirmation.png"_qs));
+        button(box, u"Cancelar"_qs)->click();
+        QVERIFY(!f.state.confirmSignOut());
+        QCOMPARE(f.state.pendingCount(), 3);
+
+        f.state.setConfirmSignOut(true);
+        box = qobject_cast<QMessageBox *>(root.signOutConfirmation()->dialog());
+        button(box, u"Salir y perderlos"_qs)->click();
+        QVERIFY(!f.state.confirmSignOut());
+        QTRY_COMPARE(f.state.phase(), AppState::Phase::signedOut);
+        QVERIFY(!f.state.store());
+    }
+
     void windowShowsWhatBuildItIs()
     {
         test::StateFixture fixture;
@@ -123,13 +184,53 @@ private Q_SLOTS:
         QCOMPARE(test.minimumSize(), QSize(820, 520));
         const auto *badge = test.findChild<TestBuildBadge *>();
         QVERIFY(badge && badge->isVisible());
-        // Over the bottom-right corner, letting clicks through.
-        QCOMPARE(badge->geometry().bottomRight(), test.centralWidget()->rect().bottomRight());
-        QVERIFY(badge->testAttribute(Qt::WA_TransparentForMouseEvents));
+        // At the window's bottom-right corner, below the content: it covers
+        // none of it.
+        const QRect onWindow(badge->mapTo(&test, QPoint(0, 0)), badge->size());
+        QVERIFY(qAbs(onWindow.right() - test.rect().right()) <= 4);
+        QVERIFY(qAbs(onWindow.bottom() - test.rect().bottom()) <= 4);
+        QVERIFY(!onWindow.intersects(test.centralWidget()->geometry()));
+        QVERIFY(test.grab().save(test::outputDir() + u"/test-build-window.png"_qs));
 
         AppWindow release(fixture.state, updates, false);
         QCOMPARE(release.windowTitle(), u"Tavorn"_qs);
         QVERIFY(!release.findChild<TestBuildBadge *>());
+    }
+
+    // The window's place and the open page come back at the next run.
+    void windowAndOpenPageAreKeptBetweenRuns()
+    {
+        test::StateFixture f;
+        const Product product = f.openWithProduct();
+        const LocalPage page = f.addPage(product.id, PageKind::decision, u"Precio"_qs);
+        f.state.updatePhase();
+        Updates updates({QUrl(), u"0.1.0"_qs, false, {}}, f.defaults);
+        const QRect placed(60, 50, 1040, 690);
+        {
+            AppWindow first(f.state, updates, false);
+            StateRestoration restoration(first, f.state);
+            first.setGeometry(placed);
+            first.show();
+            blockingWait(f.state.open(page.id));
+            first.close();
+        }
+        // The next run: nothing selected until restored.
+        f.state.setSelectedPageID(std::nullopt);
+        f.state.setSelectedProductID(std::nullopt);
+        AppWindow second(f.state, updates, false);
+        StateRestoration restoration(second, f.state);
+        QCOMPARE(second.geometry().size(), placed.size());
+        restoration.restoreSelection();
+        f.state.updatePhase();
+        QCOMPARE(f.state.selectedProductID(), std::optional<QUuid>(product.id));
+        QCOMPARE(f.state.selectedPageID(), std::optional<QUuid>(page.id));
+
+        // A page no longer in the store is not restored.
+        f.state.deletePage(page.id);
+        f.state.setSelectedPageID(page.id);
+        restoration.restoreSelection();
+        f.state.updatePhase();
+        QVERIFY(!f.state.selectedPageID());
     }
 
     void changingTheTextSizeBuildsTheContentAgain()

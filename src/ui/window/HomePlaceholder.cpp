@@ -48,18 +48,22 @@ HomePlaceholder::HomePlaceholder(AppState &state, QWidget *parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     connect(&state, &AppState::storePageListChanged, this, &HomePlaceholder::rebuild);
     connect(&state, &AppState::selectedProductIDChanged, this, &HomePlaceholder::rebuild);
+    connect(&state, &AppState::storeProductsChanged, this, &HomePlaceholder::rebuild);
     rebuild();
 }
 
 void HomePlaceholder::rebuild()
 {
     const bool hasPages = !m_state.pages().isEmpty();
-    if (m_content && hasPages == m_builtWithPages && m_state.selectedProductID() == m_builtForProduct)
+    const auto product = m_state.selectedProduct();
+    const QString name = product ? product->name : QString();
+    if (m_content && hasPages == m_builtWithPages && m_state.selectedProductID() == m_builtForProduct
+        && name == m_builtWithName)
         return;
     m_builtWithPages = hasPages;
     m_builtForProduct = m_state.selectedProductID();
+    m_builtWithName = name;
     delete m_content;
-    const auto product = m_state.selectedProduct();
     m_content = hasPages ? static_cast<QWidget *>(
                     new PlaceholderView(product ? product->name : u"Inicio"_s,
                                         u"Aquí irá el inicio del producto: lo que ha cambiado desde tu última "

@@ -28,6 +28,7 @@ private:
     // The product and whether it had pages when the content was built.
     std::optional<QUuid> m_builtForProduct;
     bool m_builtWithPages = false;
+    QString m_builtWithName; // a rename in the product's settings shows at once
 };
 
 } // namespace tavorn

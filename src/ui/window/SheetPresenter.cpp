@@ -1,6 +1,8 @@
 #include "ui/window/SheetPresenter.h"
 
 #include <QDialog>
+#include <QEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace tavorn {
@@ -72,6 +74,44 @@ QDialog *makeSheet(QWidget *window, QWidget *content)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     content->setParent(dialog);
     layout->addWidget(content);
+    return dialog;
+}
+
+namespace {
+
+// Keeps a palette at the top centre of its window each time it is shown.
+class PalettePlacement final : public QObject
+{
+public:
+    PalettePlacement(QDialog *dialog, QWidget *window) : QObject(dialog), m_dialog(dialog), m_window(window)
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_dialog && event->type() == QEvent::Show && m_window) {
+            const QRect frame = m_window->geometry();
+            const QSize size = m_dialog->sizeHint();
+            m_dialog->move(frame.x() + (frame.width() - size.width()) / 2, frame.y() + topInset);
+        }
+        return false;
+    }
+
+private:
+    static constexpr int topInset = 56;
+    QDialog *m_dialog;
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
+
+QDialog *makePaletteSheet(QWidget *window, QWidget *content)
+{
+    QDialog *dialog = makeSheet(window, content);
+    dialog->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    new PalettePlacement(dialog, window);
     return dialog;
 }
 

@@ -49,6 +49,10 @@ private:
 // A sheet: `content` in a window-modal dialog over `window`, sized by the content.
 QDialog *makeSheet(QWidget *window, QWidget *content);
 
+// A palette: `content` in a window-modal dialog without a title bar of its
+// own, over the top centre of `window`, as a sheet drops from it.
+QDialog *makePaletteSheet(QWidget *window, QWidget *content);
+
 // Closes the sheet that holds `content`, as its own close button does.
 void dismissSheet(QWidget *content);
 

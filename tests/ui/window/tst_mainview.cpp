@@ -6,6 +6,7 @@
 #include "ui/style/PlaceholderView.h"
 #include "ui/style/StyledButton.h"
 #include "ui/window/ContentPanel.h"
+#include "ui/window/HomePlaceholder.h"
 #include "ui/window/MainView.h"
 #include "ui/window/NewPageMenu.h"
 #include "ui/window/SidebarHandle.h"
@@ -264,6 +265,33 @@ private Q_SLOTS:
 
     // Only the home of a product without pages lacks a title bar: its
     // content starts 30 points down.
+    // A rename in the product's settings shows in the centre at once, with
+    // and without pages.
+    void homeHeadingFollowsARename()
+    {
+        StateFixture f;
+        ThemeApplier theme;
+        Product product = f.openWithProduct(u"Alfa"_qs);
+        HomePlaceholder home(f.state);
+        const auto shows = [&home](const QString &name) {
+            for (const QLabel *label : home.findChildren<QLabel *>()) {
+                if (label->text() == name)
+                    return true;
+            }
+            for (const PlaceholderView *placeholder : home.findChildren<PlaceholderView *>()) {
+                if (placeholder->title() == name)
+                    return true;
+            }
+            return false;
+        };
+        for (const QString &name : {u"Beta"_qs, u"Gamma"_qs}) {
+            product.name = name;
+            f.state.store()->setProducts({product});
+            QVERIFY(shows(name));
+            f.addPage(product.id, PageKind::doc, u"Notas"_qs);
+        }
+    }
+
     void topPaddingOfScreensWithoutHeader()
     {
         StateFixture f;

@@ -4,9 +4,11 @@
 #include "StateFixture.h"
 #include "platform/UserDefaults.h"
 #include "ui/product/ProductSwitcher.h"
+#include "ui/style/Appearance.h"
 #include "ui/style/Popover.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
+#include "ui/style/ThemeApplier.h"
 #include "ui/window/AccountMenu.h"
 #include "ui/window/IconRail.h"
 #include "ui/window/Sidebar.h"
@@ -164,7 +166,7 @@ private Q_SLOTS:
         QMenu *menu = account.buildMenu();
         QCOMPARE(actionTexts(menu),
                  (QStringList{u"marta@ejemplo.es"_qs, u"Sincronizar ahora"_qs, u"Ajustes de IA…"_qs,
-                              u"Conecta Tavorn con tu IA…"_qs, u"Bienvenida a Tavorn"_qs, u"Avisos de macOS"_qs,
+                              u"Conecta Tavorn con tu IA…"_qs, u"Bienvenida a Tavorn"_qs, u"Avisos del escritorio"_qs,
                               u"Apariencia"_qs, u"Tamaño del texto"_qs, u"—"_qs, u"Cerrar sesión"_qs}));
         QVERIFY(!menu->actions().first()->isEnabled());
 
@@ -183,6 +185,47 @@ private Q_SLOTS:
         QVERIFY(f->state.showingAISettings());
         find(account.buildMenu(), u"Bienvenida a Tavorn"_qs)->trigger();
         QVERIFY(f->state.showingWelcome());
+    }
+
+    // Switching to "Clara" from the menu: the next time it opens, it is light.
+    void accountMenuFollowsTheAppearance()
+    {
+        UserDefaults &standard = UserDefaults::standard();
+        standard.setValue(u"appearance"_qs, u"dark"_qs);
+        // As a desktop's platform theme does when the style is set.
+        QApplication::setPalette(ThemeApplier::palette(Appearance(Appearance::dark)), "QMenu");
+        ThemeApplier theme;
+        QWidget window;
+        window.resize(300, 700);
+        new Sidebar(f->state, &window);
+        window.show();
+        AccountMenu *account = window.findChild<AccountMenu *>();
+        QVERIFY(account);
+        const QColor dark = ThemeApplier::palette(Appearance(Appearance::dark)).color(QPalette::Window);
+        const QPalette lightPalette = ThemeApplier::palette(Appearance(Appearance::light));
+        QMenu *first = account->buildMenu();
+        QCOMPARE(first->palette().color(QPalette::Window), dark);
+        first->popup(QPoint(20, 20));
+        QTRY_VERIFY(first->isVisible());
+        QAction *light = nullptr;
+        for (QAction *action : find(first, u"Apariencia"_qs)->menu()->actions()) {
+            if (action->text() == u"Clara")
+                light = action;
+        }
+        QVERIFY(light);
+        light->trigger();
+        first->hide();
+        QCOMPARE(f->defaults.string(u"appearance"_qs), u"light"_qs);
+        standard.setValue(u"appearance"_qs, u"light"_qs); // the application's state writes the standard defaults
+        QMenu *menu = account->buildMenu();
+        QCOMPARE(menu->palette().color(QPalette::Window), lightPalette.color(QPalette::Window));
+        menu->popup(QPoint(20, 20));
+        QTRY_VERIFY(menu->isVisible());
+        const QImage picture = menu->grab().toImage();
+        QVERIFY(picture.save(test::outputDir() + u"/account-menu-light.png"_qs));
+        QVERIFY(picture.pixelColor(picture.width() / 2, picture.height() - 3).lightness() > 200);
+        menu->hide();
+        standard.remove(u"appearance"_qs);
     }
 
     void searchShortcutBelongsToTheFullSidebar()
