@@ -85,7 +85,7 @@ QString LoginForm::confirmationNotice(const QString &address)
 QString LoginForm::codeStepExplanation(const QString &address)
 {
     return u"Te hemos enviado un correo a **%1**. Escribe el código de 6 dígitos o abre el enlace en "
-           "este Mac."_s.arg(address);
+           "este ordenador."_s.arg(address);
 }
 
 QString LoginForm::signInFailure(const std::exception &error)

@@ -303,7 +303,7 @@ void LoginView::refresh()
     if (codeStep) {
         m_explanation->setText(
             u"Te hemos enviado un correo a <b>%1</b>. Escribe el código de 6 dígitos o abre el enlace en "
-            "este Mac."_s.arg(form.sentTo->toHtmlEscaped()));
+            "este ordenador."_s.arg(form.sentTo->toHtmlEscaped()));
         // Shows the kept digits; comes back through setCode once more.
         if (m_code->text() != form.code)
             m_code->setText(form.code);

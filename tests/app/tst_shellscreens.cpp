@@ -11,6 +11,7 @@
 #include "platform/BlockingWait.h"
 #include "ui/style/TextSize.h"
 #include "ui/style/ThemeApplier.h"
+#include "ui/window/MainWindowAlerts.h"
 #include "ui/window/SheetPresenter.h"
 
 #include <QAbstractButton>
@@ -172,6 +173,12 @@ private Q_SLOTS:
         QVERIFY(!f.state.confirmSignOut());
         QTRY_COMPARE(f.state.phase(), AppState::Phase::signedOut);
         QVERIFY(!f.state.store());
+    }
+
+    void pendingChangesAgreeInNumber()
+    {
+        QCOMPARE(signOutConfirmationText(1).title, u"Hay 1 cambio sin subir"_qs);
+        QCOMPARE(signOutConfirmationText(2).title, u"Hay 2 cambios sin subir"_qs);
     }
 
     void windowShowsWhatBuildItIs()
