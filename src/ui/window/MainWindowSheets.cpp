@@ -104,11 +104,11 @@ const SheetRow sheets[] = {
      [](const SheetHost &h) { h.state.setShowingSearch(false); },
      [](const SheetHost &h, QWidget *window) {
          AppState &state = h.state;
-         return makeSheet(window,
-                          SheetViews::pageSearch(
-                              state, u"Ir a una página"_s, [&state] { return state.allPages(); },
-                              [&state](const PageSummary &page) { pageSearchSelected(state, page); },
-                              [&state] { pageSearchCancelled(state); }));
+         return makePaletteSheet(window,
+                                 SheetViews::pageSearch(
+                                     state, u"Ir a una página"_s, [&state] { return state.allPages(); },
+                                     [&state](const PageSummary &page) { pageSearchSelected(state, page); },
+                                     [&state] { pageSearchCancelled(state); }));
      }},
     {"pageToDelete", &AppState::pageToDeleteChanged,
      [](const SheetHost &h) {
