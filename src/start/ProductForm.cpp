@@ -35,6 +35,7 @@ ProductForm::ProductForm(AppState &state, std::function<void()> onDone, QWidget 
     m_name = new QLineEdit;
     m_name->setObjectName(u"productName"_s);
     m_name->setPlaceholderText(u"Nombre del producto"_s);
+    m_name->setAccessibleName(u"Nombre del producto"_s);
     m_create = new StyledButton(QuietButtonStyle(true), u"Crear"_s);
     m_create->setObjectName(u"createProduct"_s);
     m_create->setToolTip(u"Crear el producto en blanco"_s);

@@ -63,6 +63,7 @@ ProductSettingsSheet::ProductSettingsSheet(AppState &state, const Product &produ
     nameBlock->addWidget(label(u"Nombre"_s, blockLabelFont(), Theme::text, this));
     m_nameField = new QLineEdit(product.name, this);
     m_nameField->setPlaceholderText(u"Mi app"_s);
+    m_nameField->setAccessibleName(u"Nombre"_s);
     connect(m_nameField, &QLineEdit::textChanged, m_model, &ProductSettingsModel::setName);
     nameBlock->addWidget(m_nameField);
     column->addLayout(nameBlock);
@@ -93,7 +94,7 @@ ProductSettingsSheet::ProductSettingsSheet(AppState &state, const Product &produ
     auto *buttons = new QHBoxLayout;
     m_delete = new QPushButton(u"Borrar producto"_s, this);
     m_delete->setAutoDefault(false);
-    m_delete->setToolTip(u"Borra el producto y todas sus páginas, en todos tus Macs"_s);
+    m_delete->setToolTip(u"Borra el producto y todas sus páginas, en todos tus ordenadores"_s);
     followTheme(m_delete, [this] {
         m_delete->setIcon(Symbols::icon(u"trash", Theme::s(13), Theme::color(Theme::red)));
         QPalette palette = m_delete->palette();
@@ -159,7 +160,7 @@ void ProductSettingsSheet::askToDelete()
     const QString title = ProductSettings::deleteTitle(m_model->product());
     m_confirmation = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
     m_confirmation->setInformativeText(
-        u"Se borra en todos tus Macs, con sus servicios conectados. No se puede deshacer."_s);
+        u"Se borra en todos tus ordenadores, con sus servicios conectados. No se puede deshacer."_s);
     m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton *destroy = m_confirmation->addButton(m_model->deleteButtonLabel(), QMessageBox::DestructiveRole);
     m_confirmation->addButton(u"Cancelar"_s, QMessageBox::RejectRole);

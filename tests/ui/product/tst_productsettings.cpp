@@ -1,6 +1,8 @@
 #include "TavornTest.h"
 
+#include "Accessibility.h"
 #include "BackendFixture.h"
+#include "start/ProductForm.h"
 #include "ui/product/ProductLogoField.h"
 #include "ui/product/ProductSettingsModel.h"
 #include "ui/product/ProductSettingsSheet.h"
@@ -95,6 +97,17 @@ private Q_SLOTS:
         QVERIFY(save(model));
         QVERIFY(!model.error());
         QVERIFY(f->store().products().first().logoURL);
+    }
+
+    // A screen reader names every field and button of the product screens.
+    void everyControlHasAName()
+    {
+        ProductSettingsSheet sheet(*f->state, product);
+        sheet.show();
+        QCOMPARE(test::namelessControls(&sheet), QStringList());
+        ProductForm form(*f->state);
+        form.show();
+        QCOMPARE(test::namelessControls(&form), QStringList());
     }
 
     void deletingRemovesTheProduct()
