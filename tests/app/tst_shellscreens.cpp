@@ -1,6 +1,7 @@
 #include "StateFixture.h"
 #include "TavornTest.h"
 
+#include "BlockingWait.h"
 #include "app/AppMenus.h"
 #include "app/AppWindow.h"
 #include "app/RootContent.h"
@@ -8,7 +9,6 @@
 #include "app/StateRestoration.h"
 #include "app/TestBuildBadge.h"
 #include "app/Updates.h"
-#include "platform/BlockingWait.h"
 #include "ui/style/TextSize.h"
 #include "ui/style/ThemeApplier.h"
 #include "ui/window/MainWindowAlerts.h"
@@ -22,6 +22,7 @@
 #include <QMessageBox>
 
 using namespace tavorn;
+using tavorn::test::blockingWait;
 using Phase = AppState::Phase;
 using Screen = RootContent::Screen;
 

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 using namespace tavorn;
+using tavorn::test::blockingWait;
 using namespace std::chrono_literals;
 
 namespace {
