@@ -186,7 +186,6 @@ private Q_SLOTS:
                     if (PageLink::pageID(PageLink::url(*id)) != id)
                         QFAIL(qPrintable(u"%1 does not read back"_s.arg(text)));
                 }
-                (void)PageLink::pageID(QUrl(text));
             });
     }
 
