@@ -54,6 +54,7 @@ Configuration Configuration::read(const QString &filePath)
         {"TAVORN_SUPABASE_URL", supabaseURLKey},        {"TAVORN_SUPABASE_ANON_KEY", supabaseAnonKeyKey},
         {"TAVORN_GITHUB_CLIENT_ID", gitHubClientIDKey}, {"TAVORN_SITE_URL", siteURLKey},
         {"TAVORN_APPCAST_URL", appcastURLKey},          {"TAVORN_CLAUDE_INSTALL_HOST", claudeInstallHostKey},
+        {"TAVORN_GITHUB_API_URL", gitHubAPIURLKey},     {"TAVORN_GITHUB_WEB_URL", gitHubWebURLKey},
     };
     for (const auto &entry : overrides) {
         const QString value = qEnvironmentVariable(entry.variable);

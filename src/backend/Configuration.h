@@ -30,6 +30,9 @@ public:
     // The host serving Claude Code's install script at /install.sh over
     // https; only a test build may name this machine.
     static inline const QString claudeInstallHostKey = u"TavornClaudeInstallHost"_s;
+    // GitHub's REST API and web site; only a test build takes them.
+    static inline const QString gitHubAPIURLKey = u"TavornGitHubAPIURL"_s;
+    static inline const QString gitHubWebURLKey = u"TavornGitHubWebURL"_s;
 
     Configuration() = default;
     explicit Configuration(QJsonObject values) : m_values(std::move(values)) { }

@@ -119,7 +119,17 @@ QCoro::Task<HttpAnswer> transfer(QNetworkAccessManager &network, QNetworkRequest
     if (options.maxBytes && received.size() > *options.maxBytes)
         throw NetworkError(NetworkError::Code::dataLengthExceedsMaximum);
     answer.body = std::move(received);
+    answer.headers = reply->rawHeaderPairs();
     co_return answer;
+}
+
+QByteArray HttpAnswer::header(QByteArrayView name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
 }
 
 } // namespace tavorn

@@ -4,12 +4,14 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QList>
 #include <QNetworkRequest>
 #include <QUrl>
 
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QNetworkAccessManager;
 
@@ -20,6 +22,12 @@ struct HttpAnswer
 {
     int status = 0;
     QByteArray body;
+    // The answer's headers as received.
+    QList<std::pair<QByteArray, QByteArray>> headers;
+
+    // The first header of that name, compared without letter case; null when
+    // there is none.
+    QByteArray header(QByteArrayView name) const;
 };
 
 // How one transfer may run.

@@ -1,6 +1,7 @@
 #include "ServiceStubs.h"
 
 #include "AnthropicStub.h"
+#include "GitHubStub.h"
 #include "HttpFrontend.h"
 
 #include <QJsonObject>
@@ -16,6 +17,7 @@ using devbackend::PendingReply;
 ServiceStubs::ServiceStubs(QObject *parent) : QObject(parent)
 {
     add(std::make_unique<AnthropicStub>());
+    add(std::make_unique<GitHubStub>());
     m_frontend = std::make_unique<HttpFrontend>(
         [this](HttpRequest request, PendingReply reply) { dispatch(std::move(request), std::move(reply)); });
 }
@@ -44,6 +46,11 @@ StubService *ServiceStubs::service(const QString &name) const
 AnthropicStub &ServiceStubs::anthropic() const
 {
     return static_cast<AnthropicStub &>(*service(AnthropicStub::serviceName));
+}
+
+GitHubStub &ServiceStubs::github() const
+{
+    return static_cast<GitHubStub &>(*service(GitHubStub::serviceName));
 }
 
 bool ServiceStubs::start(quint16 port)

@@ -17,10 +17,11 @@ class PendingReply;
 namespace tavorn::servicestubs {
 
 class AnthropicStub;
+class GitHubStub;
 
 // The outside services Tavorn calls, played on loopback. Each service is a
-// StubService registered under its name; the Anthropic API is there from
-// the start. Tests run it in-process:
+// StubService registered under its name; the Anthropic API and GitHub are
+// there from the start. Tests run it in-process:
 //
 //   ServiceStubs stubs;
 //   stubs.start();
@@ -38,6 +39,7 @@ public:
     StubService &add(std::unique_ptr<StubService> service);
     StubService *service(const QString &name) const;
     AnthropicStub &anthropic() const;
+    GitHubStub &github() const;
 
     // Listens on 127.0.0.1 (0: a free port). False when the port is taken.
     bool start(quint16 port = 0);

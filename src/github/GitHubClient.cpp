@@ -1,0 +1,225 @@
+#include "github/GitHubClient.h"
+
+#include "backend/QueryString.h"
+#include "github/GitHubError.h"
+#include "platform/Clock.h"
+#include "platform/HttpClient.h"
+#include "platform/Json.h"
+
+#include <QJsonDocument>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace tavorn {
+
+namespace {
+
+// GitHub's JSON answers are small; a larger body is no answer of theirs.
+constexpr qint64 maxAnswerBytes = 32LL * 1024 * 1024;
+
+std::shared_ptr<HttpClient> makeHttp(const GitHubEndpoints &endpoints)
+{
+    // The token goes with every request: redirects stay on GitHub's origin.
+    HttpRules rules{.allowLoopbackHttp = endpoints.allowLoopbackHttp,
+                    .redirects = HttpRules::Redirects::sameOrigin,
+                    .idleTimeout = std::chrono::seconds(60),
+                    .maxBytes = maxAnswerBytes};
+    // Deleted later: the last copy may go while its reply's signal runs.
+    return std::shared_ptr<HttpClient>(new HttpClient(rules), [](HttpClient *http) { http->deleteLater(); });
+}
+
+QUrl address(const QUrl &base, const QString &path, const GitHubClient::Query &query)
+{
+    const QUrl url = QueryString::appendingPath(base, path.split(u'/', Qt::SkipEmptyParts));
+    QueryString::Items items; // QMap keeps its names sorted
+    for (auto it = query.constBegin(); it != query.constEnd(); ++it)
+        items.append({it.key(), it.value()});
+    return QueryString::withQuery(url, items);
+}
+
+QJsonArray parseArray(const QByteArray &body)
+{
+    return Json::parseArray(body);
+}
+
+template <typename Item, typename DateOf> QList<Item> newestFirst(QList<Item> items, DateOf dateOf)
+{
+    std::stable_sort(items.begin(), items.end(), [&](const Item &a, const Item &b) { return *dateOf(a) > *dateOf(b); });
+    return items;
+}
+
+// Queries are made outside the coroutines: g++ 12 cannot keep a braced list
+// in a coroutine frame.
+GitHubClient::Query perPage(int size)
+{
+    return {{u"per_page"_s, QString::number(size)}};
+}
+
+GitHubClient::Query reposQuery()
+{
+    return {{u"per_page"_s, u"100"_s}, {u"sort"_s, u"pushed"_s}};
+}
+
+GitHubClient::Query openQuery()
+{
+    return {{u"per_page"_s, u"20"_s}, {u"state"_s, u"open"_s}};
+}
+
+GitHubClient::Query mergedQuery()
+{
+    return {{u"direction"_s, u"desc"_s}, {u"per_page"_s, u"60"_s}, {u"sort"_s, u"updated"_s}, {u"state"_s, u"closed"_s}};
+}
+
+} // namespace
+
+GitHubError GitHubError::unauthorized()
+{
+    return GitHubError(u"GitHub ya no acepta el permiso de este ordenador. Vuelve a conectar tu cuenta."_s, true);
+}
+
+GitHubClient::GitHubClient(std::optional<QString> token, GitHubEndpoints endpoints)
+    : m_token(std::move(token)), m_endpoints(std::move(endpoints)), m_http(makeHttp(m_endpoints))
+{ }
+
+void GitHubClient::checkStatus(int status, bool rateLimited, bool hasToken)
+{
+    if (status >= 200 && status <= 299)
+        return;
+    if (status == 401)
+        throw GitHubError::unauthorized();
+    if ((status == 403 && rateLimited) || status == 429) {
+        throw GitHubError(hasToken
+                                       ? u"GitHub ha pedido esperar un poco. Tavorn volverá a mirar más tarde."_s
+                                       : u"GitHub limita las consultas sin conectar. Conecta tu cuenta para seguir."_s);
+    }
+    if (status == 404) {
+        throw GitHubError(hasToken
+                                       ? u"No encuentro ese repositorio o tu cuenta no tiene acceso."_s
+                                       : u"No encuentro ese repositorio. Si es privado, conecta tu cuenta de GitHub."_s);
+    }
+    throw GitHubError(u"GitHub ha respondido con un error (%1)."_s.arg(status));
+}
+
+QCoro::Task<QByteArray> GitHubClient::get(QString path, Query query) const
+{
+    const std::shared_ptr<HttpClient> http = m_http;
+    QNetworkRequest request(address(m_endpoints.api, path, query));
+    request.setTransferTimeout(60'000);
+    request.setRawHeader("Accept", "application/vnd.github+json");
+    request.setRawHeader("X-GitHub-Api-Version", "2022-11-28");
+    request.setRawHeader("User-Agent", "Tavorn");
+    if (m_token)
+        request.setRawHeader("Authorization", "Bearer " + m_token->toUtf8());
+    const bool hasToken = m_token.has_value();
+    const HttpAnswer answer = co_await http->send(std::move(request), "GET");
+    checkStatus(answer.status, answer.header("x-ratelimit-remaining") == "0", hasToken);
+    co_return answer.body;
+}
+
+QCoro::Task<GitHubUser> GitHubClient::user() const
+{
+    co_return GitHubUser::fromJson(Json::parseObject(co_await get(u"user"_s)));
+}
+
+QCoro::Task<QList<GitHubRepo>> GitHubClient::repos() const
+{
+    const QByteArray body = co_await get(u"user/repos"_s, reposQuery());
+    co_return decodeGitHubList<GitHubRepo>(parseArray(body));
+}
+
+QCoro::Task<QList<GitHubRelease>> GitHubClient::releases(QString repo) const
+{
+    const QByteArray body = co_await get(u"repos/%1/releases"_s.arg(repo), perPage(30));
+    co_return publishedNewestFirst(decodeGitHubList<GitHubRelease>(parseArray(body)));
+}
+
+QCoro::Task<QStringList> GitHubClient::commits(QString repo, QString from, QString to) const
+{
+    const QByteArray body = co_await get(u"repos/%1/compare/%2...%3"_s.arg(repo, from, to));
+    co_return GitHubComparison::fromJson(Json::parseObject(body)).messages;
+}
+
+QCoro::Task<GitHubPull> GitHubClient::pull(QString repo, qint64 number) const
+{
+    co_return GitHubPull::fromJson(Json::parseObject(co_await get(u"repos/%1/pulls/%2"_s.arg(repo).arg(number))));
+}
+
+QCoro::Task<QList<GitHubCommit>> GitHubClient::commits(QString repo) const
+{
+    const QByteArray body = co_await get(u"repos/%1/commits"_s.arg(repo), perPage(15));
+    co_return decodeGitHubList<GitHubCommit>(parseArray(body));
+}
+
+QCoro::Task<QList<GitHubPull>> GitHubClient::openPulls(QString repo) const
+{
+    const QByteArray body =
+        co_await get(u"repos/%1/pulls"_s.arg(repo), openQuery());
+    co_return decodeGitHubList<GitHubPull>(parseArray(body));
+}
+
+QCoro::Task<QHash<QString, qint64>> GitHubClient::languages(QString repo) const
+{
+    const QJsonObject object = Json::parseObject(co_await get(u"repos/%1/languages"_s.arg(repo)));
+    QHash<QString, qint64> bytes;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        bytes.insert(it.key(), Json::decodeValue<qint64>(it.value(), it.key()));
+    co_return bytes;
+}
+
+QCoro::Task<QList<GitHubCheckRun>> GitHubClient::checks(QString repo, QString sha) const
+{
+    const QByteArray body = co_await get(u"repos/%1/commits/%2/check-runs"_s.arg(repo, sha), perPage(50));
+    co_return decodeGitHubList<GitHubCheckRun>(Json::required<QJsonArray>(Json::parseObject(body), u"check_runs"_s));
+}
+
+QCoro::Task<GitHubRepoInfo> GitHubClient::repo(QString repo) const
+{
+    co_return GitHubRepoInfo::fromJson(Json::parseObject(co_await get(u"repos/%1"_s.arg(repo))));
+}
+
+QCoro::Task<std::optional<QString>> GitHubClient::readme(QString repo) const
+{
+    co_return readmeText(GitHubFile::fromJson(Json::parseObject(co_await get(u"repos/%1/readme"_s.arg(repo)))));
+}
+
+QCoro::Task<QList<GitHubPull>> GitHubClient::mergedPulls(QString repo) const
+{
+    const QByteArray body = co_await get(u"repos/%1/pulls"_s.arg(repo), mergedQuery());
+    co_return mergedNewestFirst(decodeGitHubList<GitHubPull>(parseArray(body)));
+}
+
+std::optional<QString> GitHubClient::readmeText(const GitHubFile &file)
+{
+    if (file.encoding != u"base64"_s)
+        return std::nullopt;
+    QByteArray content = file.content.toLatin1();
+    if (QString::fromLatin1(content) != file.content)
+        return std::nullopt;
+    content.replace('\n', QByteArray());
+    const auto decoded = QByteArray::fromBase64Encoding(content, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(*decoded);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QList<GitHubRelease> GitHubClient::publishedNewestFirst(QList<GitHubRelease> releases)
+{
+    releases.removeIf([](const GitHubRelease &release) { return release.draft || !release.publishedAt; });
+    return newestFirst(std::move(releases), [](const GitHubRelease &release) { return release.publishedAt; });
+}
+
+QList<GitHubPull> GitHubClient::mergedNewestFirst(QList<GitHubPull> pulls)
+{
+    pulls.removeIf([](const GitHubPull &pull) { return !pull.mergedAt; });
+    return newestFirst(std::move(pulls), [](const GitHubPull &pull) { return pull.mergedAt; });
+}
+
+} // namespace tavorn
