@@ -3,6 +3,7 @@
 #include "ai/AIState.h"
 #include "backend/SupabaseError.h"
 #include "design/DesignState.h"
+#include "github/GitHubFeature.h"
 #include "platform/Uuid.h"
 #include "services/connections/ConnectionsState.h"
 #include "services/production/ProductionState.h"
@@ -120,6 +121,7 @@ QCoro::Task<void> AppState::endSession(bool force, bool eraseLocalCopy)
     connections().disconnectPlay();
     connections().disconnectFigma();
 
+    github().forgetSession();
     design().setDesign({});
     production().setProduction({});
     setStore(nullptr);

@@ -71,7 +71,8 @@ GitHubClient::Query openQuery()
 
 GitHubClient::Query mergedQuery()
 {
-    return {{u"direction"_s, u"desc"_s}, {u"per_page"_s, u"60"_s}, {u"sort"_s, u"updated"_s}, {u"state"_s, u"closed"_s}};
+    return {
+        {u"direction"_s, u"desc"_s}, {u"per_page"_s, u"60"_s}, {u"sort"_s, u"updated"_s}, {u"state"_s, u"closed"_s}};
 }
 
 } // namespace
@@ -92,14 +93,12 @@ void GitHubClient::checkStatus(int status, bool rateLimited, bool hasToken)
     if (status == 401)
         throw GitHubError::unauthorized();
     if ((status == 403 && rateLimited) || status == 429) {
-        throw GitHubError(hasToken
-                                       ? u"GitHub ha pedido esperar un poco. Tavorn volverá a mirar más tarde."_s
-                                       : u"GitHub limita las consultas sin conectar. Conecta tu cuenta para seguir."_s);
+        throw GitHubError(hasToken ? u"GitHub ha pedido esperar un poco. Tavorn volverá a mirar más tarde."_s
+                                   : u"GitHub limita las consultas sin conectar. Conecta tu cuenta para seguir."_s);
     }
     if (status == 404) {
-        throw GitHubError(hasToken
-                                       ? u"No encuentro ese repositorio o tu cuenta no tiene acceso."_s
-                                       : u"No encuentro ese repositorio. Si es privado, conecta tu cuenta de GitHub."_s);
+        throw GitHubError(hasToken ? u"No encuentro ese repositorio o tu cuenta no tiene acceso."_s
+                                   : u"No encuentro ese repositorio. Si es privado, conecta tu cuenta de GitHub."_s);
     }
     throw GitHubError(u"GitHub ha respondido con un error (%1)."_s.arg(status));
 }
@@ -156,8 +155,7 @@ QCoro::Task<QList<GitHubCommit>> GitHubClient::commits(QString repo) const
 
 QCoro::Task<QList<GitHubPull>> GitHubClient::openPulls(QString repo) const
 {
-    const QByteArray body =
-        co_await get(u"repos/%1/pulls"_s.arg(repo), openQuery());
+    const QByteArray body = co_await get(u"repos/%1/pulls"_s.arg(repo), openQuery());
     co_return decodeGitHubList<GitHubPull>(parseArray(body));
 }
 

@@ -73,7 +73,8 @@ public:
 
 private:
     template <typename Answer>
-    static QCoro::Task<Answer> postForm(GitHubEndpoints endpoints, QString path, QList<std::pair<QString, QString>> form);
+    static QCoro::Task<Answer> postForm(GitHubEndpoints endpoints, QString path,
+                                        QList<std::pair<QString, QString>> form);
     QCoro::Task<QByteArray> get(QString path, Query query = {}) const;
 
     std::optional<QString> m_token;

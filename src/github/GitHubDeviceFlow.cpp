@@ -63,8 +63,8 @@ QCoro::Task<QString> GitHubClient::waitForToken(GitHubEndpoints endpoints, QStri
         if (clock.now() >= deadline)
             throw GitHubError(u"El código ha caducado. Vuelve a intentarlo."_s);
         co_await clock.sleep(std::chrono::seconds(pause));
-        const GitHubTokenAnswer answer = co_await postForm<GitHubTokenAnswer>(
-            endpoints, u"login/oauth/access_token"_s, tokenForm(clientID, code.deviceCode));
+        const GitHubTokenAnswer answer = co_await postForm<GitHubTokenAnswer>(endpoints, u"login/oauth/access_token"_s,
+                                                                              tokenForm(clientID, code.deviceCode));
         if (answer.accessToken)
             co_return *answer.accessToken;
         if (!answer.error)

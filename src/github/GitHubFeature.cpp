@@ -1,16 +1,168 @@
 #include "github/GitHubFeature.h"
 
 #include "app/AppState.h"
+#include "backend/Configuration.h"
+#include "backend/LocalStore.h"
+#include "backend/SupabaseClient.h"
+#include "github/GitHubError.h"
+#include "github/ReleaseText.h"
+#include "services/connections/ConnectionsState.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
-GitHubFeature::GitHubFeature(AppState &state) : QObject(&state), m_state(state)
+namespace {
+
+const QString keychainAccount = u"github"_s;
+
+QByteArray credentialJson(const QString &token, const QString &login)
+{
+    return QJsonDocument(QJsonObject{{u"token"_s, token}, {u"login"_s, login}}).toJson(QJsonDocument::Compact);
+}
+
+// Made outside the coroutines: g++ 12 cannot keep a braced list in a
+// coroutine frame.
+QJsonObject linkColumns(const std::optional<QString> &repo)
+{
+    return {{u"github_repo"_s, repo ? QJsonValue(*repo) : QJsonValue(QJsonValue::Null)},
+            {u"github_synced_at"_s, QJsonValue::Null}};
+}
+
+} // namespace
+
+GitHubFeature::GitHubFeature(AppState &state) : QObject(&state), m_state(state), m_endpoints(GitHubEndpoints::main())
 { }
 
-QCoro::Task<void> GitHubFeature::checkGitHub(bool)
+void GitHubFeature::forgetSession()
 {
-    // Releases are read once repositories can be connected.
-    co_return;
+    setGitHubNotes({});
+    setGitHubErrors({});
+    setGitHubCheckedAt({});
+    m_passQueued = false;
+}
+
+GitHubClient GitHubFeature::client() const
+{
+    return GitHubClient(m_state.connections().gitHubToken(), m_endpoints);
+}
+
+QString GitHubFeature::gitHubClientID(const Configuration &configuration)
+{
+    return ReleaseText::trimBlanks(configuration.string(Configuration::gitHubClientIDKey).value_or(QString()));
+}
+
+QString GitHubFeature::gitHubClientID()
+{
+    return gitHubClientID(Configuration::main());
+}
+
+QCoro::Task<void> GitHubFeature::connectGitHub(QString token)
+{
+    QPointer self(this);
+    const QString trimmed = token.trimmed();
+    if (trimmed.isEmpty())
+        co_return;
+    const GitHubUser user = co_await GitHubClient(trimmed, m_endpoints).user();
+    if (!self)
+        co_return;
+    m_state.keychain().save(credentialJson(trimmed, user.login), keychainAccount);
+    m_state.connections().setGitHubToken(trimmed);
+    m_state.connections().setGitHubLogin(user.login);
+    setGitHubErrors({});
+    setGitHubCheckedAt({});
+    co_await checkGitHub(true);
+}
+
+QCoro::Task<QList<GitHubRepo>> GitHubFeature::gitHubRepos()
+{
+    co_return co_await client().repos();
+}
+
+std::optional<QString> GitHubFeature::repoName(const QString &text, const QString &host)
+{
+    QString rest = text.trimmed();
+    const QStringList prefixes{u"https://"_s, u"http://"_s, u"www."_s, host + u'/', u"git@"_s + host + u':'};
+    for (const QString &prefix : prefixes) {
+        if (rest.toLower().startsWith(prefix.toLower()))
+            rest = rest.mid(prefix.size());
+    }
+    if (rest.endsWith(u".git"_s))
+        rest.chop(4);
+    const QStringList pieces = rest.split(u'/', Qt::SkipEmptyParts);
+    if (pieces.size() < 2)
+        return std::nullopt;
+    // Dot parts would name another folder once the reference becomes a path.
+    for (const QString &piece : pieces.first(2)) {
+        if (piece == u"."_s || piece == u".."_s)
+            return std::nullopt;
+    }
+    const QString joined = pieces.at(0) + u'/' + pieces.at(1);
+    static const QRegularExpression rule(u"^[A-Za-z0-9_.-]+/[A-Za-z0-9_.-]+$"_s);
+    if (!rule.match(joined).hasMatch())
+        return std::nullopt;
+    return joined;
+}
+
+QCoro::Task<void> GitHubFeature::setGitHubRepo(std::optional<QString> repo, QUuid productID)
+{
+    QPointer self(this);
+    LocalStore *store = m_state.store();
+    if (!m_state.client() || !store)
+        co_return;
+    const auto found = std::find_if(store->products().cbegin(), store->products().cend(),
+                                    [&](const Product &product) { return product.id == productID; });
+    if (found == store->products().cend())
+        co_return;
+    if (repo) {
+        co_await client().releases(*repo);
+        if (!self)
+            co_return;
+    }
+    co_await m_state.client()->update(u"products"_s, productID, linkColumns(repo));
+    if (!self || !m_state.store())
+        co_return;
+    QList<Product> products = m_state.store()->products();
+    for (Product &product : products) {
+        if (product.id == productID) {
+            product.githubRepo = repo;
+            product.githubSyncedAt.reset();
+        }
+    }
+    m_state.store()->setProducts(products);
+    setNote(productID, std::nullopt);
+    setError(productID, std::nullopt);
+    DateByProduct checked = gitHubCheckedAt();
+    checked.remove(productID);
+    setGitHubCheckedAt(checked);
+    if (!repo)
+        co_return;
+    co_await checkGitHub(true);
+}
+
+void GitHubFeature::setNote(const QUuid &productID, std::optional<QString> note)
+{
+    TextByProduct notes = gitHubNotes();
+    if (note)
+        notes.insert(productID, *note);
+    else
+        notes.remove(productID);
+    setGitHubNotes(notes);
+}
+
+void GitHubFeature::setError(const QUuid &productID, std::optional<QString> error)
+{
+    TextByProduct errors = gitHubErrors();
+    if (error)
+        errors.insert(productID, *error);
+    else
+        errors.remove(productID);
+    setGitHubErrors(errors);
 }
 
 } // namespace tavorn

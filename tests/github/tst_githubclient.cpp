@@ -18,17 +18,23 @@ namespace {
 QJsonObject release(qint64 id, const QString &tag, const QJsonValue &publishedAt, bool draft = false,
                     bool prerelease = false)
 {
-    return {{u"id"_s, id},       {u"tag_name"_s, tag},          {u"draft"_s, draft},
-            {u"prerelease"_s, prerelease}, {u"published_at"_s, publishedAt},
+    return {{u"id"_s, id},
+            {u"tag_name"_s, tag},
+            {u"draft"_s, draft},
+            {u"prerelease"_s, prerelease},
+            {u"published_at"_s, publishedAt},
             {u"html_url"_s, u"https://github.com/octo/app/releases/"_s + tag}};
 }
 
 QJsonObject pull(qint64 number, const QJsonValue &mergedAt, const QString &state = u"closed"_s)
 {
-    return {{u"number"_s, number},         {u"title"_s, u"PR %1"_s.arg(number)},
+    return {{u"number"_s, number},
+            {u"title"_s, u"PR %1"_s.arg(number)},
             {u"html_url"_s, u"https://github.com/octo/app/pull/%1"_s.arg(number)},
-            {u"labels"_s, QJsonArray()},   {u"head"_s, QJsonObject{{u"ref"_s, u"b"_s}}},
-            {u"merged_at"_s, mergedAt},    {u"state"_s, state}};
+            {u"labels"_s, QJsonArray()},
+            {u"head"_s, QJsonObject{{u"ref"_s, u"b"_s}}},
+            {u"merged_at"_s, mergedAt},
+            {u"state"_s, state}};
 }
 
 QString failureOf(QCoro::Task<GitHubUser> task)
@@ -63,21 +69,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("remaining");
         QTest::addColumn<bool>("token");
         QTest::addColumn<QString>("text");
-        const QString unauthorized =
-            u"[unauthorized] GitHub ya no acepta el permiso de este ordenador. Vuelve a conectar tu cuenta."_s;
+        const QString unauthorized
+            = u"[unauthorized] GitHub ya no acepta el permiso de este ordenador. Vuelve a conectar tu cuenta."_s;
         const QString wait = u"GitHub ha pedido esperar un poco. Tavorn volverá a mirar más tarde."_s;
         const QString connect = u"GitHub limita las consultas sin conectar. Conecta tu cuenta para seguir."_s;
         QTest::newRow("401 with token") << 401 << u"10"_s << true << unauthorized;
         QTest::newRow("401 without token") << 401 << u"10"_s << false << unauthorized;
         QTest::newRow("403 rate-limited, token") << 403 << u"0"_s << true << wait;
         QTest::newRow("403 rate-limited, no token") << 403 << u"0"_s << false << connect;
-        QTest::newRow("403 not rate-limited") << 403 << u"12"_s << true << u"GitHub ha respondido con un error (403)."_s;
+        QTest::newRow("403 not rate-limited")
+            << 403 << u"12"_s << true << u"GitHub ha respondido con un error (403)."_s;
         QTest::newRow("429 with token") << 429 << u"12"_s << true << wait;
         QTest::newRow("429 without token") << 429 << u"12"_s << false << connect;
-        QTest::newRow("404 with token")
-            << 404 << u"10"_s << true << u"No encuentro ese repositorio o tu cuenta no tiene acceso."_s;
+        QTest::newRow("404 with token") << 404 << u"10"_s << true
+                                        << u"No encuentro ese repositorio o tu cuenta no tiene acceso."_s;
         QTest::newRow("404 without token")
-            << 404 << u"10"_s << false << u"No encuentro ese repositorio. Si es privado, conecta tu cuenta de GitHub."_s;
+            << 404 << u"10"_s << false
+            << u"No encuentro ese repositorio. Si es privado, conecta tu cuenta de GitHub."_s;
         QTest::newRow("500") << 500 << u"10"_s << false << u"GitHub ha respondido con un error (500)."_s;
         QTest::newRow("201 decodes like 200") << 201 << u"10"_s << true << u"decoded"_s;
     }
@@ -98,7 +106,8 @@ private Q_SLOTS:
 
     void requestsCarrySortedQueriesAndTheHeaders()
     {
-        m_services.load(QJsonObject{{u"repos"_s, QJsonArray{QJsonObject{{u"id"_s, 1}, {u"full_name"_s, u"octo/app"_s}}}}});
+        m_services.load(
+            QJsonObject{{u"repos"_s, QJsonArray{QJsonObject{{u"id"_s, 1}, {u"full_name"_s, u"octo/app"_s}}}}});
         blockingWait(client().mergedPulls(u"octo/app"_s));
         blockingWait(client().user());
         blockingWait(client(std::nullopt).releases(u"octo/app"_s));
@@ -128,8 +137,9 @@ private Q_SLOTS:
                                   release(4, u"undated"_s, QJsonValue::Null),
                                   release(5, u"twinA"_s, u"2024-03-01T00:00:00Z"_s),
                                   release(6, u"twinB"_s, u"2024-03-01T00:00:00Z"_s)};
-        m_services.load(QJsonObject{{u"repos"_s, QJsonArray{QJsonObject{
-                                                     {u"id"_s, 1}, {u"full_name"_s, u"octo/app"_s}, {u"releases"_s, releases}}}}});
+        m_services.load(QJsonObject{
+            {u"repos"_s,
+             QJsonArray{QJsonObject{{u"id"_s, 1}, {u"full_name"_s, u"octo/app"_s}, {u"releases"_s, releases}}}}});
         QStringList tags;
         for (const GitHubRelease &r : blockingWait(client().releases(u"octo/app"_s)))
             tags.append(r.tagName);
@@ -138,9 +148,10 @@ private Q_SLOTS:
         // A release without "draft" fails the whole list.
         QJsonObject broken = release(7, u"x"_s, u"2024-01-01T00:00:00Z"_s);
         broken.remove(u"draft"_s);
-        m_services.load(QJsonObject{{u"repos"_s, QJsonArray{QJsonObject{{u"id"_s, 1},
-                                                                        {u"full_name"_s, u"octo/app"_s},
-                                                                        {u"releases"_s, QJsonArray{releases.at(0), broken}}}}}});
+        m_services.load(QJsonObject{{u"repos"_s,
+                                     QJsonArray{QJsonObject{{u"id"_s, 1},
+                                                            {u"full_name"_s, u"octo/app"_s},
+                                                            {u"releases"_s, QJsonArray{releases.at(0), broken}}}}}});
         QVERIFY_THROWS_EXCEPTION(Json::DecodeError, blockingWait(client().releases(u"octo/app"_s)));
     }
 
@@ -180,10 +191,11 @@ private Q_SLOTS:
 
     void readmeOfTheStandInAndAMissingOne()
     {
-        m_services.load(QJsonObject{{u"repos"_s, QJsonArray{QJsonObject{{u"id"_s, 1},
-                                                                        {u"full_name"_s, u"octo/app"_s},
-                                                                        {u"readme"_s, u"# App\n\nÁrbol de cosas. "_s.repeated(9)}},
-                                                            QJsonObject{{u"id"_s, 2}, {u"full_name"_s, u"octo/bare"_s}}}}});
+        m_services.load(QJsonObject{{u"repos"_s,
+                                     QJsonArray{QJsonObject{{u"id"_s, 1},
+                                                            {u"full_name"_s, u"octo/app"_s},
+                                                            {u"readme"_s, u"# App\n\nÁrbol de cosas. "_s.repeated(9)}},
+                                                QJsonObject{{u"id"_s, 2}, {u"full_name"_s, u"octo/bare"_s}}}}});
         QCOMPARE(blockingWait(client().readme(u"octo/app"_s)), u"# App\n\nÁrbol de cosas. "_s.repeated(9));
         try {
             blockingWait(client(std::nullopt).readme(u"octo/bare"_s));
@@ -196,30 +208,30 @@ private Q_SLOTS:
     void commitAndCheckReadings()
     {
         const auto commit = [](const QJsonObject &inner, const QJsonValue &author) {
-            return GitHubCommit::fromJson({{u"sha"_s, u"abc"_s},
-                                           {u"html_url"_s, u"u"_s},
-                                           {u"commit"_s, inner},
-                                           {u"author"_s, author}});
+            return GitHubCommit::fromJson(
+                {{u"sha"_s, u"abc"_s}, {u"html_url"_s, u"u"_s}, {u"commit"_s, inner}, {u"author"_s, author}});
         };
-        const GitHubCommit ana =
-            commit({{u"message"_s, u"\n\nFix login\nmore"_s}, {u"author"_s, QJsonObject{{u"name"_s, u"Ana"_s}}}},
-                   QJsonValue::Null);
+        const GitHubCommit ana
+            = commit({{u"message"_s, u"\n\nFix login\nmore"_s}, {u"author"_s, QJsonObject{{u"name"_s, u"Ana"_s}}}},
+                     QJsonValue::Null);
         QCOMPARE(ana.title(), u"Fix login"_s);
         QCOMPARE(ana.who(), u"Ana"_s);
         QVERIFY(!ana.date());
-        const GitHubCommit matched = commit(
-            {{u"message"_s, u"\n\n"_s},
-             {u"author"_s, QJsonObject{{u"name"_s, u"Ana"_s}, {u"date"_s, u"2024-05-01T12:34:56Z"_s}}}},
-            QJsonObject{{u"login"_s, u"octo"_s}});
+        const GitHubCommit matched
+            = commit({{u"message"_s, u"\n\n"_s},
+                      {u"author"_s, QJsonObject{{u"name"_s, u"Ana"_s}, {u"date"_s, u"2024-05-01T12:34:56Z"_s}}}},
+                     QJsonObject{{u"login"_s, u"octo"_s}});
         QCOMPARE(matched.title(), QString());
         QCOMPARE(matched.who(), u"octo"_s);
         QVERIFY(matched.date());
         QVERIFY_THROWS_EXCEPTION(
             Json::DecodeError,
-            commit({{u"message"_s, u"m"_s}, {u"author"_s, QJsonObject{{u"date"_s, u"2024-05-01"_s}}}}, QJsonValue::Null));
+            commit({{u"message"_s, u"m"_s}, {u"author"_s, QJsonObject{{u"date"_s, u"2024-05-01"_s}}}},
+                   QJsonValue::Null));
 
         const auto run = [](const QString &status, const QJsonValue &conclusion) {
-            return GitHubCheckRun::fromJson({{u"name"_s, u"ci"_s}, {u"status"_s, status}, {u"conclusion"_s, conclusion}});
+            return GitHubCheckRun::fromJson(
+                {{u"name"_s, u"ci"_s}, {u"status"_s, status}, {u"conclusion"_s, conclusion}});
         };
         QVERIFY(!run(u"completed"_s, QJsonValue::Null).failed() && !run(u"completed"_s, QJsonValue::Null).running());
         QVERIFY(!run(u"completed"_s, u"cancelled"_s).failed());

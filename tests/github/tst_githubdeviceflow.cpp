@@ -62,8 +62,7 @@ class GitHubDeviceFlowTest : public QObject
         m_services.stubs.clearRequestLog();
         ManualClock clock;
         auto state = std::make_shared<detail::SharedTaskState<QString>>();
-        detail::driveInto(state,
-                          GitHubClient::waitForToken(m_services.endpoints(), u"client-1"_s, deviceCode, clock));
+        detail::driveInto(state, GitHubClient::waitForToken(m_services.endpoints(), u"client-1"_s, deviceCode, clock));
         Run run;
         for (qint64 second = 1; !state->completion.isDone() && second < 120; ++second) {
             clock.advance(std::chrono::seconds(1));
@@ -134,13 +133,14 @@ private Q_SLOTS:
 
     void startAsksForACodeWithTheScope()
     {
-        m_services.load(QJsonObject{{u"device"_s, QJsonObject{{u"device_code"_s, u"d"_s},
-                                                              {u"user_code"_s, u"WXYZ-0000"_s},
-                                                              {u"verification_uri"_s, u"https://github.com/login/device"_s},
-                                                              {u"expires_in"_s, 900},
-                                                              {u"interval"_s, 5}}}});
-        const GitHubDeviceCode started =
-            test::blockingWait(GitHubClient::startDeviceFlow(m_services.endpoints(), u"client-1"_s));
+        m_services.load(QJsonObject{{u"device"_s,
+                                     QJsonObject{{u"device_code"_s, u"d"_s},
+                                                 {u"user_code"_s, u"WXYZ-0000"_s},
+                                                 {u"verification_uri"_s, u"https://github.com/login/device"_s},
+                                                 {u"expires_in"_s, 900},
+                                                 {u"interval"_s, 5}}}});
+        const GitHubDeviceCode started
+            = test::blockingWait(GitHubClient::startDeviceFlow(m_services.endpoints(), u"client-1"_s));
         QCOMPARE(started.userCode, u"WXYZ-0000"_s);
         const auto sent = m_services.requests(u"POST"_s, u"/login/device/code"_s);
         QCOMPARE(formNames(sent.last().body), (QStringList{u"client_id"_s, u"scope"_s}));

@@ -1,15 +1,30 @@
 #include "services/connections/ConnectionsState.h"
 
 #include "app/AppState.h"
+#include "platform/Json.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
+// {"token": …, "login": …}, both required; an item that does not read stays
+// in the keychain and leaves GitHub disconnected.
+void ConnectionsState::loadGitHub()
+{
+    const std::optional<QByteArray> stored = m_state.keychain().load(u"github"_s);
+    if (!stored)
+        return;
+    try {
+        const QJsonObject credential = Json::parseObject(*stored);
+        const QString token = Json::required<QString>(credential, u"token"_s);
+        const QString login = Json::required<QString>(credential, u"login"_s);
+        setGitHubToken(token);
+        setGitHubLogin(login);
+    } catch (const Json::DecodeError &) { }
+}
+
 // The connection flows own the items' contents and fill these loads in;
 // until a service can be connected there is nothing stored to read.
-void ConnectionsState::loadGitHub()
-{ }
 void ConnectionsState::loadVercel()
 { }
 void ConnectionsState::loadServiceAccounts()

@@ -64,8 +64,8 @@ void GitHubStub::loadFrom(const QString &dataDir)
     if (!file.exists())
         return;
     QJsonParseError error;
-    const QJsonDocument document =
-        file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &error) : QJsonDocument();
+    const QJsonDocument document
+        = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &error) : QJsonDocument();
     if (!document.isObject()) {
         std::fprintf(stderr, "tavorn-services: %s no es un objeto JSON\n", qPrintable(file.fileName()));
         return;
@@ -150,10 +150,11 @@ HttpResponse GitHubStub::api(const HttpRequest &request, bool withToken) const
 
 HttpResponse GitHubStub::repoRoute(const QJsonObject &repo, const QStringList &rest, const HttpRequest &request) const
 {
-    const auto list = [&](const QString &key) { return HttpResponse::json(200, QJsonDocument(repo.value(key).toArray())); };
+    const auto list
+        = [&](const QString &key) { return HttpResponse::json(200, QJsonDocument(repo.value(key).toArray())); };
     if (rest.isEmpty()) {
-        QJsonObject info = withoutKeys(repo, {u"releases"_s, u"pulls"_s, u"commits"_s, u"languages"_s, u"readme"_s,
-                                              u"compare"_s, u"checks"_s});
+        QJsonObject info = withoutKeys(
+            repo, {u"releases"_s, u"pulls"_s, u"commits"_s, u"languages"_s, u"readme"_s, u"compare"_s, u"checks"_s});
         if (!info.contains(u"html_url"_s))
             info.insert(u"html_url"_s, u"https://github.com/"_s + repo.value(u"full_name"_s).toString());
         return HttpResponse::json(200, info);
