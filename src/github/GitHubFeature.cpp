@@ -143,6 +143,8 @@ QCoro::Task<void> GitHubFeature::setGitHubRepo(std::optional<QString> repo, QUui
     if (!repo)
         co_return;
     co_await checkGitHub(true);
+    if (self)
+        co_await writeOverview(productID);
 }
 
 void GitHubFeature::setNote(const QUuid &productID, std::optional<QString> note)

@@ -5,6 +5,7 @@
 #include "github/GitHubEndpoints.h"
 #include "github/GitHubRecords.h"
 #include "model/LocalPage.h"
+#include "model/PageSummary.h"
 #include "model/Product.h"
 
 #include <QCoroTask>
@@ -77,6 +78,12 @@ public:
     // when no new page was written.
     QCoro::Task<std::optional<QString>> importRelease(GitHubRelease release, std::optional<GitHubRelease> previous,
                                                       QString repo, QUuid productID, bool history, GitHubClient gitHub);
+
+    // The selected product's overview page, when this machine has it.
+    std::optional<PageSummary> overviewPage() const;
+    // Writes the product's overview page from its repository once; gives the
+    // page's id, or nothing when nothing was written. Never throws.
+    QCoro::Task<std::optional<QUuid>> writeOverview(QUuid productID);
 
 Q_SIGNALS:
     void gitHubCheckingChanged();

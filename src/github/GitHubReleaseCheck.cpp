@@ -93,8 +93,8 @@ QCoro::Task<void> GitHubFeature::checkProduct(GitHubClient gitHub, Product produ
         const QList<GitHubRelease> releases = co_await gitHub.releases(repo);
         if (!self)
             co_return;
-        const std::optional<QDateTime> mark =
-            product.githubSyncedAt ? ServerDate::parse(*product.githubSyncedAt) : std::nullopt;
+        const std::optional<QDateTime> mark
+            = product.githubSyncedAt ? ServerDate::parse(*product.githubSyncedAt) : std::nullopt;
         const bool firstPass = !mark;
         QList<GitHubRelease> chosen;
         if (firstPass) {
@@ -116,8 +116,8 @@ QCoro::Task<void> GitHubFeature::checkProduct(GitHubClient gitHub, Product produ
                     break;
                 }
             }
-            const std::optional<QString> name =
-                co_await importRelease(release, previous, repo, product.id, firstPass, gitHub);
+            const std::optional<QString> name
+                = co_await importRelease(release, previous, repo, product.id, firstPass, gitHub);
             if (!self)
                 co_return;
             if (name)

@@ -135,8 +135,9 @@ QCoro::Task<std::optional<QString>> GitHubFeature::importRelease(GitHubRelease r
         if (entry.page.kind == PageKind::spec)
             specs.append(entry);
     }
-    std::stable_sort(specs.begin(), specs.end(),
-                     [](const Related &a, const Related &b) { return a.page.number.value_or(0) < b.page.number.value_or(0); });
+    std::stable_sort(specs.begin(), specs.end(), [](const Related &a, const Related &b) {
+        return a.page.number.value_or(0) < b.page.number.value_or(0);
+    });
     QList<LocalPage> specPages;
     for (const Related &spec : std::as_const(specs))
         specPages.append(spec.page);
@@ -194,8 +195,9 @@ QCoro::Task<std::optional<QString>> GitHubFeature::importRelease(GitHubRelease r
             anyTopLevel = true;
         }
     }
-    LocalPage page = LocalPage::newIn(productID, std::nullopt, PageKind::changelog, position,
-                                      history ? PageStatus::published : PageStatus::draft, pageID, m_state.clock().now());
+    LocalPage page
+        = LocalPage::newIn(productID, std::nullopt, PageKind::changelog, position,
+                           history ? PageStatus::published : PageStatus::draft, pageID, m_state.clock().now());
     page.title = version;
     page.content = lines.join(u'\n') + u'\n';
     QList<QUuid> relatedIDs = related.keys();
@@ -212,7 +214,8 @@ QCoro::Task<std::optional<QString>> GitHubFeature::importRelease(GitHubRelease r
 void GitHubFeature::finish(const QList<LocalPage> &specs)
 {
     for (const LocalPage &spec : specs) {
-        if (spec.status == PageStatus::concept_ || spec.status == PageStatus::design || spec.status == PageStatus::build)
+        if (spec.status == PageStatus::concept_ || spec.status == PageStatus::design
+            || spec.status == PageStatus::build)
             m_state.editMetadata(spec.id, [](LocalPage &page) { page.status = PageStatus::launched; });
     }
 }

@@ -56,14 +56,13 @@ QUuid stableID(const QString &idText)
 
 QUuid stableID(const QUuid &productID, qint64 releaseID)
 {
-    return stableID(u"github-release:"_s + productID.toString(QUuid::WithoutBraces).toLower() + u':' +
-                    QString::number(releaseID));
+    return stableID(u"github-release:"_s + productID.toString(QUuid::WithoutBraces).toLower() + u':'
+                    + QString::number(releaseID));
 }
 
 QUuid overviewID(const QUuid &productID, const QString &repo)
 {
-    return stableID(u"github-overview:"_s + productID.toString(QUuid::WithoutBraces).toLower() + u':' +
-                    repo.toLower());
+    return stableID(u"github-overview:"_s + productID.toString(QUuid::WithoutBraces).toLower() + u':' + repo.toLower());
 }
 
 QString versionName(const QString &tag)
@@ -91,15 +90,15 @@ bool isMaintenance(const QString &text)
     while (end > start && trimmable(line.at(end - 1)))
         --end;
     const QString lower = line.mid(start, end - start).toLower();
-    return lower.contains(u"dependabot"_s) || lower.contains(u"renovate"_s) || lower.startsWith(u"bump "_s) ||
-           startsWithAny(lower, {u"chore", u"ci:", u"ci(", u"build", u"test", u"docs", u"deps"});
+    return lower.contains(u"dependabot"_s) || lower.contains(u"renovate"_s) || lower.startsWith(u"bump "_s)
+        || startsWithAny(lower, {u"chore", u"ci:", u"ci(", u"build", u"test", u"docs", u"deps"});
 }
 
 QSet<qint64> pullNumbers(const QString &text)
 {
-    static const QRegularExpression expressions[] = {QRegularExpression(u"\\(#(\\d+)\\)"_s),
-                                                     QRegularExpression(u"Merge pull request #(\\d+)"_s),
-                                                     QRegularExpression(u"/pull/(\\d+)"_s)};
+    static const QRegularExpression expressions[]
+        = {QRegularExpression(u"\\(#(\\d+)\\)"_s), QRegularExpression(u"Merge pull request #(\\d+)"_s),
+           QRegularExpression(u"/pull/(\\d+)"_s)};
     QSet<qint64> numbers;
     for (const QRegularExpression &expression : expressions) {
         for (const QRegularExpressionMatch &match : expression.globalMatch(text)) {

@@ -90,17 +90,14 @@ class ReleaseCheckTest : public QObject
                       [](const LocalPage &a, const LocalPage &b) { return a.position < b.position; });
             return pages;
         }
-        qsizetype releaseRequests() const
-        {
-            return services.requests(u"GET"_s, u"/repos/octo/app/releases"_s).size();
-        }
+        qsizetype releaseRequests() const { return services.requests(u"GET"_s, u"/repos/octo/app/releases"_s).size(); }
     };
 
     static QJsonObject repoWith(const QJsonArray &releases, const QJsonArray &pulls = {},
                                 const QJsonObject &compare = {})
     {
-        return {{u"id"_s, 7},          {u"full_name"_s, u"octo/app"_s}, {u"private"_s, false},
-                {u"releases"_s, releases}, {u"pulls"_s, pulls},            {u"compare"_s, compare}};
+        return {{u"id"_s, 7},        {u"full_name"_s, u"octo/app"_s}, {u"private"_s, false}, {u"releases"_s, releases},
+                {u"pulls"_s, pulls}, {u"compare"_s, compare}};
     }
 
 private Q_SLOTS:
@@ -193,15 +190,13 @@ private Q_SLOTS:
                                  {u"html_url"_s, u"https://github.com/octo/app/pull/13"_s},
                                  {u"labels"_s, QJsonArray()},
                                  {u"head"_s, QJsonObject{{u"ref"_s, u"fix-redirect"_s}}}};
-        const QJsonObject pull14{{u"number"_s, 14},
-                                 {u"title"_s, u"Bump lodash"_s},
-                                 {u"body"_s, u"S-2"_s},
-                                 {u"html_url"_s, u"https://github.com/octo/app/pull/14"_s},
-                                 {u"labels"_s, QJsonArray()},
-                                 {u"head"_s, QJsonObject{{u"ref"_s, u"dependabot/npm/lodash"_s}}}};
-        const QJsonArray releases{
-            release(202, u"v2.0.0"_s, u"2025-03-05T12:00:00Z"_s, u"- feat: add login (#12)\n- Merge pull request #13"_s),
-            release(201, u"v1.0.0"_s, u"2025-03-01T12:00:00Z"_s)};
+        const QJsonObject pull14{
+            {u"number"_s, 14},           {u"title"_s, u"Bump lodash"_s},
+            {u"body"_s, u"S-2"_s},       {u"html_url"_s, u"https://github.com/octo/app/pull/14"_s},
+            {u"labels"_s, QJsonArray()}, {u"head"_s, QJsonObject{{u"ref"_s, u"dependabot/npm/lodash"_s}}}};
+        const QJsonArray releases{release(202, u"v2.0.0"_s, u"2025-03-05T12:00:00Z"_s,
+                                          u"- feat: add login (#12)\n- Merge pull request #13"_s),
+                                  release(201, u"v1.0.0"_s, u"2025-03-01T12:00:00Z"_s)};
         Fixture x(QJsonObject{
             {u"repos"_s,
              QJsonArray{repoWith(releases, {pull12, pull13, pull14},
@@ -226,8 +221,8 @@ private Q_SLOTS:
         const GitHubClient gitHub(std::nullopt, x.services.endpoints());
         const GitHubRelease newest = GitHubRelease::fromJson(releases.at(0).toObject());
         const GitHubRelease older = GitHubRelease::fromJson(releases.at(1).toObject());
-        const auto name =
-            blockingWait(x.github().importRelease(newest, older, u"octo/app"_s, x.productID, false, gitHub));
+        const auto name
+            = blockingWait(x.github().importRelease(newest, older, u"octo/app"_s, x.productID, false, gitHub));
         QCOMPARE(name, u"2.0.0"_s);
 
         const LocalPage page = x.f.store().pages().value(ReleaseText::stableID(x.productID, 202));

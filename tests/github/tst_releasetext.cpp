@@ -42,8 +42,8 @@ private Q_SLOTS:
 
     void pullNumbers()
     {
-        const QSet<qint64> numbers =
-            ReleaseText::pullNumbers(u"Merge pull request #12 from a/b\nfix (#7) https://github.com/o/r/pull/7"_s);
+        const QSet<qint64> numbers
+            = ReleaseText::pullNumbers(u"Merge pull request #12 from a/b\nfix (#7) https://github.com/o/r/pull/7"_s);
         QCOMPARE(numbers, (QSet<qint64>{12, 7}));
         QVERIFY(ReleaseText::pullNumbers(u"(#99999999999999999999999)"_s).isEmpty());
     }
