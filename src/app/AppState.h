@@ -29,6 +29,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 
@@ -79,6 +80,13 @@ public:
 
     // The client of this process's configuration, or nothing.
     static std::unique_ptr<SupabaseClient> mainClient();
+
+    // Runs "/usr/bin/git -C <folder> <arguments>" and gives its standard
+    // output trimmed. Throws BuildError with git's trimmed standard error on
+    // a non-zero exit, ProcessStartError when git cannot start and
+    // TimeoutError when it ran past `timeLimit`. It never waits on a person.
+    static QCoro::Task<QString> git(QString folder, QStringList arguments,
+                                    std::chrono::milliseconds timeLimit = std::chrono::minutes(2));
 
     SupabaseClient *client() const { return m_client.get(); }
     Clock &clock() const { return m_clock; }
@@ -235,6 +243,9 @@ public:
     // How addresses open in the browser (the desktop's default browser).
     using URLOpener = std::function<void(const QUrl &)>;
     void setURLOpener(URLOpener opener) { m_openURL = std::move(opener); }
+    // Opens an address, or a local folder in the file manager, through the
+    // opener.
+    void openURL(const QUrl &url) const { m_openURL(url); }
 
     // --- Editor flushers
 

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <optional>
+
 namespace tavorn {
 
 class AppState;
@@ -32,6 +34,11 @@ public:
     // is only announced.
     void autoReviewIfNeeded(const QUuid &pageID, PageStatus status);
 
+    // The folder on this computer that holds a product's code, as last
+    // remembered ("pm.repo.<product>"); not checked to exist.
+    std::optional<QString> repoFolder(const QUuid &productID) const;
+    void setRepoFolder(const QString &folder, const QUuid &productID);
+
     TAVORN_OBSERVED(QList<PMReport>, pmReports, setPmReports);
     // Titles of insights no longer open, read when new insights are asked for.
     TAVORN_OBSERVED(QStringList, closedInsights, setClosedInsights);
@@ -49,6 +56,7 @@ Q_SIGNALS:
     void pmDocumentAfterGitHubChanged();
     void pmCommentsChanged();
     void pmInsightsChanged();
+    void repoFolderChanged(const QUuid &productID);
 
 private:
     AppState &m_state;

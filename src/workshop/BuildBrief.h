@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QUuid>
 
 namespace tavorn {
@@ -9,6 +10,12 @@ namespace tavorn {
 struct BuildBrief
 {
     QUuid id;
+
+    // The one slug rule for folders and branches made from a free text: case
+    // and accents folded, split at everything that is neither a letter nor a
+    // digit, the first six words joined by "-". Empty without letters or
+    // digits: callers choose their own default.
+    static QString slugify(const QString &text);
 
     friend bool operator==(const BuildBrief &, const BuildBrief &) = default;
 };
