@@ -200,8 +200,7 @@ QCoro::Task<QString> cached(QString fullName, std::optional<QString> token, QStr
             const QStringList reset{u"reset"_s, u"--hard"_s, target};
             co_await git(gitProgram, reset, folder, std::nullopt, localTimeLimit);
             co_return folder;
-        } catch (const Failure &) {
-        }
+        } catch (const Failure &) { }
         QDir(folder).removeRecursively();
     }
 

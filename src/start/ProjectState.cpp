@@ -1,10 +1,277 @@
 #include "start/ProjectState.h"
 
+#include "ai/RepoFolderPanel.h"
 #include "app/AppState.h"
+#include "github/RepoName.h"
+#include "platform/DetachedTask.h"
+#include "platform/GitEnvironment.h"
+#include "platform/ProcessRun.h"
+#include "platform/Text.h"
+#include "pm/PMState.h"
+#include "pm/RepoCheckout.h"
+#include "workshop/BuildBrief.h"
+#include "workshop/BuildError.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QUrl>
+#include <QtConcurrent>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace tavorn {
 
-ProjectState::ProjectState(AppState &state) : QObject(&state), m_state(state)
+namespace {
+
+// A look at the state gives up on a fetch that hangs; the counts then come
+// from what was fetched before.
+constexpr auto fetchTimeLimit = std::chrono::seconds(30);
+constexpr auto localTimeLimit = std::chrono::seconds(30);
+constexpr auto pullTimeLimit = std::chrono::minutes(5);
+
+std::optional<QString> strictUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QCoro::Task<std::optional<QString>> gitOutput(QString folder, QStringList arguments,
+                                              std::chrono::milliseconds timeLimit = localTimeLimit)
+{
+    try {
+        co_return co_await AppState::git(std::move(folder), std::move(arguments), timeLimit);
+    } catch (const Error &) {
+        co_return std::nullopt;
+    }
+}
+
+// "2\t3" gives {2, 3}; anything but exactly two numbers gives nothing.
+std::pair<int, int> aheadBehind(const std::optional<QString> &output)
+{
+    if (!output)
+        return {0, 0};
+    QList<int> numbers;
+    static const QRegularExpression blanks(u"\\s+"_s);
+    for (const QString &piece : output->split(blanks, Qt::SkipEmptyParts)) {
+        bool isNumber = false;
+        const int value = piece.toInt(&isNumber);
+        if (isNumber)
+            numbers.append(value);
+    }
+    if (numbers.size() != 2)
+        return {0, 0};
+    return {numbers[0], numbers[1]};
+}
+
+// Removes a folder only when it lies inside `root`.
+void removeInside(const QString &folder, const QString &root)
+{
+    const QString clean = QDir::cleanPath(folder);
+    if (clean.startsWith(QDir::cleanPath(root) + u'/'))
+        QDir(clean).removeRecursively();
+}
+
+QString freeDestination(const QString &projects, const QString &name)
+{
+    QString destination = projects + u'/' + name;
+    for (int n = 2; QFileInfo::exists(destination) || QFileInfo(destination).isSymLink(); ++n)
+        destination = projects + u'/' + name + u'-' + QString::number(n);
+    return destination;
+}
+
+} // namespace
+
+ProjectState::ProjectState(AppState &state) : QObject(&state), m_state(state), m_chooseFolder(RepoFolderPanel::choose)
 { }
+
+QString ProjectState::tavornProjectsFolder()
+{
+    return QDir::homePath() + u"/Tavorn"_s;
+}
+
+std::optional<QString> ProjectState::projectFolder() const
+{
+    const std::optional<QUuid> productID = m_state.selectedProductID();
+    if (!productID)
+        return std::nullopt;
+    const std::optional<QString> folder = m_state.pm().repoFolder(*productID);
+    if (!folder || !QFileInfo::exists(*folder))
+        return std::nullopt;
+    return folder;
+}
+
+void ProjectState::chooseProjectFolder()
+{
+    const std::optional<QUuid> productID = m_state.selectedProductID();
+    if (!productID)
+        return;
+    const std::optional<QString> chosen = m_chooseFolder(projectFolder());
+    if (!chosen)
+        return;
+    m_state.pm().setRepoFolder(*chosen, *productID);
+    startDetached(this, refreshProject(), logFailure(u"leer la carpeta del proyecto"_s));
+}
+
+void ProjectState::openProjectFolder() const
+{
+    if (const std::optional<QString> folder = projectFolder())
+        m_state.openURL(QUrl::fromLocalFile(*folder));
+}
+
+QCoro::Task<ProjectStatus> ProjectState::readStatus(QString folder)
+{
+    ProjectStatus status;
+    QFuture<QSet<Service>> detection = QtConcurrent::run([folder] { return detectServices(folder); });
+    const QStringList branch{u"rev-parse"_s, u"--abbrev-ref"_s, u"HEAD"_s};
+    status.branch = (co_await gitOutput(folder, branch)).value_or(QString());
+    const QStringList porcelain{u"status"_s, u"--porcelain"_s};
+    if (const std::optional<QString> changes = co_await gitOutput(folder, porcelain))
+        status.uncommitted = int(changes->split(u'\n', Qt::SkipEmptyParts).size());
+    // Only brings the upstream up to date for the counts.
+    const QStringList fetch{u"fetch"_s, u"--quiet"_s};
+    co_await gitOutput(folder, fetch, fetchTimeLimit);
+    const QStringList counts{u"rev-list"_s, u"--left-right"_s, u"--count"_s, u"HEAD...@{upstream}"_s};
+    const auto [ahead, behind] = aheadBehind(co_await gitOutput(folder, counts));
+    status.ahead = ahead;
+    status.behind = behind;
+    status.detected = co_await detection;
+    co_return status;
+}
+
+QCoro::Task<void> ProjectState::refreshProject()
+{
+    const std::optional<QUuid> productID = m_state.selectedProductID();
+    const std::optional<QString> folder = projectFolder();
+    if (!folder) {
+        setProject(std::nullopt);
+        co_return;
+    }
+    QPointer self(this);
+    const ProjectStatus status = co_await readStatus(*folder);
+    // A reading of a folder no longer shown has nothing to say.
+    if (!self || m_state.selectedProductID() != productID || projectFolder() != folder)
+        co_return;
+    setProject(status);
+}
+
+QCoro::Task<void> ProjectState::cloneProject()
+{
+    const std::optional<Product> product = m_state.selectedProduct();
+    if (!product || !product->githubRepo)
+        co_return;
+    const QString repo = *product->githubRepo;
+    if (!RepoName::isValid(repo)) {
+        setProjectError(RepoNameError(repo).message());
+        co_return;
+    }
+    const QUuid productID = product->id;
+    QString name = BuildBrief::slugify(product->name);
+    if (name.isEmpty())
+        name = QString(repo).replace(u'/', u'-');
+    const QString projects = tavornProjectsFolder();
+    const QString destination = freeDestination(projects, name);
+    const QString failure = u"No he podido bajar %1: %2"_s;
+
+    setProjectWorking(u"Bajando %1 de GitHub…"_s.arg(repo));
+    if (!QDir().mkpath(projects)) {
+        setProjectError(failure.arg(repo, u"no se puede crear la carpeta %1"_s.arg(projects)));
+        setProjectWorking(std::nullopt);
+        co_return;
+    }
+    QPointer self(this);
+    bool cloned = false;
+    for (const QString &gh : ghCandidates()) {
+        if (!QFileInfo::exists(gh))
+            continue;
+        try {
+            const QStringList arguments{u"repo"_s, u"clone"_s, repo, destination};
+            co_await run(gh, arguments);
+            cloned = true;
+        } catch (const Error &) {
+            // What gh left behind would stop git's own clone.
+            removeInside(destination, projects);
+        }
+        break;
+    }
+    if (!cloned) {
+        try {
+            const QString address = u"https://%1/%2.git"_s.arg(RepoCheckout::gitHubHost(), repo);
+            const QStringList arguments{u"clone"_s, address, destination};
+            co_await run(GitEnvironment::program(), arguments);
+        } catch (const Error &error) {
+            if (self) {
+                setProjectError(failure.arg(repo, error.message()));
+                setProjectWorking(std::nullopt);
+            }
+            co_return;
+        }
+    }
+    if (!self)
+        co_return;
+    m_state.pm().setRepoFolder(destination, productID);
+    co_await refreshProject();
+    if (self)
+        setProjectWorking(std::nullopt);
+}
+
+QCoro::Task<void> ProjectState::syncProject()
+{
+    const std::optional<QString> folder = projectFolder();
+    if (!folder)
+        co_return;
+    setProjectError(std::nullopt);
+    setProjectWorking(u"Sincronizando con GitHub…"_s);
+    const std::optional<ProjectStatus> known = project();
+    QPointer self(this);
+    bool failed = false;
+    try {
+        const QStringList pull{u"pull"_s, u"--ff-only"_s, u"--quiet"_s};
+        co_await AppState::git(*folder, pull, pullTimeLimit);
+    } catch (const Error &) {
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    if (failed) {
+        // git's own words would not help here: the sentence says what to do.
+        setProjectError(
+            known && known->uncommitted > 0
+                ? u"Tienes cambios sin guardar en un commit: guárdalos o descártalos y vuelve a sincronizar."_s
+                : u"No se puede traer sin mezclar: tu rama y la de GitHub han cambiado las dos. Resuélvelo en "
+                  "tu editor."_s);
+    }
+    co_await refreshProject();
+    if (self)
+        setProjectWorking(std::nullopt);
+}
+
+QCoro::Task<QString> ProjectState::run(QString program, QStringList arguments, std::chrono::milliseconds timeLimit)
+{
+    ProcessRequest request;
+    request.program = std::move(program);
+    request.arguments = std::move(arguments);
+    request.environment = GitEnvironment::quiet();
+    request.timeLimit = timeLimit;
+    const ProcessResult result = co_await runProcess(std::move(request));
+    if (!result.succeeded()) {
+        const std::optional<QString> error = strictUtf8(result.standardError);
+        throw BuildError(error ? Text::trimWhitespace(*error) : u"falló"_s);
+    }
+    co_return strictUtf8(result.standardOutput).value_or(QString());
+}
+
+QStringList ProjectState::ghCandidates()
+{
+    return {u"/opt/homebrew/bin/gh"_s, u"/usr/local/bin/gh"_s, u"/usr/bin/gh"_s,
+            QDir::homePath() + u"/.local/bin/gh"_s};
+}
 
 } // namespace tavorn

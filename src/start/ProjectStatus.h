@@ -1,11 +1,24 @@
 #pragma once
 
+#include "services/connections/Service.h"
+
+#include <QSet>
+#include <QString>
+
 namespace tavorn {
 
-// The git state of a product's local code folder.
-// Its fields arrive with the feature that reads and writes it.
+// The git state of a product's local code folder, and the services its
+// files show. A command that failed leaves its field empty or zero.
 struct ProjectStatus
 {
+    QString branch;
+    // Changed, staged and untracked paths.
+    int uncommitted = 0;
+    // Commits on HEAD its upstream lacks, and the other way round.
+    int ahead = 0;
+    int behind = 0;
+    QSet<Service> detected;
+
     friend bool operator==(const ProjectStatus &, const ProjectStatus &) = default;
 };
 

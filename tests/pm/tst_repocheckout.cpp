@@ -19,11 +19,12 @@ namespace {
 QString makeLoggingGit(const QString &folder, const QString &log)
 {
     const QString path = folder + u"/git"_s;
-    test::GitRepositories::write(path, u"#!/bin/sh\n"
-                                       "{ printf 'run:'; printf ' %s' \"$@\"; printf '\\n'; env | grep '^GIT_CONFIG_' "
-                                       "| sort; } >> '%1'\n"
-                                       "exec /usr/bin/git \"$@\"\n"_s.arg(log)
-                                           .toUtf8());
+    test::GitRepositories::write(path,
+                                 u"#!/bin/sh\n"
+                                 "{ printf 'run:'; printf ' %s' \"$@\"; printf '\\n'; env | grep '^GIT_CONFIG_' "
+                                 "| sort; } >> '%1'\n"
+                                 "exec /usr/bin/git \"$@\"\n"_s.arg(log)
+                                     .toUtf8());
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
@@ -164,7 +165,8 @@ private Q_SLOTS:
     {
         // A git whose error ends in blank lines.
         const QString failing = QDir::homePath() + u"/bin/failing-git"_s;
-        test::GitRepositories::write(failing, "#!/bin/sh\nprintf 'primera\\nsegunda l\\303\\255nea\\n\\n\\n' >&2\nexit 1\n");
+        test::GitRepositories::write(failing,
+                                     "#!/bin/sh\nprintf 'primera\\nsegunda l\\303\\255nea\\n\\n\\n' >&2\nexit 1\n");
         QFile::setPermissions(failing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         try {
             test::blockingWait(RepoCheckout::cached(u"ana/tienda"_s, std::nullopt, failing));

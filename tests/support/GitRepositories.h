@@ -62,13 +62,15 @@ public:
 
     QString remotePath(const QString &fullName) const { return m_home + u"/remotes/"_s + fullName + u".git"_s; }
 
-    // A bare repository with one commit on main.
+    // A bare repository with one commit on main, made afresh.
     QString makeRemote(const QString &fullName)
     {
         const QString bare = remotePath(fullName);
+        const QString seed = m_home + u"/seeds/"_s + fullName;
+        QDir(bare).removeRecursively();
+        QDir(seed).removeRecursively();
         QDir().mkpath(bare);
         git(bare, {u"init"_s, u"-q"_s, u"--bare"_s, u"-b"_s, u"main"_s});
-        const QString seed = m_home + u"/seeds/"_s + fullName;
         QDir().mkpath(seed);
         git(seed, {u"init"_s, u"-q"_s, u"-b"_s, u"main"_s});
         commit(seed, u"README.md"_s, u"Primera versión"_s);

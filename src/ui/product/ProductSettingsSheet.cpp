@@ -1,6 +1,8 @@
 #include "ui/product/ProductSettingsSheet.h"
 
+#include "app/AppState.h"
 #include "platform/DetachedTask.h"
+#include "start/ProjectFolderCard.h"
 #include "ui/product/ProductLogoField.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
@@ -84,8 +86,10 @@ ProductSettingsSheet::ProductSettingsSheet(AppState &state, const Product &produ
     logoBlock->addWidget(m_useInitial, 0, Qt::AlignLeft);
     column->addLayout(logoBlock);
 
-    // The open product's code folder card goes here once the project folder
-    // views exist (product id equal to the selected one).
+    // The code folder card follows the selected product, so only its
+    // settings show it.
+    if (state.selectedProductID() == product.id)
+        column->addWidget(new ProjectFolderCard(state, this));
 
     m_errorLabel = label(QString(), Theme::font(Theme::TextStyle::callout), Theme::red, this);
     m_errorLabel->setWordWrap(true);

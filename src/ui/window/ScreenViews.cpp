@@ -5,8 +5,11 @@
 #include "pages/AreaListView.h"
 #include "pages/IdeasListView.h"
 #include "pages/KindListView.h"
+#include "start/ProjectFolderCard.h"
 #include "ui/style/PlaceholderView.h"
 #include "ui/window/HomePlaceholder.h"
+
+#include <QVBoxLayout>
 
 #include <array>
 
@@ -35,12 +38,20 @@ QWidget *home(AppState &state, const AppScreen &, QWidget *parent)
     return new HomePlaceholder(state, parent);
 }
 
-QWidget *connectServices(AppState &, const AppScreen &, QWidget *parent)
+QWidget *connectServices(AppState &state, const AppScreen &, QWidget *parent)
 {
-    return placeholder(u"Conectar servicios"_s,
-                       u"Aquí irán los servicios que puedes conectar a este producto: código, "
-                       "publicación, base de datos, métricas y diseño."_s,
-                       parent);
+    auto *screen = new QWidget(parent);
+    auto *column = new QVBoxLayout(screen);
+    column->setContentsMargins(0, 0, 0, 24);
+    column->addWidget(placeholder(u"Conectar servicios"_s,
+                                  u"Aquí irán los servicios que puedes conectar a este producto: código, "
+                                  "publicación, base de datos, métricas y diseño."_s,
+                                  screen),
+                      1);
+    auto *card = new ProjectFolderCard(state, screen);
+    card->setMaximumWidth(560);
+    column->addWidget(card, 0, Qt::AlignHCenter);
+    return screen;
 }
 
 QWidget *sketches(AppState &, const AppScreen &, QWidget *parent)
