@@ -77,8 +77,8 @@ ProjectFolderCard::ProjectFolderCard(AppState &state, QWidget *parent) : QWidget
     noFolderColumn->addWidget(explanation);
     auto *buttons = new QWidget(m_noFolder);
     auto *buttonRow = row(buttons);
-    auto *choose = button(QuietButtonStyle(false), u"Elegir mi carpeta…"_s, u"El proyecto ya está en este ordenador"_s,
-                          buttons);
+    auto *choose
+        = button(QuietButtonStyle(false), u"Elegir mi carpeta…"_s, u"El proyecto ya está en este ordenador"_s, buttons);
     choose->setObjectName(u"chooseFolder"_s);
     connect(choose, &StyledButton::clicked, this, [this] { m_state.project().chooseProjectFolder(); });
     buttonRow->addWidget(choose);
@@ -110,8 +110,8 @@ ProjectFolderCard::ProjectFolderCard(AppState &state, QWidget *parent) : QWidget
             redraw();
     });
     folderRow->addWidget(m_path, 1);
-    auto *open = button(LinkButtonStyle(), u"Abrir carpeta"_s,
-                        u"Ver la carpeta en el gestor de archivos"_s, m_folderRow);
+    auto *open
+        = button(LinkButtonStyle(), u"Abrir carpeta"_s, u"Ver la carpeta en el gestor de archivos"_s, m_folderRow);
     open->setObjectName(u"openFolder"_s);
     connect(open, &StyledButton::clicked, this, [this] { m_state.project().openProjectFolder(); });
     folderRow->addWidget(open);
@@ -135,9 +135,9 @@ ProjectFolderCard::ProjectFolderCard(AppState &state, QWidget *parent) : QWidget
     m_status->setObjectName(u"projectStatus"_s);
     m_status->setWordWrap(true);
     statusRow->addWidget(m_status, 1);
-    m_sync = button(QuietButtonStyle(false), u"Sincronizar con GitHub"_s,
-                    u"Traer a tu carpeta lo que hay nuevo en GitHub (lo fusionado, también lo de Tavorn)"_s,
-                    m_statusRow);
+    m_sync
+        = button(QuietButtonStyle(false), u"Sincronizar con GitHub"_s,
+                 u"Traer a tu carpeta lo que hay nuevo en GitHub (lo fusionado, también lo de Tavorn)"_s, m_statusRow);
     m_sync->setObjectName(u"syncProject"_s);
     connect(m_sync, &StyledButton::clicked, this, [this] {
         AppState &state = m_state;
@@ -152,8 +152,8 @@ ProjectFolderCard::ProjectFolderCard(AppState &state, QWidget *parent) : QWidget
     column->addWidget(m_error);
 
     ProjectState &project = state.project();
-    for (auto signal : {&ProjectState::projectChanged, &ProjectState::projectWorkingChanged,
-                        &ProjectState::projectErrorChanged})
+    for (auto signal :
+         {&ProjectState::projectChanged, &ProjectState::projectWorkingChanged, &ProjectState::projectErrorChanged})
         connect(&project, signal, this, &ProjectFolderCard::redraw);
     connect(&state.pm(), &PMState::repoFolderChanged, this, &ProjectFolderCard::redraw);
     connect(&state, &AppState::storeProductsChanged, this, &ProjectFolderCard::redraw);

@@ -15,9 +15,9 @@ constexpr qint64 manifestLimit = 1'999'999;
 
 QStringList manifests(const QDir &folder)
 {
-    QStringList paths{u"package.json"_s,     u"Podfile"_s,        u"Package.swift"_s, u"app/build.gradle"_s,
+    QStringList paths{u"package.json"_s,         u"Podfile"_s,          u"Package.swift"_s,  u"app/build.gradle"_s,
                       u"app/build.gradle.kts"_s, u"requirements.txt"_s, u"pyproject.toml"_s, u"app.json"_s,
-                      u"app.config.js"_s,    u"app.config.ts"_s};
+                      u"app.config.js"_s,        u"app.config.ts"_s};
     // One level of a monorepo: each top-level package's own manifest.
     for (const QString &entry : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
         if (entry != u"node_modules"_s)
@@ -68,7 +68,8 @@ QSet<Service> ProjectState::detectServices(const QString &folder)
         found.insert(Service::github);
     if (exists(u"vercel.json"_s) || exists(u".vercel"_s) || has({u"\"@vercel/"}))
         found.insert(Service::vercel);
-    if (exists(u"supabase/config.toml"_s) || has({u"@supabase/", u"supabase-swift", u"supabase_flutter", u"supabase=="}))
+    if (exists(u"supabase/config.toml"_s)
+        || has({u"@supabase/", u"supabase-swift", u"supabase_flutter", u"supabase=="}))
         found.insert(Service::supabase);
     if (has({u"posthog"}))
         found.insert(Service::posthog);
@@ -80,8 +81,8 @@ QSet<Service> ProjectState::detectServices(const QString &folder)
         found.insert(Service::polar);
     if (exists(u"eas.json"_s) || has({u"\"expo\""}))
         found.insert(Service::expo);
-    const QStringList projects = dir.entryList({u"*.xcodeproj"_s, u"*.xcworkspace"_s},
-                                               QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList projects
+        = dir.entryList({u"*.xcodeproj"_s, u"*.xcworkspace"_s}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     if (!projects.isEmpty() || exists(u"fastlane"_s) || exists(u"ios"_s))
         found.insert(Service::appstore);
     if (has({u"applicationid"}) || exists(u"android"_s))

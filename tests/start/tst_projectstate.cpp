@@ -108,7 +108,8 @@ private Q_SLOTS:
         QCOMPARE(project.project().project()->behind, 0);
         QVERIFY(!project.project().projectError());
         QVERIFY(!project.project().projectWorking());
-        QCOMPARE(ProjectFolderCardModel::statusLineOf(*project.project().project()), u"Rama main · al día con GitHub"_s);
+        QCOMPARE(ProjectFolderCardModel::statusLineOf(*project.project().project()),
+                 u"Rama main · al día con GitHub"_s);
     }
 
     void readsWhatItCanOfOtherFolders_data()
@@ -288,8 +289,8 @@ private Q_SLOTS:
             << QStringList{u"node_modules/package.json={\"expo\": \"1\", \"posthog-js\": \"1\"}"_s,
                            u".github/package.json={\"posthog-js\": \"1\"}"_s}
             << QStringList();
-        QTest::newRow("monorepo package") << QStringList{u"web/package.json={\"posthog-js\": \"1\"}"_s}
-                                          << QStringList{u"posthog"_s};
+        QTest::newRow("monorepo package")
+            << QStringList{u"web/package.json={\"posthog-js\": \"1\"}"_s} << QStringList{u"posthog"_s};
         QTest::newRow("gradle") << QStringList{u"app/build.gradle.kts=applicationId = \"es.ana\""_s}
                                 << QStringList{u"googleplay"_s};
     }
