@@ -7,6 +7,7 @@
 #include "platform/Uuid.h"
 #include "services/connections/ConnectionsState.h"
 #include "services/production/ProductionState.h"
+#include "start/ProjectState.h"
 
 #include <QPointer>
 
@@ -124,6 +125,7 @@ QCoro::Task<void> AppState::endSession(bool force, bool eraseLocalCopy)
     github().forgetSession();
     design().setDesign({});
     production().setProduction({});
+    project().forget();
     setStore(nullptr);
     m_flushers.clear();
     setSelectedProductID(std::nullopt);

@@ -108,6 +108,13 @@ std::optional<QString> ProjectState::projectFolder() const
     return folder;
 }
 
+void ProjectState::forget()
+{
+    setProject(std::nullopt);
+    setProjectWorking(std::nullopt);
+    setProjectError(std::nullopt);
+}
+
 void ProjectState::chooseProjectFolder()
 {
     const std::optional<QUuid> productID = m_state.selectedProductID();

@@ -39,6 +39,9 @@ public:
     // The selected product's remembered folder while something is there.
     std::optional<QString> projectFolder() const;
 
+    // Signing out: nothing of the user's folder stays on screen.
+    void forget();
+
     void chooseProjectFolder();
     void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
     // Shows the project folder in the file manager.

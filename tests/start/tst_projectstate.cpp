@@ -167,6 +167,16 @@ private Q_SLOTS:
         QVERIFY(!project.refreshed());
     }
 
+    void signingOutForgetsTheFolderState()
+    {
+        ProjectFixture project;
+        project.project().setProject(ProjectStatus{u"main"_s, 1, 0, 0, {}});
+        project.project().setProjectError(u"No he podido bajar ana/tienda: falló"_s);
+        test::blockingWait(project.fixture.state.signOut(true));
+        QVERIFY(!project.project().project());
+        QVERIFY(!project.project().projectError());
+    }
+
     void clonesIntoAFreeFolder_data()
     {
         QTest::addColumn<QString>("name");
