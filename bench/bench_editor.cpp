@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 namespace {
@@ -52,7 +54,7 @@ print("hola")
 
 ---
 
-)"_qs;
+)"_s;
     QString text;
     qsizetype size = 0;
     for (int i = 0; size < bytes; ++i) {
@@ -126,7 +128,7 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
         QList<double> keys;
         for (int i = 0; i < 31; ++i) {
-            keys.append(milliseconds([&] { sendKey(&view, Qt::Key_A, u"a"_qs); }));
+            keys.append(milliseconds([&] { sendKey(&view, Qt::Key_A, u"a"_s); }));
             keys.append(milliseconds([&] { sendKey(&view, Qt::Key_Backspace, QString()); }));
         }
         std::printf("editor_keystroke_%s: %.2f ms\n", name, median(keys));
@@ -144,7 +146,7 @@ int main(int argc, char *argv[])
             QCoreApplication::processEvents();
             QList<double> plainKeys;
             for (int i = 0; i < 31; ++i) {
-                plainKeys.append(milliseconds([&] { sendKey(&plain, Qt::Key_A, u"a"_qs); }));
+                plainKeys.append(milliseconds([&] { sendKey(&plain, Qt::Key_A, u"a"_s); }));
                 plainKeys.append(milliseconds([&] { sendKey(&plain, Qt::Key_Backspace, QString()); }));
             }
             std::printf("plain_keystroke_%s: %.2f ms\n", name, median(plainKeys));
@@ -163,11 +165,11 @@ int main(int argc, char *argv[])
         return median(times);
     };
     const double ordinary = styleLine(
-        u"Una línea corriente con **negrita** y *cursiva*. "_qs.repeated(lineLength / 50 + 1).left(lineLength));
+        u"Una línea corriente con **negrita** y *cursiva*. "_s.repeated(lineLength / 50 + 1).left(lineLength));
     std::printf("editor_style_ordinary_line_300k: %.1f ms\n", ordinary);
     std::printf("editor_style_linear_budget_300k: %.1f ms\n", 4 * ordinary + 50);
     for (const auto &[name, unit] : QList<std::pair<const char *, QString>>{
-             {"emphasis", u"*a "_qs}, {"strong", u"**a "_qs}, {"links", u"[a](b"_qs}}) {
+             {"emphasis", u"*a "_s}, {"strong", u"**a "_s}, {"links", u"[a](b"_s}}) {
         const QString line = unit.repeated(lineLength / unit.size() + 1).left(lineLength);
         std::printf("editor_style_%s_openers_line_300k: %.1f ms\n", name, styleLine(line));
     }

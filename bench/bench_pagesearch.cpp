@@ -24,11 +24,11 @@ namespace {
 
 QList<PageSummary> samplePages(int count)
 {
-    const QStringList words = {u"Pagos"_qs,          u"Cuenta"_qs,   u"Registro"_qs,    u"Notificaciones"_qs,
-                               u"Búsqueda"_qs,       u"Diseño"_qs,   u"Exportación"_qs, u"Facturación"_qs,
-                               u"Equipo"_qs,         u"Permisos"_qs, u"Integración"_qs, u"Informe"_qs,
-                               u"Sincronización"_qs, u"Móvil"_qs,    u"Privacidad"_qs,  u"Suscripción"_qs};
-    const QStringList areas = {u"Pagos"_qs, u"Cuenta"_qs, u"Crecimiento"_qs, u"Research"_qs, u"Bocetos"_qs};
+    const QStringList words
+        = {u"Pagos"_s,          u"Cuenta"_s,      u"Registro"_s,   u"Notificaciones"_s, u"Búsqueda"_s,    u"Diseño"_s,
+           u"Exportación"_s,    u"Facturación"_s, u"Equipo"_s,     u"Permisos"_s,       u"Integración"_s, u"Informe"_s,
+           u"Sincronización"_s, u"Móvil"_s,       u"Privacidad"_s, u"Suscripción"_s};
+    const QStringList areas = {u"Pagos"_s, u"Cuenta"_s, u"Crecimiento"_s, u"Research"_s, u"Bocetos"_s};
     QRandomGenerator random(7);
     const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
     QList<PageSummary> pages;
@@ -74,7 +74,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QList<PageSummary> pages = samplePages(10'000);
-    const QString typed = u"factura"_qs;
+    const QString typed = u"factura"_s;
 
     // Every prefix of the typed query, as each keystroke leaves it.
     double worstFilter = 0;
@@ -88,7 +88,7 @@ int main(int argc, char *argv[])
     }
     std::printf("pagesearch_filter_10000_worst_keystroke: %.3f ms\n", worstFilter);
     std::printf("pagesearch_filter_10000_code_query: %.3f ms\n",
-                medianMs(21, [&] { (void)PageSearchModel::results(pages, u"s-120"_qs); }));
+                medianMs(21, [&] { (void)PageSearchModel::results(pages, u"s-120"_s); }));
     std::printf("pagesearch_filter_10000_empty_query: %.3f ms\n",
                 medianMs(21, [&] { (void)PageSearchModel::results(pages, QString()); }));
 
@@ -96,7 +96,7 @@ int main(int argc, char *argv[])
         return 0;
     // The palette itself: one typed character, filtered and the list redrawn.
     PageSearch palette(
-        u"Ir a una página"_qs, pages, [](const PageSummary &) {}, [] {});
+        u"Ir a una página"_s, pages, [](const PageSummary &) {}, [] {});
     palette.show();
     QApplication::processEvents();
     std::vector<double> keystrokes;

@@ -11,8 +11,10 @@
 #include <optional>
 
 namespace tavorn {
+
+using namespace Qt::StringLiterals;
 class Configuration;
-}
+} // namespace tavorn
 
 namespace tavorn::ClaudeCode {
 
@@ -84,6 +86,6 @@ bool openTerminalLogin(const QString &path, const Setup &setup = {});
 // The script's four lines: "#!/bin/sh", "clear", the Spanish hint and the
 // program's path quoted for the shell.
 QByteArray loginScript(const QString &path);
-inline const QString loginScriptName = QStringLiteral("tavorn-entrar-claude.command");
+inline const QString loginScriptName = u"tavorn-entrar-claude.command"_s;
 
 } // namespace tavorn::ClaudeCode

@@ -4,6 +4,8 @@
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 class AppState;
 class AppWindow;
 
@@ -20,9 +22,9 @@ public:
 
     void restoreSelection();
 
-    static inline const QString geometryKey = QStringLiteral("window.geometry");
-    static inline const QString productKey = QStringLiteral("restore.productID");
-    static inline const QString pageKey = QStringLiteral("restore.pageID");
+    static inline const QString geometryKey = u"window.geometry"_s;
+    static inline const QString productKey = u"restore.productID"_s;
+    static inline const QString pageKey = u"restore.pageID"_s;
 
 private:
     void saveGeometry();

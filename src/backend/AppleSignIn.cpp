@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QStringDecoder>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::AppleSignIn {
 
 std::optional<QJsonValue> entitlement(const QString &)
@@ -15,7 +17,7 @@ std::optional<QJsonValue> entitlement(const QString &)
 
 bool isAvailable()
 {
-    return isAvailable(entitlement(u"com.apple.developer.applesignin"_qs));
+    return isAvailable(entitlement(u"com.apple.developer.applesignin"_s));
 }
 
 bool isAvailable(const std::optional<QJsonValue> &entitlementValue)

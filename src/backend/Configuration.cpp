@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -44,7 +46,7 @@ const Configuration &Configuration::main()
 
 QString Configuration::filePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/Tavorn/config.json"_qs;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/Tavorn/config.json"_s;
 }
 
 Configuration Configuration::read(const QString &filePath)

@@ -1,5 +1,7 @@
 #include "backend/ImageType.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 std::optional<ImageType> ImageType::sniff(const QByteArray &bytes)
@@ -47,15 +49,15 @@ QString ImageType::contentType() const
 {
     switch (m_value) {
     case png:
-        return u"image/png"_qs;
+        return u"image/png"_s;
     case jpeg:
-        return u"image/jpeg"_qs;
+        return u"image/jpeg"_s;
     case gif:
-        return u"image/gif"_qs;
+        return u"image/gif"_s;
     case webp:
         break;
     }
-    return u"image/webp"_qs;
+    return u"image/webp"_s;
 }
 
 } // namespace tavorn

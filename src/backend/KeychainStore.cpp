@@ -3,11 +3,13 @@
 #include "backend/TestBuild.h"
 #include "platform/SecretServiceKeychain.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::KeychainStore {
 
 QString serviceName(bool testBuild)
 {
-    return testBuild ? bundleIdentifier + u".pruebas"_qs : bundleIdentifier;
+    return testBuild ? bundleIdentifier + u".pruebas"_s : bundleIdentifier;
 }
 
 const QString &service()

@@ -11,11 +11,13 @@
 #include <QJsonDocument>
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
 
-const QString sessionAccount = u"session"_qs;
+const QString sessionAccount = u"session"_s;
 constexpr auto tokenMargin = std::chrono::seconds(60);
 constexpr int refusalsThatEndASession = 3;
 
@@ -34,8 +36,8 @@ bool refusesRefreshToken(const SupabaseError &error)
     if (!isLastingRefusal(error))
         return false;
     static const QSet<QString> codes = {
-        u"invalid_grant"_qs,     u"refresh_token_not_found"_qs, u"refresh_token_already_used"_qs,
-        u"session_not_found"_qs, u"session_expired"_qs,         u"user_not_found"_qs,
+        u"invalid_grant"_s,     u"refresh_token_not_found"_s, u"refresh_token_already_used"_s,
+        u"session_not_found"_s, u"session_expired"_s,         u"user_not_found"_s,
     };
     if (error.code() && codes.contains(*error.code()))
         return true;
@@ -50,7 +52,7 @@ QJsonValue parseAnyJson(const QByteArray &body)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson("[" + body + "]", &error);
     if (error.error != QJsonParseError::NoError || document.array().size() != 1)
-        throw Json::DecodeError(u"la respuesta no es JSON"_qs);
+        throw Json::DecodeError(u"la respuesta no es JSON"_s);
     return document.array().first();
 }
 
@@ -110,12 +112,12 @@ QUrl SupabaseClient::restURL(const QUrl &base, const QString &table, const Query
     QueryString::Items items;
     for (auto it = query.constBegin(); it != query.constEnd(); ++it)
         items.append({it.key(), it.value()});
-    return QueryString::withQuery(QueryString::appendingPath(base, {u"rest"_qs, u"v1"_qs, table}), items);
+    return QueryString::withQuery(QueryString::appendingPath(base, {u"rest"_s, u"v1"_s, table}), items);
 }
 
 QUrl SupabaseClient::authURL(const QString &endpoint, const QList<std::pair<QString, QString>> &query) const
 {
-    return QueryString::withQuery(QueryString::appendingPath(m_baseURL, {u"auth"_qs, u"v1"_qs, endpoint}), query);
+    return QueryString::withQuery(QueryString::appendingPath(m_baseURL, {u"auth"_s, u"v1"_s, endpoint}), query);
 }
 
 QCoro::Task<QByteArray> SupabaseClient::send(QUrl url, QByteArray method, std::optional<QByteArray> body,
@@ -192,8 +194,8 @@ QCoro::Task<QString> SupabaseClient::validAccessToken()
 QCoro::Task<Session> SupabaseClient::refresh(Session session)
 {
     QPointer self(this);
-    const QUrl url = authURL(u"token"_qs, {{u"grant_type"_qs, u"refresh_token"_qs}});
-    const QJsonObject body{{u"refresh_token"_qs, session.refreshToken}};
+    const QUrl url = authURL(u"token"_s, {{u"grant_type"_s, u"refresh_token"_s}});
+    const QJsonObject body{{u"refresh_token"_s, session.refreshToken}};
     try {
         const QByteArray answer = co_await sendJson(url, "POST", body, false);
         if (!self)
@@ -245,7 +247,7 @@ QCoro::Task<QJsonObject> SupabaseClient::insert(QString table, QJsonObject value
                                                 CancellationToken cancel)
 {
     const Headers headers{{"Prefer", "return=representation"}, {"Accept", "application/vnd.pgrst.object+json"}};
-    const QUrl url = restURL(m_baseURL, table, {{u"select"_qs, select}});
+    const QUrl url = restURL(m_baseURL, table, {{u"select"_s, select}});
     const QByteArray body = co_await sendJson(url, "POST", std::move(values), true, headers, std::move(cancel));
     co_return Json::parseObject(body);
 }
@@ -253,7 +255,7 @@ QCoro::Task<QJsonObject> SupabaseClient::insert(QString table, QJsonObject value
 QCoro::Task<void> SupabaseClient::update(QString table, QUuid id, QJsonObject values, CancellationToken cancel)
 {
     const Headers headers{{"Prefer", "return=minimal"}};
-    const QUrl url = restURL(m_baseURL, table, {{u"id"_qs, u"eq."_qs + Uuid::lower(id)}});
+    const QUrl url = restURL(m_baseURL, table, {{u"id"_s, u"eq."_s + Uuid::lower(id)}});
     co_await sendJson(url, "PATCH", std::move(values), true, headers, std::move(cancel));
 }
 
@@ -265,7 +267,7 @@ QCoro::Task<void> SupabaseClient::remove(QString table, Query where, Cancellatio
 QCoro::Task<QJsonValue> SupabaseClient::rpc(QString function, QJsonObject params, CancellationToken cancel)
 {
     const Headers headers{{"Accept", "application/vnd.pgrst.object+json"}};
-    const QUrl url = QueryString::appendingPath(m_baseURL, {u"rest"_qs, u"v1"_qs, u"rpc"_qs, function});
+    const QUrl url = QueryString::appendingPath(m_baseURL, {u"rest"_s, u"v1"_s, u"rpc"_s, function});
     const QByteArray body = co_await sendJson(url, "POST", std::move(params), true, headers, std::move(cancel));
     co_return parseAnyJson(body);
 }

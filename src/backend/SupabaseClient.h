@@ -22,6 +22,8 @@
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 class HttpClient;
 
 struct SupabaseClientOptions
@@ -66,7 +68,7 @@ public:
 
     // Rows. Parameters are taken by value: they live in the coroutine.
     QCoro::Task<QJsonArray> select(QString table, Query query = {}, CancellationToken cancel = {});
-    QCoro::Task<QJsonObject> insert(QString table, QJsonObject values, QString select = u"*"_qs,
+    QCoro::Task<QJsonObject> insert(QString table, QJsonObject values, QString select = u"*"_s,
                                     CancellationToken cancel = {});
     QCoro::Task<void> update(QString table, QUuid id, QJsonObject values, CancellationToken cancel = {});
     QCoro::Task<void> remove(QString table, Query where, CancellationToken cancel = {});

@@ -12,12 +12,14 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
 
-const QString verifierAccount = u"pkce-verifier"_qs;
-const QString callbackAddress = u"tavorn://auth-callback"_qs;
+const QString verifierAccount = u"pkce-verifier"_s;
+const QString callbackAddress = u"tavorn://auth-callback"_s;
 
 QString base64Url(const QByteArray &bytes)
 {
@@ -96,7 +98,7 @@ QString SupabaseClient::redirectURL(bool testBuild, const Configuration &configu
         return callbackAddress;
     while (site.endsWith(u'/'))
         site.chop(1);
-    return site + u"/entrar"_qs;
+    return site + u"/entrar"_s;
 }
 
 QString SupabaseClient::newStoredVerifier()
@@ -109,12 +111,12 @@ QString SupabaseClient::newStoredVerifier()
 QCoro::Task<void> SupabaseClient::sendMagicLink(QString email)
 {
     const QString challenge = codeChallenge(newStoredVerifier());
-    const QUrl url = authURL(u"otp"_qs, {{u"redirect_to"_qs, redirectURL()}});
+    const QUrl url = authURL(u"otp"_s, {{u"redirect_to"_s, redirectURL()}});
     const QJsonObject body{
-        {u"email"_qs, email},
-        {u"create_user"_qs, true},
-        {u"code_challenge"_qs, challenge},
-        {u"code_challenge_method"_qs, u"s256"_qs},
+        {u"email"_s, email},
+        {u"create_user"_s, true},
+        {u"code_challenge"_s, challenge},
+        {u"code_challenge_method"_s, u"s256"_s},
     };
     co_await sendJson(url, "POST", body, false);
 }
@@ -122,8 +124,8 @@ QCoro::Task<void> SupabaseClient::sendMagicLink(QString email)
 QCoro::Task<void> SupabaseClient::verifyEmailCode(QString email, QString code)
 {
     QPointer self(this);
-    const QJsonObject body{{u"type"_qs, u"email"_qs}, {u"email"_qs, email}, {u"token"_qs, code}};
-    const QByteArray answer = co_await sendJson(authURL(u"verify"_qs), "POST", body, false);
+    const QJsonObject body{{u"type"_s, u"email"_s}, {u"email"_s, email}, {u"token"_s, code}};
+    const QByteArray answer = co_await sendJson(authURL(u"verify"_s), "POST", body, false);
     if (!self)
         throw NetworkError(NetworkError::Code::cancelled);
     m_keychain.remove(verifierAccount);
@@ -135,27 +137,27 @@ QCoro::Task<void> SupabaseClient::completeSignIn(QUrl callback)
     QPointer self(this);
     const QList<CallbackItem> items = callbackItems(callback);
 
-    if (const CallbackItem *error = firstNamed(items, u"error_description"_qs);
+    if (const CallbackItem *error = firstNamed(items, u"error_description"_s);
         error && error->value && !error->value->isEmpty()) {
         const QString text = QString(*error->value).replace(u'+', u' ');
         if (text.startsWith(u"Unable to exchange external code"))
             throw SupabaseError::http(
-                400, u"oauth_exchange"_qs,
-                u"No se pudo terminar de entrar con el proveedor. Inténtalo otra vez en un momento."_qs);
+                400, u"oauth_exchange"_s,
+                u"No se pudo terminar de entrar con el proveedor. Inténtalo otra vez en un momento."_s);
         throw SupabaseError::http(400, std::nullopt, text);
     }
 
-    const CallbackItem *code = firstNamed(items, u"code"_qs);
+    const CallbackItem *code = firstNamed(items, u"code"_s);
     if (!code || !code->value || code->value->isEmpty())
-        throw SupabaseError::http(400, std::nullopt, u"El enlace no es válido."_qs);
+        throw SupabaseError::http(400, std::nullopt, u"El enlace no es válido."_s);
 
     const std::optional<QByteArray> stored = m_keychain.load(verifierAccount);
     const std::optional<QString> verifier = stored ? utf8Text(*stored) : std::nullopt;
     if (!verifier || verifier->isEmpty())
-        throw SupabaseError::http(400, std::nullopt, u"Pide el enlace desde esta app y ábrelo en este ordenador."_qs);
+        throw SupabaseError::http(400, std::nullopt, u"Pide el enlace desde esta app y ábrelo en este ordenador."_s);
 
-    const QJsonObject body{{u"auth_code"_qs, *code->value}, {u"code_verifier"_qs, *verifier}};
-    const QUrl url = authURL(u"token"_qs, {{u"grant_type"_qs, u"pkce"_qs}});
+    const QJsonObject body{{u"auth_code"_s, *code->value}, {u"code_verifier"_s, *verifier}};
+    const QUrl url = authURL(u"token"_s, {{u"grant_type"_s, u"pkce"_s}});
     const QByteArray answer = co_await sendJson(url, "POST", body, false);
     if (!self)
         throw NetworkError(NetworkError::Code::cancelled);
@@ -166,8 +168,8 @@ QCoro::Task<void> SupabaseClient::completeSignIn(QUrl callback)
 QCoro::Task<void> SupabaseClient::signInWithApple(QString idToken, QString nonce)
 {
     QPointer self(this);
-    const QJsonObject body{{u"provider"_qs, u"apple"_qs}, {u"id_token"_qs, idToken}, {u"nonce"_qs, nonce}};
-    const QUrl url = authURL(u"token"_qs, {{u"grant_type"_qs, u"id_token"_qs}});
+    const QJsonObject body{{u"provider"_s, u"apple"_s}, {u"id_token"_s, idToken}, {u"nonce"_s, nonce}};
+    const QUrl url = authURL(u"token"_s, {{u"grant_type"_s, u"id_token"_s}});
     const QByteArray answer = co_await sendJson(url, "POST", body, false);
     if (!self)
         throw NetworkError(NetworkError::Code::cancelled);
@@ -177,8 +179,8 @@ QCoro::Task<void> SupabaseClient::signInWithApple(QString idToken, QString nonce
 QCoro::Task<void> SupabaseClient::signIn(QString email, QString password)
 {
     QPointer self(this);
-    const QJsonObject body{{u"email"_qs, email}, {u"password"_qs, password}};
-    const QUrl url = authURL(u"token"_qs, {{u"grant_type"_qs, u"password"_qs}});
+    const QJsonObject body{{u"email"_s, email}, {u"password"_s, password}};
+    const QUrl url = authURL(u"token"_s, {{u"grant_type"_s, u"password"_s}});
     bool wrongCredentials = false;
     try {
         const QByteArray answer = co_await sendJson(url, "POST", body, false);
@@ -186,22 +188,22 @@ QCoro::Task<void> SupabaseClient::signIn(QString email, QString password)
             throw NetworkError(NetworkError::Code::cancelled);
         store(answer);
     } catch (const SupabaseError &error) {
-        if (!error.isHttp(400) || error.code() != u"invalid_credentials"_qs)
+        if (!error.isHttp(400) || error.code() != u"invalid_credentials"_s)
             throw;
         wrongCredentials = true;
     }
     if (wrongCredentials)
-        throw SupabaseError::http(400, u"invalid_credentials"_qs, u"Correo o contraseña incorrectos."_qs);
+        throw SupabaseError::http(400, u"invalid_credentials"_s, u"Correo o contraseña incorrectos."_s);
 }
 
 QCoro::Task<bool> SupabaseClient::signUp(QString email, QString password)
 {
     QPointer self(this);
-    const QJsonObject body{{u"email"_qs, email}, {u"password"_qs, password}};
+    const QJsonObject body{{u"email"_s, email}, {u"password"_s, password}};
     QByteArray answer;
     std::optional<QString> refusal;
     try {
-        answer = co_await sendJson(authURL(u"signup"_qs), "POST", body, false);
+        answer = co_await sendJson(authURL(u"signup"_s), "POST", body, false);
     } catch (const SupabaseError &error) {
         if (error.kind() != SupabaseError::Case::http || !error.code())
             throw;
@@ -210,10 +212,10 @@ QCoro::Task<bool> SupabaseClient::signUp(QString email, QString password)
             throw;
     }
     if (refusal == u"weak_password")
-        throw SupabaseError::http(422, refusal, u"La contraseña es demasiado corta: usa al menos 8 caracteres."_qs);
+        throw SupabaseError::http(422, refusal, u"La contraseña es demasiado corta: usa al menos 8 caracteres."_s);
     if (refusal)
         throw SupabaseError::http(422, refusal,
-                                  u"Ya hay una cuenta con ese correo. Entra con tu contraseña o con GitHub."_qs);
+                                  u"Ya hay una cuenta con ese correo. Entra con tu contraseña o con GitHub."_s);
     if (!self)
         throw NetworkError(NetworkError::Code::cancelled);
 
@@ -227,12 +229,12 @@ QCoro::Task<bool> SupabaseClient::signUp(QString email, QString password)
 QUrl SupabaseClient::oauthURL(const QString &provider)
 {
     const QString challenge = codeChallenge(newStoredVerifier());
-    return authURL(u"authorize"_qs,
+    return authURL(u"authorize"_s,
                    {
-                       {u"provider"_qs, provider},
-                       {u"redirect_to"_qs, redirectURL()},
-                       {u"code_challenge"_qs, challenge},
-                       {u"code_challenge_method"_qs, u"s256"_qs},
+                       {u"provider"_s, provider},
+                       {u"redirect_to"_s, redirectURL()},
+                       {u"code_challenge"_s, challenge},
+                       {u"code_challenge_method"_s, u"s256"_s},
                    });
 }
 
@@ -240,8 +242,8 @@ QCoro::Task<QSet<QString>> SupabaseClient::enabledProviders()
 {
     QSet<QString> providers;
     try {
-        const QByteArray answer = co_await sendJson(authURL(u"settings"_qs), "GET", std::nullopt, false);
-        const QJsonObject external = Json::required<QJsonObject>(Json::parseObject(answer), u"external"_qs);
+        const QByteArray answer = co_await sendJson(authURL(u"settings"_s), "GET", std::nullopt, false);
+        const QJsonObject external = Json::required<QJsonObject>(Json::parseObject(answer), u"external"_s);
         for (auto it = external.constBegin(); it != external.constEnd(); ++it) {
             if ((it->isBool() && it->toBool()) || (it->isDouble() && it->toDouble() == 1.0))
                 providers.insert(it.key());
@@ -257,7 +259,7 @@ QCoro::Task<void> SupabaseClient::signOut()
     QPointer self(this);
     if (m_session) {
         try {
-            co_await sendJson(authURL(u"logout"_qs), "POST", std::nullopt, true);
+            co_await sendJson(authURL(u"logout"_s), "POST", std::nullopt, true);
         } catch (...) {
             // Signed out here whatever the backend says.
         }

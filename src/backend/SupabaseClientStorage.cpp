@@ -4,6 +4,8 @@
 #include "backend/SupabaseClient.h"
 #include "backend/SupabaseError.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -45,8 +47,8 @@ bool isAcceptedImage(const QByteArray &data, const QString &contentType, const Q
 QUrl SupabaseClient::publicURL(const QString &bucket, const QString &path) const
 {
     return QueryString::appendingPath(m_baseURL,
-                                      QStringList{u"storage"_qs, u"v1"_qs, u"object"_qs, u"public"_qs}
-                                          + QStringList{bucket} + path.split(u'/'));
+                                      QStringList{u"storage"_s, u"v1"_s, u"object"_s, u"public"_s} + QStringList{bucket}
+                                          + path.split(u'/'));
 }
 
 QCoro::Task<QUrl> SupabaseClient::upload(QString bucket, QString path, QByteArray data, QString contentType,
@@ -54,12 +56,11 @@ QCoro::Task<QUrl> SupabaseClient::upload(QString bucket, QString path, QByteArra
 {
     const QStringList segments = objectSegments(bucket, path);
     if (segments.isEmpty())
-        throw SupabaseError::http(400, std::nullopt, u"El nombre del archivo no es válido."_qs);
+        throw SupabaseError::http(400, std::nullopt, u"El nombre del archivo no es válido."_s);
     if (!isAcceptedImage(data, contentType, segments.last()))
-        throw SupabaseError::http(400, std::nullopt, u"Solo se pueden subir imágenes PNG, JPEG, GIF o WebP."_qs);
+        throw SupabaseError::http(400, std::nullopt, u"Solo se pueden subir imágenes PNG, JPEG, GIF o WebP."_s);
 
-    const QUrl url
-        = QueryString::appendingPath(m_baseURL, QStringList{u"storage"_qs, u"v1"_qs, u"object"_qs} + segments);
+    const QUrl url = QueryString::appendingPath(m_baseURL, QStringList{u"storage"_s, u"v1"_s, u"object"_s} + segments);
     co_await send(url, "POST", std::move(data), contentType.toUtf8(), true, {}, false, std::move(cancel));
     co_return publicURL(bucket, path);
 }

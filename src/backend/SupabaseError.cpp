@@ -18,12 +18,12 @@ SupabaseError SupabaseError::http(int status, std::optional<QString> code, QStri
 
 SupabaseError SupabaseError::notConfigured()
 {
-    return SupabaseError(Case::notConfigured, 0, std::nullopt, u"Falta configurar Supabase en la app."_qs);
+    return SupabaseError(Case::notConfigured, 0, std::nullopt, u"Falta configurar Supabase en la app."_s);
 }
 
 SupabaseError SupabaseError::notSignedIn()
 {
-    return SupabaseError(Case::notSignedIn, 0, std::nullopt, u"Tu sesión ha caducado. Vuelve a entrar."_qs);
+    return SupabaseError(Case::notSignedIn, 0, std::nullopt, u"Tu sesión ha caducado. Vuelve a entrar."_s);
 }
 
 SupabaseError SupabaseError::fromAnswer(int status, const QByteArray &body)

@@ -1,5 +1,7 @@
 #include "backend/TestBuild.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::TestBuild {
 
 bool isActive()
@@ -11,7 +13,7 @@ bool isActive()
 bool isActive(const Configuration &configuration)
 {
     const QString address = configuration.string(Configuration::supabaseURLKey).value_or(QString());
-    return address.contains(u"127.0.0.1"_qs) || address.contains(u"localhost"_qs);
+    return address.contains(u"127.0.0.1"_s) || address.contains(u"localhost"_s);
 }
 
 } // namespace tavorn::TestBuild

@@ -25,6 +25,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -47,8 +49,8 @@ QWidget *pillContent(const QList<QWidget *> &items, QWidget *parent)
 
 QString reviewHelp(const QString &agent)
 {
-    return u"La ha escrito "_qs + agent
-        + u" por el MCP. Revísala: al editarla o marcarla como revisada, la marca se quita"_qs;
+    return u"La ha escrito "_s + agent
+        + u" por el MCP. Revísala: al editarla o marcarla como revisada, la marca se quita"_s;
 }
 
 } // namespace
@@ -77,8 +79,8 @@ DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditor
     column->addLayout(m_pillRow);
 
     m_title = new QPlainTextEdit(inner);
-    m_title->setPlaceholderText(u"Sin título"_qs);
-    m_title->setAccessibleName(u"Título de la página"_qs);
+    m_title->setPlaceholderText(u"Sin título"_s);
+    m_title->setAccessibleName(u"Título de la página"_s);
     m_title->setFrameShape(QFrame::NoFrame);
     m_title->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_title->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -135,7 +137,7 @@ DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditor
     suggestions->setContentsMargins(0, 0, 0, 0);
     suggestions->setSpacing(10);
     auto *prompt
-        = EditorWidgets::label(u"Escribe, pulsa «/» o empieza con un módulo:"_qs, Theme::textFaint, 13, m_suggestions);
+        = EditorWidgets::label(u"Escribe, pulsa «/» o empieza con un módulo:"_s, Theme::textFaint, 13, m_suggestions);
     prompt->setAttribute(Qt::WA_TransparentForMouseEvents);
     suggestions->addWidget(prompt);
     m_chips = new QHBoxLayout;
@@ -194,9 +196,9 @@ void DocumentColumn::fillAreaMenu(QMenu &menu)
         connect(menu.addAction(area), &QAction::triggered, this, [this, area, id] { m_state.setArea(area, id); });
     if (!areas.isEmpty())
         menu.addSeparator();
-    connect(menu.addAction(u"Nueva área…"_qs), &QAction::triggered, this, &DocumentColumn::askForNewArea);
+    connect(menu.addAction(u"Nueva área…"_s), &QAction::triggered, this, &DocumentColumn::askForNewArea);
     if (m_page.area) {
-        connect(menu.addAction(u"Quitar el área"_qs), &QAction::triggered, this,
+        connect(menu.addAction(u"Quitar el área"_s), &QAction::triggered, this,
                 [this, id] { m_state.setArea(std::nullopt, id); });
     }
 }
@@ -204,7 +206,7 @@ void DocumentColumn::fillAreaMenu(QMenu &menu)
 void DocumentColumn::fillReviewMenu(QMenu &menu)
 {
     const QUuid id = m_page.id;
-    connect(menu.addAction(u"Marcar como revisada"_qs), &QAction::triggered, this,
+    connect(menu.addAction(u"Marcar como revisada"_s), &QAction::triggered, this,
             [this, id] { m_state.editMetadata(id, [](LocalPage &page) { page.writtenBy.reset(); }); });
 }
 
@@ -272,15 +274,15 @@ void DocumentColumn::rebuildPills()
 
     const double size = 12;
     auto *kindLabel = EditorWidgets::label(m_page.kind.label(), m_page.kind.color(), size, nullptr, QFont::Medium);
-    m_pills.append(makePill(pillContent({new KindIcon(m_page.kind, 13), kindLabel}, nullptr), u"Cambiar el tipo"_qs,
+    m_pills.append(makePill(pillContent({new KindIcon(m_page.kind, 13), kindLabel}, nullptr), u"Cambiar el tipo"_s,
                             &DocumentColumn::fillKindMenu));
     auto *statusLabel = EditorWidgets::label(m_page.status.label(), Theme::text, size, nullptr, QFont::Medium);
     m_pills.append(makePill(pillContent({new StatusIcon(m_page.status, 13), statusLabel}, nullptr),
-                            u"Cambiar el estado"_qs, &DocumentColumn::fillStatusMenu));
-    auto *areaIcon = new SymbolView(u"square.grid.2x2"_qs, 11, Theme::textMuted);
+                            u"Cambiar el estado"_s, &DocumentColumn::fillStatusMenu));
+    auto *areaIcon = new SymbolView(u"square.grid.2x2"_s, 11, Theme::textMuted);
     auto *areaLabel = m_page.area ? EditorWidgets::label(*m_page.area, Theme::text, size, nullptr, QFont::Medium)
-                                  : EditorWidgets::label(u"Área"_qs, Theme::textFaint, size, nullptr, QFont::Medium);
-    m_pills.append(makePill(pillContent({areaIcon, areaLabel}, nullptr), u"La parte del producto de la que trata"_qs,
+                                  : EditorWidgets::label(u"Área"_s, Theme::textFaint, size, nullptr, QFont::Medium);
+    m_pills.append(makePill(pillContent({areaIcon, areaLabel}, nullptr), u"La parte del producto de la que trata"_s,
                             &DocumentColumn::fillAreaMenu));
     if (m_page.writtenBy) {
         auto *badge = new AIWrittenBadge(*m_page.writtenBy, true);
@@ -366,9 +368,9 @@ void DocumentColumn::addShortcuts()
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, std::move(action));
     };
-    add(QKeySequence(Qt::CTRL | Qt::Key_B), [this] { m_controller.wrap(u"**"_qs); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_I), [this] { m_controller.wrap(u"_"_qs); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { m_controller.wrap(u"`"_qs); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_B), [this] { m_controller.wrap(u"**"_s); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_I), [this] { m_controller.wrap(u"_"_s); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { m_controller.wrap(u"`"_s); });
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), [this] { m_controller.insertLink(); });
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), [this] { Q_EMIT pageLinksRequested(); });
 }

@@ -20,27 +20,29 @@
 #include <QProgressBar>
 #include <QShortcut>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 EditorHeader::SectionCrumb EditorHeader::sectionCrumb(const LocalPage &page)
 {
     if (page.kind == PageKind::changelog)
-        return {u"Versiones"_qs, u"Ver todas las versiones"_qs, AppScreen::kind(PageKind::changelog)};
+        return {u"Versiones"_s, u"Ver todas las versiones"_s, AppScreen::kind(PageKind::changelog)};
     if (page.status.isIdea())
-        return {u"Ideas"_qs, u"Ver todas las ideas"_qs, AppScreen::ideas()};
+        return {u"Ideas"_s, u"Ver todas las ideas"_s, AppScreen::ideas()};
     if (page.area)
-        return {*page.area, u"Ver el área "_qs + *page.area, AppScreen::area(*page.area)};
-    return {u"Sin área"_qs, u"Ver las páginas sin área"_qs, AppScreen::noArea()};
+        return {*page.area, u"Ver el área "_s + *page.area, AppScreen::area(*page.area)};
+    return {u"Sin área"_s, u"Ver las páginas sin área"_s, AppScreen::noArea()};
 }
 
 QString EditorHeader::saveStatus(bool hasPending)
 {
-    return hasPending ? u"Escribiendo…"_qs : u"Guardado en este ordenador"_qs;
+    return hasPending ? u"Escribiendo…"_s : u"Guardado en este ordenador"_s;
 }
 
 QString EditorHeader::detailsHelp(bool showingDetails)
 {
-    return showingDetails ? u"Ocultar detalles"_qs : u"Mostrar detalles"_qs;
+    return showingDetails ? u"Ocultar detalles"_s : u"Mostrar detalles"_s;
 }
 
 EditorHeader::EditorHeader(AppState &state, PageDraft &draft, EditorImages &images, QWidget *parent)
@@ -69,9 +71,9 @@ EditorHeader::EditorHeader(AppState &state, PageDraft &draft, EditorImages &imag
     m_title->setMinimumWidth(40);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     crumbs->addWidget(m_product);
-    crumbs->addWidget(EditorWidgets::label(u"/"_qs, Theme::dim, 13, this));
+    crumbs->addWidget(EditorWidgets::label(u"/"_s, Theme::dim, 13, this));
     crumbs->addWidget(m_section);
-    crumbs->addWidget(EditorWidgets::label(u"/"_qs, Theme::dim, 13, this));
+    crumbs->addWidget(EditorWidgets::label(u"/"_s, Theme::dim, 13, this));
     crumbs->addWidget(m_code);
     crumbs->addWidget(m_title, 1);
     row->addLayout(crumbs, 1);
@@ -86,19 +88,19 @@ EditorHeader::EditorHeader(AppState &state, PageDraft &draft, EditorImages &imag
     row->addWidget(m_uploadProgress);
     row->addWidget(m_saveStatus);
 
-    auto *copyLink = EditorWidgets::iconButton(u"link"_qs, u"Copiar enlace a esta página"_qs, this);
+    auto *copyLink = EditorWidgets::iconButton(u"link"_s, u"Copiar enlace a esta página"_s, this);
     connect(copyLink, &StyledButton::clicked, this, [this] {
         QGuiApplication::clipboard()->clear();
         QGuiApplication::clipboard()->setText(PageLink::url(m_draft.pageID()));
     });
     row->addWidget(copyLink);
 
-    m_more = EditorWidgets::iconButton(u"ellipsis"_qs,
-                                       u"Más: guardar como plantilla, exportar a markdown o borrar la página"_qs, this);
+    m_more = EditorWidgets::iconButton(u"ellipsis"_s,
+                                       u"Más: guardar como plantilla, exportar a markdown o borrar la página"_s, this);
     connect(m_more, &StyledButton::clicked, this, &EditorHeader::showMoreMenu);
     row->addWidget(m_more);
 
-    m_details = EditorWidgets::iconButton(u"sidebar.right"_qs, QString(), this);
+    m_details = EditorWidgets::iconButton(u"sidebar.right"_s, QString(), this);
     connect(m_details, &StyledButton::clicked, this, [this] { m_state.setShowingDetails(!m_state.showingDetails()); });
     auto *detailsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period), this);
     detailsKey->setContext(Qt::WindowShortcut);
@@ -138,7 +140,7 @@ QString EditorHeader::breadcrumbText() const
     if (m_code->isVisibleTo(this))
         parts.append(m_code->text());
     parts.append(m_title->text());
-    return parts.join(u" / "_qs);
+    return parts.join(u" / "_s);
 }
 
 QString EditorHeader::saveStatusText() const
@@ -171,17 +173,17 @@ void EditorHeader::showMoreMenu()
 
 void EditorHeader::fillMoreMenu(QMenu &menu)
 {
-    connect(menu.addAction(u"Guardar como plantilla…"_qs), &QAction::triggered, this,
+    connect(menu.addAction(u"Guardar como plantilla…"_s), &QAction::triggered, this,
             &EditorHeader::saveAsTemplateRequested);
-    connect(menu.addAction(u"Exportar a .md…"_qs), &QAction::triggered, this, &EditorHeader::exportRequested);
+    connect(menu.addAction(u"Exportar a .md…"_s), &QAction::triggered, this, &EditorHeader::exportRequested);
     menu.addSeparator();
-    connect(menu.addAction(u"Borrar página…"_qs), &QAction::triggered, this,
+    connect(menu.addAction(u"Borrar página…"_s), &QAction::triggered, this,
             [this] { m_state.setPageToDelete(m_page.summary()); });
 }
 
 void EditorHeader::updateDraft()
 {
-    m_title->setText(m_draft.title().isEmpty() ? u"Sin título"_qs : m_draft.title());
+    m_title->setText(m_draft.title().isEmpty() ? u"Sin título"_s : m_draft.title());
     m_saveStatus->setText(saveStatus(m_draft.hasPending()));
 }
 

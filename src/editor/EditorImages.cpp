@@ -64,7 +64,7 @@ QCoro::Task<void> EditorImages::run(QPointer<EditorImages> self, QList<ImagePayl
             if (self->m_controller)
                 self->m_controller->insertImage(LinkLabel::clean(image.name), *url);
         } else {
-            self->setUploadError(u"No se pudo subir «"_qs + image.name + u"». "_qs + failure);
+            self->setUploadError(u"No se pudo subir «"_s + image.name + u"». "_s + failure);
         }
     }
     if (!self)

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 bool MarkdownEditorController::replace(int start, int length, const QString &replacement, TextSelection after)
@@ -43,8 +45,8 @@ void MarkdownEditorController::insertLink(const std::optional<QString> &text, co
     if (text)
         label = *text;
     else
-        label = at.length > 0 ? m_textView->text().mid(at.location, at.length) : u"texto"_qs;
-    const QString head = u'[' + label + u"]("_qs;
+        label = at.length > 0 ? m_textView->text().mid(at.location, at.length) : u"texto"_s;
+    const QString head = u'[' + label + u"]("_s;
     const QString link = head + url + u')';
     const TextSelection after = text ? TextSelection{at.location + int(link.size()), 0}
                                      : TextSelection{at.location + int(head.size()), int(url.size())};
@@ -57,8 +59,8 @@ void MarkdownEditorController::insertImage(const QString &alt, const QUrl &url)
         return;
     const TextSelection at = m_textView->selection();
     const QString &text = m_textView->text();
-    const QString lead = at.location > 0 && text[at.location - 1] != u'\n' ? u"\n"_qs : QString();
-    const QString line = lead + u"!["_qs + alt + u"]("_qs + url.toString(QUrl::FullyEncoded) + u")\n"_qs;
+    const QString lead = at.location > 0 && text[at.location - 1] != u'\n' ? u"\n"_s : QString();
+    const QString line = lead + u"!["_s + alt + u"]("_s + url.toString(QUrl::FullyEncoded) + u")\n"_s;
     replace(at.location, at.length, line, {at.location + int(line.size()), 0});
 }
 
@@ -82,7 +84,7 @@ void MarkdownEditorController::insert(const PageModule &module, bool atCursor)
         if (Text::trimWhitespace(QStringView(text).mid(lineStart, lineEnd - lineStart)).isEmpty()) {
             at = lineStart;
         } else {
-            static const QRegularExpression nextHeading(u"(?m)^#{1,2}[ \t]"_qs);
+            static const QRegularExpression nextHeading(u"(?m)^#{1,2}[ \t]"_s);
             const auto match = nextHeading.match(text, lineEnd);
             at = match.hasMatch() ? int(match.capturedStart()) : int(text.size());
         }
@@ -98,7 +100,7 @@ void MarkdownEditorController::insert(const PageModule &module, bool atCursor)
         section += u'\n';
     // One blank line between the section and what follows it: the section
     // ends with its own line break already.
-    const QString tail = after.isEmpty() || after.startsWith(u'\n') ? QString() : u"\n"_qs;
+    const QString tail = after.isEmpty() || after.startsWith(u'\n') ? QString() : u"\n"_s;
     const QString firstBodyLine = module.body.section(u'\n', 0, 0);
     const int caret = at + int(pad.size() + 3 + module.title.size() + 1 + firstBodyLine.size());
     if (replace(at, 0, pad + section + tail, {caret, 0}))

@@ -12,6 +12,8 @@
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 class MarkdownTextEdit;
 
 // The command handle of the open page: formatting, links, images, modules
@@ -38,7 +40,7 @@ public:
     void wrap(const QString &prefix, const std::optional<QString> &suffix = std::nullopt);
     // A link in place of the selection; without a text, the address is
     // selected so that typing replaces it.
-    void insertLink(const std::optional<QString> &text = std::nullopt, const QString &url = u"https://"_qs);
+    void insertLink(const std::optional<QString> &text = std::nullopt, const QString &url = u"https://"_s);
     // The module's section after the current one (or at the end), or the caret
     // to its heading when the page has it already.
     void insert(const PageModule &module, bool atCursor);

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 bool NewAreaDialog::canCreate(const QString &name)
@@ -21,26 +23,26 @@ bool NewAreaDialog::canCreate(const QString &name)
 
 NewAreaDialog::NewAreaDialog(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(u"Nueva área"_qs);
+    setWindowTitle(u"Nueva área"_s);
     setModal(true);
     setFixedWidth(320);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
-    column->addWidget(EditorWidgets::label(u"Nueva área"_qs, Theme::textStrong, 13, this, QFont::DemiBold));
-    auto *message = EditorWidgets::label(u"Una función o parte del producto: Exportación, Pagos, Sincronización…"_qs,
+    column->addWidget(EditorWidgets::label(u"Nueva área"_s, Theme::textStrong, 13, this, QFont::DemiBold));
+    auto *message = EditorWidgets::label(u"Una función o parte del producto: Exportación, Pagos, Sincronización…"_s,
                                          Theme::textMuted, 12, this);
     message->setWordWrap(true);
     column->addWidget(message);
     m_name = new QLineEdit(this);
-    m_name->setPlaceholderText(u"Nombre del área"_qs);
+    m_name->setPlaceholderText(u"Nombre del área"_s);
     column->addWidget(m_name);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto *cancel = new StyledButton(QuietButtonStyle(), u"Cancelar"_qs, this);
+    auto *cancel = new StyledButton(QuietButtonStyle(), u"Cancelar"_s, this);
     connect(cancel, &StyledButton::clicked, this, &QDialog::reject);
-    m_create = new StyledButton(QuietButtonStyle(true), u"Crear"_qs, this);
+    m_create = new StyledButton(QuietButtonStyle(true), u"Crear"_s, this);
     m_create->setEnabled(false);
     connect(m_create, &StyledButton::clicked, this, [this] {
         if (canCreate(name()))

@@ -88,14 +88,14 @@ QString PageEditorView::exportFileName(const QList<PageSummary> &pages, const QU
 {
     for (const PageSummary &page : pages) {
         if (page.id == pageID && !page.slug.isEmpty())
-            return page.slug + u".md"_qs;
+            return page.slug + u".md"_s;
     }
-    return u"pagina.md"_qs;
+    return u"pagina.md"_s;
 }
 
 QString PageEditorView::exportText(const QString &title, const QString &content)
 {
-    return u"# "_qs + (title.isEmpty() ? u"Sin título"_qs : title) + u"\n\n"_qs + content + u"\n"_qs;
+    return u"# "_s + (title.isEmpty() ? u"Sin título"_s : title) + u"\n\n"_s + content + u"\n"_s;
 }
 
 std::optional<QString> PageEditorView::writeExport(const QString &path, const QString &text)
@@ -125,8 +125,8 @@ PageEditorView::PageEditorView(AppState &state, const QUuid &pageID, QWidget *pa
       m_draft(new PageDraft(pageID, state, this)),
       m_images(new EditorImages(state, pageID, *m_controller, this)),
       m_saveFileChooser([this](const QString &proposed) {
-          return QFileDialog::getSaveFileName(this, u"Exportar a .md"_qs, QDir::home().filePath(proposed),
-                                              u"Markdown (*.md)"_qs);
+          return QFileDialog::getSaveFileName(this, u"Exportar a .md"_s, QDir::home().filePath(proposed),
+                                              u"Markdown (*.md)"_s);
       })
 {
     m_tab = m_state.openSpecSketches() == pageID ? Tab::sketches : Tab::document;
@@ -193,7 +193,7 @@ QWidget *PageEditorView::buildPage()
     tabs->setContentsMargins(44, 0, 16, 0);
     tabs->setSpacing(16);
     const std::pair<Tab, QString> tabNames[]
-        = {{Tab::document, u"Documento"_qs}, {Tab::sketches, u"Bocetos"_qs}, {Tab::figma, u"Figma"_qs}};
+        = {{Tab::document, u"Documento"_s}, {Tab::sketches, u"Bocetos"_s}, {Tab::figma, u"Figma"_s}};
     for (const auto &[tab, name] : tabNames) {
         auto *button = new StyledButton(LinkButtonStyle(), name, tabBar);
         EditorWidgets::tint(button, Theme::textMuted);
@@ -229,13 +229,13 @@ QWidget *PageEditorView::buildPage()
     details->setFixedWidth(272);
     auto *detailsColumn = new QVBoxLayout(details);
     detailsColumn->setContentsMargins(17, 16, 16, 16);
-    detailsColumn->addWidget(placeholder(u"Detalles de la página"_qs, details), 0, Qt::AlignTop);
+    detailsColumn->addWidget(placeholder(u"Detalles de la página"_s, details), 0, Qt::AlignTop);
     row->addWidget(details);
     documentColumn->addLayout(row, 1);
 
     m_body->addWidget(document);
-    m_body->addWidget(placeholder(u"Los bocetos de esta spec"_qs, m_body));
-    m_body->addWidget(placeholder(u"Los diseños de Figma de esta spec"_qs, m_body));
+    m_body->addWidget(placeholder(u"Los bocetos de esta spec"_s, m_body));
+    m_body->addWidget(placeholder(u"Los diseños de Figma de esta spec"_s, m_body));
     column->addWidget(m_body, 1);
     return page;
 }
@@ -283,7 +283,7 @@ void PageEditorView::refresh()
     const Tab tab = spec ? m_tab : Tab::document;
     m_body->setCurrentIndex(int(tab));
     m_banner->setVisible(showsBuildBanner(*page, tab));
-    m_bannerText->setText(u"Fase: "_qs + page->status.label());
+    m_bannerText->setText(u"Fase: "_s + page->status.label());
     m_details->setVisible(m_state.showingDetails());
 }
 
@@ -312,7 +312,7 @@ void PageEditorView::exportPage()
     if (path.isEmpty())
         return;
     if (const auto failure = writeExport(path, exportText(m_draft->title(), m_draft->content())))
-        m_state.setErrorMessage(u"No se pudo exportar: "_qs + *failure);
+        m_state.setErrorMessage(u"No se pudo exportar: "_s + *failure);
 }
 
 void PageEditorView::saveAsTemplate()
@@ -341,7 +341,7 @@ void PageEditorView::showPageLinks()
         close();
         m_controller->insertLink(LinkLabel::clean(title), PageLink::url(id));
     };
-    m_pageLinks = new PageSearch(u"Enlazar una página"_qs, pages, select, close);
+    m_pageLinks = new PageSearch(u"Enlazar una página"_s, pages, select, close);
     // Owned by this screen: its actions need the screen.
     QDialog *sheet = makeSheet(this, m_pageLinks);
     sheet->setWindowModality(Qt::WindowModal);

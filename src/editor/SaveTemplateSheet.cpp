@@ -28,7 +28,7 @@ QString SaveTemplateSheet::trimmedName(const QString &name)
 
 QString SaveTemplateSheet::kindWord(const LocalPage &page)
 {
-    return page.status.isIdea() ? u"Idea"_qs : page.kind.label();
+    return page.status.isIdea() ? u"Idea"_s : page.kind.label();
 }
 
 bool SaveTemplateSheet::isDuplicate(const QList<PageTemplate> &templates, PageKind kind, const QString &trimmed)
@@ -46,7 +46,7 @@ SaveTemplateSheet::SaveTemplateSheet(AppState &state, const LocalPage &page, con
                                      QWidget *parent)
     : QDialog(parent), m_state(state), m_page(page)
 {
-    setWindowTitle(u"Guardar como plantilla"_qs);
+    setWindowTitle(u"Guardar como plantilla"_s);
     setModal(true);
     setFixedWidth(420);
     auto *column = new QVBoxLayout(this);
@@ -55,21 +55,20 @@ SaveTemplateSheet::SaveTemplateSheet(AppState &state, const LocalPage &page, con
 
     auto *header = new QVBoxLayout;
     header->setSpacing(4);
-    header->addWidget(EditorWidgets::label(u"Guardar como plantilla"_qs, Theme::textStrong,
+    header->addWidget(EditorWidgets::label(u"Guardar como plantilla"_s, Theme::textStrong,
                                            Theme::baseSize(Theme::TextStyle::title3), this, QFont::Bold));
-    auto *explanation
-        = EditorWidgets::label(u"Saldrá al crear una página de tipo "_qs + kindWord(page)
-                                   + u", en todos tus productos. Se guarda el contenido, no el título."_qs,
-                               Theme::textMuted, 13, this);
+    auto *explanation = EditorWidgets::label(u"Saldrá al crear una página de tipo "_s + kindWord(page)
+                                                 + u", en todos tus productos. Se guarda el contenido, no el título."_s,
+                                             Theme::textMuted, 13, this);
     explanation->setWordWrap(true);
     header->addWidget(explanation);
     column->addLayout(header);
 
     m_name = new QLineEdit(suggestedName, this);
-    m_name->setPlaceholderText(u"Nombre de la plantilla"_qs);
+    m_name->setPlaceholderText(u"Nombre de la plantilla"_s);
     column->addWidget(m_name);
 
-    m_duplicate = EditorWidgets::label(u"Ya hay una plantilla con ese nombre: se guardará otra con el mismo."_qs,
+    m_duplicate = EditorWidgets::label(u"Ya hay una plantilla con ese nombre: se guardará otra con el mismo."_s,
                                        Theme::textFaint, Theme::baseSize(Theme::TextStyle::caption), this);
     m_duplicate->setWordWrap(true);
     column->addWidget(m_duplicate);
@@ -79,7 +78,7 @@ SaveTemplateSheet::SaveTemplateSheet(AppState &state, const LocalPage &page, con
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto *cancel = new StyledButton(QuietButtonStyle(), u"Cancelar"_qs, this);
+    auto *cancel = new StyledButton(QuietButtonStyle(), u"Cancelar"_s, this);
     connect(cancel, &StyledButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel);
     m_progress = new QProgressBar(this);
@@ -87,7 +86,7 @@ SaveTemplateSheet::SaveTemplateSheet(AppState &state, const LocalPage &page, con
     m_progress->setTextVisible(false);
     m_progress->setFixedSize(32, 6);
     buttons->addWidget(m_progress);
-    m_save = new StyledButton(QuietButtonStyle(true), u"Guardar plantilla"_qs, this);
+    m_save = new StyledButton(QuietButtonStyle(true), u"Guardar plantilla"_s, this);
     connect(m_save, &StyledButton::clicked, this, &SaveTemplateSheet::save);
     buttons->addWidget(m_save);
     column->addLayout(buttons);

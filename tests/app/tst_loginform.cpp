@@ -4,6 +4,8 @@
 #include "backend/SupabaseError.h"
 #include "platform/NetworkError.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 class LoginFormTest : public QObject
@@ -16,14 +18,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("creating");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("no @") << u"ana.example.com"_qs << u"secreto12"_qs << false << false;
-        QTest::newRow("blanks around the address") << u"  ana@example.com\t"_qs << u"x"_qs << false << true;
-        QTest::newRow("one character signs in") << u"ana@example.com"_qs << u"x"_qs << false << true;
-        QTest::newRow("empty password") << u"ana@example.com"_qs << QString() << false << false;
-        QTest::newRow("seven to create") << u"ana@example.com"_qs << u"1234567"_qs << true << false;
-        QTest::newRow("eight to create") << u"ana@example.com"_qs << u"12345678"_qs << true << true;
+        QTest::newRow("no @") << u"ana.example.com"_s << u"secreto12"_s << false << false;
+        QTest::newRow("blanks around the address") << u"  ana@example.com\t"_s << u"x"_s << false << true;
+        QTest::newRow("one character signs in") << u"ana@example.com"_s << u"x"_s << false << true;
+        QTest::newRow("empty password") << u"ana@example.com"_s << QString() << false << false;
+        QTest::newRow("seven to create") << u"ana@example.com"_s << u"1234567"_s << true << false;
+        QTest::newRow("eight to create") << u"ana@example.com"_s << u"12345678"_s << true << true;
         // Characters as seen: seven flags are 14 code points but 7 characters.
-        QTest::newRow("emoji count as one") << u"ana@example.com"_qs << u"🇪🇸🇪🇸🇪🇸🇪🇸🇪🇸🇪🇸🇪🇸"_qs << true << false;
+        QTest::newRow("emoji count as one") << u"ana@example.com"_s << u"🇪🇸🇪🇸🇪🇸🇪🇸🇪🇸🇪🇸🇪🇸"_s << true << false;
     }
 
     void submitNeedsAnAddressAndAPasswordLongEnough()
@@ -44,22 +46,22 @@ private Q_SLOTS:
     void addressesAreTrimmedOfSpacesAndTabsOnly()
     {
         LoginForm form;
-        form.email = u" \tana@example.com \n"_qs;
-        QCOMPARE(form.submittedAddress(), u"ana@example.com \n"_qs);
+        form.email = u" \tana@example.com \n"_s;
+        QCOMPARE(form.submittedAddress(), u"ana@example.com \n"_s);
         // A resend goes to the code step's address, not the field's.
-        form.email = u"otra@example.com"_qs;
-        form.sentTo = u"ana@example.com"_qs;
-        QCOMPARE(form.linkAddress(), u"ana@example.com"_qs);
+        form.email = u"otra@example.com"_s;
+        form.sentTo = u"ana@example.com"_s;
+        QCOMPARE(form.linkAddress(), u"ana@example.com"_s);
     }
 
     void codeKeepsTheFirstSixDigits_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("pasted with blanks") << u"12 34 56"_qs << u"123456"_qs;
-        QTest::newRow("nine digits") << u"123456789"_qs << u"123456"_qs;
-        QTest::newRow("letters dropped") << u"1a2b3"_qs << u"123"_qs;
-        QTest::newRow("other scripts' digits") << u"١٢٣٤٥٦"_qs << u"١٢٣٤٥٦"_qs;
+        QTest::newRow("pasted with blanks") << u"12 34 56"_s << u"123456"_s;
+        QTest::newRow("nine digits") << u"123456789"_s << u"123456"_s;
+        QTest::newRow("letters dropped") << u"1a2b3"_s << u"123"_s;
+        QTest::newRow("other scripts' digits") << u"١٢٣٤٥٦"_s << u"١٢٣٤٥٦"_s;
     }
 
     void codeKeepsTheFirstSixDigits()
@@ -73,38 +75,38 @@ private Q_SLOTS:
     {
         const NetworkError offline(NetworkError::Code::timedOut);
         const SupabaseError wrongPassword
-            = SupabaseError::http(400, u"invalid_credentials"_qs, u"Correo o contraseña incorrectos."_qs);
-        const SupabaseError tooMany = SupabaseError::http(429, std::nullopt, u"rate limited"_qs);
+            = SupabaseError::http(400, u"invalid_credentials"_s, u"Correo o contraseña incorrectos."_s);
+        const SupabaseError tooMany = SupabaseError::http(429, std::nullopt, u"rate limited"_s);
 
-        QCOMPARE(LoginForm::signInFailure(wrongPassword), u"Correo o contraseña incorrectos."_qs);
-        QCOMPARE(LoginForm::signInFailure(offline), u"No hay conexión con el servidor."_qs);
-        QCOMPARE(LoginForm::signInFailure(SupabaseError::notConfigured()), u"Falta configurar Supabase en la app."_qs);
+        QCOMPARE(LoginForm::signInFailure(wrongPassword), u"Correo o contraseña incorrectos."_s);
+        QCOMPARE(LoginForm::signInFailure(offline), u"No hay conexión con el servidor."_s);
+        QCOMPARE(LoginForm::signInFailure(SupabaseError::notConfigured()), u"Falta configurar Supabase en la app."_s);
 
-        QCOMPARE(LoginForm::sendFailure(tooMany), u"Demasiados intentos. Espera un minuto."_qs);
+        QCOMPARE(LoginForm::sendFailure(tooMany), u"Demasiados intentos. Espera un minuto."_s);
         QCOMPARE(LoginForm::sendFailure(SupabaseError::notConfigured()),
-                 u"No se pudo enviar el correo. Falta configurar Supabase en la app."_qs);
-        QCOMPARE(LoginForm::sendFailure(offline), u"No hay conexión con el servidor."_qs);
-        QCOMPARE(LoginForm::sendFailure(std::runtime_error("x")), u"No hay conexión con el servidor."_qs);
+                 u"No se pudo enviar el correo. Falta configurar Supabase en la app."_s);
+        QCOMPARE(LoginForm::sendFailure(offline), u"No hay conexión con el servidor."_s);
+        QCOMPARE(LoginForm::sendFailure(std::runtime_error("x")), u"No hay conexión con el servidor."_s);
     }
 
     void titleAndMessageLine()
     {
         LoginForm form;
-        QCOMPARE(form.title(), u"Entra en Tavorn"_qs);
+        QCOMPARE(form.title(), u"Entra en Tavorn"_s);
         form.creating = true;
-        QCOMPARE(form.title(), u"Crea tu cuenta"_qs);
-        QCOMPARE(form.submitLabel(), u"Crear cuenta"_qs);
-        form.sentTo = u"ana@example.com"_qs;
-        QCOMPARE(form.title(), u"Entra en Tavorn"_qs);
+        QCOMPARE(form.title(), u"Crea tu cuenta"_s);
+        QCOMPARE(form.submitLabel(), u"Crear cuenta"_s);
+        form.sentTo = u"ana@example.com"_s;
+        QCOMPARE(form.title(), u"Entra en Tavorn"_s);
 
         QCOMPARE(form.message(std::nullopt), std::nullopt);
-        form.notice = u"Sigue en el navegador"_qs;
-        QCOMPARE(form.message(std::nullopt), (LoginForm::Message{u"Sigue en el navegador"_qs, false}));
+        form.notice = u"Sigue en el navegador"_s;
+        QCOMPARE(form.message(std::nullopt), (LoginForm::Message{u"Sigue en el navegador"_s, false}));
         // Any error hides the notice; the screen's own error comes first.
-        QCOMPARE(form.message(u"Falta configurar Supabase en la app."_qs),
-                 (LoginForm::Message{u"Falta configurar Supabase en la app."_qs, true}));
-        form.error = u"Correo o contraseña incorrectos."_qs;
-        QCOMPARE(form.message(u"otra"_qs), (LoginForm::Message{u"Correo o contraseña incorrectos."_qs, true}));
+        QCOMPARE(form.message(u"Falta configurar Supabase en la app."_s),
+                 (LoginForm::Message{u"Falta configurar Supabase en la app."_s, true}));
+        form.error = u"Correo o contraseña incorrectos."_s;
+        QCOMPARE(form.message(u"otra"_s), (LoginForm::Message{u"Correo o contraseña incorrectos."_s, true}));
     }
 };
 

@@ -45,14 +45,14 @@ private Q_SLOTS:
         QVERIFY(f.root->grab().save(test::outputDir() + u"/sign-in.png"_s));
 
         f.click(u"toggleCreating"_s);
-        QCOMPARE(f.text(u"title"_s), u"Crea tu cuenta"_qs);
-        f.type(u"email"_s, u"  "_qs + email); // blanks before the address are dropped
-        f.type(u"password"_s, u"1234567"_qs);
+        QCOMPARE(f.text(u"title"_s), u"Crea tu cuenta"_s);
+        f.type(u"email"_s, u"  "_s + email); // blanks before the address are dropped
+        f.type(u"password"_s, u"1234567"_s);
         QVERIFY(!f.find<QAbstractButton>(u"submit"_s)->isEnabled()); // seven is too short
         f.type(u"password"_s, password);
         f.click(u"submit"_s);
         QTRY_COMPARE_WITH_TIMEOUT(f.screen(), Screen::firstProduct, 10000);
-        QCOMPARE(f.text(u"title"_s), u"Crea tu primer producto"_qs);
+        QCOMPARE(f.text(u"title"_s), u"Crea tu primer producto"_s);
         QCOMPARE(f.state->email(), email);
         QVERIFY(f.root->grab().save(test::outputDir() + u"/first-product.png"_s));
 
@@ -66,11 +66,11 @@ private Q_SLOTS:
 
         // The first product leads to the main window.
         QVERIFY(!f.find<QAbstractButton>(u"createProduct"_s)->isEnabled());
-        f.type(u"productName"_s, u"  Mi app\t"_qs);
+        f.type(u"productName"_s, u"  Mi app\t"_s);
         f.click(u"createProduct"_s);
         QTRY_COMPARE_WITH_TIMEOUT(f.screen(), Screen::main, 10000);
-        QCOMPARE(f.state->selectedProduct()->name, u"Mi app"_qs);
-        QVERIFY(QRegularExpression(u"^mi-app-[0-9a-f]{6}$"_qs).match(f.state->selectedProduct()->slug).hasMatch());
+        QCOMPARE(f.state->selectedProduct()->name, u"Mi app"_s);
+        QVERIFY(QRegularExpression(u"^mi-app-[0-9a-f]{6}$"_s).match(f.state->selectedProduct()->slug).hasMatch());
     }
 
     void signsInWithTheLinkFromTheMail()
@@ -82,7 +82,7 @@ private Q_SLOTS:
         f.click(u"sendLink"_s);
         QTRY_VERIFY_WITH_TIMEOUT(f.find<QLineEdit>(u"code"_s), 10000);
         const QString callback = followInBrowser(f.backend.latestMailTo(email)->link);
-        QVERIFY2(callback.startsWith(u"tavorn://auth-callback?"_qs), qPrintable(callback));
+        QVERIFY2(callback.startsWith(u"tavorn://auth-callback?"_s), qPrintable(callback));
         // The link comes back to the running application, which completes it.
         blockingWait(f.state->handle(callback));
         QTRY_COMPARE_WITH_TIMEOUT(f.screen(), Screen::firstProduct, 10000);
@@ -101,14 +101,14 @@ private Q_SLOTS:
         QCOMPARE(mail->code.size(), 6);
 
         // A wrong code empties the field and says so.
-        const QString wrong = mail->code == u"000000"_qs ? u"111111"_qs : u"000000"_qs;
+        const QString wrong = mail->code == u"000000"_s ? u"111111"_s : u"000000"_s;
         QTest::keyClicks(f.find<QLineEdit>(u"code"_s), wrong);
-        QTRY_COMPARE_WITH_TIMEOUT(f.text(u"message"_s), u"El código no es válido o ha caducado."_qs, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.text(u"message"_s), u"El código no es válido o ha caducado."_s, 10000);
         QCOMPARE(f.find<QLineEdit>(u"code"_s)->text(), QString());
 
         // The sixth digit of the right one signs in without a click; the
         // blanks of a pasted code are dropped.
-        QTest::keyClicks(f.find<QLineEdit>(u"code"_s), mail->code.left(3) + u" "_qs + mail->code.mid(3));
+        QTest::keyClicks(f.find<QLineEdit>(u"code"_s), mail->code.left(3) + u" "_s + mail->code.mid(3));
         QTRY_COMPARE_WITH_TIMEOUT(f.screen(), Screen::firstProduct, 10000);
     }
 
@@ -118,13 +118,13 @@ private Q_SLOTS:
         QVERIFY(f.backend.createUser(email, password));
         f.start();
         f.type(u"email"_s, email);
-        f.type(u"password"_s, u"otra-clave"_qs);
+        f.type(u"password"_s, u"otra-clave"_s);
         f.click(u"submit"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(f.text(u"message"_s), u"Correo o contraseña incorrectos."_qs, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.text(u"message"_s), u"Correo o contraseña incorrectos."_s, 10000);
         QCOMPARE(f.screen(), Screen::login);
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
         QCOMPARE(f.find<QLineEdit>(u"email"_s)->text(), email);
-        QCOMPARE(f.find<QLineEdit>(u"password"_s)->text(), u"otra-clave"_qs);
+        QCOMPARE(f.find<QLineEdit>(u"password"_s)->text(), u"otra-clave"_s);
         QVERIFY(f.find<QAbstractButton>(u"submit"_s)->isEnabled());
         QVERIFY(f.root->grab().save(test::outputDir() + u"/sign-in-wrong-password.png"_s));
     }
@@ -136,12 +136,12 @@ private Q_SLOTS:
         f.type(u"email"_s, email);
         f.backend.faults().rateLimitNext(u"/auth/v1/otp"_s);
         f.click(u"sendLink"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(f.text(u"message"_s), u"Demasiados intentos. Espera un minuto."_qs, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.text(u"message"_s), u"Demasiados intentos. Espera un minuto."_s, 10000);
         QVERIFY(!f.find<QLineEdit>(u"code"_s));
 
         f.backend.faults().dropAlways(u"/auth/v1/otp"_s); // once would be retried by Qt
         f.click(u"sendLink"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(f.text(u"message"_s), u"No hay conexión con el servidor."_qs, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.text(u"message"_s), u"No hay conexión con el servidor."_s, 10000);
     }
 
     void gitHubShowsOnlyWhenTheBackendOffersIt()
@@ -159,8 +159,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(f.find<QAbstractButton>(u"github"_s), 10000);
         f.click(u"github"_s);
         QCOMPARE(f.opened.size(), 1);
-        QVERIFY(f.opened.first().path().endsWith(u"/auth/v1/authorize"_qs));
-        QCOMPARE(f.text(u"message"_s), u"Sigue en el navegador: autoriza Tavorn en GitHub y volverás aquí."_qs);
+        QVERIFY(f.opened.first().path().endsWith(u"/auth/v1/authorize"_s));
+        QCOMPARE(f.text(u"message"_s), u"Sigue en el navegador: autoriza Tavorn en GitHub y volverás aquí."_s);
     }
 };
 

@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using namespace tavorn::test;
 
@@ -54,7 +56,7 @@ private Q_SLOTS:
     void exportDialogIsSpanish()
     {
         ThemeApplier theme;
-        ScreenFixture s(PageKind::doc, u"Guía de pagos"_qs);
+        ScreenFixture s(PageKind::doc, u"Guía de pagos"_s);
         s.open();
         QStringList texts;
         QString title;
@@ -68,35 +70,35 @@ private Q_SLOTS:
             look.stop();
             title = dialog->windowTitle();
             texts = visibleTexts(dialog);
-            dialog->grab().save(outputDir() + u"/export-dialog.png"_qs);
+            dialog->grab().save(outputDir() + u"/export-dialog.png"_s);
             dialog->reject();
         });
         look.start();
         s.view->exportPage();
-        QCOMPARE(title, u"Exportar a .md"_qs);
+        QCOMPARE(title, u"Exportar a .md"_s);
         for (QString &text : texts)
             text.remove(u'&');
-        const QString all = texts.join(u" | "_qs);
-        for (const QString &spanish : {u"Guardar"_qs, u"Cancelar"_qs, u"Ver en:"_qs, u"Nombre de fichero:"_qs})
+        const QString all = texts.join(u" | "_s);
+        for (const QString &spanish : {u"Guardar"_s, u"Cancelar"_s, u"Ver en:"_s, u"Nombre de fichero:"_s})
             QVERIFY2(texts.contains(spanish), qPrintable(all));
-        for (const QString &english : {u"Save"_qs, u"Cancel"_qs, u"File name:"_qs, u"Look in:"_qs})
+        for (const QString &english : {u"Save"_s, u"Cancel"_s, u"File name:"_s, u"Look in:"_s})
             QVERIFY2(!texts.contains(english), qPrintable(all));
     }
 
     void textFieldMenuIsSpanish()
     {
         ThemeApplier theme;
-        QLineEdit field(u"ana@example.com"_qs);
+        QLineEdit field(u"ana@example.com"_s);
         field.resize(300, 30);
         field.show();
         std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
         const QStringList texts = actionTexts(*menu);
-        for (const QString &spanish : {u"Deshacer"_qs, u"Rehacer"_qs, u"Cortar"_qs, u"Copiar"_qs, u"Pegar"_qs})
+        for (const QString &spanish : {u"Deshacer"_s, u"Rehacer"_s, u"Cortar"_s, u"Copiar"_s, u"Pegar"_s})
             QVERIFY2(std::any_of(texts.cbegin(), texts.cend(), [&](const QString &t) { return t.startsWith(spanish); }),
-                     qPrintable(texts.join(u" | "_qs)));
+                     qPrintable(texts.join(u" | "_s)));
         menu->popup(field.mapToGlobal(QPoint(10, 20)));
         QTRY_VERIFY(menu->isVisible());
-        QVERIFY(menu->grab().save(outputDir() + u"/text-field-menu.png"_qs));
+        QVERIFY(menu->grab().save(outputDir() + u"/text-field-menu.png"_s));
         menu->hide();
     }
 };

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QUrlQuery>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using namespace tavorn::test;
 
@@ -17,7 +19,7 @@ namespace {
 
 QString welcomeKey(const SessionFixture &f)
 {
-    return u"welcome.hidden."_qs + Uuid::lower(f.server.userID);
+    return u"welcome.hidden."_s + Uuid::lower(f.server.userID);
 }
 
 } // namespace
@@ -31,7 +33,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withClient");
         QTest::addColumn<std::optional<QString>>("message");
         QTest::newRow("no backend configured")
-            << false << std::optional<QString>(u"Falta configurar Supabase en la app."_qs);
+            << false << std::optional<QString>(u"Falta configurar Supabase en la app."_s);
         QTest::newRow("no stored session") << true << std::optional<QString>();
     }
     void startWithoutBackendOrSessionSignsOut()
@@ -49,7 +51,7 @@ private Q_SLOTS:
     void phaseIsSetBeforeTheFirstAnswer()
     {
         SessionFixture f;
-        f.server.backend.hold(u"GET /rest/v1/products"_qs);
+        f.server.backend.hold(u"GET /rest/v1/products"_s);
         SharedTask<void> starting = SharedTask<void>::start(f.state->start());
         QCOMPARE(f.state->phase(), AppState::Phase::loading); // empty cache, no download yet
         QCOMPARE(f.state->email(), f.server.email);
@@ -65,7 +67,7 @@ private Q_SLOTS:
     void cachedProductsOpenTheMainWindowOffline()
     {
         SessionFixture f;
-        const Product second = f.server.addProduct(u"Beta"_qs);
+        const Product second = f.server.addProduct(u"Beta"_s);
         {
             LocalStore cache(f.server.userID);
             cache.setProducts({f.product, second});
@@ -125,36 +127,36 @@ private Q_SLOTS:
         using S = AppState::Screen;
         const S start = S::ideas();
         QTest::newRow("page of this product")
-            << u"tavorn://page/{A}"_qs << false << start << u"A"_qs << u"A"_qs << QString() << QString();
+            << u"tavorn://page/{A}"_s << false << start << u"A"_s << u"A"_s << QString() << QString();
         QTest::newRow("page of another product")
-            << u"tavorn://page/{B}"_qs << false << S::home() << u"B"_qs << u"B"_qs << QString() << QString();
+            << u"tavorn://page/{B}"_s << false << S::home() << u"B"_s << u"B"_s << QString() << QString();
         QTest::newRow("page not on this machine")
-            << u"tavorn://page/{X}"_qs << false << start << u"A2"_qs << u"A"_qs << QString() << QString();
-        QTest::newRow("agentes") << u"tavorn://agentes"_qs << false << start << u"A2"_qs << u"A"_qs << u"agentes"_qs
+            << u"tavorn://page/{X}"_s << false << start << u"A2"_s << u"A"_s << QString() << QString();
+        QTest::newRow("agentes") << u"tavorn://agentes"_s << false << start << u"A2"_s << u"A"_s << u"agentes"_s
                                  << QString();
-        QTest::newRow("ia") << u"tavorn://ia"_qs << false << start << u"A2"_qs << u"A"_qs << u"ia"_qs << QString();
-        QTest::newRow("documentar") << u"tavorn://documentar"_qs << false << start << u"A2"_qs << u"A"_qs
-                                    << u"documentar"_qs << QString();
+        QTest::newRow("ia") << u"tavorn://ia"_s << false << start << u"A2"_s << u"A"_s << u"ia"_s << QString();
+        QTest::newRow("documentar") << u"tavorn://documentar"_s << false << start << u"A2"_s << u"A"_s
+                                    << u"documentar"_s << QString();
         QTest::newRow("tablero closes the page")
-            << u"tavorn://tablero"_qs << false << S::board() << QString() << u"A"_qs << QString() << QString();
+            << u"tavorn://tablero"_s << false << S::board() << QString() << u"A"_s << QString() << QString();
         QTest::newRow("produccion, linked to Vercel only")
-            << u"tavorn://produccion"_qs << false << S::service(Service::vercel) << QString() << u"A"_qs << QString()
+            << u"tavorn://produccion"_s << false << S::service(Service::vercel) << QString() << u"A"_s << QString()
             << QString();
         QTest::newRow("produccion, nothing linked")
-            << u"tavorn://produccion"_qs << true << S::connect() << QString() << u"B"_qs << QString() << QString();
+            << u"tavorn://produccion"_s << true << S::connect() << QString() << u"B"_s << QString() << QString();
         QTest::newRow("conectar a design service")
-            << u"tavorn://conectar/figma"_qs << false << start << u"A2"_qs << u"A"_qs << QString() << u"figma"_qs;
-        QTest::newRow("conectar github") << u"tavorn://conectar/github"_qs << false << S::connect() << QString()
-                                         << u"A"_qs << QString() << u"github"_qs;
+            << u"tavorn://conectar/figma"_s << false << start << u"A2"_s << u"A"_s << QString() << u"figma"_s;
+        QTest::newRow("conectar github") << u"tavorn://conectar/github"_s << false << S::connect() << QString()
+                                         << u"A"_s << QString() << u"github"_s;
         QTest::newRow("conectar unknown")
-            << u"tavorn://conectar/foo"_qs << false << S::connect() << QString() << u"A"_qs << QString() << QString();
+            << u"tavorn://conectar/foo"_s << false << S::connect() << QString() << u"A"_s << QString() << QString();
         QTest::newRow("host in capitals")
-            << u"tavorn://AGENTES"_qs << false << start << u"A2"_qs << u"A"_qs << QString() << QString();
+            << u"tavorn://AGENTES"_s << false << start << u"A2"_s << u"A"_s << QString() << QString();
         QTest::newRow("scheme not checked")
-            << u"otra://tablero"_qs << false << S::board() << QString() << u"A"_qs << QString() << QString();
-        QTest::newRow("no host") << u"tavorn:"_qs << false << start << u"A2"_qs << u"A"_qs << QString() << QString();
+            << u"otra://tablero"_s << false << S::board() << QString() << u"A"_s << QString() << QString();
+        QTest::newRow("no host") << u"tavorn:"_s << false << start << u"A2"_s << u"A"_s << QString() << QString();
         QTest::newRow("auth-callback while signed in")
-            << u"tavorn://auth-callback?code=abc"_qs << false << start << u"A2"_qs << u"A"_qs << QString() << QString();
+            << u"tavorn://auth-callback?code=abc"_s << false << start << u"A2"_s << u"A"_s << QString() << QString();
     }
     void deepLinks()
     {
@@ -168,32 +170,32 @@ private Q_SLOTS:
 
         SessionFixture f;
         const QJsonObject vercel{{"vercel_project_id", "prj_1"}};
-        blockingWait(f.server.client->update(u"products"_qs, f.product.id, vercel));
-        const Product b = f.server.addProduct(u"Beta"_qs);
-        const QUuid pageA = f.server.writePage(SignedInBackend::newPage(f.product.id, u"De A"_qs)).id;
-        const QUuid pageA2 = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Otra de A"_qs)).id;
-        const QUuid pageB = f.server.writePage(SignedInBackend::newPage(b.id, u"De B"_qs)).id;
+        blockingWait(f.server.client->update(u"products"_s, f.product.id, vercel));
+        const Product b = f.server.addProduct(u"Beta"_s);
+        const QUuid pageA = f.server.writePage(SignedInBackend::newPage(f.product.id, u"De A"_s)).id;
+        const QUuid pageA2 = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Otra de A"_s)).id;
+        const QUuid pageB = f.server.writePage(SignedInBackend::newPage(b.id, u"De B"_s)).id;
         f.start();
-        const QHash<QString, QUuid> ids{{u"A"_qs, pageA}, {u"A2"_qs, pageA2}, {u"B"_qs, pageB}};
-        const QHash<QString, QUuid> productIDs{{u"A"_qs, f.product.id}, {u"B"_qs, b.id}};
+        const QHash<QString, QUuid> ids{{u"A"_s, pageA}, {u"A2"_s, pageA2}, {u"B"_s, pageB}};
+        const QHash<QString, QUuid> productIDs{{u"A"_s, f.product.id}, {u"B"_s, b.id}};
         if (onUnlinkedProduct)
             f.state->setSelectedProductID(b.id);
         f.state->setScreen(AppState::Screen::ideas());
         f.state->setSelectedPageID(onUnlinkedProduct ? pageB : pageA2);
         QSignalSpy activated(f.state.get(), &AppState::activationRequested);
 
-        link.replace(u"{A}"_qs, Uuid::lower(pageA)).replace(u"{B}"_qs, Uuid::lower(pageB));
-        link.replace(u"{X}"_qs, Uuid::lower(QUuid::createUuid()));
+        link.replace(u"{A}"_s, Uuid::lower(pageA)).replace(u"{B}"_s, Uuid::lower(pageB));
+        link.replace(u"{X}"_s, Uuid::lower(QUuid::createUuid()));
         blockingWait(f.state->handle(link));
 
         QCOMPARE(f.state->screen(), screen);
         QCOMPARE(f.state->selectedPageID(), openPage.isEmpty() ? std::optional<QUuid>() : ids.value(openPage));
         QCOMPARE(f.state->selectedProductID(), std::optional<QUuid>(productIDs.value(product)));
-        QCOMPARE(f.state->showingAgentAccess(), sheet == u"agentes"_qs);
-        QCOMPARE(f.state->showingAISettings(), sheet == u"ia"_qs);
-        QCOMPARE(f.state->showingDocumentWithAI(), sheet == u"documentar"_qs);
+        QCOMPARE(f.state->showingAgentAccess(), sheet == u"agentes"_s);
+        QCOMPARE(f.state->showingAISettings(), sheet == u"ia"_s);
+        QCOMPARE(f.state->showingDocumentWithAI(), sheet == u"documentar"_s);
         QCOMPARE(f.state->connecting(), Service::fromRawValue(connecting));
-        QCOMPARE(activated.size(), link.contains(u"auth-callback"_qs) ? 1 : 0);
+        QCOMPARE(activated.size(), link.contains(u"auth-callback"_s) ? 1 : 0);
         QCOMPARE(f.state->phase(), AppState::Phase::ready);
     }
 
@@ -202,16 +204,16 @@ private Q_SLOTS:
         SessionFixture f({.signedIn = false});
         f.start();
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
-        f.state->setErrorMessage(u"previo"_qs);
+        f.state->setErrorMessage(u"previo"_s);
 
         blockingWait(f.state->sendMagicLink(f.server.email));
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
-        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"previo"_qs));
+        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"previo"_s));
         QNetworkAccessManager browser;
         const QUrl callback
             = blockingWait(redirectTarget(browser, QUrl(f.server.backend.latestMailTo(f.server.email)->link)));
-        QVERIFY2(callback.toString().startsWith(u"tavorn://auth-callback?"_qs), qPrintable(callback.toString()));
-        QVERIFY(QUrlQuery(callback).hasQueryItem(u"code"_qs));
+        QVERIFY2(callback.toString().startsWith(u"tavorn://auth-callback?"_s), qPrintable(callback.toString()));
+        QVERIFY(QUrlQuery(callback).hasQueryItem(u"code"_s));
 
         QSignalSpy activated(f.state.get(), &AppState::activationRequested);
         blockingWait(f.state->handle(callback.toString()));
@@ -230,8 +232,8 @@ private Q_SLOTS:
     {
         SessionFixture f({.signedIn = false});
         f.start();
-        f.keychain.save("verificador-pendiente", u"pkce-verifier"_qs);
-        blockingWait(f.state->handle(u"tavorn://auth-callback?code=no-existe"_qs));
+        f.keychain.save("verificador-pendiente", u"pkce-verifier"_s);
+        blockingWait(f.state->handle(u"tavorn://auth-callback?code=no-existe"_s));
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
         QVERIFY(f.state->errorMessage() && !f.state->errorMessage()->isEmpty());
     }
@@ -247,7 +249,7 @@ private Q_SLOTS:
         // The link arrives while the window is still starting: the phase is
         // "loading" only because nothing has looked at the session yet.
         SharedTask<void> link = SharedTask<void>::start(f.state->handle(callback.toString()));
-        SharedTask<void> boardLink = SharedTask<void>::start(f.state->handle(u"tavorn://tablero"_qs));
+        SharedTask<void> boardLink = SharedTask<void>::start(f.state->handle(u"tavorn://tablero"_s));
         // Acting before the phase is known, either link would be done
         // already: neither needs a request while the phase is "loading".
         QVERIFY(link.isRunning() && boardLink.isRunning());
@@ -264,7 +266,7 @@ private Q_SLOTS:
     {
         SessionFixture f({.signedIn = false, .withClient = false});
         f.server.backend.clearRequestLog();
-        f.state->setErrorMessage(u"previo"_qs);
+        f.state->setErrorMessage(u"previo"_s);
         try {
             blockingWait(f.state->signIn(f.server.email, f.server.password));
             QFAIL("signed in without a backend");
@@ -274,7 +276,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(SupabaseError, blockingWait(f.state->signUp(f.server.email, f.server.password)));
         f.state->signInWithGitHub();
         QVERIFY(f.opened.isEmpty());
-        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"previo"_qs));
+        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"previo"_s));
         QVERIFY(blockingWait(f.state->enabledSignInProviders()).isEmpty());
         QVERIFY(f.server.backend.requestLog().entries().isEmpty());
     }
@@ -283,31 +285,31 @@ private Q_SLOTS:
     {
         SessionFixture f({.signedIn = false});
         f.start();
-        f.state->setErrorMessage(u"previo"_qs);
+        f.state->setErrorMessage(u"previo"_s);
 
         try {
-            blockingWait(f.state->signIn(f.server.email, u"otra-clave-larga"_qs));
+            blockingWait(f.state->signIn(f.server.email, u"otra-clave-larga"_s));
             QFAIL("a wrong password was accepted");
         } catch (const SupabaseError &error) {
-            QCOMPARE(error.message(), u"Correo o contraseña incorrectos."_qs);
+            QCOMPARE(error.message(), u"Correo o contraseña incorrectos."_s);
         }
-        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"previo"_qs));
+        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"previo"_s));
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
 
         f.server.backend.setAutoConfirm(false);
-        QVERIFY(!blockingWait(f.state->signUp(u"nueva@example.com"_qs, u"una-clave-larga-2"_qs)));
+        QVERIFY(!blockingWait(f.state->signUp(u"nueva@example.com"_s, u"una-clave-larga-2"_s)));
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
-        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"previo"_qs));
+        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"previo"_s));
 
-        f.server.backend.enableProvider(u"github"_qs);
-        QVERIFY(blockingWait(f.state->enabledSignInProviders()).contains(u"github"_qs));
+        f.server.backend.enableProvider(u"github"_s);
+        QVERIFY(blockingWait(f.state->enabledSignInProviders()).contains(u"github"_s));
         f.state->signInWithGitHub();
         QVERIFY(!f.state->errorMessage());
         QCOMPARE(f.opened.size(), 1);
-        QCOMPARE(f.opened.first().path(), u"/auth/v1/authorize"_qs);
-        QCOMPARE(QUrlQuery(f.opened.first()).queryItemValue(u"provider"_qs), u"github"_qs);
+        QCOMPARE(f.opened.first().path(), u"/auth/v1/authorize"_s);
+        QCOMPARE(QUrlQuery(f.opened.first()).queryItemValue(u"provider"_s), u"github"_s);
 
-        f.state->setErrorMessage(u"previo"_qs);
+        f.state->setErrorMessage(u"previo"_s);
         blockingWait(f.state->sendMagicLink(f.server.email));
         blockingWait(f.state->verifyEmailCode(f.server.email, f.server.backend.latestMailTo(f.server.email)->code));
         QVERIFY(!f.state->errorMessage());
@@ -316,8 +318,8 @@ private Q_SLOTS:
 
         blockingWait(f.state->signOut(false));
         f.server.backend.setAutoConfirm(true);
-        QVERIFY(blockingWait(f.state->signUp(u"otra@example.com"_qs, u"una-clave-larga-3"_qs)));
-        QCOMPARE(f.state->email(), u"otra@example.com"_qs);
+        QVERIFY(blockingWait(f.state->signUp(u"otra@example.com"_s, u"una-clave-larga-3"_s)));
+        QCOMPARE(f.state->email(), u"otra@example.com"_s);
         QCOMPARE(f.state->phase(), AppState::Phase::needsProduct);
     }
 };

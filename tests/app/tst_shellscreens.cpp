@@ -21,6 +21,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using tavorn::test::blockingWait;
 using Phase = AppState::Phase;
@@ -55,13 +57,13 @@ private Q_SLOTS:
             << Phase::loading << SyncStatus::syncing() << int(Screen::progress) << QString();
         QTest::newRow("loading, idle") << Phase::loading << SyncStatus::idle() << int(Screen::progress) << QString();
         QTest::newRow("loading, offline")
-            << Phase::loading << SyncStatus::offline() << int(Screen::firstDownloadFailed) << u"Sin conexión"_qs;
-        QTest::newRow("loading, failed") << Phase::loading << SyncStatus::failed(u"Error del servidor (500)."_qs)
-                                         << int(Screen::firstDownloadFailed) << u"No se pudieron bajar tus páginas"_qs;
+            << Phase::loading << SyncStatus::offline() << int(Screen::firstDownloadFailed) << u"Sin conexión"_s;
+        QTest::newRow("loading, failed") << Phase::loading << SyncStatus::failed(u"Error del servidor (500)."_s)
+                                         << int(Screen::firstDownloadFailed) << u"No se pudieron bajar tus páginas"_s;
         QTest::newRow("signed out, offline")
             << Phase::signedOut << SyncStatus::offline() << int(Screen::login) << QString();
-        QTest::newRow("needs product") << Phase::needsProduct << SyncStatus::failed(u"x"_qs)
-                                       << int(Screen::firstProduct) << QString();
+        QTest::newRow("needs product") << Phase::needsProduct << SyncStatus::failed(u"x"_s) << int(Screen::firstProduct)
+                                       << QString();
         QTest::newRow("ready") << Phase::ready << SyncStatus::offline() << int(Screen::main) << QString();
     }
 
@@ -78,7 +80,7 @@ private Q_SLOTS:
             QCOMPARE(content.message, status.message());
         if (status.type() == SyncStatus::Case::offline && content.screen == Screen::firstDownloadFailed)
             QCOMPARE(content.message,
-                     u"La primera vez en este ordenador, Tavorn necesita conexión para bajar tus páginas."_qs);
+                     u"La primera vez en este ordenador, Tavorn necesita conexión para bajar tus páginas."_s);
     }
 
     void welcomeNeverCoversSignInOrTheFirstDownload()
@@ -86,7 +88,7 @@ private Q_SLOTS:
         test::StateFixture fixture;
         AppState &state = fixture.state;
         state.setShowingWelcome(true);
-        const QStringList plain{u"tavorn"_qs};
+        const QStringList plain{u"tavorn"_s};
         for (const Phase phase : {Phase::signedOut, Phase::loading}) {
             state.setPhase(phase);
             QVERIFY(!RootContent::showsWelcome(state, false, plain));
@@ -97,7 +99,7 @@ private Q_SLOTS:
         // The preview: a test build only, until closed once.
         state.setShowingWelcome(false);
         state.setPhase(Phase::signedOut);
-        const QStringList preview{u"tavorn"_qs, u"--bienvenida"_qs, u"2"_qs};
+        const QStringList preview{u"tavorn"_s, u"--bienvenida"_s, u"2"_s};
         QVERIFY(!RootContent::showsWelcome(state, false, preview));
         QVERIFY(RootContent::showsWelcome(state, true, preview));
         state.setWelcomePreviewClosed(true);
@@ -109,27 +111,27 @@ private Q_SLOTS:
         test::StateFixture fixture;
         ThemeApplier theme;
         AppState &state = fixture.state;
-        state.setEmail(u"ana.maria.de.los.angeles.fernandez@ejemplo-muy-largo.example.com"_qs);
+        state.setEmail(u"ana.maria.de.los.angeles.fernandez@ejemplo-muy-largo.example.com"_s);
         RootView root(state);
         root.resize(1000, 720);
         root.show();
         QCOMPARE(root.content().screen, Screen::progress);
-        QVERIFY(root.grab().save(test::outputDir() + u"/first-download.png"_qs));
+        QVERIFY(root.grab().save(test::outputDir() + u"/first-download.png"_s));
 
         state.setSyncStatus(SyncStatus::offline());
         QCOMPARE(root.content().screen, Screen::firstDownloadFailed);
         QTRY_VERIFY(root.screen()->isVisible());
-        QCOMPARE(root.screen()->findChild<QLabel *>(u"title"_qs)->text(), u"Sin conexión"_qs);
-        QAbstractButton *retry = root.screen()->findChild<QAbstractButton *>(u"retry"_qs);
-        QCOMPARE(retry->text(), u"Reintentar"_qs);
-        QVERIFY(root.screen()->findChild<QAbstractButton *>(u"signOut"_qs));
-        QVERIFY(root.grab().save(test::outputDir() + u"/first-download-offline.png"_qs));
+        QCOMPARE(root.screen()->findChild<QLabel *>(u"title"_s)->text(), u"Sin conexión"_s);
+        QAbstractButton *retry = root.screen()->findChild<QAbstractButton *>(u"retry"_s);
+        QCOMPARE(retry->text(), u"Reintentar"_s);
+        QVERIFY(root.screen()->findChild<QAbstractButton *>(u"signOut"_s));
+        QVERIFY(root.grab().save(test::outputDir() + u"/first-download-offline.png"_s));
         const int before = state.syncRequestCount();
         retry->click();
         QTRY_VERIFY(state.syncRequestCount() > before);
 
-        state.setSyncStatus(SyncStatus::failed(u"Error del servidor (500)."_qs));
-        QCOMPARE(root.screen()->findChild<QLabel *>(u"description"_qs)->text(), u"Error del servidor (500)."_qs);
+        state.setSyncStatus(SyncStatus::failed(u"Error del servidor (500)."_s));
+        QCOMPARE(root.screen()->findChild<QLabel *>(u"description"_s)->text(), u"Error del servidor (500)."_s);
     }
 
     // "Cerrar sesión" with changes that cannot be sent asks on every screen
@@ -160,17 +162,17 @@ private Q_SLOTS:
         auto *box = qobject_cast<QMessageBox *>(root.signOutConfirmation()->dialog());
         QVERIFY(box && box->isVisible());
         QCOMPARE(box->windowModality(), Qt::WindowModal);
-        QCOMPARE(box->text(), u"Hay 3 cambios sin subir"_qs);
+        QCOMPARE(box->text(), u"Hay 3 cambios sin subir"_s);
         QCOMPARE(box->informativeText(),
-                 u"No se han podido subir a Supabase. Al salir se borra la copia de este ordenador."_qs);
-        QVERIFY(root.window()->grab().save(test::outputDir() + u"/sign-out-confirmation.png"_qs));
-        button(box, u"Cancelar"_qs)->click();
+                 u"No se han podido subir a Supabase. Al salir se borra la copia de este ordenador."_s);
+        QVERIFY(root.window()->grab().save(test::outputDir() + u"/sign-out-confirmation.png"_s));
+        button(box, u"Cancelar"_s)->click();
         QVERIFY(!f.state.confirmSignOut());
         QCOMPARE(f.state.pendingCount(), 3);
 
         f.state.setConfirmSignOut(true);
         box = qobject_cast<QMessageBox *>(root.signOutConfirmation()->dialog());
-        button(box, u"Salir y perderlos"_qs)->click();
+        button(box, u"Salir y perderlos"_s)->click();
         QVERIFY(!f.state.confirmSignOut());
         QTRY_COMPARE(f.state.phase(), AppState::Phase::signedOut);
         QVERIFY(!f.state.store());
@@ -178,17 +180,17 @@ private Q_SLOTS:
 
     void pendingChangesAgreeInNumber()
     {
-        QCOMPARE(signOutConfirmationText(1).title, u"Hay 1 cambio sin subir"_qs);
-        QCOMPARE(signOutConfirmationText(2).title, u"Hay 2 cambios sin subir"_qs);
+        QCOMPARE(signOutConfirmationText(1).title, u"Hay 1 cambio sin subir"_s);
+        QCOMPARE(signOutConfirmationText(2).title, u"Hay 2 cambios sin subir"_s);
     }
 
     void windowShowsWhatBuildItIs()
     {
         test::StateFixture fixture;
-        Updates updates({QUrl(), u"0.1.0"_qs, true, {}}, fixture.defaults);
+        Updates updates({QUrl(), u"0.1.0"_s, true, {}}, fixture.defaults);
         AppWindow test(fixture.state, updates, true);
         test.show();
-        QCOMPARE(test.windowTitle(), u"Tavorn (pruebas)"_qs);
+        QCOMPARE(test.windowTitle(), u"Tavorn (pruebas)"_s);
         QCOMPARE(test.minimumSize(), QSize(820, 520));
         const auto *badge = test.findChild<TestBuildBadge *>();
         QVERIFY(badge && badge->isVisible());
@@ -198,10 +200,10 @@ private Q_SLOTS:
         QVERIFY(qAbs(onWindow.right() - test.rect().right()) <= 4);
         QVERIFY(qAbs(onWindow.bottom() - test.rect().bottom()) <= 4);
         QVERIFY(!onWindow.intersects(test.centralWidget()->geometry()));
-        QVERIFY(test.grab().save(test::outputDir() + u"/test-build-window.png"_qs));
+        QVERIFY(test.grab().save(test::outputDir() + u"/test-build-window.png"_s));
 
         AppWindow release(fixture.state, updates, false);
-        QCOMPARE(release.windowTitle(), u"Tavorn"_qs);
+        QCOMPARE(release.windowTitle(), u"Tavorn"_s);
         QVERIFY(!release.findChild<TestBuildBadge *>());
     }
 
@@ -210,9 +212,9 @@ private Q_SLOTS:
     {
         test::StateFixture f;
         const Product product = f.openWithProduct();
-        const LocalPage page = f.addPage(product.id, PageKind::decision, u"Precio"_qs);
+        const LocalPage page = f.addPage(product.id, PageKind::decision, u"Precio"_s);
         f.state.updatePhase();
-        Updates updates({QUrl(), u"0.1.0"_qs, false, {}}, f.defaults);
+        Updates updates({QUrl(), u"0.1.0"_s, false, {}}, f.defaults);
         const QRect placed(60, 50, 1040, 690);
         {
             AppWindow first(f.state, updates, false);
@@ -244,12 +246,12 @@ private Q_SLOTS:
     void changingTheTextSizeBuildsTheContentAgain()
     {
         test::StateFixture fixture;
-        Updates updates({QUrl(), u"0.1.0"_qs, true, {}}, fixture.defaults);
+        Updates updates({QUrl(), u"0.1.0"_s, true, {}}, fixture.defaults);
         fixture.state.setPhase(Phase::signedOut);
         AppWindow window(fixture.state, updates, true);
         window.show();
         const QPointer<RootView> before = window.rootView();
-        UserDefaults::standard().setValue(TextSize::key(), u"extraLarge"_qs);
+        UserDefaults::standard().setValue(TextSize::key(), u"extraLarge"_s);
         QVERIFY(window.rootView() != before.data());
         QTRY_VERIFY(!before);
         UserDefaults::standard().remove(TextSize::key());
@@ -259,14 +261,14 @@ private Q_SLOTS:
     {
         test::StateFixture fixture;
         AppState &state = fixture.state;
-        Updates updates({QUrl(), u"0.1.0"_qs, true, {}}, fixture.defaults);
+        Updates updates({QUrl(), u"0.1.0"_s, true, {}}, fixture.defaults);
         QMenuBar bar;
         AppMenus menus(state, updates, true, bar);
         state.setPhase(Phase::signedOut);
-        QCOMPARE(menus.newPage()->text(), u"Nueva página: Spec"_qs);
-        QCOMPARE(menus.newPage()->shortcut(), QKeySequence(u"Ctrl+N"_qs));
-        QCOMPARE(menus.newIdea()->shortcut(), QKeySequence(u"Ctrl+Alt+N"_qs));
-        QCOMPARE(menus.syncNow()->shortcut(), QKeySequence(u"Ctrl+R"_qs));
+        QCOMPARE(menus.newPage()->text(), u"Nueva página: Spec"_s);
+        QCOMPARE(menus.newPage()->shortcut(), QKeySequence(u"Ctrl+N"_s));
+        QCOMPARE(menus.newIdea()->shortcut(), QKeySequence(u"Ctrl+Alt+N"_s));
+        QCOMPARE(menus.syncNow()->shortcut(), QKeySequence(u"Ctrl+R"_s));
         QVERIFY(menus.newPage()->isEnabled());
         QVERIFY(!menus.newIdea()->isEnabled());
         QVERIFY(!menus.newPageOfKind()->isEnabled());

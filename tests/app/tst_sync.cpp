@@ -69,23 +69,23 @@ private Q_SLOTS:
     {
         SessionFixture f;
         f.start();
-        const LocalPage page = serverPage(f, u"Plan"_qs, u"uno"_qs);
+        const LocalPage page = serverPage(f, u"Plan"_s, u"uno"_s);
         f.sync();
-        f.state->saveLocal(page.id, std::nullopt, u"dos"_qs);
+        f.state->saveLocal(page.id, std::nullopt, u"dos"_s);
 
         f.server.backend.hold(syncPage);
         SharedTask<void> pass = SharedTask<void>::start(f.state->sync());
         QVERIFY(waitHeld(f));
-        f.state->saveLocal(page.id, std::nullopt, u"tres"_qs); // restarts the debounce
+        f.state->saveLocal(page.id, std::nullopt, u"tres"_s); // restarts the debounce
         f.server.backend.release();
         blockingWait(pass.join());
         QVERIFY(f.page(page.id).dirty);
-        QCOMPARE(f.server.serverRow(page.id)->value(u"content"_qs).toString(), u"dos"_qs);
+        QCOMPARE(f.server.serverRow(page.id)->value(u"content"_s).toString(), u"dos"_s);
 
         f.clock.advance(2s); // the debounce fires the next pass
         QTRY_VERIFY(!f.state->syncTask());
         QVERIFY(!f.page(page.id).dirty);
-        QCOMPARE(f.server.serverRow(page.id)->value(u"content"_qs).toString(), u"tres"_qs);
+        QCOMPARE(f.server.serverRow(page.id)->value(u"content"_s).toString(), u"tres"_s);
         QCOMPARE(f.state->syncStatus(), SyncStatus::idle());
     }
 
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QTest::addColumn<SyncStatus>("status");
         QTest::newRow("done") << 0 << SyncStatus::idle();
         QTest::newRow("offline") << 1 << SyncStatus::offline();
-        QTest::newRow("refused") << 2 << SyncStatus::failed(u"sin plantillas"_qs);
+        QTest::newRow("refused") << 2 << SyncStatus::failed(u"sin plantillas"_s);
     }
     void passEndsInAStatus()
     {
@@ -106,7 +106,7 @@ private Q_SLOTS:
         if (fault == 1)
             f.goOffline();
         if (fault == 2)
-            f.server.backend.faults().failNext(u"GET /rest/v1/page_templates"_qs, 500,
+            f.server.backend.faults().failNext(u"GET /rest/v1/page_templates"_s, 500,
                                                QJsonObject{{"message", "sin plantillas"}});
         QSignalSpy statuses(f.state.get(), &AppState::syncStatusChanged);
         f.sync();
@@ -161,9 +161,9 @@ private Q_SLOTS:
         blockingWait(f.state->syncBeforeQuit()); // nothing pending: at once, nothing sent
         QVERIFY(f.server.backend.requestLog().entries().isEmpty());
 
-        const LocalPage page = serverPage(f, u"Notas"_qs);
+        const LocalPage page = serverPage(f, u"Notas"_s);
         f.sync();
-        f.state->saveLocal(page.id, std::nullopt, u"sin subir"_qs);
+        f.state->saveLocal(page.id, std::nullopt, u"sin subir"_s);
         f.server.backend.hold(syncPage); // a pass that will not end in time
         const QDateTime began = f.clock.now();
         SharedTask<void> quitting = SharedTask<void>::start(f.state->syncBeforeQuit());
@@ -187,14 +187,14 @@ private Q_SLOTS:
         f.start();
         QList<LocalPage> pages;
         for (int i = 0; i < 3; ++i)
-            pages.append(serverPage(f, u"P%1"_qs.arg(i)));
+            pages.append(serverPage(f, u"P%1"_s.arg(i)));
         f.sync();
-        f.keychain.save("sk-ant-1234", u"anthropic"_qs);
-        f.keychain.save(R"({"token":"gh"})", u"github"_qs);
+        f.keychain.save("sk-ant-1234", u"anthropic"_s);
+        f.keychain.save(R"({"token":"gh"})", u"github"_s);
         f.state->ai().loadAnthropicKey();
-        f.state->connections().setGitHubLogin(u"ana"_qs);
+        f.state->connections().setGitHubLogin(u"ana"_s);
         for (const LocalPage &page : std::as_const(pages))
-            f.state->saveLocal(page.id, std::nullopt, u"cambio"_qs);
+            f.state->saveLocal(page.id, std::nullopt, u"cambio"_s);
         const QString folder = f.store().folder();
 
         f.goOffline();
@@ -210,9 +210,9 @@ private Q_SLOTS:
         QVERIFY(!QDir(folder).exists());
         QVERIFY(!f.state->client()->session());
         QVERIFY(!f.state->selectedProductID());
-        QVERIFY(!f.state->connections().gitHubLogin() && !f.keychain.contains(u"github"_qs));
-        QCOMPARE(f.state->ai().anthropicKey(), std::optional<QString>(u"sk-ant-1234"_qs));
-        QVERIFY(f.keychain.contains(u"anthropic"_qs));
+        QVERIFY(!f.state->connections().gitHubLogin() && !f.keychain.contains(u"github"_s));
+        QCOMPARE(f.state->ai().anthropicKey(), std::optional<QString>(u"sk-ant-1234"_s));
+        QVERIFY(f.keychain.contains(u"anthropic"_s));
     }
 
     void signOutWithNothingPendingSendsNothing()
@@ -224,7 +224,7 @@ private Q_SLOTS:
         blockingWait(f.state->signOut(false));
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
         QVERIFY(!QDir(folder).exists());
-        QVERIFY(f.server.requests(u"GET"_qs, u"/rest/v1/products"_qs).isEmpty());
+        QVERIFY(f.server.requests(u"GET"_s, u"/rest/v1/products"_s).isEmpty());
         QVERIFY(!f.state->confirmSignOut());
     }
 
@@ -232,22 +232,22 @@ private Q_SLOTS:
     {
         SessionFixture f;
         f.start();
-        const LocalPage page = serverPage(f, u"Diario"_qs, u"antes"_qs);
+        const LocalPage page = serverPage(f, u"Diario"_s, u"antes"_s);
         f.sync();
-        f.state->saveLocal(page.id, std::nullopt, u"escrito sin red"_qs);
+        f.state->saveLocal(page.id, std::nullopt, u"escrito sin red"_s);
         const QString folder = f.store().folder();
 
         f.server.backend.expireAccessTokens();
         f.server.backend.revokeRefreshTokens();
         f.sync();
-        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"Tu sesión ha caducado. Vuelve a entrar."_qs));
+        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"Tu sesión ha caducado. Vuelve a entrar."_s));
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
         QVERIFY(!f.state->store() && !f.state->confirmSignOut());
         QVERIFY(QDir(folder).exists());
 
         blockingWait(f.state->signIn(f.server.email, f.server.password));
         QVERIFY(!f.state->errorMessage());
-        QCOMPARE(f.server.serverRow(page.id)->value(u"content"_qs).toString(), u"escrito sin red"_qs);
+        QCOMPARE(f.server.serverRow(page.id)->value(u"content"_s).toString(), u"escrito sin red"_s);
         QVERIFY(!f.page(page.id).dirty);
     }
 
@@ -321,12 +321,12 @@ private Q_SLOTS:
         const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
         // Whichever runs first closes the other editor.
         f.state->registerFlusher(a, [&ran, &f, b]() -> QCoro::Task<void> {
-            ran.append(u"a"_qs);
+            ran.append(u"a"_s);
             f.state->unregisterFlusher(b);
             co_return;
         });
         f.state->registerFlusher(b, [&ran, &f, a]() -> QCoro::Task<void> {
-            ran.append(u"b"_qs);
+            ran.append(u"b"_s);
             f.state->unregisterFlusher(a);
             co_return;
         });

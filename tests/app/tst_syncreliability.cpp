@@ -212,18 +212,18 @@ private Q_SLOTS:
         QCOMPARE(f.state->pendingCount(), 0);
         QCOMPARE(f.state->syncStatus(), SyncStatus::idle());
         QHash<QUuid, QJsonObject> server;
-        for (const QJsonValue &row : f.server.backend.allRows(u"pages"_qs)) {
+        for (const QJsonValue &row : f.server.backend.allRows(u"pages"_s)) {
             const QJsonObject object = row.toObject();
-            server.insert(*Uuid::parse(object.value(u"id"_qs).toString()), object);
+            server.insert(*Uuid::parse(object.value(u"id"_s).toString()), object);
         }
         QCOMPARE(server.size(), run.expected.size()); // none lost, none duplicated, deletions gone
         QCOMPARE(f.store().pages().size(), run.expected.size());
         for (auto it = run.expected.cbegin(); it != run.expected.cend(); ++it) {
             QVERIFY2(server.contains(it.key()), qPrintable(Uuid::lower(it.key())));
             const LocalPage local = f.page(it.key());
-            QCOMPARE(server.value(it.key()).value(u"content"_qs).toString(), it.value());
+            QCOMPARE(server.value(it.key()).value(u"content"_s).toString(), it.value());
             QCOMPARE(local.content, it.value());
-            QCOMPARE(local.title, server.value(it.key()).value(u"title"_qs).toString());
+            QCOMPARE(local.title, server.value(it.key()).value(u"title"_s).toString());
             QVERIFY(!local.dirty);
         }
         for (const QUuid &id : std::as_const(run.deleted))

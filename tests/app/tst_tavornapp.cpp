@@ -55,7 +55,7 @@ private:
             state->setNetworkMonitorFactory([] { return std::make_unique<ManualNetworkMonitor>(); });
             if (instance.start({}) != SingleInstance::Role::Primary)
                 throw std::runtime_error("another instance is running");
-            app = std::make_unique<TavornApp>(instance, QStringList{u"tavorn"_qs}, std::move(state),
+            app = std::make_unique<TavornApp>(instance, QStringList{u"tavorn"_s}, std::move(state),
                                               std::make_unique<RecordingNotificationCenter>());
             app->show();
         }
@@ -78,13 +78,13 @@ private Q_SLOTS:
 
     void secondStartHandsItsLinkToTheRunningOne()
     {
-        Running running(m_settings.filePath(u"second.json"_qs));
+        Running running(m_settings.filePath(u"second.json"_s));
         AppState &state = running.app->state();
-        QCOMPARE(running.app->window().windowTitle(), u"Tavorn (pruebas)"_qs);
+        QCOMPARE(running.app->window().windowTitle(), u"Tavorn (pruebas)"_s);
         QTRY_COMPARE_WITH_TIMEOUT(state.phase(), AppState::Phase::ready, 10000);
         QSignalSpy opened(running.app.get(), &TavornApp::urlOpened);
 
-        const QString link = u"tavorn://page/"_qs + Uuid::lower(running.page.id);
+        const QString link = u"tavorn://page/"_s + Uuid::lower(running.page.id);
         QProcess second;
         second.start(qEnvironmentVariable("TAVORN_APP_BINARY"), {link});
         QVERIFY(second.waitForFinished(10000));
@@ -100,10 +100,10 @@ private Q_SLOTS:
     // and starts Tavorn, which hands the link to the running one.
     void xdgOpenReachesTheRunningTavorn()
     {
-        const QString xdgOpen = QStandardPaths::findExecutable(u"xdg-open"_qs);
+        const QString xdgOpen = QStandardPaths::findExecutable(u"xdg-open"_s);
         if (xdgOpen.isEmpty())
             QSKIP("xdg-utils is not installed");
-        Running running(m_settings.filePath(u"xdg.json"_qs));
+        Running running(m_settings.filePath(u"xdg.json"_s));
         AppState &state = running.app->state();
         QTRY_COMPARE_WITH_TIMEOUT(state.phase(), AppState::Phase::ready, 10000);
 
@@ -112,26 +112,26 @@ private Q_SLOTS:
         for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "GNOME_DESKTOP_SESSION_ID",
                                  "KDE_FULL_SESSION", "BROWSER", "WAYLAND_DISPLAY"})
             environment.remove(QString::fromLatin1(name));
-        environment.insert(u"XDG_DATA_HOME"_qs, desktop.filePath(u"data"_qs));
-        environment.insert(u"XDG_CONFIG_HOME"_qs, desktop.filePath(u"config"_qs));
-        environment.insert(u"XDG_DATA_DIRS"_qs, desktop.filePath(u"none"_qs));
-        environment.insert(u"DISPLAY"_qs, u":0"_qs); // xdg-open looks for a display; Tavorn runs offscreen
-        environment.insert(u"TAVORN_SUPABASE_URL"_qs, running.server.backend.baseUrl().toString());
-        environment.insert(u"TAVORN_SUPABASE_ANON_KEY"_qs, running.server.backend.anonKey());
+        environment.insert(u"XDG_DATA_HOME"_s, desktop.filePath(u"data"_s));
+        environment.insert(u"XDG_CONFIG_HOME"_s, desktop.filePath(u"config"_s));
+        environment.insert(u"XDG_DATA_DIRS"_s, desktop.filePath(u"none"_s));
+        environment.insert(u"DISPLAY"_s, u":0"_s); // xdg-open looks for a display; Tavorn runs offscreen
+        environment.insert(u"TAVORN_SUPABASE_URL"_s, running.server.backend.baseUrl().toString());
+        environment.insert(u"TAVORN_SUPABASE_ANON_KEY"_s, running.server.backend.anonKey());
 
         QProcess install;
         install.setProcessEnvironment(environment);
-        install.start(qEnvironmentVariable("TAVORN_SOURCE_DIR") + u"/scripts/install-desktop-file"_qs,
+        install.start(qEnvironmentVariable("TAVORN_SOURCE_DIR") + u"/scripts/install-desktop-file"_s,
                       {qEnvironmentVariable("TAVORN_APP_BINARY")});
         QVERIFY(install.waitForFinished(20000));
         QCOMPARE(install.exitCode(), 0);
-        QFile entry(desktop.filePath(u"data/applications/tavorn.desktop"_qs));
+        QFile entry(desktop.filePath(u"data/applications/tavorn.desktop"_s));
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(entry.readAll());
         QVERIFY2(!text.contains(u'"'), qPrintable(text));
 
         QSignalSpy opened(running.app.get(), &TavornApp::urlOpened);
-        const QString link = u"tavorn://page/"_qs + Uuid::lower(running.page.id);
+        const QString link = u"tavorn://page/"_s + Uuid::lower(running.page.id);
         QProcess open;
         open.setProcessEnvironment(environment);
         open.setProcessChannelMode(QProcess::MergedChannels);
@@ -145,7 +145,7 @@ private Q_SLOTS:
 
     void closingTheWindowSendsTheTypedTextBeforeQuitting()
     {
-        Running running(m_settings.filePath(u"quit.json"_qs));
+        Running running(m_settings.filePath(u"quit.json"_s));
         AppState &state = running.app->state();
         QTRY_COMPARE_WITH_TIMEOUT(state.phase(), AppState::Phase::ready, 10000);
         const QUuid pageID = running.page.id;
@@ -155,12 +155,12 @@ private Q_SLOTS:
         running.app->window().close();
         QVERIFY(terminated.wait(10000));
         QCOMPARE(terminated.count(), 1);
-        QCOMPARE(state.store()->pages().value(pageID).content, u"texto tecleado"_qs);
+        QCOMPARE(state.store()->pages().value(pageID).content, u"texto tecleado"_s);
         QVERIFY(!state.store()->pages().value(pageID).dirty);
         bool onServer = false;
-        for (const QJsonValue row : running.server.backend.allRows(u"pages"_qs)) {
-            if (row[u"id"_qs].toString() == Uuid::lower(pageID))
-                onServer = row[u"content"_qs].toString() == u"texto tecleado"_qs;
+        for (const QJsonValue row : running.server.backend.allRows(u"pages"_s)) {
+            if (row[u"id"_s].toString() == Uuid::lower(pageID))
+                onServer = row[u"content"_s].toString() == u"texto tecleado"_s;
         }
         QVERIFY(onServer);
     }
@@ -169,12 +169,12 @@ private Q_SLOTS:
     {
         QTemporaryDir runtime;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"XDG_RUNTIME_DIR"_qs, runtime.path());
+        environment.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
         QProcess program;
         program.setProcessEnvironment(environment);
         program.start(qEnvironmentVariable("TAVORN_APP_BINARY"), {});
         QVERIFY(program.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath(u"tavorn-pruebas.socket"_qs)), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath(u"tavorn-pruebas.socket"_s)), 10000);
         program.terminate(); // SIGTERM, as a desktop session ending sends
         QVERIFY(program.waitForFinished(10000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);

@@ -43,10 +43,10 @@ private Q_SLOTS:
     {
         QByteArray body = feedXml;
         body.replace("\\/", "/");
-        m_server.route(u"/appcast.xml"_qs, [body] { return QHttpServerResponse("application/rss+xml", body); });
+        m_server.route(u"/appcast.xml"_s, [body] { return QHttpServerResponse("application/rss+xml", body); });
         const quint16 port = m_server.listen(QHostAddress::LocalHost, 0);
         QVERIFY(port != 0);
-        m_feed = QUrl(u"http://127.0.0.1:%1/appcast.xml"_qs.arg(port));
+        m_feed = QUrl(u"http://127.0.0.1:%1/appcast.xml"_s.arg(port));
     }
 
     void scheduledUpdateGoesToTheButtonUnlessTheSidebarIsHidden_data()
@@ -54,18 +54,18 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("sidebarMode");
         QTest::addColumn<bool>("offeredQuietly");
         QTest::newRow("nothing stored") << QVariant() << true;
-        QTest::newRow("full") << QVariant(u"full"_qs) << true;
-        QTest::newRow("icons") << QVariant(u"icons"_qs) << true;
-        QTest::newRow("hidden") << QVariant(u"hidden"_qs) << false;
+        QTest::newRow("full") << QVariant(u"full"_s) << true;
+        QTest::newRow("icons") << QVariant(u"icons"_s) << true;
+        QTest::newRow("hidden") << QVariant(u"hidden"_s) << false;
     }
 
     void scheduledUpdateGoesToTheButtonUnlessTheSidebarIsHidden()
     {
         QFETCH(QVariant, sidebarMode);
         QFETCH(bool, offeredQuietly);
-        UserDefaults defaults(m_dir.filePath(u"defaults.json"_qs));
+        UserDefaults defaults(m_dir.filePath(u"defaults.json"_s));
         if (sidebarMode.isValid())
-            defaults.setValue(u"sidebarMode"_qs, sidebarMode);
+            defaults.setValue(u"sidebarMode"_s, sidebarMode);
         Updates updates(options(true), defaults);
         UpdateButton button(updates, false);
         QVERIFY(!button.model().visible);
@@ -73,14 +73,14 @@ private Q_SLOTS:
         QSignalSpy finished(&updates.controller(), &UpdaterController::checkFinished);
         updates.controller().runScheduledCheck();
         QVERIFY(finished.wait(5000));
-        QCOMPARE(updates.available(), offeredQuietly ? std::optional<QString>(u"0.2.0"_qs) : std::nullopt);
+        QCOMPARE(updates.available(), offeredQuietly ? std::optional<QString>(u"0.2.0"_s) : std::nullopt);
         QCOMPARE(updates.controller().window() != nullptr, !offeredQuietly);
         QCOMPARE(button.model().visible, offeredQuietly);
         if (!offeredQuietly)
             return;
-        QCOMPARE(button.text(), u"Actualizar a 0.2.0"_qs);
-        QCOMPARE(button.toolTip(), u"Hay una versión nueva de Tavorn (0.2.0): ver novedades e instalarla"_qs);
-        QCOMPARE(button.accessibleName(), u"Actualizar Tavorn a la versión 0.2.0"_qs);
+        QCOMPARE(button.text(), u"Actualizar a 0.2.0"_s);
+        QCOMPARE(button.toolTip(), u"Hay una versión nueva de Tavorn (0.2.0): ver novedades e instalarla"_s);
+        QCOMPARE(button.accessibleName(), u"Actualizar Tavorn a la versión 0.2.0"_s);
 
         // Pressing it asks the updater, which shows its window; the user has
         // attended to the update, so the button goes.
@@ -93,8 +93,8 @@ private Q_SLOTS:
 
     void testBuildNeverStartsTheUpdaterAndMayPreviewTheButton()
     {
-        UserDefaults defaults(m_dir.filePath(u"build.json"_qs));
-        Updates release(options(false, {u"tavorn"_qs, u"--aviso-actualizacion"_qs}), defaults);
+        UserDefaults defaults(m_dir.filePath(u"build.json"_s));
+        Updates release(options(false, {u"tavorn"_s, u"--aviso-actualizacion"_s}), defaults);
         QVERIFY(release.controller().isStarted());
         QCOMPARE(release.available(), std::nullopt);
 
@@ -102,9 +102,9 @@ private Q_SLOTS:
         QVERIFY(!plainTest.controller().isStarted());
         QCOMPARE(plainTest.available(), std::nullopt);
 
-        Updates preview(options(true, {u"tavorn"_qs, u"--aviso-actualizacion"_qs}), defaults);
+        Updates preview(options(true, {u"tavorn"_s, u"--aviso-actualizacion"_s}), defaults);
         QVERIFY(!preview.controller().isStarted());
-        QCOMPARE(preview.available(), std::optional<QString>(u"0.1.6"_qs));
+        QCOMPARE(preview.available(), std::optional<QString>(u"0.1.6"_s));
         UpdateButton compact(preview, true);
         QVERIFY(compact.model().visible);
         QCOMPARE(compact.sizeHint(), QSize(36, 28));
@@ -112,12 +112,12 @@ private Q_SLOTS:
 
     void menuCommandIsDisabledInATestBuild()
     {
-        UserDefaults defaults(m_dir.filePath(u"menu.json"_qs));
+        UserDefaults defaults(m_dir.filePath(u"menu.json"_s));
         Updates updates(options(true), defaults);
         QMenu menu;
         QCOMPARE(UpdateCommands::add(menu, updates, true)->isEnabled(), false);
         QAction *release = UpdateCommands::add(menu, updates, false);
-        QCOMPARE(release->text(), u"Buscar actualizaciones…"_qs);
+        QCOMPARE(release->text(), u"Buscar actualizaciones…"_s);
         QVERIFY(release->isEnabled());
     }
 };

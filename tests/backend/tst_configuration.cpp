@@ -8,11 +8,13 @@
 
 #include <QJsonDocument>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 namespace {
 
-Configuration backendAt(const QJsonValue &url, const QJsonValue &anonKey = u"anon"_qs)
+Configuration backendAt(const QJsonValue &url, const QJsonValue &anonKey = u"anon"_s)
 {
     QJsonObject values;
     if (!url.isUndefined())
@@ -38,10 +40,10 @@ class ConfigurationTest : public QObject
 private Q_SLOTS:
     void environmentWinsOverTheFile()
     {
-        const QString path = QDir::temp().filePath(u"tavorn-config-%1.json"_qs.arg(QCoreApplication::applicationPid()));
-        const QJsonObject file{{u"TavornSupabaseURL"_qs, u"https://file.example"_qs},
-                               {u"TavornSupabaseAnonKey"_qs, u"file-key"_qs},
-                               {u"TavornGitHubClientID"_qs, u"file-client"_qs}};
+        const QString path = QDir::temp().filePath(u"tavorn-config-%1.json"_s.arg(QCoreApplication::applicationPid()));
+        const QJsonObject file{{u"TavornSupabaseURL"_s, u"https://file.example"_s},
+                               {u"TavornSupabaseAnonKey"_s, u"file-key"_s},
+                               {u"TavornGitHubClientID"_s, u"file-client"_s}};
         writeFile(path, QJsonDocument(file).toJson());
         qputenv("TAVORN_SUPABASE_URL", "http://127.0.0.1:5999");
         qputenv("TAVORN_GITHUB_CLIENT_ID", "");
@@ -50,16 +52,16 @@ private Q_SLOTS:
         qunsetenv("TAVORN_GITHUB_CLIENT_ID");
         QFile::remove(path);
 
-        QCOMPARE(read.string(Configuration::supabaseURLKey), u"http://127.0.0.1:5999"_qs);
-        QCOMPARE(read.string(Configuration::supabaseAnonKeyKey), u"file-key"_qs);
+        QCOMPARE(read.string(Configuration::supabaseURLKey), u"http://127.0.0.1:5999"_s);
+        QCOMPARE(read.string(Configuration::supabaseAnonKeyKey), u"file-key"_s);
         // An empty variable does not hide the file's value.
-        QCOMPARE(read.string(Configuration::gitHubClientIDKey), u"file-client"_qs);
+        QCOMPARE(read.string(Configuration::gitHubClientIDKey), u"file-client"_s);
     }
 
     void missingOrBrokenFileIsEmpty()
     {
-        QVERIFY(Configuration::read(u"/nonexistent/config.json"_qs).value(Configuration::supabaseURLKey).isUndefined());
-        const QString path = QDir::temp().filePath(u"tavorn-broken-%1.json"_qs.arg(QCoreApplication::applicationPid()));
+        QVERIFY(Configuration::read(u"/nonexistent/config.json"_s).value(Configuration::supabaseURLKey).isUndefined());
+        const QString path = QDir::temp().filePath(u"tavorn-broken-%1.json"_s.arg(QCoreApplication::applicationPid()));
         writeFile(path, "{not json");
         const Configuration read = Configuration::read(path);
         QFile::remove(path);
@@ -72,20 +74,20 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("url");
         QTest::addColumn<QJsonValue>("anonKey");
         QTest::addColumn<bool>("configured");
-        QTest::newRow("hosted") << QJsonValue(u"https://abc.supabase.co"_qs) << QJsonValue(u"k"_qs) << true;
-        QTest::newRow("loopback http") << QJsonValue(u"http://127.0.0.1:54321"_qs) << QJsonValue(u"k"_qs) << true;
-        QTest::newRow("localhost http") << QJsonValue(u"http://localhost:8080/"_qs) << QJsonValue(u"k"_qs) << true;
-        QTest::newRow("ipv6 loopback") << QJsonValue(u"http://[::1]:8080"_qs) << QJsonValue(u"k"_qs) << true;
-        QTest::newRow("http elsewhere") << QJsonValue(u"http://abc.supabase.co"_qs) << QJsonValue(u"k"_qs) << false;
+        QTest::newRow("hosted") << QJsonValue(u"https://abc.supabase.co"_s) << QJsonValue(u"k"_s) << true;
+        QTest::newRow("loopback http") << QJsonValue(u"http://127.0.0.1:54321"_s) << QJsonValue(u"k"_s) << true;
+        QTest::newRow("localhost http") << QJsonValue(u"http://localhost:8080/"_s) << QJsonValue(u"k"_s) << true;
+        QTest::newRow("ipv6 loopback") << QJsonValue(u"http://[::1]:8080"_s) << QJsonValue(u"k"_s) << true;
+        QTest::newRow("http elsewhere") << QJsonValue(u"http://abc.supabase.co"_s) << QJsonValue(u"k"_s) << false;
         QTest::newRow("http on a lookalike host")
-            << QJsonValue(u"http://127.0.0.1.example.com"_qs) << QJsonValue(u"k"_qs) << false;
-        QTest::newRow("empty url") << QJsonValue(u""_qs) << QJsonValue(u"k"_qs) << false;
-        QTest::newRow("not a url") << QJsonValue(u"no es una dirección"_qs) << QJsonValue(u"k"_qs) << false;
-        QTest::newRow("other scheme") << QJsonValue(u"ftp://abc.example"_qs) << QJsonValue(u"k"_qs) << false;
-        QTest::newRow("url not text") << QJsonValue(42) << QJsonValue(u"k"_qs) << false;
-        QTest::newRow("url missing") << QJsonValue(QJsonValue::Undefined) << QJsonValue(u"k"_qs) << false;
-        QTest::newRow("empty key") << QJsonValue(u"https://abc.supabase.co"_qs) << QJsonValue(u""_qs) << false;
-        QTest::newRow("key missing") << QJsonValue(u"https://abc.supabase.co"_qs) << QJsonValue(QJsonValue::Undefined)
+            << QJsonValue(u"http://127.0.0.1.example.com"_s) << QJsonValue(u"k"_s) << false;
+        QTest::newRow("empty url") << QJsonValue(u""_s) << QJsonValue(u"k"_s) << false;
+        QTest::newRow("not a url") << QJsonValue(u"no es una dirección"_s) << QJsonValue(u"k"_s) << false;
+        QTest::newRow("other scheme") << QJsonValue(u"ftp://abc.example"_s) << QJsonValue(u"k"_s) << false;
+        QTest::newRow("url not text") << QJsonValue(42) << QJsonValue(u"k"_s) << false;
+        QTest::newRow("url missing") << QJsonValue(QJsonValue::Undefined) << QJsonValue(u"k"_s) << false;
+        QTest::newRow("empty key") << QJsonValue(u"https://abc.supabase.co"_s) << QJsonValue(u""_s) << false;
+        QTest::newRow("key missing") << QJsonValue(u"https://abc.supabase.co"_s) << QJsonValue(QJsonValue::Undefined)
                                      << false;
     }
     void clientNeedsAUsableAddressAndKey()
@@ -100,30 +102,30 @@ private Q_SLOTS:
     void storedSessionIsRestoredOnlyWhenWhole()
     {
         MemoryKeychain keychain;
-        const Session session{u"a"_qs, u"r"_qs, QDateTime::fromMSecsSinceEpoch(1714557600123LL, Qt::UTC),
-                              QUuid::createUuid(), u"ana@example.com"_qs};
-        keychain.save(QJsonDocument(session.toJson()).toJson(), u"session"_qs);
-        const auto restored = SupabaseClient::create(backendAt(u"https://x.example"_qs), keychain);
+        const Session session{u"a"_s, u"r"_s, QDateTime::fromMSecsSinceEpoch(1714557600123LL, Qt::UTC),
+                              QUuid::createUuid(), u"ana@example.com"_s};
+        keychain.save(QJsonDocument(session.toJson()).toJson(), u"session"_s);
+        const auto restored = SupabaseClient::create(backendAt(u"https://x.example"_s), keychain);
         QCOMPARE(restored->session(), session);
 
         QJsonObject withoutEmail = session.toJson();
-        withoutEmail.remove(u"email"_qs);
-        keychain.save(QJsonDocument(withoutEmail).toJson(), u"session"_qs);
-        QCOMPARE(SupabaseClient::create(backendAt(u"https://x.example"_qs), keychain)->session(), std::nullopt);
+        withoutEmail.remove(u"email"_s);
+        keychain.save(QJsonDocument(withoutEmail).toJson(), u"session"_s);
+        QCOMPARE(SupabaseClient::create(backendAt(u"https://x.example"_s), keychain)->session(), std::nullopt);
 
-        keychain.save("not json", u"session"_qs);
-        QCOMPARE(SupabaseClient::create(backendAt(u"https://x.example"_qs), keychain)->session(), std::nullopt);
+        keychain.save("not json", u"session"_s);
+        QCOMPARE(SupabaseClient::create(backendAt(u"https://x.example"_s), keychain)->session(), std::nullopt);
     }
 
     void testBuildIsASubstringTest_data()
     {
         QTest::addColumn<QJsonValue>("url");
         QTest::addColumn<bool>("testBuild");
-        QTest::newRow("loopback with port") << QJsonValue(u"http://127.0.0.1:54321"_qs) << true;
-        QTest::newRow("localhost") << QJsonValue(u"http://localhost"_qs) << true;
-        QTest::newRow("localhost in a path") << QJsonValue(u"https://x.example/localhost/"_qs) << true;
-        QTest::newRow("upper case is not") << QJsonValue(u"http://LOCALHOST"_qs) << false;
-        QTest::newRow("hosted") << QJsonValue(u"https://abc.supabase.co"_qs) << false;
+        QTest::newRow("loopback with port") << QJsonValue(u"http://127.0.0.1:54321"_s) << true;
+        QTest::newRow("localhost") << QJsonValue(u"http://localhost"_s) << true;
+        QTest::newRow("localhost in a path") << QJsonValue(u"https://x.example/localhost/"_s) << true;
+        QTest::newRow("upper case is not") << QJsonValue(u"http://LOCALHOST"_s) << false;
+        QTest::newRow("hosted") << QJsonValue(u"https://abc.supabase.co"_s) << false;
         QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << false;
         QTest::newRow("not text") << QJsonValue(true) << false;
     }
@@ -136,13 +138,13 @@ private Q_SLOTS:
 
     void testBuildSwitchesKeychainServiceAndRedirect()
     {
-        QCOMPARE(KeychainStore::serviceName(false), u"com.brintoralis.tavorn"_qs);
-        QCOMPARE(KeychainStore::serviceName(true), u"com.brintoralis.tavorn.pruebas"_qs);
+        QCOMPARE(KeychainStore::serviceName(false), u"com.brintoralis.tavorn"_s);
+        QCOMPARE(KeychainStore::serviceName(true), u"com.brintoralis.tavorn.pruebas"_s);
 
-        const Configuration site(QJsonObject{{Configuration::siteURLKey, u"https://tavorn.example/"_qs}});
-        QCOMPARE(SupabaseClient::redirectURL(true, site), u"tavorn://auth-callback"_qs);
-        QCOMPARE(SupabaseClient::redirectURL(false, site), u"https://tavorn.example/entrar"_qs);
-        QCOMPARE(SupabaseClient::redirectURL(false, Configuration()), u"tavorn://auth-callback"_qs);
+        const Configuration site(QJsonObject{{Configuration::siteURLKey, u"https://tavorn.example/"_s}});
+        QCOMPARE(SupabaseClient::redirectURL(true, site), u"tavorn://auth-callback"_s);
+        QCOMPARE(SupabaseClient::redirectURL(false, site), u"https://tavorn.example/entrar"_s);
+        QCOMPARE(SupabaseClient::redirectURL(false, Configuration()), u"tavorn://auth-callback"_s);
     }
 };
 

@@ -3,6 +3,8 @@
 #include "backend/KeychainStore.h"
 #include "platform/SecretServiceKeychain.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 // Runs inside a private D-Bus session with an unlocked gnome-keyring.
@@ -13,7 +15,7 @@ private Q_SLOTS:
     void roundTripThroughTheSecretService()
     {
         SecretServiceKeychain keychain(KeychainStore::serviceName(true));
-        const QString account = u"session"_qs;
+        const QString account = u"session"_s;
         QCOMPARE(keychain.load(account), std::nullopt);
         keychain.remove(account); // removing a missing item is no error
 
@@ -34,14 +36,14 @@ private Q_SLOTS:
     {
         SecretServiceKeychain release(KeychainStore::serviceName(false));
         SecretServiceKeychain test(KeychainStore::serviceName(true));
-        release.save("release", u"github"_qs);
-        test.save("test", u"github"_qs);
-        test.save("other account", u"figma"_qs);
-        QCOMPARE(release.load(u"github"_qs), QByteArray("release"));
-        QCOMPARE(test.load(u"github"_qs), QByteArray("test"));
-        test.remove(u"github"_qs);
-        QCOMPARE(release.load(u"github"_qs), QByteArray("release"));
-        QCOMPARE(test.load(u"figma"_qs), QByteArray("other account"));
+        release.save("release", u"github"_s);
+        test.save("test", u"github"_s);
+        test.save("other account", u"figma"_s);
+        QCOMPARE(release.load(u"github"_s), QByteArray("release"));
+        QCOMPARE(test.load(u"github"_s), QByteArray("test"));
+        test.remove(u"github"_s);
+        QCOMPARE(release.load(u"github"_s), QByteArray("release"));
+        QCOMPARE(test.load(u"figma"_s), QByteArray("other account"));
     }
 };
 

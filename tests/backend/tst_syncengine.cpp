@@ -76,17 +76,17 @@ private Q_SLOTS:
     void dirtyPagesGoOutParentsFirstAndComeBackClean()
     {
         Fixture f;
-        const ServerPage parent = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Raíz"_qs));
+        const ServerPage parent = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Raíz"_s));
         f.run();
         QVERIFY(f.store.pages().contains(parent.id));
 
         // Nested at position 1, top-level at 5: the top-level page goes first
         // and so takes the first spec number.
         const LocalPage nested
-            = SignedInBackend::newPage(f.product.id, u"Hija"_qs, u"# Hija"_qs, parent.id, 1, PageKind::spec);
-        LocalPage top = SignedInBackend::newPage(f.product.id, u"Arriba del todo"_qs, u"texto"_qs, std::nullopt, 5,
-                                                 PageKind::spec);
-        top.area = u"Pagos"_qs;
+            = SignedInBackend::newPage(f.product.id, u"Hija"_s, u"# Hija"_s, parent.id, 1, PageKind::spec);
+        LocalPage top
+            = SignedInBackend::newPage(f.product.id, u"Arriba del todo"_s, u"texto"_s, std::nullopt, 5, PageKind::spec);
+        top.area = u"Pagos"_s;
         top.related = {parent.id};
         f.store.put(nested);
         f.store.put(top);
@@ -97,16 +97,16 @@ private Q_SLOTS:
         QCOMPARE(sentTop.revision, 1);
         QCOMPARE(sentTop.number, std::optional<int>(1));
         QCOMPARE(f.local(nested.id).number, std::optional<int>(2));
-        QCOMPARE(sentTop.slug, u"arriba-del-todo"_qs);
-        QCOMPARE(sentTop.content, u"texto"_qs);
+        QCOMPARE(sentTop.slug, u"arriba-del-todo"_s);
+        QCOMPARE(sentTop.content, u"texto"_s);
         QCOMPARE(sentTop.related, QList<QUuid>{parent.id});
         // The base of the next edit is the server's text, microseconds and all.
         const QJsonObject row = *f.server.serverRow(top.id);
-        QCOMPARE(sentTop.serverEditedAt, std::optional<QString>(row.value(u"edited_at"_qs).toString()));
-        QVERIFY2(sentTop.serverEditedAt->contains(QRegularExpression(u"\\.\\d{6}"_qs)),
+        QCOMPARE(sentTop.serverEditedAt, std::optional<QString>(row.value(u"edited_at"_s).toString()));
+        QVERIFY2(sentTop.serverEditedAt->contains(QRegularExpression(u"\\.\\d{6}"_s)),
                  qPrintable(*sentTop.serverEditedAt));
-        QCOMPARE(row.value(u"area"_qs).toString(), u"Pagos"_qs);
-        QCOMPARE(f.server.serverRow(nested.id)->value(u"parent_id"_qs).toString(), Uuid::lower(parent.id));
+        QCOMPARE(row.value(u"area"_s).toString(), u"Pagos"_s);
+        QCOMPARE(f.server.serverRow(nested.id)->value(u"parent_id"_s).toString(), Uuid::lower(parent.id));
         QVERIFY(f.remoteChanges.isEmpty());
     }
 
@@ -120,14 +120,14 @@ private Q_SLOTS:
     {
         QFETCH(bool, serverTakesItAsSent);
         Fixture f;
-        const ServerPage row = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Notas"_qs, u"uno"_qs));
+        const ServerPage row = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Notas"_s, u"uno"_s));
         f.run();
         const LocalPage base = f.local(row.id);
-        f.store.put(f.edited(base, u"dos"_qs));
+        f.store.put(f.edited(base, u"dos"_s));
 
         SyncEngine pass = f.engine();
-        SharedTask<void> running = f.runUntilHeld(pass, u"POST /rest/v1/rpc/sync_page"_qs);
-        f.store.put(f.edited(f.local(row.id), u"tres"_qs)); // typed while "dos" is on its way
+        SharedTask<void> running = f.runUntilHeld(pass, u"POST /rest/v1/rpc/sync_page"_s);
+        f.store.put(f.edited(f.local(row.id), u"tres"_s)); // typed while "dos" is on its way
         if (!serverTakesItAsSent)
             f.server.backend.rewriteNextSyncPage(Uuid::lower(row.id), QJsonObject{{"title", "Notas (editado)"}});
         f.server.backend.release();
@@ -135,26 +135,26 @@ private Q_SLOTS:
 
         const LocalPage after = f.local(row.id);
         QVERIFY(after.dirty);
-        QCOMPARE(after.content, u"tres"_qs);
+        QCOMPARE(after.content, u"tres"_s);
         QCOMPARE(after.revision, base.revision + 2);
-        const QString serverEditedAt = f.server.serverRow(row.id)->value(u"edited_at"_qs).toString();
+        const QString serverEditedAt = f.server.serverRow(row.id)->value(u"edited_at"_s).toString();
         QCOMPARE(*after.serverEditedAt, serverTakesItAsSent ? serverEditedAt : *base.serverEditedAt);
         QVERIFY(f.remoteChanges.isEmpty());
 
         f.run(); // the next pass sends the newer edit
         QVERIFY(!f.local(row.id).dirty);
-        QCOMPARE(f.server.serverRow(row.id)->value(u"content"_qs).toString(), u"tres"_qs);
-        QCOMPARE(f.server.serverRow(row.id)->value(u"title"_qs).toString(), u"Notas"_qs);
+        QCOMPARE(f.server.serverRow(row.id)->value(u"content"_s).toString(), u"tres"_s);
+        QCOMPARE(f.server.serverRow(row.id)->value(u"title"_s).toString(), u"Notas"_s);
     }
 
     void serverVersionReplacesAnUneditedPage()
     {
         Fixture f;
-        const LocalPage page = SignedInBackend::newPage(f.product.id, u"Plan"_qs, u"a"_qs);
+        const LocalPage page = SignedInBackend::newPage(f.product.id, u"Plan"_s, u"a"_s);
         f.store.put(page);
         f.server.backend.rewriteNextSyncPage(Uuid::lower(page.id), QJsonObject{{"title", "Plan B"}});
         f.run();
-        QCOMPARE(f.local(page.id).title, u"Plan B"_qs);
+        QCOMPARE(f.local(page.id).title, u"Plan B"_s);
         QVERIFY(!f.local(page.id).dirty);
         QCOMPARE(f.remoteChanges, QList<QUuid>{page.id});
     }
@@ -162,10 +162,10 @@ private Q_SLOTS:
     void pageDeletedDuringItsUploadIsDeletedNextPass()
     {
         Fixture f;
-        const LocalPage page = SignedInBackend::newPage(f.product.id, u"Efímera"_qs);
+        const LocalPage page = SignedInBackend::newPage(f.product.id, u"Efímera"_s);
         f.store.put(page);
         SyncEngine pass = f.engine();
-        SharedTask<void> running = f.runUntilHeld(pass, u"POST /rest/v1/rpc/sync_page"_qs);
+        SharedTask<void> running = f.runUntilHeld(pass, u"POST /rest/v1/rpc/sync_page"_s);
         f.store.remove(page.id);
         f.server.backend.release();
         blockingWait(running.join());
@@ -181,32 +181,32 @@ private Q_SLOTS:
     void deletionsAreClearedOnlyForWhatWasSent()
     {
         Fixture f;
-        const ServerPage a = f.server.writePage(SignedInBackend::newPage(f.product.id, u"A"_qs));
-        const ServerPage b = f.server.writePage(SignedInBackend::newPage(f.product.id, u"B"_qs));
-        const ServerPage c = f.server.writePage(SignedInBackend::newPage(f.product.id, u"C"_qs));
+        const ServerPage a = f.server.writePage(SignedInBackend::newPage(f.product.id, u"A"_s));
+        const ServerPage b = f.server.writePage(SignedInBackend::newPage(f.product.id, u"B"_s));
+        const ServerPage c = f.server.writePage(SignedInBackend::newPage(f.product.id, u"C"_s));
         f.run();
         f.server.backend.clearRequestLog();
         f.run();
-        QCOMPARE(f.server.requests(u"DELETE"_qs, u"/rest/v1/pages"_qs).size(), 0); // nothing queued, nothing sent
+        QCOMPARE(f.server.requests(u"DELETE"_s, u"/rest/v1/pages"_s).size(), 0); // nothing queued, nothing sent
 
         f.store.remove(a.id);
         f.store.markDeleted(a.id);
         f.store.remove(b.id);
         f.store.markDeleted(b.id);
-        const LocalPage dirty = f.edited(f.local(c.id), u"cambiado"_qs);
+        const LocalPage dirty = f.edited(f.local(c.id), u"cambiado"_s);
         f.store.put(dirty);
 
         // A refused deletion keeps every id pending and ends the pass before
         // any page is sent.
-        f.server.backend.faults().failNext(u"DELETE /rest/v1/pages"_qs, 500);
+        f.server.backend.faults().failNext(u"DELETE /rest/v1/pages"_s, 500);
         f.server.backend.clearRequestLog();
         QVERIFY_THROWS_EXCEPTION(SupabaseError, f.run());
         QCOMPARE(f.store.pendingDeletes(), (QSet<QUuid>{a.id, b.id}));
-        QCOMPARE(f.server.requests(u"POST"_qs, u"/rest/v1/rpc/sync_page"_qs).size(), 0);
+        QCOMPARE(f.server.requests(u"POST"_s, u"/rest/v1/rpc/sync_page"_s).size(), 0);
 
         // One queued while the request is under way stays for the next pass.
         SyncEngine pass = f.engine();
-        SharedTask<void> running = f.runUntilHeld(pass, u"DELETE /rest/v1/pages"_qs);
+        SharedTask<void> running = f.runUntilHeld(pass, u"DELETE /rest/v1/pages"_s);
         f.store.remove(c.id);
         f.store.markDeleted(c.id);
         f.server.backend.release();
@@ -223,7 +223,7 @@ private Q_SLOTS:
         Fixture f;
         QList<QUuid> ids;
         for (int i = 0; i < 120; ++i)
-            ids.append(f.server.writePage(SignedInBackend::newPage(f.product.id, u"P%1"_qs.arg(i))).id);
+            ids.append(f.server.writePage(SignedInBackend::newPage(f.product.id, u"P%1"_s.arg(i))).id);
         f.run();
         for (const QUuid &id : std::as_const(ids)) {
             f.store.remove(id);
@@ -231,13 +231,13 @@ private Q_SLOTS:
         }
         f.server.backend.clearRequestLog();
         f.run();
-        const auto deletions = f.server.requests(u"DELETE"_qs, u"/rest/v1/pages"_qs);
+        const auto deletions = f.server.requests(u"DELETE"_s, u"/rest/v1/pages"_s);
         QCOMPARE(deletions.size(), 3);
         QCOMPARE((QList<int>{idsIn(deletions[0]), idsIn(deletions[1]), idsIn(deletions[2])}), (QList<int>{50, 50, 20}));
         for (const auto &request : deletions)
             QVERIFY(request.query.size() < 4096); // well under the 8 KB request lines proxies take
         QVERIFY(f.store.pendingDeletes().isEmpty());
-        QVERIFY(f.server.backend.allRows(u"pages"_qs).isEmpty());
+        QVERIFY(f.server.backend.allRows(u"pages"_s).isEmpty());
     }
 
     void changedTextsComeInBatchesOfFifty()
@@ -245,29 +245,28 @@ private Q_SLOTS:
         Fixture f;
         QList<QUuid> ids;
         for (int i = 0; i < 120; ++i)
-            ids.append(
-                f.server.writePage(SignedInBackend::newPage(f.product.id, u"P%1"_qs.arg(i), u"t%1"_qs.arg(i))).id);
+            ids.append(f.server.writePage(SignedInBackend::newPage(f.product.id, u"P%1"_s.arg(i), u"t%1"_s.arg(i))).id);
         f.run();
-        const auto texts = f.server.requests(u"GET"_qs, u"/rest/v1/pages"_qs, u"id=in.("_qs);
+        const auto texts = f.server.requests(u"GET"_s, u"/rest/v1/pages"_s, u"id=in.("_s);
         QCOMPARE(texts.size(), 3);
         QCOMPARE((QList<int>{idsIn(texts[0]), idsIn(texts[1]), idsIn(texts[2])}), (QList<int>{50, 50, 20}));
         QCOMPARE(f.store.pages().size(), 120);
-        QCOMPARE(f.local(ids[77]).content, u"t77"_qs);
+        QCOMPARE(f.local(ids[77]).content, u"t77"_s);
         QVERIFY(f.remoteChanges.isEmpty()); // all new to this machine
 
         // Another device changes two pages: only those two texts travel, and
         // their editors are told.
         for (const int i : {3, 99}) {
             LocalPage other = f.local(ids[i]);
-            other.content = u"de otro equipo"_qs;
+            other.content = u"de otro equipo"_s;
             f.server.writePage(other);
         }
         f.server.backend.clearRequestLog();
         f.run();
-        const auto again = f.server.requests(u"GET"_qs, u"/rest/v1/pages"_qs, u"id=in.("_qs);
+        const auto again = f.server.requests(u"GET"_s, u"/rest/v1/pages"_s, u"id=in.("_s);
         QCOMPARE(again.size(), 1);
         QCOMPARE(idsIn(again[0]), 2);
-        QCOMPARE(f.local(ids[99]).content, u"de otro equipo"_qs);
+        QCOMPARE(f.local(ids[99]).content, u"de otro equipo"_s);
         QCOMPARE(QSet<QUuid>(f.remoteChanges.cbegin(), f.remoteChanges.cend()), (QSet<QUuid>{ids[3], ids[99]}));
     }
 
@@ -276,7 +275,7 @@ private Q_SLOTS:
         Fixture f;
         QList<QUuid> ids;
         for (int i = 0; i < 20; ++i)
-            ids.append(f.server.writePage(SignedInBackend::newPage(f.product.id, u"P%1"_qs.arg(i))).id);
+            ids.append(f.server.writePage(SignedInBackend::newPage(f.product.id, u"P%1"_s.arg(i))).id);
         f.run();
         QCOMPARE(f.store.pages().size(), 20);
 
@@ -284,16 +283,16 @@ private Q_SLOTS:
         f.server.backend.clearRequestLog();
         f.run();
         QCOMPARE(f.store.pages().size(), 20); // none taken for gone
-        QCOMPARE(f.server.requests(u"GET"_qs, u"/rest/v1/pages"_qs, u"order=id"_qs).size(), 4);
+        QCOMPARE(f.server.requests(u"GET"_s, u"/rest/v1/pages"_s, u"order=id"_s).size(), 4);
 
         // A list that breaks off half way removes nothing.
-        f.server.writePage(SignedInBackend::newPage(f.product.id, u"Nueva"_qs));
-        blockingWait(f.server.client->remove(u"pages"_qs, {{u"id"_qs, SyncEngine::inList({ids[0]})}}));
+        f.server.writePage(SignedInBackend::newPage(f.product.id, u"Nueva"_s));
+        blockingWait(f.server.client->remove(u"pages"_s, {{u"id"_s, SyncEngine::inList({ids[0]})}}));
         QStringList listed;
-        for (const QJsonValue &row : f.server.backend.allRows(u"pages"_qs))
-            listed.append(row.toObject().value(u"id"_qs).toString());
+        for (const QJsonValue &row : f.server.backend.allRows(u"pages"_s))
+            listed.append(row.toObject().value(u"id"_s).toString());
         listed.sort();
-        f.server.backend.faults().failNext(u"GET /rest/v1/pages?id=gt."_qs + listed[6], 503); // the second list page
+        f.server.backend.faults().failNext(u"GET /rest/v1/pages?id=gt."_s + listed[6], 503); // the second list page
         QVERIFY_THROWS_EXCEPTION(SupabaseError, f.run());
         QCOMPARE(f.store.pages().size(), 20);
     }
@@ -301,14 +300,13 @@ private Q_SLOTS:
     void removalsKeepWhatTheServerNeverHad()
     {
         Fixture f;
-        const ServerPage gone
-            = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Borrada en otro equipo"_qs));
-        const ServerPage kept = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Sigue"_qs));
+        const ServerPage gone = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Borrada en otro equipo"_s));
+        const ServerPage kept = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Sigue"_s));
         f.run();
-        blockingWait(f.server.client->remove(u"pages"_qs, {{u"id"_qs, SyncEngine::inList({gone.id})}}));
+        blockingWait(f.server.client->remove(u"pages"_s, {{u"id"_s, SyncEngine::inList({gone.id})}}));
 
-        const LocalPage refused = SignedInBackend::newPage(f.product.id, u"Rechazada"_qs, u"mía"_qs);
-        const LocalPage accepted = SignedInBackend::newPage(f.product.id, u"Aceptada"_qs);
+        const LocalPage refused = SignedInBackend::newPage(f.product.id, u"Rechazada"_s, u"mía"_s);
+        const LocalPage accepted = SignedInBackend::newPage(f.product.id, u"Aceptada"_s);
         f.store.put(refused);
         f.store.put(accepted);
         f.server.backend.failSyncPage(Uuid::lower(refused.id), 400);
@@ -321,7 +319,7 @@ private Q_SLOTS:
         QVERIFY(!f.store.pages().contains(gone.id));
         QVERIFY(f.store.pages().contains(kept.id));
         QVERIFY(f.local(refused.id).dirty); // never on the server, kept
-        QCOMPARE(f.local(refused.id).content, u"mía"_qs);
+        QCOMPARE(f.local(refused.id).content, u"mía"_s);
         QVERIFY(!f.local(accepted.id).dirty); // the others still went out
 
         f.server.backend.clearSyncPageScript();
@@ -372,24 +370,24 @@ private Q_SLOTS:
     void dirtyPageTakesTheServersAddressAndNumberOnly()
     {
         Fixture f;
-        const ServerPage row = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Borrador"_qs, u"uno"_qs));
+        const ServerPage row = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Borrador"_s, u"uno"_s));
         f.run();
         LocalPage other = f.local(row.id); // another device renames it and makes it a spec
-        other.title = u"Nuevo nombre"_qs;
+        other.title = u"Nuevo nombre"_s;
         other.kind = PageKind::spec;
         other.status = PageKind(PageKind::spec).initialStatus();
         const ServerPage renamed = f.server.writePage(other);
-        blockingWait(f.server.client->update(u"pages"_qs, row.id, QJsonObject{{"is_public", true}}));
+        blockingWait(f.server.client->update(u"pages"_s, row.id, QJsonObject{{"is_public", true}}));
 
-        f.store.put(f.edited(f.local(row.id), u"mío"_qs));
+        f.store.put(f.edited(f.local(row.id), u"mío"_s));
         f.server.backend.failSyncPage(Uuid::lower(row.id), 400); // so it stays dirty through the pass
         QVERIFY_THROWS_EXCEPTION(SupabaseError, f.run());
         const LocalPage after = f.local(row.id);
         QVERIFY(after.dirty);
-        QCOMPARE(after.content, u"mío"_qs);
-        QCOMPARE(after.title, u"Borrador"_qs);
+        QCOMPARE(after.content, u"mío"_s);
+        QCOMPARE(after.title, u"Borrador"_s);
         QCOMPARE(after.kind, PageKind(PageKind::doc));
-        QCOMPARE(after.slug, u"nuevo-nombre"_qs);
+        QCOMPARE(after.slug, u"nuevo-nombre"_s);
         QCOMPARE(after.number, renamed.number);
         QVERIFY(after.isPublic);
         QVERIFY(f.remoteChanges.isEmpty());
@@ -406,10 +404,10 @@ private Q_SLOTS:
         QFETCH(bool, offline);
         Fixture f;
         for (int i = 0; i < 3; ++i)
-            f.store.put(SignedInBackend::newPage(f.product.id, u"P%1"_qs.arg(i), {}, std::nullopt, i));
+            f.store.put(SignedInBackend::newPage(f.product.id, u"P%1"_s.arg(i), {}, std::nullopt, i));
         if (offline) {
             // Always: the network layer resends once on a closed connection.
-            f.server.backend.faults().dropAlways(u"POST /rest/v1/rpc/sync_page"_qs);
+            f.server.backend.faults().dropAlways(u"POST /rest/v1/rpc/sync_page"_s);
         } else {
             f.server.backend.expireAccessTokens();
             f.server.backend.revokeRefreshTokens();
@@ -423,8 +421,8 @@ private Q_SLOTS:
         QVERIFY(failure);
         QCOMPARE(isOffline(failure), offline);
         QCOMPARE(f.store.pendingCount(), 3);
-        QCOMPARE(f.server.requests(u"POST"_qs, u"/rest/v1/rpc/sync_page"_qs).size(), offline ? 2 : 1);
-        QVERIFY(f.server.requests(u"GET"_qs, u"/rest/v1/products"_qs).isEmpty());
+        QCOMPARE(f.server.requests(u"POST"_s, u"/rest/v1/rpc/sync_page"_s).size(), offline ? 2 : 1);
+        QVERIFY(f.server.requests(u"GET"_s, u"/rest/v1/products"_s).isEmpty());
     }
 
     void undecodableAnswerAppliesNothing()
@@ -432,8 +430,8 @@ private Q_SLOTS:
         Fixture f;
         f.run();
         const QList<Product> before = f.store.products();
-        f.server.addProduct(u"Beta"_qs);
-        f.server.backend.faults().failNext(u"GET /rest/v1/products"_qs, 200, QByteArray(R"([{"id":"nada"}])"),
+        f.server.addProduct(u"Beta"_s);
+        f.server.backend.faults().failNext(u"GET /rest/v1/products"_s, 200, QByteArray(R"([{"id":"nada"}])"),
                                            "application/json");
         QVERIFY_THROWS_EXCEPTION(UnreadableRow, f.run());
         QCOMPARE(f.store.products(), before); // nothing local goes for a row it cannot read

@@ -10,14 +10,16 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 using test::EditorFixture;
 
 namespace {
 
-const PageModule risks{u"riesgos"_qs, u"Riesgos"_qs, u"exclamationmark.triangle"_qs, u"Lo que puede salir mal"_qs,
-                       u"- Riesgo\n- Otro\n"_qs};
+const PageModule risks{u"riesgos"_s, u"Riesgos"_s, u"exclamationmark.triangle"_s, u"Lo que puede salir mal"_s,
+                       u"- Riesgo\n- Otro\n"_s};
 
 } // namespace
 
@@ -31,16 +33,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("before"); // "«»" mark the selection, "‸" the caret
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("after");
-        QTest::newRow("wrap a word") << u"una «palabra» más"_qs << u"wrap"_qs << u"una **«palabra»** más"_qs;
-        QTest::newRow("wrap nothing") << u"a‸b"_qs << u"wrap"_qs << u"a**‸**b"_qs;
-        QTest::newRow("wrap twice adds markers") << u"**«x»**"_qs << u"wrap"_qs << u"****«x»****"_qs;
-        QTest::newRow("link without text or selection") << u"ver ‸"_qs << u"link"_qs << u"ver [texto](«https://»)"_qs;
-        QTest::newRow("link from the selection") << u"«sitio» web"_qs << u"link"_qs << u"[sitio](«https://») web"_qs;
-        QTest::newRow("link with a given text") << u"a‸"_qs << u"named link"_qs << u"a[Inicio](https://a.es)‸"_qs;
+        QTest::newRow("wrap a word") << u"una «palabra» más"_s << u"wrap"_s << u"una **«palabra»** más"_s;
+        QTest::newRow("wrap nothing") << u"a‸b"_s << u"wrap"_s << u"a**‸**b"_s;
+        QTest::newRow("wrap twice adds markers") << u"**«x»**"_s << u"wrap"_s << u"****«x»****"_s;
+        QTest::newRow("link without text or selection") << u"ver ‸"_s << u"link"_s << u"ver [texto](«https://»)"_s;
+        QTest::newRow("link from the selection") << u"«sitio» web"_s << u"link"_s << u"[sitio](«https://») web"_s;
+        QTest::newRow("link with a given text") << u"a‸"_s << u"named link"_s << u"a[Inicio](https://a.es)‸"_s;
         QTest::newRow("image after text")
-            << u"texto‸"_qs << u"image"_qs << u"texto\n![gato](https://a.es/g%201.png)\n‸"_qs;
+            << u"texto‸"_s << u"image"_s << u"texto\n![gato](https://a.es/g%201.png)\n‸"_s;
         QTest::newRow("image at a line start")
-            << u"uno\n‸"_qs << u"image"_qs << u"uno\n![gato](https://a.es/g%201.png)\n‸"_qs;
+            << u"uno\n‸"_s << u"image"_s << u"uno\n![gato](https://a.es/g%201.png)\n‸"_s;
     }
 
     void wrapAndLinks()
@@ -62,13 +64,13 @@ private Q_SLOTS:
         f.view()->setText(text);
         f.view()->setSelection({start, length});
         if (command == u"wrap")
-            f.controller.wrap(u"**"_qs);
+            f.controller.wrap(u"**"_s);
         else if (command == u"link")
             f.controller.insertLink();
         else if (command == u"named link")
-            f.controller.insertLink(u"Inicio"_qs, u"https://a.es"_qs);
+            f.controller.insertLink(u"Inicio"_s, u"https://a.es"_s);
         else
-            f.controller.insertImage(u"gato"_qs, QUrl(u"https://a.es/g 1.png"_qs));
+            f.controller.insertImage(u"gato"_s, QUrl(u"https://a.es/g 1.png"_s));
         QString shown = f.view()->text();
         const TextSelection at = f.view()->selection();
         if (at.length > 0)
@@ -84,17 +86,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("before");
         QTest::addColumn<bool>("atCursor");
         QTest::addColumn<QString>("after");
-        QTest::newRow("empty page") << u"‸"_qs << true << u"## Riesgos\n- Riesgo‸\n- Otro\n"_qs;
+        QTest::newRow("empty page") << u"‸"_s << true << u"## Riesgos\n- Riesgo‸\n- Otro\n"_s;
         QTest::newRow("before the next section")
-            << u"# T\nun pá‸rrafo\n### sub\n## Otra\nx"_qs << true
-            << u"# T\nun párrafo\n### sub\n\n## Riesgos\n- Riesgo‸\n- Otro\n\n## Otra\nx"_qs;
+            << u"# T\nun pá‸rrafo\n### sub\n## Otra\nx"_s << true
+            << u"# T\nun párrafo\n### sub\n\n## Riesgos\n- Riesgo‸\n- Otro\n\n## Otra\nx"_s;
         QTest::newRow("on an empty line")
-            << u"uno\n‸\ndos"_qs << true << u"uno\n\n## Riesgos\n- Riesgo‸\n- Otro\n\ndos"_qs;
+            << u"uno\n‸\ndos"_s << true << u"uno\n\n## Riesgos\n- Riesgo‸\n- Otro\n\ndos"_s;
         QTest::newRow("at the end after one break")
-            << u"uno\n‸"_qs << false << u"uno\n\n## Riesgos\n- Riesgo‸\n- Otro\n"_qs;
-        QTest::newRow("after a blank line") << u"uno\n\n‸"_qs << false << u"uno\n\n## Riesgos\n- Riesgo‸\n- Otro\n"_qs;
+            << u"uno\n‸"_s << false << u"uno\n\n## Riesgos\n- Riesgo‸\n- Otro\n"_s;
+        QTest::newRow("after a blank line") << u"uno\n\n‸"_s << false << u"uno\n\n## Riesgos\n- Riesgo‸\n- Otro\n"_s;
         QTest::newRow("already there: caret to its heading")
-            << u"‸## Riesgos\nalgo"_qs << true << u"## Riesgos‸\nalgo"_qs;
+            << u"‸## Riesgos\nalgo"_s << true << u"## Riesgos‸\nalgo"_s;
     }
 
     void moduleSections()
@@ -112,16 +114,16 @@ private Q_SLOTS:
     {
         EditorFixture f;
         QSignalSpy images(&f.controller, &MarkdownEditorController::imageRequested);
-        f.load(u"uno\n‸"_qs);
-        QTest::keyClicks(f.view(), u"/imag"_qs);
+        f.load(u"uno\n‸"_s);
+        QTest::keyClicks(f.view(), u"/imag"_s);
         QTest::keyClick(f.view(), Qt::Key_Return);
-        QCOMPARE(f.withCaret(), u"uno\n‸"_qs);
+        QCOMPARE(f.withCaret(), u"uno\n‸"_s);
         QCOMPARE(images.count(), 1);
         // A module item inserts its section where the slash was.
         f.controller.modules = [] { return QList<PageModule>{risks}; };
-        QTest::keyClicks(f.view(), u"/ries"_qs);
+        QTest::keyClicks(f.view(), u"/ries"_s);
         QTest::keyClick(f.view(), Qt::Key_Tab);
-        QCOMPARE(f.withCaret(), u"uno\n\n## Riesgos\n- Riesgo‸\n- Otro\n"_qs);
+        QCOMPARE(f.withCaret(), u"uno\n\n## Riesgos\n- Riesgo‸\n- Otro\n"_s);
         // Offered no more once the page has it.
         f.view()->setSelection({int(f.view()->text().size()), 0});
         QTest::keyClick(f.view(), Qt::Key_Slash);
@@ -132,12 +134,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("ids");
-        QTest::newRow("keyword with an accent") << u"viñ"_qs << QStringList{u"list"_qs};
-        QTest::newRow("upper case without accent") << u"TITULO 2"_qs << QStringList{u"h2"_qs};
-        QTest::newRow("accent in the query") << u"  códi "_qs << QStringList{u"code"_qs};
-        QTest::newRow("tabla") << u"tabla"_qs << QStringList{u"table"_qs};
-        QTest::newRow("module by its description") << u"salir mal"_qs << QStringList{u"module-riesgos"_qs};
-        QTest::newRow("nothing") << u"xyz"_qs << QStringList{};
+        QTest::newRow("keyword with an accent") << u"viñ"_s << QStringList{u"list"_s};
+        QTest::newRow("upper case without accent") << u"TITULO 2"_s << QStringList{u"h2"_s};
+        QTest::newRow("accent in the query") << u"  códi "_s << QStringList{u"code"_s};
+        QTest::newRow("tabla") << u"tabla"_s << QStringList{u"table"_s};
+        QTest::newRow("module by its description") << u"salir mal"_s << QStringList{u"module-riesgos"_s};
+        QTest::newRow("nothing") << u"xyz"_s << QStringList{};
     }
 
     void filterIgnoresCaseAndAccents()
@@ -158,12 +160,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("extension"); // empty: no payload
         QTest::addColumn<QString>("type");
-        QTest::newRow("jpeg") << u"foto.jpeg"_qs << u"jpg"_qs << u"image/jpeg"_qs;
-        QTest::newRow("jpg") << u"Foto de portada.JPG"_qs << u"jpg"_qs << u"image/jpeg"_qs;
-        QTest::newRow("png") << u"captura.png"_qs << u"png"_qs << u"image/png"_qs;
-        QTest::newRow("webp") << u"a.webp"_qs << u"webp"_qs << u"image/webp"_qs;
-        QTest::newRow("pdf") << u"doc.pdf"_qs << QString() << QString();
-        QTest::newRow("unknown") << u"x.qqq"_qs << QString() << QString();
+        QTest::newRow("jpeg") << u"foto.jpeg"_s << u"jpg"_s << u"image/jpeg"_s;
+        QTest::newRow("jpg") << u"Foto de portada.JPG"_s << u"jpg"_s << u"image/jpeg"_s;
+        QTest::newRow("png") << u"captura.png"_s << u"png"_s << u"image/png"_s;
+        QTest::newRow("webp") << u"a.webp"_s << u"webp"_s << u"image/webp"_s;
+        QTest::newRow("pdf") << u"doc.pdf"_s << QString() << QString();
+        QTest::newRow("unknown") << u"x.qqq"_s << QString() << QString();
     }
 
     void imagePayloads()
@@ -185,34 +187,34 @@ private Q_SLOTS:
             QCOMPARE(payload->name, QFileInfo(file).completeBaseName());
             QCOMPARE(payload->data, QByteArray("bytes"));
         }
-        QVERIFY(!ImagePayload::fromFile(dir.filePath(u"missing.png"_qs)));
+        QVERIFY(!ImagePayload::fromFile(dir.filePath(u"missing.png"_s)));
     }
 
     void contextMenuOffersModules()
     {
         EditorFixture f;
-        f.load(u"## Riesgos\nalgo‸"_qs);
+        f.load(u"## Riesgos\nalgo‸"_s);
         std::unique_ptr<QMenu> plain(f.view()->contextMenu(QPoint(5, 5)));
         QVERIFY(plain->actions().first()->text() != u"Añadir módulo");
-        PageModule other{u"otro"_qs, u"Otro"_qs, u"doc"_qs, u"Algo más"_qs, u"x\n"_qs};
+        PageModule other{u"otro"_s, u"Otro"_s, u"doc"_s, u"Algo más"_s, u"x\n"_s};
         f.controller.modules = [other] { return QList<PageModule>{risks, other}; };
         std::unique_ptr<QMenu> menu(f.view()->contextMenu(QPoint(5, 5)));
         QAction *add = menu->actions().first();
-        QCOMPARE(add->text(), u"Añadir módulo"_qs);
+        QCOMPARE(add->text(), u"Añadir módulo"_s);
         QVERIFY(menu->actions().at(1)->isSeparator());
         const QList<QAction *> modules = add->menu()->actions();
         QCOMPARE(modules.size(), 2);
         QVERIFY(modules[0]->isChecked());
-        QCOMPARE(modules[0]->toolTip(), u"Ya está en la página: clic para ir a él"_qs);
+        QCOMPARE(modules[0]->toolTip(), u"Ya está en la página: clic para ir a él"_s);
         QVERIFY(!modules[1]->isChecked());
-        QCOMPARE(modules[1]->toolTip(), u"Algo más"_qs);
+        QCOMPARE(modules[1]->toolTip(), u"Algo más"_s);
         // Undo follows this view's own history.
         QAction *undo = nullptr;
         for (QAction *action : menu->actions())
             undo = action->objectName() == u"edit-undo" ? action : undo;
         QVERIFY(undo && !undo->isEnabled());
         modules[1]->trigger();
-        QCOMPARE(f.view()->text(), u"## Riesgos\nalgo\n\n## Otro\nx\n"_qs);
+        QCOMPARE(f.view()->text(), u"## Riesgos\nalgo\n\n## Otro\nx\n"_s);
         std::unique_ptr<QMenu> after(f.view()->contextMenu(QPoint(5, 5)));
         for (QAction *action : after->actions()) {
             if (action->objectName() == u"edit-undo") {
@@ -220,13 +222,13 @@ private Q_SLOTS:
                 action->trigger();
             }
         }
-        QCOMPARE(f.view()->text(), u"## Riesgos\nalgo"_qs);
+        QCOMPARE(f.view()->text(), u"## Riesgos\nalgo"_s);
     }
 
     void pastedImagesGoToTheOwner()
     {
         EditorFixture f;
-        f.load(u"texto‸"_qs);
+        f.load(u"texto‸"_s);
         QSignalSpy pasted(f.editor, &MarkdownTextView::imagesPasted);
         auto *data = new QMimeData;
         QImage picture(4, 4, QImage::Format_RGB32);
@@ -237,16 +239,16 @@ private Q_SLOTS:
         QCOMPARE(pasted.count(), 1);
         const auto payloads = pasted.first().first().value<QList<ImagePayload>>();
         QCOMPARE(payloads.size(), 1);
-        QCOMPARE(payloads.first().name, u"imagen"_qs);
-        QCOMPARE(payloads.first().contentType, u"image/png"_qs);
-        QCOMPARE(f.view()->text(), u"texto"_qs);
+        QCOMPARE(payloads.first().name, u"imagen"_s);
+        QCOMPARE(payloads.first().contentType, u"image/png"_s);
+        QCOMPARE(f.view()->text(), u"texto"_s);
         // Rich text arrives as its plain text.
         auto *rich = new QMimeData;
-        rich->setHtml(u"<b>negrita</b>"_qs);
-        rich->setText(u"negrita"_qs);
+        rich->setHtml(u"<b>negrita</b>"_s);
+        rich->setText(u"negrita"_s);
         QApplication::clipboard()->setMimeData(rich);
         f.view()->paste();
-        QCOMPARE(f.withCaret(), u"textonegrita‸"_qs);
+        QCOMPARE(f.withCaret(), u"textonegrita‸"_s);
     }
 };
 

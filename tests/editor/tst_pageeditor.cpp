@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using namespace tavorn::test;
 using namespace std::chrono_literals;
@@ -27,7 +29,7 @@ QStringList entries(const QMenu &menu)
 {
     QStringList texts;
     for (const QAction *action : menu.actions())
-        texts.append(action->isSeparator() ? u"—"_qs : action->text());
+        texts.append(action->isSeparator() ? u"—"_s : action->text());
     return texts;
 }
 
@@ -39,7 +41,7 @@ void trigger(QMenu &menu, const QString &text)
             return;
         }
     }
-    QFAIL(qPrintable(u"no entry "_qs + text));
+    QFAIL(qPrintable(u"no entry "_s + text));
 }
 
 } // namespace
@@ -53,43 +55,43 @@ private Q_SLOTS:
         ScreenFixture s;
         s.open();
         QVERIFY(s.view->showsPage());
-        QCOMPARE(s.view->header()->saveStatusText(), u"Guardado en este ordenador"_qs);
-        s.type(u" dos"_qs);
-        QCOMPARE(s.view->header()->saveStatusText(), u"Escribiendo…"_qs);
+        QCOMPARE(s.view->header()->saveStatusText(), u"Guardado en este ordenador"_s);
+        s.type(u" dos"_s);
+        QCOMPARE(s.view->header()->saveStatusText(), u"Escribiendo…"_s);
         s.f.clock.advance(499ms);
-        QCOMPARE(s.stored().content, u"uno"_qs);
+        QCOMPARE(s.stored().content, u"uno"_s);
         s.f.clock.advance(1ms);
-        QCOMPARE(s.stored().content, u"uno dos"_qs);
-        QCOMPARE(s.view->header()->saveStatusText(), u"Guardado en este ordenador"_qs);
+        QCOMPARE(s.stored().content, u"uno dos"_s);
+        QCOMPARE(s.view->header()->saveStatusText(), u"Guardado en este ordenador"_s);
 
         // Leaving 0.1 s after typing saves at once and drops the flusher.
-        s.type(u" tres"_qs);
+        s.type(u" tres"_s);
         s.f.clock.advance(100ms);
         QVERIFY(s.f.state.hasFlusher(s.page.id));
         s.close();
-        QCOMPARE(s.stored().content, u"uno dos tres"_qs);
+        QCOMPARE(s.stored().content, u"uno dos tres"_s);
         QVERIFY(!s.f.state.hasFlusher(s.page.id));
     }
 
     void titleIsEditedWithTheText()
     {
-        ScreenFixture s(PageKind::doc, u"Sin título"_qs);
+        ScreenFixture s(PageKind::doc, u"Sin título"_s);
         s.open();
         QPlainTextEdit *title = s.view->column()->titleField();
         QCOMPARE(title->toPlainText(), QString());
-        QVERIFY(s.view->header()->breadcrumbText().endsWith(u"Sin título"_qs));
+        QVERIFY(s.view->header()->breadcrumbText().endsWith(u"Sin título"_s));
         title->setFocus();
-        QTest::keyClicks(title, u"Plan"_qs);
+        QTest::keyClicks(title, u"Plan"_s);
         QTest::keyClick(title, Qt::Key_Return); // into the text, no line break
-        QCOMPARE(title->toPlainText(), u"Plan"_qs);
+        QCOMPARE(title->toPlainText(), u"Plan"_s);
         QVERIFY(s.text()->hasFocus());
-        QVERIFY(s.view->header()->breadcrumbText().endsWith(u"Plan"_qs));
+        QVERIFY(s.view->header()->breadcrumbText().endsWith(u"Plan"_s));
         s.f.clock.advance(500ms);
-        QCOMPARE(s.stored().title, u"Plan"_qs);
+        QCOMPARE(s.stored().title, u"Plan"_s);
 
         // A long title grows downwards instead of scrolling.
         const int oneLine = title->height();
-        title->setPlainText(u"Un título muy largo que no cabe en una sola línea del editor "_qs.repeated(3));
+        title->setPlainText(u"Un título muy largo que no cabe en una sola línea del editor "_s.repeated(3));
         QCoreApplication::processEvents();
         QVERIFY2(title->height() >= 3 * oneLine - 12, qPrintable(QString::number(title->height())));
     }
@@ -98,23 +100,23 @@ private Q_SLOTS:
     {
         ScreenFixture s;
         s.open();
-        s.type(u"!"_qs);
-        s.changeFromOutside(u"remoto"_qs);
-        QCOMPARE(s.text()->text(), u"uno!"_qs);
+        s.type(u"!"_s);
+        s.changeFromOutside(u"remoto"_s);
+        QCOMPARE(s.text()->text(), u"uno!"_s);
         s.f.clock.advance(500ms);
-        QCOMPARE(s.stored().content, u"uno!"_qs);
+        QCOMPARE(s.stored().content, u"uno!"_s);
         const int revision = s.stored().revision;
 
         // Nothing pending: the newer text is shown, as no edit and with no
         // history to undo into the older text.
-        s.changeFromOutside(u"más nuevo"_qs);
-        QCOMPARE(s.text()->text(), u"más nuevo"_qs);
+        s.changeFromOutside(u"más nuevo"_s);
+        QCOMPARE(s.text()->text(), u"más nuevo"_s);
         QVERIFY(!s.text()->canUndo());
-        QCOMPARE(s.view->header()->saveStatusText(), u"Guardado en este ordenador"_qs);
-        s.changeFromOutside(u"aún más nuevo"_qs);
+        QCOMPARE(s.view->header()->saveStatusText(), u"Guardado en este ordenador"_s);
+        s.changeFromOutside(u"aún más nuevo"_s);
         s.f.clock.advance(2s);
         s.close();
-        QCOMPARE(s.stored().content, u"aún más nuevo"_qs);
+        QCOMPARE(s.stored().content, u"aún más nuevo"_s);
         QCOMPARE(s.stored().revision, revision);
     }
 
@@ -179,11 +181,11 @@ private Q_SLOTS:
         ScreenFixture s;
         s.open();
         StyledButton *toggle = s.view->header()->detailsButton();
-        QCOMPARE(toggle->toolTip(), u"Ocultar detalles"_qs);
+        QCOMPARE(toggle->toolTip(), u"Ocultar detalles"_s);
         QTest::keyClick(s.text(), Qt::Key_Period, Qt::ControlModifier);
         QVERIFY(!s.f.state.showingDetails());
         QVERIFY(!s.view->showsDetails());
-        QCOMPARE(toggle->toolTip(), u"Mostrar detalles"_qs);
+        QCOMPARE(toggle->toolTip(), u"Mostrar detalles"_s);
         toggle->click();
         QVERIFY(s.view->showsDetails());
     }
@@ -206,15 +208,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("area");
         QTest::addColumn<QString>("label");
         QTest::addColumn<AppScreen>("screen");
-        const QString pagos = u"Pagos"_qs;
+        const QString pagos = u"Pagos"_s;
         QTest::newRow("version with area") << PageKind(PageKind::changelog) << PageStatus(PageStatus::published)
-                                           << pagos << u"Versiones"_qs << AppScreen::kind(PageKind::changelog);
+                                           << pagos << u"Versiones"_s << AppScreen::kind(PageKind::changelog);
         QTest::newRow("idea with area") << PageKind(PageKind::spec) << PageStatus(PageStatus::research) << pagos
-                                        << u"Ideas"_qs << AppScreen::ideas();
+                                        << u"Ideas"_s << AppScreen::ideas();
         QTest::newRow("area") << PageKind(PageKind::spec) << PageStatus(PageStatus::build) << pagos << pagos
                               << AppScreen::area(pagos);
         QTest::newRow("no area") << PageKind(PageKind::doc) << PageStatus(PageStatus::draft) << QString()
-                                 << u"Sin área"_qs << AppScreen::noArea();
+                                 << u"Sin área"_s << AppScreen::noArea();
     }
 
     void sectionCrumbs()
@@ -241,23 +243,23 @@ private Q_SLOTS:
 
     void breadcrumbShowsProductCodeAndTitle()
     {
-        ScreenFixture s(PageKind::spec, u"Exportar"_qs);
+        ScreenFixture s(PageKind::spec, u"Exportar"_s);
         s.open();
-        QCOMPARE(s.view->header()->breadcrumbText(), u"Tavorn / Sin área / Exportar"_qs);
+        QCOMPARE(s.view->header()->breadcrumbText(), u"Tavorn / Sin área / Exportar"_s);
         LocalPage page = s.stored();
         page.number = 7;
         s.f.state.store()->put(page);
-        QCOMPARE(s.view->header()->breadcrumbText(), u"Tavorn / Sin área / S-7 / Exportar"_qs);
+        QCOMPARE(s.view->header()->breadcrumbText(), u"Tavorn / Sin área / S-7 / Exportar"_s);
         // Renamed in the product's settings: shown at once.
         Product renamed = s.product;
-        renamed.name = u"Tavorn Pro"_qs;
+        renamed.name = u"Tavorn Pro"_s;
         s.f.state.store()->setProducts({renamed});
-        QCOMPARE(s.view->header()->breadcrumbText(), u"Tavorn Pro / Sin área / S-7 / Exportar"_qs);
+        QCOMPARE(s.view->header()->breadcrumbText(), u"Tavorn Pro / Sin área / S-7 / Exportar"_s);
     }
 
     void exportWritesTheDraft()
     {
-        ScreenFixture s(PageKind::doc, u"Guía de pagos"_qs);
+        ScreenFixture s(PageKind::doc, u"Guía de pagos"_s);
         s.open();
         QTemporaryDir dir;
         QString proposed;
@@ -265,21 +267,21 @@ private Q_SLOTS:
             proposed = name;
             return dir.filePath(name);
         });
-        s.type(u" sin guardar"_qs);
+        s.type(u" sin guardar"_s);
         s.view->exportPage();
-        QCOMPARE(proposed, u"guia-de-pagos.md"_qs);
+        QCOMPARE(proposed, u"guia-de-pagos.md"_s);
         QFile file(dir.filePath(proposed));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(file.readAll()), u"# Guía de pagos\n\nuno sin guardar\n"_qs);
-        QCOMPARE(s.stored().content, u"uno"_qs); // exporting saves nothing
+        QCOMPARE(QString::fromUtf8(file.readAll()), u"# Guía de pagos\n\nuno sin guardar\n"_s);
+        QCOMPARE(s.stored().content, u"uno"_s); // exporting saves nothing
 
-        QCOMPARE(PageEditorView::exportText(QString(), u"texto"_qs), u"# Sin título\n\ntexto\n"_qs);
-        QCOMPARE(PageEditorView::exportFileName({}, s.page.id), u"pagina.md"_qs);
+        QCOMPARE(PageEditorView::exportText(QString(), u"texto"_s), u"# Sin título\n\ntexto\n"_s);
+        QCOMPARE(PageEditorView::exportFileName({}, s.page.id), u"pagina.md"_s);
 
-        s.view->setSaveFileChooser([&](const QString &name) { return dir.filePath(u"no/existe/"_qs + name); });
+        s.view->setSaveFileChooser([&](const QString &name) { return dir.filePath(u"no/existe/"_s + name); });
         s.view->exportPage();
         QVERIFY(s.f.state.errorMessage());
-        QVERIFY(s.f.state.errorMessage()->startsWith(u"No se pudo exportar: "_qs));
+        QVERIFY(s.f.state.errorMessage()->startsWith(u"No se pudo exportar: "_s));
     }
 
     void headerActions()
@@ -289,16 +291,16 @@ private Q_SLOTS:
         QMenu more;
         s.view->header()->fillMoreMenu(more);
         QCOMPARE(entries(more),
-                 (QStringList{u"Guardar como plantilla…"_qs, u"Exportar a .md…"_qs, u"—"_qs, u"Borrar página…"_qs}));
-        trigger(more, u"Borrar página…"_qs);
+                 (QStringList{u"Guardar como plantilla…"_s, u"Exportar a .md…"_s, u"—"_s, u"Borrar página…"_s}));
+        trigger(more, u"Borrar página…"_s);
         QCOMPARE(s.f.state.pageToDelete(), std::optional<PageSummary>(s.stored().summary()));
         QVERIFY(s.f.state.localPage(s.page.id)); // only asked for
-        trigger(more, u"Guardar como plantilla…"_qs);
+        trigger(more, u"Guardar como plantilla…"_s);
         QVERIFY(s.view->templateSheet());
-        QCOMPARE(s.view->templateSheet()->nameField()->text(), u"Notas"_qs);
+        QCOMPARE(s.view->templateSheet()->nameField()->text(), u"Notas"_s);
 
         for (StyledButton *button : s.view->header()->findChildren<StyledButton *>()) {
-            if (button->toolTip() == u"Copiar enlace a esta página"_qs)
+            if (button->toolTip() == u"Copiar enlace a esta página"_s)
                 button->click();
         }
         QCOMPARE(QGuiApplication::clipboard()->text(), PageLink::url(s.page.id));
@@ -329,24 +331,24 @@ private Q_SLOTS:
         s.open();
         QMenu empty;
         s.view->column()->fillAreaMenu(empty);
-        QCOMPARE(entries(empty), QStringList{u"Nueva área…"_qs});
+        QCOMPARE(entries(empty), QStringList{u"Nueva área…"_s});
 
-        trigger(empty, u"Nueva área…"_qs);
+        trigger(empty, u"Nueva área…"_s);
         NewAreaDialog *dialog = s.view->column()->newAreaDialog();
         QVERIFY(dialog);
         QVERIFY(!dialog->createButton()->isEnabled());
-        dialog->nameField()->setText(u"   "_qs);
+        dialog->nameField()->setText(u"   "_s);
         QVERIFY(!dialog->createButton()->isEnabled());
         QTest::keyClick(dialog->nameField(), Qt::Key_Return);
         QVERIFY(dialog->isVisible());
-        dialog->nameField()->setText(u"  "_qs + QString(70, u'x'));
+        dialog->nameField()->setText(u"  "_s + QString(70, u'x'));
         dialog->createButton()->click();
         QCOMPARE(s.stored().area, QString(60, u'x'));
 
         QMenu withArea;
         s.view->column()->fillAreaMenu(withArea);
-        QCOMPARE(entries(withArea), (QStringList{QString(60, u'x'), u"—"_qs, u"Nueva área…"_qs, u"Quitar el área"_qs}));
-        trigger(withArea, u"Quitar el área"_qs);
+        QCOMPARE(entries(withArea), (QStringList{QString(60, u'x'), u"—"_s, u"Nueva área…"_s, u"Quitar el área"_s}));
+        trigger(withArea, u"Quitar el área"_s);
         QVERIFY(!s.stored().area);
     }
 
@@ -354,13 +356,13 @@ private Q_SLOTS:
     {
         ScreenFixture s;
         LocalPage page = s.stored();
-        page.writtenBy = u"Claude"_qs;
+        page.writtenBy = u"Claude"_s;
         s.f.state.store()->put(page);
         s.open();
         QCOMPARE(s.view->column()->pills().size(), 4);
         QMenu review;
         s.view->column()->fillReviewMenu(review);
-        trigger(review, u"Marcar como revisada"_qs);
+        trigger(review, u"Marcar como revisada"_s);
         QVERIFY(!s.stored().writtenBy);
         QVERIFY(s.stored().dirty);
         QCOMPARE(s.view->column()->pills().size(), 3);
@@ -368,7 +370,7 @@ private Q_SLOTS:
 
     void emptyPagesSuggestModules()
     {
-        ScreenFixture s(PageKind::decision, u"Decisión"_qs, u"  \n\n "_qs);
+        ScreenFixture s(PageKind::decision, u"Decisión"_s, u"  \n\n "_s);
         s.open();
         QWidget *suggestions = s.view->column()->suggestions();
         QVERIFY(suggestions->isVisibleTo(s.view.get()));
@@ -383,13 +385,13 @@ private Q_SLOTS:
 
     void formattingKeys()
     {
-        ScreenFixture s(PageKind::doc, u"Notas"_qs, u"hola mundo"_qs);
+        ScreenFixture s(PageKind::doc, u"Notas"_s, u"hola mundo"_s);
         s.open();
         s.text()->setFocus();
         s.text()->setSelection({5, 5});
         QTest::keyClick(s.text(), Qt::Key_B, Qt::ControlModifier);
         QCoreApplication::processEvents();
-        QCOMPARE(s.text()->text(), u"hola **mundo**"_qs);
+        QCOMPARE(s.text()->text(), u"hola **mundo**"_s);
         QCOMPARE(s.text()->selection(), (TextSelection{7, 5}));
         QTest::keyClick(s.text(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(s.view->pageLinkSearch());
@@ -398,7 +400,7 @@ private Q_SLOTS:
     void pageLinksOfferOtherPagesWithCleanLabels()
     {
         ScreenFixture s;
-        const LocalPage other = s.f.addPage(QUuid::createUuid(), PageKind::spec, u"Plan [v2]\nfinal"_qs);
+        const LocalPage other = s.f.addPage(QUuid::createUuid(), PageKind::spec, u"Plan [v2]\nfinal"_s);
         s.open();
         s.view->showPageLinks();
         PageSearch *search = s.view->pageLinkSearch();
@@ -409,7 +411,7 @@ private Q_SLOTS:
         s.text()->setSelection({3, 0});
         QTest::keyClick(search->field(), Qt::Key_Return);
         QCoreApplication::processEvents();
-        QCOMPARE(s.text()->text(), u"uno[Plan v2final]("_qs + PageLink::url(other.id) + u')');
+        QCOMPARE(s.text()->text(), u"uno[Plan v2final]("_s + PageLink::url(other.id) + u')');
         QTRY_VERIFY(!s.view->pageLinkSearch());
     }
 
@@ -417,9 +419,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("label");
-        QTest::newRow("plain") << u"captura 1"_qs << u"captura 1"_qs;
-        QTest::newRow("brackets") << u"[borrador] v]2["_qs << u"borrador v2"_qs;
-        QTest::newRow("line breaks") << u"uno\ndos\r\ntres\u2028"_qs << u"unodostres"_qs;
+        QTest::newRow("plain") << u"captura 1"_s << u"captura 1"_s;
+        QTest::newRow("brackets") << u"[borrador] v]2["_s << u"borrador v2"_s;
+        QTest::newRow("line breaks") << u"uno\ndos\r\ntres\u2028"_s << u"unodostres"_s;
     }
 
     void linkLabelsKeepTheMarkupValid()
@@ -432,15 +434,15 @@ private Q_SLOTS:
     void clickedPageLinksOpenThePage()
     {
         ScreenFixture s;
-        const LocalPage other = s.f.addPage(s.product.id, PageKind::doc, u"Otra"_qs);
+        const LocalPage other = s.f.addPage(s.product.id, PageKind::doc, u"Otra"_s);
         s.open();
         s.f.state.setSelectedPageID(s.page.id);
-        const LocalPage third = s.f.addPage(s.product.id, PageKind::doc, u"Tercera"_qs);
+        const LocalPage third = s.f.addPage(s.product.id, PageKind::doc, u"Tercera"_s);
         s.view->open(PageLink::url(other.id));
         QTRY_COMPARE(s.f.state.selectedPageID(), std::optional<QUuid>(other.id));
         s.view->open(PageLink::url(QUuid::createUuid())); // not on this machine
         // Scheme and host count as written: this is no page link.
-        s.view->open(u"TAVORN://PAGE/"_qs + third.id.toString(QUuid::WithoutBraces).toUpper());
+        s.view->open(u"TAVORN://PAGE/"_s + third.id.toString(QUuid::WithoutBraces).toUpper());
         QCoreApplication::processEvents();
         QCOMPARE(s.f.state.selectedPageID(), std::optional<QUuid>(other.id));
     }
@@ -450,21 +452,21 @@ private Q_SLOTS:
     void picture()
     {
         const PictureAppearance appearance;
-        ScreenFixture s(PageKind::spec, u"Exportar a PDF"_qs,
+        ScreenFixture s(PageKind::spec, u"Exportar a PDF"_s,
                         u"Los usuarios quieren **compartir** sus páginas fuera de la app.\n\n"
                         "## Problema\n\nHoy solo se puede copiar el texto.\n\n"
                         "## Requisitos\n\n- [x] Un botón en el menú\n- [ ] Márgenes y cabecera\n- Enlace a la "
                         "[guía](https://example.com)\n\n> Lo pidieron tres clientes en marzo.\n\n"
-                        "| Formato | Estado |\n| --- | --- |\n| PDF | En curso |\n| HTML | Después |\n"_qs);
+                        "| Formato | Estado |\n| --- | --- |\n| PDF | En curso |\n| HTML | Después |\n"_s);
         LocalPage page = s.stored();
         page.status = PageStatus::design;
         page.number = 12;
-        page.area = u"Exportación"_qs;
+        page.area = u"Exportación"_s;
         s.f.state.store()->put(page);
         s.open();
         s.type(QString());
         QTest::keyClick(s.text(), Qt::Key_Return);
-        QTest::keyClicks(s.text(), u"Listo para revisar."_qs);
+        QTest::keyClicks(s.text(), u"Listo para revisar."_s);
         s.text()->setSelection({0, 0});
         s.text()->ensureCursorVisible();
         QCoreApplication::processEvents();
@@ -474,11 +476,11 @@ private Q_SLOTS:
         s.f.state.createPage(PageKind::decision);
         const QUuid created = *s.f.state.selectedPageID();
         LocalPage written = s.f.page(created);
-        written.writtenBy = u"Claude"_qs;
+        written.writtenBy = u"Claude"_s;
         s.f.state.store()->put(written);
         s.close();
         s.open(created);
-        QTest::keyClicks(s.view->column()->titleField(), u"Formato del informe"_qs);
+        QTest::keyClicks(s.view->column()->titleField(), u"Formato del informe"_s);
         QCoreApplication::processEvents();
         QVERIFY(appearance.save(s.window, u"page-editor-new"_s));
     }

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using namespace tavorn::test;
 using namespace std::chrono_literals;
@@ -35,7 +37,7 @@ struct OpenPage
     explicit OpenPage(PageKind kind = PageKind::doc)
     {
         f.start();
-        LocalPage draft = SignedInBackend::newPage(f.product.id, u"Plan"_qs, u"uno"_qs);
+        LocalPage draft = SignedInBackend::newPage(f.product.id, u"Plan"_s, u"uno"_s);
         draft.kind = kind;
         draft.status = kind.initialStatus();
         page = LocalPage::fromServer(f.server.writePage(draft), QDateTime::currentDateTimeUtc());
@@ -59,7 +61,7 @@ struct OpenPage
     void settle() { QTRY_VERIFY_WITH_TIMEOUT(!f.state->syncTask(), 10000); }
 
     MarkdownTextEdit *text() const { return view->column()->editor()->textView(); }
-    QString serverContent() const { return f.server.serverRow(page.id)->value(u"content"_qs).toString(); }
+    QString serverContent() const { return f.server.serverRow(page.id)->value(u"content"_s).toString(); }
 
     void uploadAndWait(const QList<ImagePayload> &images)
     {
@@ -89,22 +91,22 @@ private Q_SLOTS:
         OpenPage p;
         p.text()->setFocus();
         p.text()->setSelection({3, 0});
-        QTest::keyClicks(p.text(), u" y dos"_qs);
+        QTest::keyClicks(p.text(), u" y dos"_s);
         QCoreApplication::processEvents();
         p.f.clock.advance(500ms);
         QVERIFY(p.f.page(p.page.id).dirty);
         p.sync();
         QCOMPARE(p.f.state->syncStatus(), SyncStatus::idle());
-        QCOMPARE(p.serverContent(), u"uno y dos"_qs);
+        QCOMPARE(p.serverContent(), u"uno y dos"_s);
         QVERIFY(!p.f.page(p.page.id).dirty);
 
         // Another device's edit comes back through a sync and is shown.
         LocalPage remote = p.f.page(p.page.id);
-        remote.content = u"de otro equipo"_qs;
+        remote.content = u"de otro equipo"_s;
         remote.revision += 1;
         p.f.server.writePage(remote);
         p.sync();
-        QCOMPARE(p.text()->text(), u"de otro equipo"_qs);
+        QCOMPARE(p.text()->text(), u"de otro equipo"_s);
     }
 
     void typingInTheMainWindowReachesTheBackend()
@@ -124,119 +126,119 @@ private Q_SLOTS:
         text->setFocus();
         text->setSelection({3, 0});
         QTest::keyClick(text, Qt::Key_Return);
-        QTest::keyClicks(text, u"- [ ] Probar con datos reales"_qs);
+        QTest::keyClicks(text, u"- [ ] Probar con datos reales"_s);
         QCoreApplication::processEvents();
         p.f.clock.advance(500ms);
         p.sync();
-        QCOMPARE(p.serverContent(), u"uno\n- [ ] Probar con datos reales"_qs);
-        QVERIFY(main.grab().save(outputDir() + u"/page-editor-main-window.png"_qs));
+        QCOMPARE(p.serverContent(), u"uno\n- [ ] Probar con datos reales"_s);
+        QVERIFY(main.grab().save(outputDir() + u"/page-editor-main-window.png"_s));
 
         // Opening another screen closes the editor, saving at once.
-        QTest::keyClicks(text, u" hoy"_qs);
+        QTest::keyClicks(text, u" hoy"_s);
         QCoreApplication::processEvents();
         p.f.state->show(AppScreen::ideas());
         QCoreApplication::processEvents();
         QVERIFY(!main.findChild<PageEditorView *>());
-        QCOMPARE(p.f.page(p.page.id).content, u"uno\n- [ ] Probar con datos reales hoy"_qs);
+        QCOMPARE(p.f.page(p.page.id).content, u"uno\n- [ ] Probar con datos reales hoy"_s);
     }
 
     void uploadedImagesLandAsImageLines()
     {
         OpenPage p;
         p.text()->setSelection({3, 0});
-        p.uploadAndWait({png(u"captura [final]"_qs)});
+        p.uploadAndWait({png(u"captura [final]"_s)});
         QVERIFY(!p.view->images().uploadError());
         const QStringList lines = p.text()->text().split(u'\n');
         QCOMPARE(lines.size(), 3);
-        QCOMPARE(lines[0], u"uno"_qs);
-        QVERIFY2(lines[1].startsWith(u"![captura final]("_qs) && lines[1].endsWith(u".png)"_qs), qPrintable(lines[1]));
-        QVERIFY(lines[1].contains(u"/page-images/"_qs));
+        QCOMPARE(lines[0], u"uno"_s);
+        QVERIFY2(lines[1].startsWith(u"![captura final]("_s) && lines[1].endsWith(u".png)"_s), qPrintable(lines[1]));
+        QVERIFY(lines[1].contains(u"/page-images/"_s));
     }
 
     void uploadErrors()
     {
         OpenPage p;
-        ImagePayload big = png(u"imagen"_qs);
+        ImagePayload big = png(u"imagen"_s);
         big.data = QByteArray(AppState::maxImageBytes + 1, 'x');
         p.uploadAndWait({big});
-        QCOMPARE(p.view->header()->uploadStatusText(), u"No se pudo subir «imagen». La imagen pesa más de 5 MB."_qs);
-        QCOMPARE(p.text()->text(), u"uno"_qs);
+        QCOMPARE(p.view->header()->uploadStatusText(), u"No se pudo subir «imagen». La imagen pesa más de 5 MB."_s);
+        QCOMPARE(p.text()->text(), u"uno"_s);
 
         // Files: only the images are uploaded; none at all is an error.
         QTemporaryDir dir;
-        const QString picture = dir.filePath(u"foto.png"_qs);
+        const QString picture = dir.filePath(u"foto.png"_s);
         QVERIFY(QImage(2, 2, QImage::Format_RGB32).save(picture));
-        const QString notes = dir.filePath(u"notas.txt"_qs);
+        const QString notes = dir.filePath(u"notas.txt"_s);
         QFile(notes).open(QIODevice::WriteOnly);
-        QStringList chosen{picture, dir.filePath(u"falta.png"_qs)};
+        QStringList chosen{picture, dir.filePath(u"falta.png"_s)};
         p.view->images().setFileChooser([&] { return chosen; });
         QSignalSpy finished(&p.view->images(), &EditorImages::uploadsFinished);
         p.view->images().chooseImage();
         QVERIFY(!p.view->images().uploadError());
         QVERIFY(finished.wait(10000));
-        QVERIFY(p.text()->text().contains(u"![foto]("_qs));
+        QVERIFY(p.text()->text().contains(u"![foto]("_s));
         QVERIFY(!p.view->images().uploadError());
 
         chosen = {notes};
         p.view->images().chooseImage();
-        QCOMPARE(p.view->header()->uploadStatusText(), u"Formato no admitido. Usa PNG, JPG, GIF o WebP."_qs);
+        QCOMPARE(p.view->header()->uploadStatusText(), u"Formato no admitido. Usa PNG, JPG, GIF o WebP."_s);
         QVERIFY(!p.view->images().uploading());
     }
 
     void offlineUploadsKeepTheLastError()
     {
         OpenPage p;
-        p.f.server.backend.faults().dropAlways(u"/storage/*"_qs);
-        p.uploadAndWait({png(u"una"_qs), png(u"dos"_qs), png(u"tres"_qs)});
+        p.f.server.backend.faults().dropAlways(u"/storage/*"_s);
+        p.uploadAndWait({png(u"una"_s), png(u"dos"_s), png(u"tres"_s)});
         QCOMPARE(p.view->header()->uploadStatusText(),
-                 u"No se pudo subir «tres». Subir imágenes necesita conexión a internet."_qs);
-        QCOMPARE(p.text()->text(), u"uno"_qs);
+                 u"No se pudo subir «tres». Subir imágenes necesita conexión a internet."_s);
+        QCOMPARE(p.text()->text(), u"uno"_s);
     }
 
     void savingAsTemplate()
     {
         OpenPage p(PageKind::decision);
         p.text()->setSelection({3, 0});
-        QTest::keyClicks(p.text(), u" sin guardar"_qs);
+        QTest::keyClicks(p.text(), u" sin guardar"_s);
         QCoreApplication::processEvents();
         p.view->saveAsTemplate();
         SaveTemplateSheet *sheet = p.view->templateSheet();
         QVERIFY(sheet);
-        QCOMPARE(sheet->nameField()->text(), u"Plan"_qs);
-        sheet->nameField()->setText(u"  Decisión corta  "_qs);
+        QCOMPARE(sheet->nameField()->text(), u"Plan"_s);
+        sheet->nameField()->setText(u"  Decisión corta  "_s);
         QSignalSpy closed(sheet, &QDialog::accepted);
         sheet->saveButton()->click();
         QVERIFY(sheet->isSaving());
         QVERIFY(closed.wait(10000));
         const QList<PageTemplate> templates = p.f.state->templates(PageKind::decision, false);
         QCOMPARE(templates.size(), 1);
-        QCOMPARE(templates.first().name, u"Decisión corta"_qs);
-        QCOMPARE(templates.first().content, u"uno sin guardar"_qs); // flushed first
+        QCOMPARE(templates.first().name, u"Decisión corta"_s);
+        QCOMPARE(templates.first().content, u"uno sin guardar"_s); // flushed first
 
         // The same name again warns but still saves; offline shows the error.
         QTRY_VERIFY(!p.view->templateSheet());
         p.view->saveAsTemplate();
         sheet = p.view->templateSheet();
-        sheet->nameField()->setText(u"Decisión corta"_qs);
+        sheet->nameField()->setText(u"Decisión corta"_s);
         QVERIFY(!sheet->duplicateWarning().isEmpty());
-        p.f.server.backend.faults().dropAlways(u"/rest/v1/*"_qs);
+        p.f.server.backend.faults().dropAlways(u"/rest/v1/*"_s);
         QSignalSpy saving(sheet, &SaveTemplateSheet::savingChanged);
         sheet->save();
         QTRY_VERIFY(!sheet->isSaving());
-        QCOMPARE(sheet->errorText(), u"Guardar una plantilla necesita conexión a internet."_qs);
+        QCOMPARE(sheet->errorText(), u"Guardar una plantilla necesita conexión a internet."_s);
         QVERIFY(sheet->isVisible());
-        QCOMPARE(sheet->nameField()->text(), u"Decisión corta"_qs);
+        QCOMPARE(sheet->nameField()->text(), u"Decisión corta"_s);
     }
 
     void templateNameRules_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("canSave");
-        QTest::newRow("blank") << u"   \n"_qs << false;
+        QTest::newRow("blank") << u"   \n"_s << false;
         QTest::newRow("80") << QString(80, u'a') << true;
         QTest::newRow("81") << QString(81, u'a') << false;
-        QTest::newRow("80 with spaces around") << u"  "_qs + QString(80, u'a') + u" "_qs << true;
-        QTest::newRow("80 emoji") << QString(u"👍🏽"_qs).repeated(80) << true;
+        QTest::newRow("80 with spaces around") << u"  "_s + QString(80, u'a') + u" "_s << true;
+        QTest::newRow("80 emoji") << QString(u"👍🏽"_s).repeated(80) << true;
     }
 
     void templateNameRules()
@@ -252,18 +254,18 @@ private Q_SLOTS:
         LocalPage page;
         page.kind = PageKind::spec;
         page.status = PageStatus::discovery;
-        QCOMPARE(SaveTemplateSheet::kindWord(page), u"Idea"_qs);
+        QCOMPARE(SaveTemplateSheet::kindWord(page), u"Idea"_s);
         page.kind = PageKind::decision;
         page.status = PageStatus::proposed;
         QCOMPARE(SaveTemplateSheet::kindWord(page), PageKind(PageKind::decision).label());
 
         PageTemplate idea;
-        idea.name = u"Base"_qs;
+        idea.name = u"Base"_s;
         idea.kind = PageKind::spec;
         idea.idea = true;
-        QVERIFY(SaveTemplateSheet::isDuplicate({idea}, PageKind::spec, u"Base"_qs));
-        QVERIFY(!SaveTemplateSheet::isDuplicate({idea}, PageKind::decision, u"Base"_qs));
-        QVERIFY(!SaveTemplateSheet::isDuplicate({idea}, PageKind::spec, u"base"_qs));
+        QVERIFY(SaveTemplateSheet::isDuplicate({idea}, PageKind::spec, u"Base"_s));
+        QVERIFY(!SaveTemplateSheet::isDuplicate({idea}, PageKind::decision, u"Base"_s));
+        QVERIFY(!SaveTemplateSheet::isDuplicate({idea}, PageKind::spec, u"base"_s));
     }
 };
 

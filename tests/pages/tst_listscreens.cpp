@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QScrollBar>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using namespace tavorn::test;
 
@@ -97,18 +99,18 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        addPage(f, p.id, PageKind::spec, u"Sin área"_qs, std::nullopt, std::nullopt, 1);
-        addPage(f, p.id, PageKind::spec, u"Pregunta"_qs, u"Research"_qs);
-        addPage(f, p.id, PageKind::spec, u"Boceto"_qs, u"Bocetos"_qs);
-        addPage(f, p.id, PageKind::spec, u"Cobros"_qs, u"Pagos"_qs, std::nullopt, 2);
-        addPage(f, p.id, PageKind::doc, u"Guía de research"_qs, u"Research"_qs);
-        addPage(f, QUuid::createUuid(), PageKind::spec, u"De otro producto"_qs);
+        addPage(f, p.id, PageKind::spec, u"Sin área"_s, std::nullopt, std::nullopt, 1);
+        addPage(f, p.id, PageKind::spec, u"Pregunta"_s, u"Research"_s);
+        addPage(f, p.id, PageKind::spec, u"Boceto"_s, u"Bocetos"_s);
+        addPage(f, p.id, PageKind::spec, u"Cobros"_s, u"Pagos"_s, std::nullopt, 2);
+        addPage(f, p.id, PageKind::doc, u"Guía de research"_s, u"Research"_s);
+        addPage(f, QUuid::createUuid(), PageKind::spec, u"De otro producto"_s);
 
         QCOMPARE(titles(KindListModel::kindPages(f.state.pages(), PageKind::spec)),
-                 (QStringList{u"Sin área"_qs, u"Cobros"_qs}));
+                 (QStringList{u"Sin área"_s, u"Cobros"_s}));
         const KindListView specs(f.state, PageKind::spec);
         QCOMPARE(specs.header()->count(), 2);
-        QCOMPARE(rowTitles(specs), (QStringList{u"Sin área"_qs, u"Cobros"_qs}));
+        QCOMPARE(rowTitles(specs), (QStringList{u"Sin área"_s, u"Cobros"_s}));
         const KindListView docs(f.state, PageKind::doc);
         QCOMPARE(docs.header()->count(), 0);
         QVERIFY(docs.emptyView());
@@ -120,22 +122,22 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        addPage(f, p.id, PageKind::decision, u"Rechazada vieja"_qs, std::nullopt, PageStatus::rejected, 50);
-        addPage(f, p.id, PageKind::decision, u"Propuesta vieja"_qs, std::nullopt, PageStatus::proposed, 40);
-        addPage(f, p.id, PageKind::decision, u"Propuesta nueva"_qs, std::nullopt, PageStatus::proposed, 5);
-        addPage(f, p.id, PageKind::decision, u"Sustituida"_qs, std::nullopt, PageStatus::superseded, 1);
+        addPage(f, p.id, PageKind::decision, u"Rechazada vieja"_s, std::nullopt, PageStatus::rejected, 50);
+        addPage(f, p.id, PageKind::decision, u"Propuesta vieja"_s, std::nullopt, PageStatus::proposed, 40);
+        addPage(f, p.id, PageKind::decision, u"Propuesta nueva"_s, std::nullopt, PageStatus::proposed, 5);
+        addPage(f, p.id, PageKind::decision, u"Sustituida"_s, std::nullopt, PageStatus::superseded, 1);
         const KindListModel model = KindListModel::of(f.state, PageKind::decision);
         QCOMPARE(sectionTitles(model.sections),
                  (QStringList{PageStatus(PageStatus::proposed).label(), PageStatus(PageStatus::rejected).label(),
                               PageStatus(PageStatus::superseded).label()}));
-        QCOMPARE(titles(model.sections.first().pages), (QStringList{u"Propuesta nueva"_qs, u"Propuesta vieja"_qs}));
+        QCOMPARE(titles(model.sections.first().pages), (QStringList{u"Propuesta nueva"_s, u"Propuesta vieja"_s}));
 
         const KindListView view(f.state, PageKind::decision);
         const auto headers = view.list()->headers();
         QCOMPARE(headers.size(), 3);
         QCOMPARE(static_cast<ListSectionHeader *>(headers.first())->count(), 2);
         QCOMPARE(rowTitles(view),
-                 (QStringList{u"Propuesta nueva"_qs, u"Propuesta vieja"_qs, u"Rechazada vieja"_qs, u"Sustituida"_qs}));
+                 (QStringList{u"Propuesta nueva"_s, u"Propuesta vieja"_s, u"Rechazada vieja"_s, u"Sustituida"_s}));
     }
 
     void kindListTexts_data()
@@ -145,17 +147,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tooltip");
         QTest::addColumn<QString>("emptyTitle");
         QTest::addColumn<bool>("offersIdea");
-        QTest::newRow("spec") << PageKind(PageKind::spec) << u"Nueva spec"_qs
-                              << u"Crear una página de tipo Spec con su plantilla"_qs << u"Aún no hay specs"_qs << true;
-        QTest::newRow("decision") << PageKind(PageKind::decision) << u"Nueva decisión"_qs
-                                  << u"Crear una página de tipo Decisión con su plantilla"_qs
-                                  << u"Aún no hay decisiones"_qs << false;
-        QTest::newRow("changelog") << PageKind(PageKind::changelog) << u"Nueva versión"_qs
-                                   << u"Crear una página de tipo Versión con su plantilla"_qs
-                                   << u"Aún no hay versiones"_qs << false;
-        QTest::newRow("doc") << PageKind(PageKind::doc) << u"Nueva guía de ayuda"_qs
-                             << u"Crear una página de tipo Guía de ayuda con su plantilla"_qs
-                             << u"Aún no hay guías de ayuda"_qs << false;
+        QTest::newRow("spec") << PageKind(PageKind::spec) << u"Nueva spec"_s
+                              << u"Crear una página de tipo Spec con su plantilla"_s << u"Aún no hay specs"_s << true;
+        QTest::newRow("decision") << PageKind(PageKind::decision) << u"Nueva decisión"_s
+                                  << u"Crear una página de tipo Decisión con su plantilla"_s
+                                  << u"Aún no hay decisiones"_s << false;
+        QTest::newRow("changelog") << PageKind(PageKind::changelog) << u"Nueva versión"_s
+                                   << u"Crear una página de tipo Versión con su plantilla"_s
+                                   << u"Aún no hay versiones"_s << false;
+        QTest::newRow("doc") << PageKind(PageKind::doc) << u"Nueva guía de ayuda"_s
+                             << u"Crear una página de tipo Guía de ayuda con su plantilla"_s
+                             << u"Aún no hay guías de ayuda"_s << false;
     }
     // The header's buttons and the empty state of each kind; the empty
     // state's button creates a page of the kind and opens it.
@@ -173,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(button(view, "newPage")->toolTip(), tooltip);
         QCOMPARE(button(view, "newIdea") != nullptr, offersIdea);
         if (offersIdea)
-            QCOMPARE(button(view, "newIdea")->toolTip(), u"Una spec corta para no olvidarla (Ctrl+Alt+N)"_qs);
+            QCOMPARE(button(view, "newIdea")->toolTip(), u"Una spec corta para no olvidarla (Ctrl+Alt+N)"_s);
         QVERIFY(view.emptyView() && !view.list()->isVisibleTo(&view));
         QCOMPARE(view.emptyView()->title(), emptyTitle);
         QCOMPARE(view.emptyView()->detail(), kind.purpose());
@@ -193,18 +195,18 @@ private Q_SLOTS:
         StateFixture f;
         const Product p = f.openWithProduct();
         const LocalPage withArea
-            = addPage(f, p.id, PageKind::spec, u"Con área"_qs, u"Pagos"_qs, PageStatus::discovery, 1);
-        addPage(f, p.id, PageKind::spec, u"Sin área"_qs, std::nullopt, PageStatus::research, 2);
-        addPage(f, p.id, PageKind::spec, u"Ya en concepto"_qs, std::nullopt, PageStatus::concept_);
+            = addPage(f, p.id, PageKind::spec, u"Con área"_s, u"Pagos"_s, PageStatus::discovery, 1);
+        addPage(f, p.id, PageKind::spec, u"Sin área"_s, std::nullopt, PageStatus::research, 2);
+        addPage(f, p.id, PageKind::spec, u"Ya en concepto"_s, std::nullopt, PageStatus::concept_);
         IdeasListView view(f.state);
         QCOMPARE(view.header()->count(), 2);
-        QCOMPARE(rowTitles(view), (QStringList{u"Con área"_qs, u"Sin área"_qs}));
+        QCOMPARE(rowTitles(view), (QStringList{u"Con área"_s, u"Sin área"_s}));
         const auto rows = view.list()->rows();
         QCOMPARE(rows.first()->findChildren<AreaChip *>().size(), 1);
         QCOMPARE(rows.last()->findChildren<AreaChip *>().size(), 0);
 
         f.state.setStatus(PageStatus::concept_, withArea.id);
-        QTRY_COMPARE(rowTitles(view), QStringList{u"Sin área"_qs});
+        QTRY_COMPARE(rowTitles(view), QStringList{u"Sin área"_s});
 
         button(view, "newIdea")->click();
         QVERIFY(f.state.selectedPageID());
@@ -219,7 +221,7 @@ private Q_SLOTS:
         StateFixture empty;
         empty.openWithProduct();
         const IdeasListView none(empty.state);
-        QCOMPARE(none.emptyView()->title(), u"Sin ideas apuntadas"_qs);
+        QCOMPARE(none.emptyView()->title(), u"Sin ideas apuntadas"_s);
         button(*none.emptyView(), "emptyNewIdea")->click();
         QVERIFY(empty.state.selectedPageID());
     }
@@ -230,27 +232,27 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        addPage(f, p.id, PageKind::spec, u"Cobro"_qs, u"Pagos"_qs, std::nullopt, 1);
-        addPage(f, p.id, PageKind::spec, u"Idea de pago"_qs, u"Pagos"_qs, PageStatus::research);
-        addPage(f, p.id, PageKind::changelog, u"Versión 2"_qs, u"Pagos"_qs);
-        AreaListView view(f.state, u"Pagos"_qs);
+        addPage(f, p.id, PageKind::spec, u"Cobro"_s, u"Pagos"_s, std::nullopt, 1);
+        addPage(f, p.id, PageKind::spec, u"Idea de pago"_s, u"Pagos"_s, PageStatus::research);
+        addPage(f, p.id, PageKind::changelog, u"Versión 2"_s, u"Pagos"_s);
+        AreaListView view(f.state, u"Pagos"_s);
         QCOMPARE(view.header()->count(), 1);
         QVERIFY(view.chips().isEmpty());
 
-        addPage(f, p.id, PageKind::doc, u"Cómo pagar"_qs, u"Pagos"_qs, std::nullopt, 3);
-        addPage(f, p.id, PageKind::doc, u"Reembolsos"_qs, u"Pagos"_qs, std::nullopt, 2);
+        addPage(f, p.id, PageKind::doc, u"Cómo pagar"_s, u"Pagos"_s, std::nullopt, 3);
+        addPage(f, p.id, PageKind::doc, u"Reembolsos"_s, u"Pagos"_s, std::nullopt, 2);
         QTRY_COMPARE(view.chips().size(), 3);
         QStringList chipNames;
         for (const StyledButton *chip : view.chips())
-            chipNames.append(chip->accessibleName() + u" "_qs + chip->toolTip());
+            chipNames.append(chip->accessibleName() + u" "_s + chip->toolTip());
         QCOMPARE(chipNames,
-                 (QStringList{u"Todo Ver todas las páginas del área"_qs, u"Specs Ver solo: Specs"_qs,
-                              u"Guías de ayuda Ver solo: Guías de ayuda"_qs}));
-        QCOMPARE(rowTitles(view), (QStringList{u"Cobro"_qs, u"Reembolsos"_qs, u"Cómo pagar"_qs}));
+                 (QStringList{u"Todo Ver todas las páginas del área"_s, u"Specs Ver solo: Specs"_s,
+                              u"Guías de ayuda Ver solo: Guías de ayuda"_s}));
+        QCOMPARE(rowTitles(view), (QStringList{u"Cobro"_s, u"Reembolsos"_s, u"Cómo pagar"_s}));
 
         view.chips()[2]->click();
         QCOMPARE(view.filter(), std::optional<PageKind>(PageKind::doc));
-        QCOMPARE(rowTitles(view), (QStringList{u"Reembolsos"_qs, u"Cómo pagar"_qs}));
+        QCOMPARE(rowTitles(view), (QStringList{u"Reembolsos"_s, u"Cómo pagar"_s}));
         QCOMPARE(view.header()->count(), 3);
         QVERIFY(view.chips()[2]->isChecked() && !view.chips()[0]->isChecked());
         view.chips()[2]->click(); // the selected chip again clears the filter
@@ -259,11 +261,11 @@ private Q_SLOTS:
         view.chips()[0]->click();
         QCOMPARE(view.filter(), std::nullopt);
 
-        const AreaListModel model = AreaListModel::of(f.state, u"Pagos"_qs, PageKind::spec);
+        const AreaListModel model = AreaListModel::of(f.state, u"Pagos"_s, PageKind::spec);
         QCOMPARE(model.kinds, (QList<PageKind>{PageKind::spec, PageKind::doc}));
         QCOMPARE(model.chips[0].count, 3);
         QCOMPARE(model.chips[2].count, 2);
-        QCOMPARE(sectionTitles(model.sections), QStringList{u"Specs"_qs});
+        QCOMPARE(sectionTitles(model.sections), QStringList{u"Specs"_s});
     }
 
     // The menu offers spec, decision and doc, each followed by its non-idea
@@ -273,27 +275,27 @@ private Q_SLOTS:
         StateFixture f;
         const Product p = f.openWithProduct();
         auto pageTemplate = [](const QString &name, PageKind kind, bool idea) {
-            return PageTemplate{QUuid::createUuid(), QUuid::createUuid(), name, kind, idea, u"# "_qs + name};
+            return PageTemplate{QUuid::createUuid(), QUuid::createUuid(), name, kind, idea, u"# "_s + name};
         };
-        f.state.store()->setTemplates({pageTemplate(u"Lanzamiento"_qs, PageKind::spec, false),
-                                       pageTemplate(u"Idea rápida"_qs, PageKind::spec, true),
-                                       pageTemplate(u"Notas"_qs, PageKind::changelog, false),
-                                       pageTemplate(u"ADR"_qs, PageKind::decision, false)});
-        addPage(f, p.id, PageKind::spec, u"Cobro"_qs, u"Pagos"_qs);
-        f.state.setScreen(AppScreen::area(u"Pagos"_qs));
-        AreaListView view(f.state, u"Pagos"_qs);
+        f.state.store()->setTemplates({pageTemplate(u"Lanzamiento"_s, PageKind::spec, false),
+                                       pageTemplate(u"Idea rápida"_s, PageKind::spec, true),
+                                       pageTemplate(u"Notas"_s, PageKind::changelog, false),
+                                       pageTemplate(u"ADR"_s, PageKind::decision, false)});
+        addPage(f, p.id, PageKind::spec, u"Cobro"_s, u"Pagos"_s);
+        f.state.setScreen(AppScreen::area(u"Pagos"_s));
+        AreaListView view(f.state, u"Pagos"_s);
         QCOMPARE(menuTitles(view.newPageMenu()),
-                 (QStringList{u"Nueva spec"_qs, u"Spec: Lanzamiento"_qs, u"Nueva decisión"_qs, u"Decisión: ADR"_qs,
-                              u"Nueva guía de ayuda"_qs}));
-        QVERIFY(triggered(view.newPageMenu(), u"Decisión: ADR"_qs));
+                 (QStringList{u"Nueva spec"_s, u"Spec: Lanzamiento"_s, u"Nueva decisión"_s, u"Decisión: ADR"_s,
+                              u"Nueva guía de ayuda"_s}));
+        QVERIFY(triggered(view.newPageMenu(), u"Decisión: ADR"_s));
         auto opened = f.state.localPage(*f.state.selectedPageID());
         QCOMPARE(opened->kind, PageKind(PageKind::decision));
-        QCOMPARE(opened->content, u"# ADR"_qs);
-        QCOMPARE(opened->area, std::optional<QString>(u"Pagos"_qs));
+        QCOMPARE(opened->content, u"# ADR"_s);
+        QCOMPARE(opened->area, std::optional<QString>(u"Pagos"_s));
 
         f.state.show(AppScreen::noArea());
         AreaListView noArea(f.state, std::nullopt);
-        QVERIFY(triggered(noArea.newPageMenu(), u"Nueva guía de ayuda"_qs));
+        QVERIFY(triggered(noArea.newPageMenu(), u"Nueva guía de ayuda"_s));
         opened = f.state.localPage(*f.state.selectedPageID());
         QCOMPARE(opened->kind, PageKind(PageKind::doc));
         QCOMPARE(opened->area, std::nullopt);
@@ -303,24 +305,24 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        addPage(f, p.id, PageKind::spec, u"Cobro"_qs, u"Pagos"_qs);
+        addPage(f, p.id, PageKind::spec, u"Cobro"_s, u"Pagos"_s);
         const AreaListView view(f.state, std::nullopt);
         QVERIFY(!button(view, "rename"));
-        QCOMPARE(view.emptyView()->title(), u"Todo tiene área"_qs);
-        QCOMPARE(view.emptyView()->detail(), u"Asigna un área a una página desde su botón «Área»."_qs);
+        QCOMPARE(view.emptyView()->title(), u"Todo tiene área"_s);
+        QCOMPARE(view.emptyView()->detail(), u"Asigna un área a una página desde su botón «Área»."_s);
         const AreaListModel model = AreaListModel::of(f.state, std::nullopt, std::nullopt);
-        QCOMPARE(model.title(), u"Sin área"_qs);
-        QCOMPARE(model.symbol(), u"tray"_qs);
-        QCOMPARE(AreaListModel::of(f.state, u"Vacía"_qs, std::nullopt).emptyTitle(), u"Nada en «Vacía»"_qs);
+        QCOMPARE(model.title(), u"Sin área"_s);
+        QCOMPARE(model.symbol(), u"tray"_s);
+        QCOMPARE(AreaListModel::of(f.state, u"Vacía"_s, std::nullopt).emptyTitle(), u"Nada en «Vacía»"_s);
     }
 
     void renameArea_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("areaAfter");
-        QTest::newRow("spaces only") << u"   "_qs << u"Pagos"_qs;
-        QTest::newRow("unchanged") << u"Pagos"_qs << u"Pagos"_qs;
-        QTest::newRow("new name, trimmed") << u"  Cobros "_qs << u"Cobros"_qs;
+        QTest::newRow("spaces only") << u"   "_s << u"Pagos"_s;
+        QTest::newRow("unchanged") << u"Pagos"_s << u"Pagos"_s;
+        QTest::newRow("new name, trimmed") << u"  Cobros "_s << u"Cobros"_s;
     }
     // The dialog opens on the current name; confirming moves every page of
     // the area and the screen follows the new name.
@@ -330,15 +332,15 @@ private Q_SLOTS:
         QFETCH(QString, areaAfter);
         StateFixture f;
         const Product p = f.openWithProduct();
-        const LocalPage one = addPage(f, p.id, PageKind::spec, u"Cobro"_qs, u"Pagos"_qs);
-        const LocalPage two = addPage(f, p.id, PageKind::doc, u"Cómo pagar"_qs, u"Pagos"_qs);
-        f.state.setScreen(AppScreen::area(u"Pagos"_qs));
-        AreaListView view(f.state, u"Pagos"_qs);
+        const LocalPage one = addPage(f, p.id, PageKind::spec, u"Cobro"_s, u"Pagos"_s);
+        const LocalPage two = addPage(f, p.id, PageKind::doc, u"Cómo pagar"_s, u"Pagos"_s);
+        f.state.setScreen(AppScreen::area(u"Pagos"_s));
+        AreaListView view(f.state, u"Pagos"_s);
         view.show();
         button(view, "rename")->click();
         QVERIFY(view.renameDialog() && view.renameDialog()->isVisible());
-        QCOMPARE(view.renameField()->text(), u"Pagos"_qs);
-        QCOMPARE(view.renameField()->placeholderText(), u"Nombre"_qs);
+        QCOMPARE(view.renameField()->text(), u"Pagos"_s);
+        QCOMPARE(view.renameField()->placeholderText(), u"Nombre"_s);
         view.renameField()->setText(typed);
         view.renameDialog()->accept();
         QCOMPARE(f.page(one.id).area, std::optional<QString>(areaAfter));
@@ -352,11 +354,11 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        LocalPage numbered = addPage(f, p.id, PageKind::spec, u"Numerada"_qs, u"Pagos"_qs);
+        LocalPage numbered = addPage(f, p.id, PageKind::spec, u"Numerada"_s, u"Pagos"_s);
         numbered.number = 7;
-        numbered.writtenBy = u"Claude"_qs;
+        numbered.writtenBy = u"Claude"_s;
         f.state.store()->put(numbered);
-        const LocalPage plain = addPage(f, p.id, PageKind::spec, u"Sin número"_qs, std::nullopt, std::nullopt, 180);
+        const LocalPage plain = addPage(f, p.id, PageKind::spec, u"Sin número"_s, std::nullopt, std::nullopt, 180);
 
         PageListRow withArea(f.state, numbered.summary(), true);
         PageListRow withoutArea(f.state, numbered.summary(), false);
@@ -370,31 +372,31 @@ private Q_SLOTS:
         QCOMPARE(unnumbered.findChildren<AIWrittenBadge *>().size(), 0);
 
         auto texts = [](const PageListRow &row) { return row.button()->findChildren<ListText *>(); };
-        QCOMPARE(texts(withArea).first()->text(), u"S-7"_qs);
+        QCOMPARE(texts(withArea).first()->text(), u"S-7"_s);
         QCOMPARE(texts(unnumbered).first()->text(), QString());
         QCOMPARE(texts(unnumbered).first()->sizeHint().width(), 40);
         QCOMPARE(texts(withArea).first()->sizeHint().width(), 40);
-        QCOMPARE(unnumbered.findChild<ListText *>(u"edited"_qs)->text(), u"hace 3 horas"_qs);
-        QCOMPARE(withArea.findChild<ListText *>(u"edited"_qs)->text(), u"hace 10 minutos"_qs);
+        QCOMPARE(unnumbered.findChild<ListText *>(u"edited"_s)->text(), u"hace 3 horas"_s);
+        QCOMPARE(withArea.findChild<ListText *>(u"edited"_s)->text(), u"hace 10 minutos"_s);
         // Worded again when drawn: time passing shows without a rebuild.
         f.clock.advance(std::chrono::hours(2));
         withArea.grab();
-        QCOMPARE(withArea.findChild<ListText *>(u"edited"_qs)->text(), u"hace 2 horas"_qs);
+        QCOMPARE(withArea.findChild<ListText *>(u"edited"_s)->text(), u"hace 2 horas"_s);
         QCOMPARE(unnumbered.button()->toolTip(),
-                 PageStatus(PageStatus::concept_).label() + u" · clic derecho para cambiar tipo, estado o área"_qs);
+                 PageStatus(PageStatus::concept_).label() + u" · clic derecho para cambiar tipo, estado o área"_s);
 
         // A long title is cut; the date column keeps its width, the same in every row.
         LocalPage longTitle = plain;
-        longTitle.title = QString(u"Un título muy largo "_qs).repeated(12);
+        longTitle.title = QString(u"Un título muy largo "_s).repeated(12);
         PageListRow cut(f.state, longTitle.summary(), false);
         cut.resize(600, 44);
         cut.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cut));
-        const ListText *title = cut.findChild<ListText *>(u"title"_qs);
+        const ListText *title = cut.findChild<ListText *>(u"title"_s);
         QVERIFY(title->shownText().endsWith(u'…'));
-        const int dateWidth = cut.findChild<ListText *>(u"edited"_qs)->width();
+        const int dateWidth = cut.findChild<ListText *>(u"edited"_s)->width();
         QVERIFY(dateWidth >= 96);
-        QCOMPARE(dateWidth, withArea.findChild<ListText *>(u"edited"_qs)->sizeHint().width());
+        QCOMPARE(dateWidth, withArea.findChild<ListText *>(u"edited"_s)->sizeHint().width());
     }
 
     // A click opens the page and changes nothing else; a right click only
@@ -403,7 +405,7 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        const LocalPage page = addPage(f, p.id, PageKind::doc, u"Guía"_qs);
+        const LocalPage page = addPage(f, p.id, PageKind::doc, u"Guía"_s);
         f.state.setScreen(AppScreen::kind(PageKind::doc));
         PageListRow row(f.state, page.summary(), true);
         row.resize(600, 44);
@@ -425,9 +427,9 @@ private Q_SLOTS:
         StateFixture f;
         const Product p = f.openWithProduct();
         for (int i = 0; i < 12; ++i)
-            addPage(f, p.id, PageKind::decision, u"Propuesta %1"_qs.arg(i), std::nullopt, PageStatus::proposed, i);
+            addPage(f, p.id, PageKind::decision, u"Propuesta %1"_s.arg(i), std::nullopt, PageStatus::proposed, i);
         for (int i = 0; i < 12; ++i)
-            addPage(f, p.id, PageKind::decision, u"Aceptada %1"_qs.arg(i), std::nullopt, PageStatus::accepted, 20 + i);
+            addPage(f, p.id, PageKind::decision, u"Aceptada %1"_s.arg(i), std::nullopt, PageStatus::accepted, 20 + i);
         KindListView view(f.state, PageKind::decision);
         view.resize(700, 400);
         view.show();
@@ -451,7 +453,7 @@ private Q_SLOTS:
     {
         const PictureAppearance appearance;
         StateFixture f;
-        const Product p = f.openWithProduct(u"Mapa de ruta"_qs);
+        const Product p = f.openWithProduct(u"Mapa de ruta"_s);
         struct Sample
         {
             const char16_t *title;
@@ -462,12 +464,12 @@ private Q_SLOTS:
             std::optional<QString> agent;
         };
         const QList<Sample> samples = {
-            {u"Pagos con tarjeta y Bizum en el checkout", u"Pagos"_qs, PageStatus::build, 3, 7, std::nullopt},
-            {u"Recordatorios de renovación", u"Suscripciones"_qs, PageStatus::build, 200, 12, u"Claude"_qs},
+            {u"Pagos con tarjeta y Bizum en el checkout", u"Pagos"_s, PageStatus::build, 3, 7, std::nullopt},
+            {u"Recordatorios de renovación", u"Suscripciones"_s, PageStatus::build, 200, 12, u"Claude"_s},
             {u"Modo sin conexión", std::nullopt, PageStatus::design, 60 * 30, 4, std::nullopt},
-            {u"Exportar informes a CSV", u"Informes"_qs, PageStatus::concept_, 60 * 24 * 9, std::nullopt, std::nullopt},
-            {u"Panel de métricas", std::nullopt, PageStatus::launched, 60 * 24 * 70, 1, u"Tavorn"_qs},
-            {u"Entrevistas de usuarios", u"Research"_qs, PageStatus::research, 5, std::nullopt, std::nullopt},
+            {u"Exportar informes a CSV", u"Informes"_s, PageStatus::concept_, 60 * 24 * 9, std::nullopt, std::nullopt},
+            {u"Panel de métricas", std::nullopt, PageStatus::launched, 60 * 24 * 70, 1, u"Tavorn"_s},
+            {u"Entrevistas de usuarios", u"Research"_s, PageStatus::research, 5, std::nullopt, std::nullopt},
         };
         for (const Sample &sample : samples) {
             LocalPage page = addPage(f, p.id, PageKind::spec, QString::fromUtf16(sample.title), sample.area,
@@ -483,9 +485,9 @@ private Q_SLOTS:
         QCOMPARE(specs.header()->count(), 5);
         QVERIFY(appearance.save(specs, u"kindlist"_s));
 
-        addPage(f, p.id, PageKind::doc, u"Cómo cobrar"_qs, u"Pagos"_qs);
-        addPage(f, p.id, PageKind::decision, u"Proveedor de pagos"_qs, u"Pagos"_qs, PageStatus::accepted);
-        AreaListView area(f.state, u"Pagos"_qs);
+        addPage(f, p.id, PageKind::doc, u"Cómo cobrar"_s, u"Pagos"_s);
+        addPage(f, p.id, PageKind::decision, u"Proveedor de pagos"_s, u"Pagos"_s, PageStatus::accepted);
+        AreaListView area(f.state, u"Pagos"_s);
         area.resize(820, 420);
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));

@@ -14,6 +14,8 @@
 #include <QListView>
 #include <QTimeZone>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using namespace tavorn::test;
 
@@ -40,15 +42,15 @@ PageSummary summary(const QString &title, PageKind kind, std::optional<int> numb
 QList<PageSummary> fixturePages()
 {
     return {
-        summary(u"Café para el equipo"_qs, PageKind::decision, 3, u"Oficina"_qs, 3),
-        summary(u"Pagos con tarjeta"_qs, PageKind::spec, 7, u"Cobros"_qs, 1),
-        summary(u"Notas de la 2.0"_qs, PageKind::changelog, std::nullopt, u"Pagos"_qs, 4),
-        summary(u"Página de inicio"_qs, PageKind::doc, 12, std::nullopt, 2),
-        summary(u"Registro"_qs, PageKind::spec, 70, std::nullopt, 5),
-        summary(u"cafe sin acento"_qs, PageKind::doc, std::nullopt, std::nullopt, 6),
-        summary(u"Disen\u0303o del panel"_qs, PageKind::spec, std::nullopt, std::nullopt, 7),
-        summary(u"Empate uno"_qs, PageKind::doc, std::nullopt, std::nullopt, 8),
-        summary(u"Empate dos"_qs, PageKind::doc, std::nullopt, std::nullopt, 8),
+        summary(u"Café para el equipo"_s, PageKind::decision, 3, u"Oficina"_s, 3),
+        summary(u"Pagos con tarjeta"_s, PageKind::spec, 7, u"Cobros"_s, 1),
+        summary(u"Notas de la 2.0"_s, PageKind::changelog, std::nullopt, u"Pagos"_s, 4),
+        summary(u"Página de inicio"_s, PageKind::doc, 12, std::nullopt, 2),
+        summary(u"Registro"_s, PageKind::spec, 70, std::nullopt, 5),
+        summary(u"cafe sin acento"_s, PageKind::doc, std::nullopt, std::nullopt, 6),
+        summary(u"Disen\u0303o del panel"_s, PageKind::spec, std::nullopt, std::nullopt, 7),
+        summary(u"Empate uno"_s, PageKind::doc, std::nullopt, std::nullopt, 8),
+        summary(u"Empate dos"_s, PageKind::doc, std::nullopt, std::nullopt, 8),
     };
 }
 
@@ -57,7 +59,7 @@ struct Palette
 {
     explicit Palette(QList<PageSummary> pages = fixturePages())
         : search(
-            u"Ir a una página"_qs, std::move(pages), [this](const PageSummary &page) { chosen.append(page); },
+            u"Ir a una página"_s, std::move(pages), [this](const PageSummary &page) { chosen.append(page); },
             [this] { ++cancelled; })
     {
         search.show();
@@ -83,36 +85,35 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("expected");
-        const QStringList everything = {u"Pagos con tarjeta"_qs,      u"Página de inicio"_qs, u"Café para el equipo"_qs,
-                                        u"Notas de la 2.0"_qs,        u"Registro"_qs,         u"cafe sin acento"_qs,
-                                        u"Disen\u0303o del panel"_qs, u"Empate uno"_qs,       u"Empate dos"_qs};
+        const QStringList everything = {u"Pagos con tarjeta"_s,      u"Página de inicio"_s, u"Café para el equipo"_s,
+                                        u"Notas de la 2.0"_s,        u"Registro"_s,         u"cafe sin acento"_s,
+                                        u"Disen\u0303o del panel"_s, u"Empate uno"_s,       u"Empate dos"_s};
         QTest::newRow("empty: everything, newest first, ties as given") << QString() << everything;
-        QTest::newRow("spaces and tabs only count as empty") << u"  \t "_qs << everything;
+        QTest::newRow("spaces and tabs only count as empty") << u"  \t "_s << everything;
         QTest::newRow("title or area, newest first")
-            << u"pagos"_qs << QStringList{u"Pagos con tarjeta"_qs, u"Notas de la 2.0"_qs};
-        QTest::newRow("letter case ignored")
-            << u"PAGOS"_qs << QStringList{u"Pagos con tarjeta"_qs, u"Notas de la 2.0"_qs};
+            << u"pagos"_s << QStringList{u"Pagos con tarjeta"_s, u"Notas de la 2.0"_s};
+        QTest::newRow("letter case ignored") << u"PAGOS"_s << QStringList{u"Pagos con tarjeta"_s, u"Notas de la 2.0"_s};
         QTest::newRow("trimmed of spaces and tabs")
-            << u" \tpagos  "_qs << QStringList{u"Pagos con tarjeta"_qs, u"Notas de la 2.0"_qs};
+            << u" \tpagos  "_s << QStringList{u"Pagos con tarjeta"_s, u"Notas de la 2.0"_s};
         QTest::newRow("an accent typed finds only the accented word")
-            << u"café"_qs << QStringList{u"Café para el equipo"_qs};
-        QTest::newRow("no accent typed misses the accented word") << u"cafe"_qs << QStringList{u"cafe sin acento"_qs};
-        QTest::newRow("accented capitals") << u"PÁGINA"_qs << QStringList{u"Página de inicio"_qs};
-        QTest::newRow("unaccented misses the accented capital") << u"pagina"_qs << QStringList{};
+            << u"café"_s << QStringList{u"Café para el equipo"_s};
+        QTest::newRow("no accent typed misses the accented word") << u"cafe"_s << QStringList{u"cafe sin acento"_s};
+        QTest::newRow("accented capitals") << u"PÁGINA"_s << QStringList{u"Página de inicio"_s};
+        QTest::newRow("unaccented misses the accented capital") << u"pagina"_s << QStringList{};
         QTest::newRow("composed query finds a decomposed title")
-            << u"diseño"_qs << QStringList{u"Disen\u0303o del panel"_qs};
+            << u"diseño"_s << QStringList{u"Disen\u0303o del panel"_s};
         QTest::newRow("kind label: every page of the kind")
-            << u"guía de ayuda"_qs
-            << QStringList{u"Página de inicio"_qs, u"cafe sin acento"_qs, u"Empate uno"_qs, u"Empate dos"_qs};
+            << u"guía de ayuda"_s
+            << QStringList{u"Página de inicio"_s, u"cafe sin acento"_s, u"Empate uno"_s, u"Empate dos"_s};
         QTest::newRow("part of kind labels")
-            << u"sión"_qs << QStringList{u"Café para el equipo"_qs, u"Notas de la 2.0"_qs};
-        QTest::newRow("code in lower case") << u"s-7"_qs << QStringList{u"Pagos con tarjeta"_qs};
-        QTest::newRow("whole code only") << u"S-70"_qs << QStringList{u"Registro"_qs};
-        QTest::newRow("code missing its last digit") << u"G-1"_qs << QStringList{};
-        QTest::newRow("code with a leading zero") << u"D-03"_qs << QStringList{};
-        QTest::newRow("area alone") << u"oficina"_qs << QStringList{u"Café para el equipo"_qs};
-        QTest::newRow("ties keep the given order") << u"empate"_qs << QStringList{u"Empate uno"_qs, u"Empate dos"_qs};
-        QTest::newRow("nothing") << u"xyz"_qs << QStringList{};
+            << u"sión"_s << QStringList{u"Café para el equipo"_s, u"Notas de la 2.0"_s};
+        QTest::newRow("code in lower case") << u"s-7"_s << QStringList{u"Pagos con tarjeta"_s};
+        QTest::newRow("whole code only") << u"S-70"_s << QStringList{u"Registro"_s};
+        QTest::newRow("code missing its last digit") << u"G-1"_s << QStringList{};
+        QTest::newRow("code with a leading zero") << u"D-03"_s << QStringList{};
+        QTest::newRow("area alone") << u"oficina"_s << QStringList{u"Café para el equipo"_s};
+        QTest::newRow("ties keep the given order") << u"empate"_s << QStringList{u"Empate uno"_s, u"Empate dos"_s};
+        QTest::newRow("nothing") << u"xyz"_s << QStringList{};
     }
     void matchingAndOrder()
     {
@@ -126,13 +127,13 @@ private Q_SLOTS:
     {
         QList<PageSummary> pages;
         for (int i = 0; i < 45; ++i)
-            pages.append(summary(u"Página %1"_qs.arg(i), PageKind::doc, std::nullopt, std::nullopt, i));
+            pages.append(summary(u"Página %1"_s.arg(i), PageKind::doc, std::nullopt, std::nullopt, i));
         const QList<PageSummary> recent = PageSearchModel::results(pages, QString());
         QCOMPARE(recent.size(), 30);
-        QCOMPARE(recent.first().title, u"Página 0"_qs);
-        QCOMPARE(recent.last().title, u"Página 29"_qs);
-        QCOMPARE(titles(PageSearchModel::results(pages, u"página 44"_qs)), QStringList{u"Página 44"_qs});
-        QCOMPARE(PageSearchModel::results(pages, u"página"_qs).size(), 45);
+        QCOMPARE(recent.first().title, u"Página 0"_s);
+        QCOMPARE(recent.last().title, u"Página 29"_s);
+        QCOMPARE(titles(PageSearchModel::results(pages, u"página 44"_s)), QStringList{u"Página 44"_s});
+        QCOMPARE(PageSearchModel::results(pages, u"página"_s).size(), 45);
         QVERIFY(PageSearchModel::results({}, QString()).isEmpty());
     }
 
@@ -144,10 +145,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QList<int>>("selections");
         const QList<PageSummary> three = fixturePages().mid(0, 3);
-        QTest::newRow("down through and past the end") << three << u"DDDD"_qs << QList<int>{1, 2, 2, 2};
-        QTest::newRow("up at the first stays") << three << u"UDUU"_qs << QList<int>{0, 1, 0, 0};
-        QTest::newRow("typing highlights the first again") << three << u"DDT"_qs << QList<int>{1, 2, 0};
-        QTest::newRow("no pages: down keeps 0") << QList<PageSummary>{} << u"DDU"_qs << QList<int>{0, 0, 0};
+        QTest::newRow("down through and past the end") << three << u"DDDD"_s << QList<int>{1, 2, 2, 2};
+        QTest::newRow("up at the first stays") << three << u"UDUU"_s << QList<int>{0, 1, 0, 0};
+        QTest::newRow("typing highlights the first again") << three << u"DDT"_s << QList<int>{1, 2, 0};
+        QTest::newRow("no pages: down keeps 0") << QList<PageSummary>{} << u"DDU"_s << QList<int>{0, 0, 0};
     }
     void selectionKeys()
     {
@@ -162,7 +163,7 @@ private Q_SLOTS:
             else if (key == u'U')
                 model.moveUp();
             else
-                model.setQuery(model.query() + u"a"_qs);
+                model.setQuery(model.query() + u"a"_s);
             seen.append(model.selection());
         }
         QCOMPARE(seen, selections);
@@ -182,12 +183,12 @@ private Q_SLOTS:
         QCOMPARE(p.search.model().selection(), 1);
         QCOMPARE(QApplication::focusWidget(), p.search.field());
         p.key(Qt::Key_Return);
-        QCOMPARE(titles(p.chosen), QStringList{u"Página de inicio"_qs});
+        QCOMPARE(titles(p.chosen), QStringList{u"Página de inicio"_s});
 
-        QTest::keyClicks(p.search.field(), u"zzz"_qs);
+        QTest::keyClicks(p.search.field(), u"zzz"_s);
         QVERIFY(p.search.results().isEmpty());
         QVERIFY(p.search.emptyLabel()->isVisible() && !p.search.resultsView()->isVisible());
-        QCOMPARE(p.search.emptyLabel()->text(), u"Ninguna página con ese título."_qs);
+        QCOMPARE(p.search.emptyLabel()->text(), u"Ninguna página con ese título."_s);
         p.key(Qt::Key_Return);
         p.key(Qt::Key_Enter);
         QCOMPARE(p.chosen.size(), 1);
@@ -211,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&p.search));
         const QRect third = view->visualRect(view->model()->index(2, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, third.center());
-        QCOMPARE(titles(p.chosen), QStringList{u"Café para el equipo"_qs});
+        QCOMPARE(titles(p.chosen), QStringList{u"Café para el equipo"_s});
         QCOMPARE(p.search.model().selection(), 0);
     }
 
@@ -230,7 +231,7 @@ private Q_SLOTS:
         p.key(Qt::Key_Down);
         QCOMPARE(p.search.model().selection(), 1);
         p.key(Qt::Key_Return);
-        QCOMPARE(titles(p.chosen), QStringList{u"Café para el equipo"_qs});
+        QCOMPARE(titles(p.chosen), QStringList{u"Café para el equipo"_s});
     }
 
     // The highlighted row scrolls into view as the arrows move it.
@@ -238,7 +239,7 @@ private Q_SLOTS:
     {
         QList<PageSummary> pages;
         for (int i = 0; i < 30; ++i)
-            pages.append(summary(u"Página %1"_qs.arg(i), PageKind::doc, std::nullopt, std::nullopt, i));
+            pages.append(summary(u"Página %1"_s.arg(i), PageKind::doc, std::nullopt, std::nullopt, i));
         Palette p(pages);
         QVERIFY(QTest::qWaitForWindowExposed(&p.search));
         QListView *view = p.search.resultsView();
@@ -255,10 +256,10 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product alfa = f.openWithProduct();
-        const Product beta = StateFixture::makeProduct(u"Beta"_qs);
+        const Product beta = StateFixture::makeProduct(u"Beta"_s);
         f.state.store()->setProducts({alfa, beta});
-        f.addPage(alfa.id, PageKind::spec, u"Alta de clientes"_qs);
-        const LocalPage other = f.addPage(beta.id, PageKind::doc, u"Guía de precios"_qs);
+        f.addPage(alfa.id, PageKind::spec, u"Alta de clientes"_s);
+        const LocalPage other = f.addPage(beta.id, PageKind::doc, u"Guía de precios"_s);
         MainView view(f.state);
         view.resize(1000, 680);
         view.show();
@@ -267,11 +268,11 @@ private Q_SLOTS:
         QVERIFY(f.state.showingSearch());
         PageSearch *search = nullptr;
         QTRY_VERIFY((search = view.window()->findChild<PageSearch *>()) != nullptr);
-        QCOMPARE(search->field()->placeholderText(), u"Ir a una página"_qs);
+        QCOMPARE(search->field()->placeholderText(), u"Ir a una página"_s);
         QCOMPARE(search->model().pages().size(), 2);
         QTRY_COMPARE(QApplication::focusWidget(), search->field());
-        QVERIFY(search->window()->grab().save(outputDir() + u"/pagesearch-sheet.png"_qs));
-        QTest::keyClicks(search->field(), u"precios"_qs);
+        QVERIFY(search->window()->grab().save(outputDir() + u"/pagesearch-sheet.png"_s));
+        QTest::keyClicks(search->field(), u"precios"_s);
         QTest::keyClick(search->field(), Qt::Key_Return);
         QTRY_COMPARE(f.state.selectedPageID(), std::optional<QUuid>(other.id));
         QCOMPARE(f.state.selectedProductID(), std::optional<QUuid>(beta.id));
@@ -291,9 +292,9 @@ private Q_SLOTS:
     {
         const PictureAppearance appearance;
         QList<PageSummary> pages = fixturePages();
-        pages[1].writtenBy = u"Claude"_qs;
+        pages[1].writtenBy = u"Claude"_s;
         Palette p(pages);
-        QTest::keyClicks(p.search.field(), u"a"_qs);
+        QTest::keyClicks(p.search.field(), u"a"_s);
         p.key(Qt::Key_Down);
         QVERIFY(QTest::qWaitForWindowExposed(&p.search));
         QVERIFY(appearance.save(p.search, u"pagesearch"_s));

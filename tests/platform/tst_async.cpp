@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 using namespace std::chrono_literals;
 using namespace tavorn;
 using tavorn::test::blockingWait;
@@ -26,13 +28,13 @@ QCoro::Task<int> answerLater(Clock &clock, int value)
 QCoro::Task<QString> textLater()
 {
     co_await Clock::system().sleep(1ms);
-    co_return u"valor"_qs;
+    co_return u"valor"_s;
 }
 
 QCoro::Task<int> failLater()
 {
     co_await Clock::system().sleep(1ms);
-    throw Error(u"fallo"_qs);
+    throw Error(u"fallo"_s);
 }
 
 QCoro::Task<void> failAfter(std::chrono::milliseconds delay, QString message)
@@ -70,7 +72,7 @@ QCoro::Task<QString> startOrError(QString program)
         co_return error.message();
     }
     process.waitForFinished();
-    co_return u"started"_qs;
+    co_return u"started"_s;
 }
 
 } // namespace
@@ -120,9 +122,9 @@ private Q_SLOTS:
         auto shared = SharedTask<QString>::start(textLater());
         auto first = shared.join();
         auto second = shared.join();
-        QCOMPARE(blockingWait(std::move(first)), u"valor"_qs);
-        QCOMPARE(blockingWait(std::move(second)), u"valor"_qs);
-        QCOMPARE(blockingWait(shared.join()), u"valor"_qs);
+        QCOMPARE(blockingWait(std::move(first)), u"valor"_s);
+        QCOMPARE(blockingWait(std::move(second)), u"valor"_s);
+        QCOMPARE(blockingWait(shared.join()), u"valor"_s);
     }
 
     void joinersSeeTheException()
@@ -136,9 +138,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("context");
         QTest::addColumn<bool>("reported");
-        QTest::newRow("context alive") << u"alive"_qs << true;
-        QTest::newRow("context gone") << u"gone"_qs << false;
-        QTest::newRow("no context") << u"none"_qs << true;
+        QTest::newRow("context alive") << u"alive"_s << true;
+        QTest::newRow("context gone") << u"gone"_s << false;
+        QTest::newRow("no context") << u"none"_s << true;
     }
 
     void detachedFailuresGoToTheHandlerWhileTheContextLives()
@@ -148,15 +150,15 @@ private Q_SLOTS:
         auto owner = std::make_unique<QObject>();
         QStringList failures;
         Completion done;
-        startDetached(context == u"none"_qs ? nullptr : owner.get(), failAfter(5ms, u"fallo"_qs),
+        startDetached(context == u"none"_s ? nullptr : owner.get(), failAfter(5ms, u"fallo"_s),
                       [&failures](const std::exception &error) { failures << messageOf(error); });
         // The second task ends after the first: its handler marks the end.
-        startDetached(nullptr, failAfter(20ms, u"fin"_qs), [&done](const std::exception &) { done.finish(); });
-        if (context == u"gone"_qs)
+        startDetached(nullptr, failAfter(20ms, u"fin"_s), [&done](const std::exception &) { done.finish(); });
+        if (context == u"gone"_s)
             owner.reset();
         QSignalSpy finished(&done, &Completion::finished);
         QVERIFY(finished.wait(5000));
-        QCOMPARE(failures, reported ? QStringList{u"fallo"_qs} : QStringList());
+        QCOMPARE(failures, reported ? QStringList{u"fallo"_s} : QStringList());
     }
 
     void detachedActionKeepsItsCapturesUntilItEnds()
@@ -167,7 +169,7 @@ private Q_SLOTS:
         {
             // Gone from this scope at once; its captures are read after a
             // suspension.
-            auto action = [text = u"capturado"_qs, &seen, &done]() -> QCoro::Task<void> {
+            auto action = [text = u"capturado"_s, &seen, &done]() -> QCoro::Task<void> {
                 co_await Clock::system().sleep(5ms);
                 seen = text;
                 done.finish();
@@ -176,7 +178,7 @@ private Q_SLOTS:
         }
         QSignalSpy finished(&done, &Completion::finished);
         QVERIFY(done.isDone() || finished.wait(5000));
-        QCOMPARE(seen, u"capturado"_qs);
+        QCOMPARE(seen, u"capturado"_s);
         QVERIFY(!failed); // a task that ends well calls no handler
     }
 
@@ -184,10 +186,10 @@ private Q_SLOTS:
     {
         QElapsedTimer elapsed;
         elapsed.start();
-        const QString message = blockingWait(startOrError(u"/nonexistent/tavorn-no-such-program"_qs), 5s);
-        QVERIFY2(message.startsWith(u"No se ha podido iniciar"_qs), qPrintable(message));
+        const QString message = blockingWait(startOrError(u"/nonexistent/tavorn-no-such-program"_s), 5s);
+        QVERIFY2(message.startsWith(u"No se ha podido iniciar"_s), qPrintable(message));
         QVERIFY(elapsed.elapsed() < 3000);
-        QCOMPARE(blockingWait(startOrError(u"true"_qs)), u"started"_qs);
+        QCOMPARE(blockingWait(startOrError(u"true"_s)), u"started"_s);
     }
 
     void cancellation()
@@ -216,16 +218,16 @@ private Q_SLOTS:
         auto repeating = clock.createTimer();
         repeating->setSingleShot(false);
         QObject::connect(late.get(), &ClockTimer::timeout,
-                         [&] { fired << u"late@%1"_qs.arg(start.msecsTo(clock.now())); });
+                         [&] { fired << u"late@%1"_s.arg(start.msecsTo(clock.now())); });
         QObject::connect(early.get(), &ClockTimer::timeout,
-                         [&] { fired << u"early@%1"_qs.arg(start.msecsTo(clock.now())); });
+                         [&] { fired << u"early@%1"_s.arg(start.msecsTo(clock.now())); });
         QObject::connect(repeating.get(), &ClockTimer::timeout,
-                         [&] { fired << u"tick@%1"_qs.arg(start.msecsTo(clock.now())); });
+                         [&] { fired << u"tick@%1"_s.arg(start.msecsTo(clock.now())); });
         late->start(500ms);
         early->start(200ms);
         repeating->start(300ms);
         clock.advance(700ms);
-        QCOMPARE(fired, (QStringList{u"early@200"_qs, u"tick@300"_qs, u"late@500"_qs, u"tick@600"_qs}));
+        QCOMPARE(fired, (QStringList{u"early@200"_s, u"tick@300"_s, u"late@500"_s, u"tick@600"_s}));
         QCOMPARE(start.msecsTo(clock.now()), 700);
         QCOMPARE(clock.activeTimerCount(), 1);
     }

@@ -96,10 +96,10 @@ private Q_SLOTS:
     {
         const QString flag = u"🇪🇸"_s;
         const QString accented = u"e\u0301"_s;
-        QCOMPARE(Text::graphemeCount(flag + accented + u"ab"_qs), 4);
-        QCOMPARE(Text::leftGraphemes(flag + accented + u"ab"_qs, 2), flag + accented);
-        QCOMPARE(Text::leftGraphemes(u"ab"_qs, 5), u"ab"_qs);
-        QCOMPARE(Text::leftGraphemes(u"ab"_qs, 0), QString());
+        QCOMPARE(Text::graphemeCount(flag + accented + u"ab"_s), 4);
+        QCOMPARE(Text::leftGraphemes(flag + accented + u"ab"_s, 2), flag + accented);
+        QCOMPARE(Text::leftGraphemes(u"ab"_s, 5), u"ab"_s);
+        QCOMPARE(Text::leftGraphemes(u"ab"_s, 0), QString());
     }
 
     void trims()
@@ -111,17 +111,16 @@ private Q_SLOTS:
 
     void spanishOrdering()
     {
-        QStringList names{u"Área 10"_qs, u"área 2"_qs, u"Zeta"_qs, u"1.10"_qs, u"1.9"_qs, u"Ñu"_qs, u"Nube"_qs};
+        QStringList names{u"Área 10"_s, u"área 2"_s, u"Zeta"_s, u"1.10"_s, u"1.9"_s, u"Ñu"_s, u"Nube"_s};
         std::sort(names.begin(), names.end(), Text::localizedStandardLess);
-        QCOMPARE(names,
-                 (QStringList{u"1.9"_qs, u"1.10"_qs, u"área 2"_qs, u"Área 10"_qs, u"Nube"_qs, u"Ñu"_qs, u"Zeta"_qs}));
+        QCOMPARE(names, (QStringList{u"1.9"_s, u"1.10"_s, u"área 2"_s, u"Área 10"_s, u"Nube"_s, u"Ñu"_s, u"Zeta"_s}));
     }
 
     void folding()
     {
-        QCOMPARE(Text::fold(u"¿Qué es el Ñandú?"_qs), u"¿que es el nandu?"_qs);
-        QVERIFY(Text::containsFolded(u"Café con leche"_qs, u"CAFE"_qs));
-        QVERIFY(!Text::containsFolded(u"Café"_qs, u"té"_qs));
+        QCOMPARE(Text::fold(u"¿Qué es el Ñandú?"_s), u"¿que es el nandu?"_s);
+        QVERIFY(Text::containsFolded(u"Café con leche"_s, u"CAFE"_s));
+        QVERIFY(!Text::containsFolded(u"Café"_s, u"té"_s));
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include <tuple>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 class JsonTest : public QObject
@@ -14,14 +16,14 @@ private Q_SLOTS:
     {
         const QJsonObject o = Json::parseObject(R"({"s":"x","b":true,"n":7,"d":1.5,
             "id":"0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21","ids":["0B7C2E9A-3F1D-4C55-9E2A-6D1F0A8B4C21"],"null":null})");
-        QCOMPARE(Json::required<QString>(o, u"s"_qs), u"x"_qs);
-        QCOMPARE(Json::required<bool>(o, u"b"_qs), true);
-        QCOMPARE(Json::required<int>(o, u"n"_qs), 7);
-        QCOMPARE(Json::required<double>(o, u"d"_qs), 1.5);
-        QCOMPARE(Json::required<QUuid>(o, u"id"_qs), Json::required<QList<QUuid>>(o, u"ids"_qs).first());
-        QCOMPARE(Json::optional<QString>(o, u"null"_qs), std::nullopt);
-        QCOMPARE(Json::optional<QString>(o, u"missing"_qs), std::nullopt);
-        QCOMPARE(Json::valueOr<QList<QUuid>>(o, u"null"_qs, {}), QList<QUuid>());
+        QCOMPARE(Json::required<QString>(o, u"s"_s), u"x"_s);
+        QCOMPARE(Json::required<bool>(o, u"b"_s), true);
+        QCOMPARE(Json::required<int>(o, u"n"_s), 7);
+        QCOMPARE(Json::required<double>(o, u"d"_s), 1.5);
+        QCOMPARE(Json::required<QUuid>(o, u"id"_s), Json::required<QList<QUuid>>(o, u"ids"_s).first());
+        QCOMPARE(Json::optional<QString>(o, u"null"_s), std::nullopt);
+        QCOMPARE(Json::optional<QString>(o, u"missing"_s), std::nullopt);
+        QCOMPARE(Json::valueOr<QList<QUuid>>(o, u"null"_s, {}), QList<QUuid>());
     }
 
     void rejects_data()
@@ -79,9 +81,9 @@ private Q_SLOTS:
     void writesOptionals()
     {
         QJsonObject o;
-        Json::insertIfPresent(o, u"a"_qs, std::optional<QString>());
-        Json::insertIfPresent(o, u"b"_qs, std::optional<QString>(u"x"_qs));
-        QCOMPARE(o, (QJsonObject{{u"b"_qs, u"x"_qs}}));
+        Json::insertIfPresent(o, u"a"_s, std::optional<QString>());
+        Json::insertIfPresent(o, u"b"_s, std::optional<QString>(u"x"_s));
+        QCOMPARE(o, (QJsonObject{{u"b"_s, u"x"_s}}));
         QVERIFY(Json::orNull(std::optional<int>()).isNull());
         QCOMPARE(Json::orNull(std::optional<int>(3)).toInt(), 3);
     }

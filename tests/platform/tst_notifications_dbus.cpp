@@ -62,29 +62,29 @@ private Q_SLOTS:
         QDBusConnection bus = QDBusConnection::sessionBus();
         QVERIFY2(bus.isConnected(), "needs a session bus");
         FakeNotificationServer server;
-        QVERIFY(bus.registerService(u"org.freedesktop.Notifications"_qs));
-        QVERIFY(bus.registerObject(u"/org/freedesktop/Notifications"_qs, &server,
+        QVERIFY(bus.registerService(u"org.freedesktop.Notifications"_s));
+        QVERIFY(bus.registerObject(u"/org/freedesktop/Notifications"_s, &server,
                                    QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
 
         DesktopNotificationCenter center;
         QCOMPARE(center.authorizationStatus(), NotificationCenter::Authorization::authorized);
         QSignalSpy activated(&center, &NotificationCenter::activated);
-        center.add({u"e1"_qs, u"Vercel"_qs, u"Despliegue fallido"_qs, u"main · hace un momento"_qs,
-                    QVariantMap{{u"product"_qs, u"p1"_qs}}});
-        center.add({u"e2"_qs, u"Figma"_qs, QString(), u"Comentario nuevo"_qs, QVariantMap{{u"file"_qs, u"f1"_qs}}});
+        center.add({u"e1"_s, u"Vercel"_s, u"Despliegue fallido"_s, u"main · hace un momento"_s,
+                    QVariantMap{{u"product"_s, u"p1"_s}}});
+        center.add({u"e2"_s, u"Figma"_s, QString(), u"Comentario nuevo"_s, QVariantMap{{u"file"_s, u"f1"_s}}});
         QTRY_COMPARE(server.calls.size(), 2);
-        QCOMPARE(server.calls[0].summary, u"Vercel"_qs);
-        QCOMPARE(server.calls[0].body, u"Despliegue fallido\nmain · hace un momento"_qs);
-        QCOMPARE(server.calls[1].body, u"Comentario nuevo"_qs);
-        QVERIFY(server.calls[0].actions.contains(u"default"_qs));
-        QVERIFY(server.calls[0].hints.contains(u"sound-name"_qs));
+        QCOMPARE(server.calls[0].summary, u"Vercel"_s);
+        QCOMPARE(server.calls[0].body, u"Despliegue fallido\nmain · hace un momento"_s);
+        QCOMPARE(server.calls[1].body, u"Comentario nuevo"_s);
+        QVERIFY(server.calls[0].actions.contains(u"default"_s));
+        QVERIFY(server.calls[0].hints.contains(u"sound-name"_s));
 
         QVERIFY(busRoundTrip()); // the replies carrying the ids are in
-        Q_EMIT server.ActionInvoked(2, u"default"_qs);
+        Q_EMIT server.ActionInvoked(2, u"default"_s);
         QVERIFY(activated.wait(2000));
-        QCOMPARE(activated.at(0).at(0).toMap().value(u"file"_qs).toString(), u"f1"_qs);
+        QCOMPARE(activated.at(0).at(0).toMap().value(u"file"_s).toString(), u"f1"_s);
 
-        Q_EMIT server.ActionInvoked(99, u"default"_qs); // not ours
+        Q_EMIT server.ActionInvoked(99, u"default"_s); // not ours
         Q_EMIT server.ActionInvoked(1, u"other"_s); // not its default action
         QVERIFY(busRoundTrip());
         QCOMPARE(activated.count(), 1);
@@ -93,7 +93,7 @@ private Q_SLOTS:
     void missingServerLosesOnlyTheNotification()
     {
         DesktopNotificationCenter center;
-        center.add({u"x"_qs, u"t"_qs, {}, u"b"_qs, {}});
+        center.add({u"x"_s, u"t"_s, {}, u"b"_s, {}});
         QVERIFY(busRoundTrip()); // the refusal has come back
     }
 };

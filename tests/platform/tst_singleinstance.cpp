@@ -6,6 +6,8 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 class SingleInstanceTest : public QObject
@@ -14,20 +16,20 @@ class SingleInstanceTest : public QObject
 private Q_SLOTS:
     void secondStartHandsItsUrlsOver()
     {
-        SingleInstance first(u"tavorn-test"_qs);
+        SingleInstance first(u"tavorn-test"_s);
         QCOMPARE(first.start({}), SingleInstance::Role::Primary);
         QSignalSpy urls(&first, &SingleInstance::urlsReceived);
         QSignalSpy activation(&first, &SingleInstance::activationRequested);
 
-        SingleInstance second(u"tavorn-test"_qs);
-        const QStringList handed{u"tavorn://page/0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21"_qs, u"tavorn://tablero"_qs};
+        SingleInstance second(u"tavorn-test"_s);
+        const QStringList handed{u"tavorn://page/0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21"_s, u"tavorn://tablero"_s};
         QCOMPARE(second.start(handed), SingleInstance::Role::Secondary);
         QVERIFY(urls.wait(3000));
         QCOMPARE(urls.at(0).at(0).toStringList(), handed);
         QCOMPARE(activation.count(), 1);
 
         // A plain second start only asks the first to come to the front.
-        SingleInstance third(u"tavorn-test"_qs);
+        SingleInstance third(u"tavorn-test"_s);
         QCOMPARE(third.start({}), SingleInstance::Role::Secondary);
         QTRY_COMPARE(activation.count(), 2);
         QCOMPARE(urls.count(), 1);
@@ -35,7 +37,7 @@ private Q_SLOTS:
 
     void socketIsForItsUserOnly()
     {
-        SingleInstance instance(u"tavorn-perm"_qs);
+        SingleInstance instance(u"tavorn-perm"_s);
         QCOMPARE(instance.start({}), SingleInstance::Role::Primary);
         const QFileInfo socket(instance.socketPath());
         QVERIFY(socket.exists());
@@ -47,19 +49,19 @@ private Q_SLOTS:
     {
         QString path;
         {
-            SingleInstance crashed(u"tavorn-stale"_qs);
+            SingleInstance crashed(u"tavorn-stale"_s);
             path = crashed.socketPath();
         }
         QFile stale(path);
         QVERIFY(stale.open(QIODevice::WriteOnly)); // a file where a dead socket was
         stale.close();
-        SingleInstance instance(u"tavorn-stale"_qs);
+        SingleInstance instance(u"tavorn-stale"_s);
         QCOMPARE(instance.start({}), SingleInstance::Role::Primary);
     }
 
     void oversizedMessageIsDropped()
     {
-        SingleInstance first(u"tavorn-big"_qs);
+        SingleInstance first(u"tavorn-big"_s);
         QCOMPARE(first.start({}), SingleInstance::Role::Primary);
         QSignalSpy urls(&first, &SingleInstance::urlsReceived);
         QSignalSpy activations(&first, &SingleInstance::activationRequested);

@@ -6,6 +6,8 @@
 #include <QHttpServer>
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 using namespace std::chrono_literals;
 using namespace tavorn;
 
@@ -46,19 +48,19 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_server.route(u"/appcast.xml"_qs, [this] { return QHttpServerResponse("application/rss+xml", m_feed); });
+        m_server.route(u"/appcast.xml"_s, [this] { return QHttpServerResponse("application/rss+xml", m_feed); });
         const quint16 port = m_server.listen(QHostAddress::LocalHost, 0);
         QVERIFY(port != 0);
-        m_feedUrl = QUrl(u"http://127.0.0.1:%1/appcast.xml"_qs.arg(port));
+        m_feedUrl = QUrl(u"http://127.0.0.1:%1/appcast.xml"_s.arg(port));
     }
 
     void newestItem()
     {
-        const auto item = Appcast::newest(feed(u"0.1.10"_qs));
+        const auto item = Appcast::newest(feed(u"0.1.10"_s));
         QVERIFY(item);
-        QCOMPARE(item->version, u"0.1.10"_qs);
-        QCOMPARE(item->displayVersion, u"0.1.10"_qs);
-        QCOMPARE(item->downloadPage, QUrl(u"https://tavorn.example/tavorn-0.1.10.tar.gz"_qs));
+        QCOMPARE(item->version, u"0.1.10"_s);
+        QCOMPARE(item->displayVersion, u"0.1.10"_s);
+        QCOMPARE(item->downloadPage, QUrl(u"https://tavorn.example/tavorn-0.1.10.tar.gz"_s));
         QVERIFY(!Appcast::newest("<rss><channel><item>"));
         QVERIFY(!Appcast::newest("<rss><channel></channel></rss>"));
     }
@@ -104,13 +106,13 @@ private Q_SLOTS:
 
     void scheduledUpdateBecomesAGentleReminder()
     {
-        m_feed = feed(u"0.1.6"_qs);
+        m_feed = feed(u"0.1.6"_s);
         RecordingDelegate delegate;
-        UpdaterController controller(m_feedUrl, u"0.1.5"_qs, &delegate);
+        UpdaterController controller(m_feedUrl, u"0.1.5"_s, &delegate);
         QSignalSpy finished(&controller, &UpdaterController::checkFinished);
         controller.runScheduledCheck();
         QVERIFY(finished.wait(5000));
-        QCOMPARE(delegate.available, std::optional<QString>(u"0.1.6"_qs));
+        QCOMPARE(delegate.available, std::optional<QString>(u"0.1.6"_s));
         QVERIFY(!controller.window());
 
         // Pressing the button: a user check shows the window and the
@@ -123,10 +125,10 @@ private Q_SLOTS:
 
     void hiddenSidebarLetsTheUpdaterShowIt()
     {
-        m_feed = feed(u"0.1.6"_qs);
+        m_feed = feed(u"0.1.6"_s);
         RecordingDelegate delegate;
         delegate.sidebarHidden = true;
-        UpdaterController controller(m_feedUrl, u"0.1.5"_qs, &delegate);
+        UpdaterController controller(m_feedUrl, u"0.1.5"_s, &delegate);
         QSignalSpy finished(&controller, &UpdaterController::checkFinished);
         controller.runScheduledCheck();
         QVERIFY(finished.wait(5000));
@@ -136,9 +138,9 @@ private Q_SLOTS:
 
     void upToDateOffersNothing()
     {
-        m_feed = feed(u"0.1.5"_qs);
+        m_feed = feed(u"0.1.5"_s);
         RecordingDelegate delegate;
-        UpdaterController controller(m_feedUrl, u"0.1.5"_qs, &delegate);
+        UpdaterController controller(m_feedUrl, u"0.1.5"_s, &delegate);
         QSignalSpy finished(&controller, &UpdaterController::checkFinished);
         controller.runScheduledCheck();
         QVERIFY(finished.wait(5000));
@@ -148,14 +150,14 @@ private Q_SLOTS:
 
     void startedUpdaterChecksOnItsOwn()
     {
-        m_feed = feed(u"0.2.0"_qs);
+        m_feed = feed(u"0.2.0"_s);
         RecordingDelegate delegate;
-        UpdaterController controller(m_feedUrl, u"0.1.5"_qs, &delegate);
+        UpdaterController controller(m_feedUrl, u"0.1.5"_s, &delegate);
         controller.setScheduleForTesting(10ms, 1h);
         QSignalSpy finished(&controller, &UpdaterController::checkFinished);
         controller.startUpdater();
         QVERIFY(finished.wait(5000));
-        QCOMPARE(delegate.available, std::optional<QString>(u"0.2.0"_qs));
+        QCOMPARE(delegate.available, std::optional<QString>(u"0.2.0"_s));
     }
 };
 

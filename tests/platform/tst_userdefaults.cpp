@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 class UserDefaultsTest : public QObject
@@ -13,50 +15,50 @@ private Q_SLOTS:
     void keepsTypesAcrossInstances()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(u"settings.json"_qs);
+        const QString path = dir.filePath(u"settings.json"_s);
         {
             UserDefaults defaults(path);
-            defaults.setValue(u"pm.autoReview"_qs, true);
-            defaults.setValue(u"visit.0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21"_qs, 1714557600.5);
-            defaults.setValue(u"textSize"_qs, u"large"_qs);
-            defaults.setValue(u"count"_qs, 3);
-            defaults.setValue(u"notifiedEvents"_qs, QStringList{u"a"_qs, u"b"_qs});
+            defaults.setValue(u"pm.autoReview"_s, true);
+            defaults.setValue(u"visit.0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21"_s, 1714557600.5);
+            defaults.setValue(u"textSize"_s, u"large"_s);
+            defaults.setValue(u"count"_s, 3);
+            defaults.setValue(u"notifiedEvents"_s, QStringList{u"a"_s, u"b"_s});
         }
         UserDefaults reread(path);
-        QCOMPARE(reread.boolean(u"pm.autoReview"_qs), std::optional<bool>(true));
-        QCOMPARE(reread.number(u"visit.0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21"_qs), std::optional<double>(1714557600.5));
-        QCOMPARE(reread.string(u"textSize"_qs), std::optional<QString>(u"large"_qs));
-        QCOMPARE(reread.integer(u"count"_qs), std::optional<qint64>(3));
-        QCOMPARE(reread.stringList(u"notifiedEvents"_qs), (QStringList{u"a"_qs, u"b"_qs}));
+        QCOMPARE(reread.boolean(u"pm.autoReview"_s), std::optional<bool>(true));
+        QCOMPARE(reread.number(u"visit.0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21"_s), std::optional<double>(1714557600.5));
+        QCOMPARE(reread.string(u"textSize"_s), std::optional<QString>(u"large"_s));
+        QCOMPARE(reread.integer(u"count"_s), std::optional<qint64>(3));
+        QCOMPARE(reread.stringList(u"notifiedEvents"_s), (QStringList{u"a"_s, u"b"_s}));
         // A value of another type is not coerced.
-        QCOMPARE(reread.boolean(u"textSize"_qs), std::nullopt);
-        QCOMPARE(reread.string(u"pm.autoReview"_qs), std::nullopt);
-        QCOMPARE(reread.boolean(u"missing"_qs, true), true);
+        QCOMPARE(reread.boolean(u"textSize"_s), std::nullopt);
+        QCOMPARE(reread.string(u"pm.autoReview"_s), std::nullopt);
+        QCOMPARE(reread.boolean(u"missing"_s, true), true);
     }
 
     void signalsRealChangesOnly()
     {
         QTemporaryDir dir;
-        UserDefaults defaults(dir.filePath(u"settings.json"_qs));
+        UserDefaults defaults(dir.filePath(u"settings.json"_s));
         QSignalSpy spy(&defaults, &UserDefaults::changed);
-        defaults.setValue(u"appearance"_qs, u"light"_qs);
-        defaults.setValue(u"appearance"_qs, u"light"_qs);
-        defaults.remove(u"appearance"_qs);
-        defaults.remove(u"appearance"_qs);
+        defaults.setValue(u"appearance"_s, u"light"_s);
+        defaults.setValue(u"appearance"_s, u"light"_s);
+        defaults.remove(u"appearance"_s);
+        defaults.remove(u"appearance"_s);
         QCOMPARE(spy.count(), 2);
-        QCOMPARE(spy.at(0).at(0).toString(), u"appearance"_qs);
+        QCOMPARE(spy.at(0).at(0).toString(), u"appearance"_s);
     }
 
     void damagedFileReadsEmpty()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(u"settings.json"_qs);
+        const QString path = dir.filePath(u"settings.json"_s);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("{not json");
         file.close();
         UserDefaults defaults(path);
-        QVERIFY(!defaults.contains(u"x"_qs));
+        QVERIFY(!defaults.contains(u"x"_s));
     }
 
     void standardLivesInTheConfigFolder()

@@ -11,6 +11,8 @@
 
 namespace tavorn::test {
 
+using namespace Qt::StringLiterals;
+
 // Gives this test process a runtime folder of its own (the private folder of
 // MCP configurations and sign-in scripts lives there), so tests running side
 // by side never see each other's files.
@@ -32,15 +34,14 @@ inline QString realClaudePath()
 // helper and points the program at `apiBaseUrl` (the stand-in), offline.
 inline void writeClaudeSettings(const QString &apiBaseUrl)
 {
-    const QJsonObject env{{QStringLiteral("ANTHROPIC_BASE_URL"), apiBaseUrl},
-                          {QStringLiteral("CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC"), QStringLiteral("1")},
-                          {QStringLiteral("DISABLE_TELEMETRY"), QStringLiteral("1")},
-                          {QStringLiteral("DISABLE_AUTOUPDATER"), QStringLiteral("1")}};
-    const QJsonObject settings{{QStringLiteral("apiKeyHelper"), QStringLiteral("echo sk-ant-stand-in")},
-                               {QStringLiteral("env"), env}};
-    const QString folder = QDir::home().filePath(QStringLiteral(".claude"));
+    const QJsonObject env{{u"ANTHROPIC_BASE_URL"_s, apiBaseUrl},
+                          {u"CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC"_s, u"1"_s},
+                          {u"DISABLE_TELEMETRY"_s, u"1"_s},
+                          {u"DISABLE_AUTOUPDATER"_s, u"1"_s}};
+    const QJsonObject settings{{u"apiKeyHelper"_s, u"echo sk-ant-stand-in"_s}, {u"env"_s, env}};
+    const QString folder = QDir::home().filePath(u".claude"_s);
     QDir().mkpath(folder);
-    QFile file(folder + QStringLiteral("/settings.json"));
+    QFile file(folder + u"/settings.json"_s);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(QJsonDocument(settings).toJson());
 }

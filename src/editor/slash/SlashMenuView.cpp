@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QTextEdit>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -40,7 +42,7 @@ QList<SlashMenuView::Row> SlashMenuView::rows() const
         if (i == 0 || items[i].isModule() != items[i - 1].isModule()) {
             const int top = i == 0 ? 4 : 8;
             const int height = top + QFontMetrics(Theme::font(11)).height() + 4;
-            out.append({-1, items[i].isModule() ? u"Módulos"_qs : u"Insertar"_qs, y, height});
+            out.append({-1, items[i].isModule() ? u"Módulos"_s : u"Insertar"_s, y, height});
             y += height + 1;
         }
         out.append({i, QString(), y, rowHeight});

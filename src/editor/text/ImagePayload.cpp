@@ -5,13 +5,15 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 std::optional<ImagePayload> ImagePayload::fromFile(const QString &path)
 {
     const QFileInfo info(path);
     const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-    static const QStringList allowed{u"image/png"_qs, u"image/jpeg"_qs, u"image/gif"_qs, u"image/webp"_qs};
+    static const QStringList allowed{u"image/png"_s, u"image/jpeg"_s, u"image/gif"_s, u"image/webp"_s};
     QString mime;
     for (const QString &candidate : allowed) {
         if (type.inherits(candidate)) {
@@ -28,7 +30,7 @@ std::optional<ImagePayload> ImagePayload::fromFile(const QString &path)
     payload.data = file.readAll();
     payload.contentType = mime;
     if (mime == u"image/jpeg")
-        payload.fileExtension = u"jpg"_qs;
+        payload.fileExtension = u"jpg"_s;
     else
         payload.fileExtension = type.preferredSuffix().isEmpty() ? info.suffix() : type.preferredSuffix();
     payload.name = info.completeBaseName();
@@ -44,7 +46,7 @@ std::optional<ImagePayload> ImagePayload::fromImage(const QImage &image, const Q
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG"))
         return std::nullopt;
-    return ImagePayload{bytes, u"png"_qs, u"image/png"_qs, name};
+    return ImagePayload{bytes, u"png"_s, u"image/png"_s, name};
 }
 
 } // namespace tavorn

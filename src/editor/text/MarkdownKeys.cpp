@@ -99,7 +99,7 @@ Result returnKey(const QString &text, TextSelection selection, const InCode &inC
             return Result::ordinary();
         marker = QString::number(*prefix->number + 1) + prefix->delimiter + u' ';
     }
-    marker.replace(u"[x]"_qs, u"[ ]"_qs).replace(u"[X]"_qs, u"[ ]"_qs);
+    marker.replace(u"[x]"_s, u"[ ]"_s).replace(u"[X]"_s, u"[ ]"_s);
     return {true, insertion(caret, u'\n' + prefix->indent + marker), std::nullopt};
 }
 
@@ -122,7 +122,7 @@ Result tabKey(const QString &text, TextSelection selection, const InCode &inCode
     if (!prefix || prefix->marker.startsWith(u'>'))
         return Result::ordinary();
     if (forward)
-        return {true, insertion(prefix->lineStart, u"  "_qs, selection.location + 2), std::nullopt};
+        return {true, insertion(prefix->lineStart, u"  "_s, selection.location + 2), std::nullopt};
     int removed = 0;
     if (prefix->indent.startsWith(u'\t'))
         removed = 1;
@@ -184,9 +184,9 @@ Result moveInTable(const QString &text, TextSelection selection, bool forward)
                 return {true, std::nullopt, TextSelection{cell, 0}};
         }
         const int at = rows.last().second;
-        QString row = u"\n|"_qs;
+        QString row = u"\n|"_s;
         for (int i = 0; i < qMax(widest, 1); ++i)
-            row += u"  |"_qs;
+            row += u"  |"_s;
         return {true, insertion(at, row, at + 3), std::nullopt};
     }
     int current = caret;
@@ -207,7 +207,7 @@ Result moveInTable(const QString &text, TextSelection selection, bool forward)
 TextEdit toggleTask(const QString &text, int boxStart, TextSelection selection)
 {
     const int mark = boxStart + 1;
-    const QString replacement = mark < text.size() && text[mark] == u' ' ? u"x"_qs : u" "_qs;
+    const QString replacement = mark < text.size() && text[mark] == u' ' ? u"x"_s : u" "_s;
     return {mark, 1, replacement, selection};
 }
 

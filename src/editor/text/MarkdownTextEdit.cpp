@@ -20,6 +20,8 @@
 #include <QTextBlock>
 #include <QTextFrame>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -58,7 +60,7 @@ MarkdownTextEdit::MarkdownTextEdit(QWidget *parent) : QTextEdit(parent)
     setUndoRedoEnabled(false);
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QTextEdit::WidgetWidth);
-    setAccessibleName(u"Contenido de la página"_qs);
+    setAccessibleName(u"Contenido de la página"_s);
     viewport()->setMouseTracking(true);
     document()->setUndoRedoEnabled(false);
     resetFrame();
@@ -409,7 +411,7 @@ void MarkdownTextEdit::keyPressEvent(QKeyEvent *event)
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::ShiftModifier) {
         // Qt would insert a line separator; a page's lines end in '\n'.
-        QKeyEvent plainReturn(QEvent::KeyPress, key, Qt::NoModifier, u"\r"_qs);
+        QKeyEvent plainReturn(QEvent::KeyPress, key, Qt::NoModifier, u"\r"_s);
         QTextEdit::keyPressEvent(&plainReturn);
         return;
     }
@@ -627,7 +629,7 @@ QMenu *MarkdownTextEdit::contextMenu(QPoint position)
     if (!modules.isEmpty()) {
         if (selection().length == 0)
             setSelection({cursorForPosition(position).position(), 0});
-        auto *submenu = new QMenu(u"Añadir módulo"_qs, menu.get());
+        auto *submenu = new QMenu(u"Añadir módulo"_s, menu.get());
         const QColor symbolColor = Theme::color(Theme::textBody);
         submenu->setIcon(Symbols::icon(u"square.stack.3d.up", 16, symbolColor));
         for (const PageModule &module : modules) {
@@ -635,7 +637,7 @@ QMenu *MarkdownTextEdit::contextMenu(QPoint position)
             const bool present = module.isPresent(m_text);
             action->setCheckable(true);
             action->setChecked(present);
-            action->setToolTip(present ? u"Ya está en la página: clic para ir a él"_qs : module.detail);
+            action->setToolTip(present ? u"Ya está en la página: clic para ir a él"_s : module.detail);
             connect(action, &QAction::triggered, this, [this, module] { Q_EMIT moduleChosen(module); });
         }
         submenu->setToolTipsVisible(true);

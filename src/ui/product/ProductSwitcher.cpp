@@ -33,7 +33,7 @@ QString pageCountLine(int pages)
 {
     if (pages == 0)
         return u"Producto sin páginas"_s;
-    return u"Producto · %1 %2"_s.arg(pages).arg(pages == 1 ? u"página"_qs : u"páginas"_qs);
+    return u"Producto · %1 %2"_s.arg(pages).arg(pages == 1 ? u"página"_s : u"páginas"_s);
 }
 
 QString toolTip(const std::optional<Product> &product, bool compact)

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 using test::EditorFixture;
@@ -46,7 +48,7 @@ print("hola")
 ![captura](https://ejemplo.es/captura.png)
 
 *Notas de la reunión del martes*
-)"_qs;
+)"_s;
 
 // A picture of 800 × 300 for the sample's image.
 ImageLookup sampleImages()
@@ -92,12 +94,12 @@ private Q_SLOTS:
     void codeBackgroundAndTaskBoxAreDrawnBehindTheGlyphs()
     {
         EditorFixture f;
-        const QString text = u"```\nWWWW codigo\n```\n- [x] hecha\n- [ ] abierta"_qs;
+        const QString text = u"```\nWWWW codigo\n```\n- [x] hecha\n- [ ] abierta"_s;
         f.view()->setText(text);
         f.view()->clearFocus();
         QCoreApplication::processEvents();
         const QImage image = f.view()->viewport()->grab().toImage();
-        image.save(test::outputDir() + u"/editor-decorations.png"_qs);
+        image.save(test::outputDir() + u"/editor-decorations.png"_s);
 
         // Inside the code line: the block's fill, and the code text's bright
         // glyph pixels on top of it.
@@ -130,9 +132,9 @@ private Q_SLOTS:
         backdrop.setColor(QPalette::Window, Theme::color(Theme::panel));
         f.window.setPalette(backdrop);
         f.window.setAutoFillBackground(true);
-        PageModule module{u"riesgos"_qs, u"Riesgos"_qs, u"doc"_qs, u"Lo que puede salir mal"_qs, u"- \n"_qs};
+        PageModule module{u"riesgos"_s, u"Riesgos"_s, u"doc"_s, u"Lo que puede salir mal"_s, u"- \n"_s};
         f.controller.modules = [module] { return QList<PageModule>{module}; };
-        f.load(u"# Página\n\nUn párrafo.\n‸"_qs);
+        f.load(u"# Página\n\nUn párrafo.\n‸"_s);
         QTest::keyClick(f.view(), Qt::Key_Slash);
         QTest::keyClick(f.view(), Qt::Key_Down);
         SlashMenuView *menu = f.view()->slashMenu()->popup();
@@ -142,7 +144,7 @@ private Q_SLOTS:
         QVERIFY(menu->geometry().top() >= below.y());
         QVERIFY(f.window.rect().contains(menu->geometry()));
         QCOMPARE(menu->size(), QSize(250, 360));
-        QVERIFY(f.window.grab().toImage().save(test::outputDir() + u"/editor-slash-menu.png"_qs));
+        QVERIFY(f.window.grab().toImage().save(test::outputDir() + u"/editor-slash-menu.png"_s));
     }
 
     void longPageScrolledToItsMiddle()
@@ -154,15 +156,14 @@ private Q_SLOTS:
         f.window.setAutoFillBackground(true);
         QString page;
         for (int i = 0; i < 400; ++i)
-            page
-                += u"## Sección %1\n\n- [ ] tarea %1\n\n| a | b |\n|---|---|\n| %1 | x |\n\ntexto **%1**\n\n"_qs.arg(i);
+            page += u"## Sección %1\n\n- [ ] tarea %1\n\n| a | b |\n|---|---|\n| %1 | x |\n\ntexto **%1**\n\n"_s.arg(i);
         f.view()->setText(page);
         f.view()->clearFocus();
         QScrollBar *bar = f.view()->verticalScrollBar();
         bar->setValue(bar->maximum() / 2);
         QCoreApplication::processEvents();
         const QImage image = f.view()->viewport()->grab().toImage();
-        QVERIFY(image.save(test::outputDir() + u"/editor-long-page.png"_qs));
+        QVERIFY(image.save(test::outputDir() + u"/editor-long-page.png"_s));
         // Text and the drawn tables are there, where the layout says.
         const QTextCursor middle = f.view()->cursorForPosition(QPoint(20, 250));
         const QRect caret = f.view()->cursorRect(middle);
@@ -171,11 +172,11 @@ private Q_SLOTS:
         QVERIFY(countPixels(image, image.rect(), [&](QColor c) { return c == header; }) > 500);
         QVERIFY(countPixels(image, image.rect(), [](QColor c) { return c.lightness() > 200; }) > 200);
         // Clicking a box there toggles that box.
-        const int box = int(page.indexOf(u"[ ]"_qs, middle.position()));
+        const int box = int(page.indexOf(u"[ ]"_s, middle.position()));
         QTextCursor at(f.view()->document());
         at.setPosition(box + 1);
         QTest::mouseClick(f.view()->viewport(), Qt::LeftButton, {}, f.view()->cursorRect(at).center());
-        QCOMPARE(f.view()->text().mid(box, 3), u"[x]"_qs);
+        QCOMPARE(f.view()->text().mid(box, 3), u"[x]"_s);
     }
 
     void samplePagePictures_data() { test::appearanceRows(); }

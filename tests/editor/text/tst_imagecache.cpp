@@ -10,6 +10,8 @@
 #include <QHttpServer>
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 namespace {
@@ -61,19 +63,19 @@ class ImageCacheTest : public QObject
     QHttpServer m_server;
     quint16 m_port = 0;
 
-    QUrl url(const char *path) const { return QUrl(u"http://127.0.0.1:%1%2"_qs.arg(m_port).arg(QLatin1String(path))); }
+    QUrl url(const char *path) const { return QUrl(u"http://127.0.0.1:%1%2"_s.arg(m_port).arg(QLatin1String(path))); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_server.route(u"/gato.png"_qs, [] { return QHttpServerResponse("image/png", png(1000, 500)); });
-        m_server.route(u"/error.png"_qs, [] {
+        m_server.route(u"/gato.png"_s, [] { return QHttpServerResponse("image/png", png(1000, 500)); });
+        m_server.route(u"/error.png"_s, [] {
             return QHttpServerResponse("text/html", "<h1>No encontrado</h1>",
                                        QHttpServerResponse::StatusCode::NotFound);
         });
-        m_server.route(u"/grande.png"_qs,
+        m_server.route(u"/grande.png"_s,
                        [] { return QHttpServerResponse("image/png", QByteArray(ImageCache::maxBytes + 1024, 'x')); });
-        m_server.route(u"/bomba.png"_qs, [] { return QHttpServerResponse("image/png", pngBomb()); });
+        m_server.route(u"/bomba.png"_s, [] { return QHttpServerResponse("image/png", pngBomb()); });
         m_port = m_server.listen(QHostAddress::LocalHost, 0);
         QVERIFY(m_port != 0);
         ImageCache::shared().setAllowLoopbackHttp(true);
@@ -101,17 +103,16 @@ private Q_SLOTS:
     void failuresAreRememberedAndNeverCallBack_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("an error page") << u"/error.png"_qs;
-        QTest::newRow("a body over the cap") << u"/grande.png"_qs;
-        QTest::newRow("a picture too large to decode") << u"/bomba.png"_qs;
-        QTest::newRow("nobody listening") << u"closed"_qs;
+        QTest::newRow("an error page") << u"/error.png"_s;
+        QTest::newRow("a body over the cap") << u"/grande.png"_s;
+        QTest::newRow("a picture too large to decode") << u"/bomba.png"_s;
+        QTest::newRow("nobody listening") << u"closed"_s;
     }
 
     void failuresAreRememberedAndNeverCallBack()
     {
         QFETCH(QString, path);
-        const QUrl address
-            = path == u"closed" ? QUrl(u"http://127.0.0.1:1/x.png"_qs) : url(path.toLatin1().constData());
+        const QUrl address = path == u"closed" ? QUrl(u"http://127.0.0.1:1/x.png"_s) : url(path.toLatin1().constData());
         int calls = 0;
         ImageCache::shared().load(address, this, [&calls] { ++calls; });
         // Failed: neither downloaded nor to be loaded again, and no callback.
@@ -123,11 +124,11 @@ private Q_SLOTS:
 
     void anArrivingImageShowsInTheEditor()
     {
-        m_server.route(u"/perro.png"_qs, [] { return QHttpServerResponse("image/png", png(400, 200)); });
+        m_server.route(u"/perro.png"_s, [] { return QHttpServerResponse("image/png", png(400, 200)); });
         MarkdownTextEdit view;
         view.resize(700, 400);
         view.show();
-        const QString text = u"uno\n![perro](%1)\ndos"_qs.arg(url("/perro.png").toString());
+        const QString text = u"uno\n![perro](%1)\ndos"_s.arg(url("/perro.png").toString());
         view.setText(text);
         const QTextBlock line = view.document()->findBlockByNumber(1);
         QVERIFY(!LiveStyling::lineStyle(line)->image);

@@ -3,6 +3,8 @@
 
 #include "editor/text/MarkdownStyler.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 using test::describe;
@@ -60,59 +62,57 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("heading hidden markup")
-            << u"# Título"_qs << noFocus << u"hidden'# ' h1+strong'Título' ¶ before=14"_qs;
-        QTest::newRow("heading faint markup")
-            << u"# Título"_qs << 0 << u"h1+faint'# ' h1+strong'Título' ¶ before=14"_qs;
-        QTest::newRow("level 3") << u"### Tres"_qs << noFocus << u"hidden'### ' h3+strong'Tres' ¶ before=8"_qs;
-        QTest::newRow("seven hashes") << u"####### x"_qs << noFocus << u""_qs;
-        QTest::newRow("hash then letter") << u"#x"_qs << noFocus << u""_qs;
-        QTest::newRow("bold") << u"a **b** c"_qs << noFocus << u"hidden'**' bold+strong'b' hidden'**'"_qs;
-        QTest::newRow("bold, active") << u"a **b** c"_qs << 0 << u"faint'**' bold+strong'b' faint'**'"_qs;
-        QTest::newRow("unbalanced bold") << u"a **b c"_qs << noFocus << u""_qs;
+            << u"# Título"_s << noFocus << u"hidden'# ' h1+strong'Título' ¶ before=14"_s;
+        QTest::newRow("heading faint markup") << u"# Título"_s << 0 << u"h1+faint'# ' h1+strong'Título' ¶ before=14"_s;
+        QTest::newRow("level 3") << u"### Tres"_s << noFocus << u"hidden'### ' h3+strong'Tres' ¶ before=8"_s;
+        QTest::newRow("seven hashes") << u"####### x"_s << noFocus << u""_s;
+        QTest::newRow("hash then letter") << u"#x"_s << noFocus << u""_s;
+        QTest::newRow("bold") << u"a **b** c"_s << noFocus << u"hidden'**' bold+strong'b' hidden'**'"_s;
+        QTest::newRow("bold, active") << u"a **b** c"_s << 0 << u"faint'**' bold+strong'b' faint'**'"_s;
+        QTest::newRow("unbalanced bold") << u"a **b c"_s << noFocus << u""_s;
         QTest::newRow("italic alone is a hint")
-            << u"  *nota*  "_qs << noFocus << u"hidden'*' italic+hint'nota' hidden'*'"_qs;
+            << u"  *nota*  "_s << noFocus << u"hidden'*' italic+hint'nota' hidden'*'"_s;
         QTest::newRow("italic in a sentence")
-            << u"una *nota* más"_qs << noFocus << u"hidden'*' italic'nota' hidden'*'"_qs;
-        QTest::newRow("strike") << u"~~no~~"_qs << noFocus << u"hidden'~~' strike'no' hidden'~~'"_qs;
+            << u"una *nota* más"_s << noFocus << u"hidden'*' italic'nota' hidden'*'"_s;
+        QTest::newRow("strike") << u"~~no~~"_s << noFocus << u"hidden'~~' strike'no' hidden'~~'"_s;
         QTest::newRow("bold inside code")
-            << u"`**b**`"_qs << noFocus << u"hidden'`' mono+codebg+code'**b**' hidden'`'"_qs;
-        QTest::newRow("link") << u"ver [sitio](https://a.es) ya"_qs << noFocus
-                              << u"hidden'[' underline+link'sitio' hidden'](https://a.es)' → https://a.es"_qs;
-        QTest::newRow("link address with a blank") << u"[a](b c)"_qs << noFocus << u""_qs;
-        QTest::newRow("quote") << u"> dicho"_qs << noFocus << u"hidden'> ' secondary'dicho' ¶ indent=16/16 quote"_qs;
-        QTest::newRow("bullet") << u"- uno"_qs << noFocus << u"clear'-' ¶ indent=0/12 bullet@0+1"_qs;
+            << u"`**b**`"_s << noFocus << u"hidden'`' mono+codebg+code'**b**' hidden'`'"_s;
+        QTest::newRow("link") << u"ver [sitio](https://a.es) ya"_s << noFocus
+                              << u"hidden'[' underline+link'sitio' hidden'](https://a.es)' → https://a.es"_s;
+        QTest::newRow("link address with a blank") << u"[a](b c)"_s << noFocus << u""_s;
+        QTest::newRow("quote") << u"> dicho"_s << noFocus << u"hidden'> ' secondary'dicho' ¶ indent=16/16 quote"_s;
+        QTest::newRow("bullet") << u"- uno"_s << noFocus << u"clear'-' ¶ indent=0/12 bullet@0+1"_s;
         QTest::newRow("bullet under a tab")
-            << u"\t- uno"_qs << noFocus << u"hidden'\t' clear'-' ¶ indent=22/34 bullet@1+1"_qs;
+            << u"\t- uno"_s << noFocus << u"hidden'\t' clear'-' ¶ indent=22/34 bullet@1+1"_s;
         QTest::newRow("bullet under two blanks, active")
-            << u"  - uno"_qs << 0 << u"hidden'  ' clear'-' ¶ indent=22/34 bullet@2+1"_qs;
-        QTest::newRow("open task") << u"- [ ] hacer"_qs << noFocus
-                                   << u"hidden'- ' clear'[ ]' ¶ indent=0/26 task@2+3"_qs;
-        QTest::newRow("done task") << u"- [X] hecho"_qs << noFocus
-                                   << u"hidden'- ' clear'[X]' strike+secondary'hecho' ¶ indent=0/26 taskDone@2+3"_qs;
-        QTest::newRow("ordered") << u"  3) x"_qs << noFocus << u"secondary'3) '"_qs;
-        QTest::newRow("rule") << u"---"_qs << noFocus << u"clear'---' rule@0+3"_qs;
-        QTest::newRow("rule, active") << u"---"_qs << 0 << u"faint'---'"_qs;
-        QTest::newRow("starred rule beats the bullet") << u"* * *"_qs << noFocus << u"clear'* * *' rule@0+5"_qs;
+            << u"  - uno"_s << 0 << u"hidden'  ' clear'-' ¶ indent=22/34 bullet@2+1"_s;
+        QTest::newRow("open task") << u"- [ ] hacer"_s << noFocus << u"hidden'- ' clear'[ ]' ¶ indent=0/26 task@2+3"_s;
+        QTest::newRow("done task") << u"- [X] hecho"_s << noFocus
+                                   << u"hidden'- ' clear'[X]' strike+secondary'hecho' ¶ indent=0/26 taskDone@2+3"_s;
+        QTest::newRow("ordered") << u"  3) x"_s << noFocus << u"secondary'3) '"_s;
+        QTest::newRow("rule") << u"---"_s << noFocus << u"clear'---' rule@0+3"_s;
+        QTest::newRow("rule, active") << u"---"_s << 0 << u"faint'---'"_s;
+        QTest::newRow("starred rule beats the bullet") << u"* * *"_s << noFocus << u"clear'* * *' rule@0+5"_s;
         QTest::newRow("unclosed fence")
-            << u"```js\n**x** [a](https://b.es)\n# no"_qs << noFocus
+            << u"```js\n**x** [a](https://b.es)\n# no"_s << noFocus
             << u"hidden'```js' collapsed code | mono+code'**x** [a](https://b.es)' ¶ indent=14/14 tail=14 code"
-               u" | mono+code'# no' ¶ indent=14/14 tail=14 code"_qs;
+               u" | mono+code'# no' ¶ indent=14/14 tail=14 code"_s;
         QTest::newRow("fence line being edited")
-            << u"```\nx\n```\nfuera"_qs << 0
+            << u"```\nx\n```\nfuera"_s << 0
             << u"mono+faint'```' ¶ indent=14/14 tail=14 code | mono+code'x' ¶ indent=14/14 tail=14 code"
-               u" | hidden'```' collapsed code | "_qs;
+               u" | hidden'```' collapsed code | "_s;
         QTest::newRow("last line of an unclosed fence starting with backticks")
-            << u"```\nx\n```js\n"_qs << noFocus
-            << u"hidden'```' collapsed code | mono+code'x' ¶ indent=14/14 tail=14 code | hidden'```js' collapsed code | "_qs;
-        QTest::newRow("fence without a line after it is text") << u"```"_qs << noFocus << u""_qs;
+            << u"```\nx\n```js\n"_s << noFocus
+            << u"hidden'```' collapsed code | mono+code'x' ¶ indent=14/14 tail=14 code | hidden'```js' collapsed code | "_s;
+        QTest::newRow("fence without a line after it is text") << u"```"_s << noFocus << u""_s;
         QTest::newRow("image not loaded")
-            << u"![gato](https://x.es/g.png)"_qs << noFocus << u"secondary'![gato](https://x.es/g.png)'"_qs;
-        QTest::newRow("image loaded") << u"![gato](https://x.es/loaded.png)"_qs << noFocus
-                                      << u"hidden'![gato](https://x.es/loaded.png)' ¶ min=332 image 640x320"_qs;
+            << u"![gato](https://x.es/g.png)"_s << noFocus << u"secondary'![gato](https://x.es/g.png)'"_s;
+        QTest::newRow("image loaded") << u"![gato](https://x.es/loaded.png)"_s << noFocus
+                                      << u"hidden'![gato](https://x.es/loaded.png)' ¶ min=332 image 640x320"_s;
         QTest::newRow("image loaded, being edited")
-            << u"![gato](https://x.es/loaded.png)"_qs << 0 << u"secondary'![gato](https://x.es/loaded.png)'"_qs;
+            << u"![gato](https://x.es/loaded.png)"_s << 0 << u"secondary'![gato](https://x.es/loaded.png)'"_s;
         QTest::newRow("image among words")
-            << u"ver ![g](https://x.es/loaded.png)"_qs << noFocus << u"secondary'![g](https://x.es/loaded.png)'"_qs;
+            << u"ver ![g](https://x.es/loaded.png)"_s << noFocus << u"secondary'![g](https://x.es/loaded.png)'"_s;
     }
 
     void styling()
@@ -136,11 +136,11 @@ private Q_SLOTS:
     {
         const MarkdownStyler styler(fixedMetrics(), someImagesLoaded(), 640);
         const QString text = u"![a](https://x.es/1.png)\n\n![b](https://x.es/loaded.png)\n![c](https://x.es/2.png)\n"
-                             u"texto ![d](https://x.es/3.png)\n![c](https://x.es/2.png)"_qs;
+                             u"texto ![d](https://x.es/3.png)\n![c](https://x.es/2.png)"_s;
         const auto result = styler.styleText(text, std::nullopt);
-        QCOMPARE(result.imagesToLoad,
-                 (QList<QUrl>{QUrl(u"https://x.es/1.png"_qs), QUrl(u"https://x.es/2.png"_qs),
-                              QUrl(u"https://x.es/2.png"_qs)}));
+        QCOMPARE(
+            result.imagesToLoad,
+            (QList<QUrl>{QUrl(u"https://x.es/1.png"_s), QUrl(u"https://x.es/2.png"_s), QUrl(u"https://x.es/2.png"_s)}));
     }
 
     void tableColumns_data()
@@ -149,17 +149,16 @@ private Q_SLOTS:
         QTest::addColumn<qreal>("maxWidth");
         QTest::addColumn<QList<qreal>>("edges"); // empty: shown as monospaced text
 
-        const QString letters = u"| a | b | c |\n|---|:--:|---|\n| d | e | f |"_qs;
+        const QString letters = u"| a | b | c |\n|---|:--:|---|\n| d | e | f |"_s;
         QTest::newRow("three one-letter columns") << letters << 640.0 << QList<qreal>{0, 88, 176, 264};
         QTest::newRow("ends exactly at the width minus 4") << letters << 268.0 << QList<qreal>{0, 88, 176, 264};
         QTest::newRow("one pixel too wide") << letters << 267.0 << QList<qreal>{};
         QTest::newRow("header and separator only")
-            << u"| a | b |\n| --- | --- |"_qs << 640.0 << QList<qreal>{0, 88, 176};
-        QTest::newRow("a longer row adds columns")
-            << u"| a |\n|---|\n| b | c |"_qs << 640.0 << QList<qreal>{0, 88, 176};
-        QTest::newRow("escaped pipe stays in the cell") << u"| a \\| b |\n|---|"_qs << 640.0 << QList<qreal>{0, 88};
-        QTest::newRow("second line is no separator") << u"| a | b |\n| c | d |"_qs << 640.0 << QList<qreal>{};
-        QTest::newRow("a single line") << u"| a | b |"_qs << 640.0 << QList<qreal>{};
+            << u"| a | b |\n| --- | --- |"_s << 640.0 << QList<qreal>{0, 88, 176};
+        QTest::newRow("a longer row adds columns") << u"| a |\n|---|\n| b | c |"_s << 640.0 << QList<qreal>{0, 88, 176};
+        QTest::newRow("escaped pipe stays in the cell") << u"| a \\| b |\n|---|"_s << 640.0 << QList<qreal>{0, 88};
+        QTest::newRow("second line is no separator") << u"| a | b |\n| c | d |"_s << 640.0 << QList<qreal>{};
+        QTest::newRow("a single line") << u"| a | b |"_s << 640.0 << QList<qreal>{};
     }
 
     void tableColumns()
@@ -186,7 +185,7 @@ private Q_SLOTS:
 
     void tableCellsAreMovedToTheirColumns()
     {
-        const QString text = u"| a | bb |\n|---|---|\n|  | **c** |"_qs;
+        const QString text = u"| a | bb |\n|---|---|\n|  | **c** |"_s;
         const MarkdownStyler styler(fixedMetrics(), ImageLookup::none(), 640);
         const auto result = styler.styleText(text, std::nullopt);
         const QStringList lines = text.split(u'\n');
@@ -195,26 +194,26 @@ private Q_SLOTS:
         const qreal a = std::ceil(fixedMetrics().width(CharStyle{.bold = true}, u"a"));
         QCOMPARE(
             describe(result.lines[0], lines[0]),
-            u"hidden'|' hidden+kern12' ' bold+strong'a' hidden' |' hidden+kern%1' ' bold+strong'bb' hidden' |' ¶ before=8 min=%2 after=8"_qs
+            u"hidden'|' hidden+kern12' ' bold+strong'a' hidden' |' hidden+kern%1' ' bold+strong'bb' hidden' |' ¶ before=8 min=%2 after=8"_s
                 .arg(12 + 88 - (12 + a))
                 .arg(fixedMetrics().rowHeight()));
         QVERIFY(result.lines[1].tableSeparator);
-        QCOMPARE(describe(result.lines[1], lines[1]), u"hidden'|---|---|' collapsed"_qs);
+        QCOMPARE(describe(result.lines[1], lines[1]), u"hidden'|---|---|' collapsed"_s);
         // An empty cell is skipped; the bold markup inside a cell is hidden.
         QCOMPARE(
             describe(result.lines[2], lines[2]),
-            u"hidden'|  |' hidden+kern100' ' hidden'**' bold+strong'c' hidden'** |' ¶ before=8 min=%1 after=8"_qs.arg(
+            u"hidden'|  |' hidden+kern100' ' hidden'**' bold+strong'c' hidden'** |' ¶ before=8 min=%1 after=8"_s.arg(
                 fixedMetrics().rowHeight()));
     }
 
     void activeTableShowsItsMarkdownInMonospace()
     {
-        const QString text = u"| a | **b** |\n|---|---|\n| c | d |"_qs;
+        const QString text = u"| a | **b** |\n|---|---|\n| c | d |"_s;
         const MarkdownStyler styler(fixedMetrics(), ImageLookup::none(), 640);
         const auto result = styler.styleText(text, MarkdownStyler::Range{0, 14});
         QVERIFY(!result.lines[0].table);
         QCOMPARE(describe(result.lines[0], u"| a | **b** |"),
-                 u"mono'| a | ' mono+faint'**' mono+bold+strong'b' mono+faint'**' mono' |'"_qs);
+                 u"mono'| a | ' mono+faint'**' mono+bold+strong'b' mono+faint'**' mono' |'"_s);
     }
 };
 

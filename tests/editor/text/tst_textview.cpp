@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTextBlock>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 using test::EditorFixture;
@@ -44,7 +46,7 @@ void compareWithFullStyling(MarkdownTextEdit *view)
     int i = 0;
     for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next(), ++i) {
         const LineStyle *held = LiveStyling::lineStyle(block);
-        QVERIFY2(held, qPrintable(u"line %1 unstyled"_qs.arg(i)));
+        QVERIFY2(held, qPrintable(u"line %1 unstyled"_s.arg(i)));
         QCOMPARE(test::describe(*held, lines[i]), test::describe(full.lines[i], lines[i]));
         QCOMPARE(bool(held->table), bool(full.lines[i].table));
     }
@@ -72,33 +74,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("after");
 
         const int ret = Qt::Key_Return, tab = Qt::Key_Tab, back = Qt::Key_Backtab, del = Qt::Key_Backspace;
-        QTest::newRow("numbered, indented") << u"  3) x‸"_qs << ret << u"  3) x\n  4) ‸"_qs;
-        QTest::newRow("done task continues open") << u"- [x] hecho‸"_qs << ret << u"- [x] hecho\n- [ ] ‸"_qs;
-        QTest::newRow("quote") << u"> dicho‸"_qs << ret << u"> dicho\n> ‸"_qs;
-        QTest::newRow("text after the caret moves down") << u"- a‸b"_qs << ret << u"- a\n- ‸b"_qs;
-        QTest::newRow("empty item ends the list") << u"uno\n  - ‸\ndos"_qs << ret << u"uno\n‸\ndos"_qs;
-        QTest::newRow("caret inside the marker") << u"-‸ a"_qs << ret << u"-\n‸ a"_qs;
-        QTest::newRow("number past the largest") << u"2147483647. x‸"_qs << ret << u"2147483647. x\n‸"_qs;
-        QTest::newRow("number that does not fit") << u"99999999999. x‸"_qs << ret << u"99999999999. x\n‸"_qs;
-        QTest::newRow("inside a code block") << u"```\n- a‸\n```"_qs << ret << u"```\n- a\n‸\n```"_qs;
-        QTest::newRow("backspace after the marker") << u"  - ‸x"_qs << del << u"  ‸x"_qs;
-        QTest::newRow("backspace elsewhere") << u"- x‸"_qs << del << u"- ‸"_qs;
-        QTest::newRow("tab indents an item") << u"- a‸"_qs << tab << u"  - a‸"_qs;
-        QTest::newRow("tab on a quote inserts a tab") << u"> a‸"_qs << tab << u"> a\t‸"_qs;
-        QTest::newRow("backtab removes a tab") << u"\t- a‸"_qs << back << u"- a‸"_qs;
-        QTest::newRow("backtab removes two blanks") << u"   - a‸"_qs << back << u" - a‸"_qs;
-        QTest::newRow("backtab without indentation") << u"- a‸"_qs << back << u"- a‸"_qs;
-        const QString table = u"| a | b |\n| --- | --- |\n| c | d |"_qs;
+        QTest::newRow("numbered, indented") << u"  3) x‸"_s << ret << u"  3) x\n  4) ‸"_s;
+        QTest::newRow("done task continues open") << u"- [x] hecho‸"_s << ret << u"- [x] hecho\n- [ ] ‸"_s;
+        QTest::newRow("quote") << u"> dicho‸"_s << ret << u"> dicho\n> ‸"_s;
+        QTest::newRow("text after the caret moves down") << u"- a‸b"_s << ret << u"- a\n- ‸b"_s;
+        QTest::newRow("empty item ends the list") << u"uno\n  - ‸\ndos"_s << ret << u"uno\n‸\ndos"_s;
+        QTest::newRow("caret inside the marker") << u"-‸ a"_s << ret << u"-\n‸ a"_s;
+        QTest::newRow("number past the largest") << u"2147483647. x‸"_s << ret << u"2147483647. x\n‸"_s;
+        QTest::newRow("number that does not fit") << u"99999999999. x‸"_s << ret << u"99999999999. x\n‸"_s;
+        QTest::newRow("inside a code block") << u"```\n- a‸\n```"_s << ret << u"```\n- a\n‸\n```"_s;
+        QTest::newRow("backspace after the marker") << u"  - ‸x"_s << del << u"  ‸x"_s;
+        QTest::newRow("backspace elsewhere") << u"- x‸"_s << del << u"- ‸"_s;
+        QTest::newRow("tab indents an item") << u"- a‸"_s << tab << u"  - a‸"_s;
+        QTest::newRow("tab on a quote inserts a tab") << u"> a‸"_s << tab << u"> a\t‸"_s;
+        QTest::newRow("backtab removes a tab") << u"\t- a‸"_s << back << u"- a‸"_s;
+        QTest::newRow("backtab removes two blanks") << u"   - a‸"_s << back << u" - a‸"_s;
+        QTest::newRow("backtab without indentation") << u"- a‸"_s << back << u"- a‸"_s;
+        const QString table = u"| a | b |\n| --- | --- |\n| c | d |"_s;
         QTest::newRow("tab to the next cell")
-            << u"| a‸ | b |\n| --- | --- |\n| c | d |"_qs << tab << u"| a | ‸b |\n| --- | --- |\n| c | d |"_qs;
+            << u"| a‸ | b |\n| --- | --- |\n| c | d |"_s << tab << u"| a | ‸b |\n| --- | --- |\n| c | d |"_s;
         QTest::newRow("tab skips the separator")
-            << u"| a | b‸ |\n| --- | --- |\n| c | d |"_qs << tab << u"| a | b |\n| --- | --- |\n| ‸c | d |"_qs;
-        QTest::newRow("tab in the last cell appends a row") << table + u"‸"_qs << tab << table + u"\n| ‸ |  |"_qs;
-        QTest::newRow("backtab in the first cell stays") << u"| ‸a | b |"_qs << back << u"| ‸a | b |"_qs;
-        QTest::newRow("shift-return breaks the line") << u"uno‸dos"_qs << shiftReturn << u"uno\n‸dos"_qs;
-        QTest::newRow("shift-return continues a list") << u"- a‸"_qs << shiftReturn << u"- a\n- ‸"_qs;
+            << u"| a | b‸ |\n| --- | --- |\n| c | d |"_s << tab << u"| a | b |\n| --- | --- |\n| ‸c | d |"_s;
+        QTest::newRow("tab in the last cell appends a row") << table + u"‸"_s << tab << table + u"\n| ‸ |  |"_s;
+        QTest::newRow("backtab in the first cell stays") << u"| ‸a | b |"_s << back << u"| ‸a | b |"_s;
+        QTest::newRow("shift-return breaks the line") << u"uno‸dos"_s << shiftReturn << u"uno\n‸dos"_s;
+        QTest::newRow("shift-return continues a list") << u"- a‸"_s << shiftReturn << u"- a\n- ‸"_s;
         QTest::newRow("backtab to the previous cell")
-            << u"| a | b |\n|---|---|\n| c‸ | d |"_qs << back << u"| a | ‸b |\n|---|---|\n| c | d |"_qs;
+            << u"| a | b |\n|---|---|\n| c‸ | d |"_s << back << u"| a | ‸b |\n|---|---|\n| c | d |"_s;
     }
 
     void keys()
@@ -119,34 +121,34 @@ private Q_SLOTS:
     {
         EditorFixture f;
         // No-break spaces, a line separator and carriage returns must survive.
-        const QString original = u"- [ ] tarea\u00A0uno\r\nmás\u2028texto\nfin"_qs;
+        const QString original = u"- [ ] tarea\u00A0uno\r\nmás\u2028texto\nfin"_s;
         f.view()->setText(original);
         f.view()->setSelection({int(original.size()) - 1, 0});
         f.view()->clearFocus(); // the box is drawn where the markup is hidden
         QCoreApplication::processEvents();
         QSignalSpy changes(f.editor, &MarkdownTextView::textChanged);
         QTest::mouseClick(f.view()->viewport(), Qt::LeftButton, {}, pointOf(f.view(), 3));
-        QCOMPARE(f.view()->text(), u"- [x] tarea\u00A0uno\r\nmás\u2028texto\nfin"_qs);
+        QCOMPARE(f.view()->text(), u"- [x] tarea\u00A0uno\r\nmás\u2028texto\nfin"_s);
         QCOMPARE(f.view()->selection(), (TextSelection{int(original.size()) - 1, 0}));
         QCOMPARE(changes.count(), 1);
         f.view()->setFocus();
         QTest::keyClick(f.view(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f.view()->text(), original);
         QTest::keyClick(f.view(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(f.view()->text(), u"- [x] tarea\u00A0uno\r\nmás\u2028texto\nfin"_qs);
+        QCOMPARE(f.view()->text(), u"- [x] tarea\u00A0uno\r\nmás\u2028texto\nfin"_s);
     }
 
     void typingKeepsEveryOtherCharacter()
     {
         EditorFixture f;
-        const QString original = u"a\u00A0b\r\nc\u2028d"_qs;
-        f.load(original + u"‸"_qs);
-        QTest::keyClicks(f.view(), u"xy"_qs);
+        const QString original = u"a\u00A0b\r\nc\u2028d"_s;
+        f.load(original + u"‸"_s);
+        QTest::keyClicks(f.view(), u"xy"_s);
         QTest::keyClick(f.view(), Qt::Key_Return);
-        QCOMPARE(f.view()->text(), original + u"xy\n"_qs);
+        QCOMPARE(f.view()->text(), original + u"xy\n"_s);
         // Typing merges into one undo step; the line break is its own.
         QTest::keyClick(f.view(), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(f.view()->text(), original + u"xy"_qs);
+        QCOMPARE(f.view()->text(), original + u"xy"_s);
         QTest::keyClick(f.view(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f.view()->text(), original);
     }
@@ -154,22 +156,22 @@ private Q_SLOTS:
     void incrementalStylingMatchesStylingFromScratch()
     {
         EditorFixture f;
-        const QStringList pieces{u"```\n"_qs,
-                                 u"```"_qs,
-                                 u"\n"_qs,
-                                 u"| a | b |\n"_qs,
-                                 u"|---|---|\n"_qs,
-                                 u"# T\n"_qs,
-                                 u"- [ ] t\n"_qs,
-                                 u"> q\n"_qs,
-                                 u"**b** "_qs,
-                                 u"`c`"_qs,
-                                 u"x"_qs,
-                                 u"---\n"_qs,
-                                 u"![i](https://x.es/i.png)\n"_qs,
-                                 u"|"_qs,
-                                 u"1. n\n"_qs};
-        f.load(u"inicio\n| a | b |\n|---|---|\n| c | d |\n```\ncode\n```\nfin‸"_qs);
+        const QStringList pieces{u"```\n"_s,
+                                 u"```"_s,
+                                 u"\n"_s,
+                                 u"| a | b |\n"_s,
+                                 u"|---|---|\n"_s,
+                                 u"# T\n"_s,
+                                 u"- [ ] t\n"_s,
+                                 u"> q\n"_s,
+                                 u"**b** "_s,
+                                 u"`c`"_s,
+                                 u"x"_s,
+                                 u"---\n"_s,
+                                 u"![i](https://x.es/i.png)\n"_s,
+                                 u"|"_s,
+                                 u"1. n\n"_s};
+        f.load(u"inicio\n| a | b |\n|---|---|\n| c | d |\n```\ncode\n```\nfin‸"_s);
         QRandomGenerator random(7);
         for (int step = 0; step < 300; ++step) {
             const int size = int(f.view()->text().size());
@@ -187,7 +189,7 @@ private Q_SLOTS:
             }
             compareWithFullStyling(f.view());
             if (QTest::currentTestFailed())
-                QFAIL(qPrintable(u"after step %1 on:\n"_qs.arg(step) + f.view()->text()));
+                QFAIL(qPrintable(u"after step %1 on:\n"_s.arg(step) + f.view()->text()));
         }
     }
 
@@ -195,14 +197,14 @@ private Q_SLOTS:
     {
         EditorFixture f;
         QSignalSpy changes(f.editor, &MarkdownTextView::textChanged);
-        f.editor->setText(u"# Uno\ndos"_qs);
+        f.editor->setText(u"# Uno\ndos"_s);
         QCOMPARE(changes.count(), 0); // from the owner: nothing written back
         f.view()->setSelection({9, 0});
         QTest::keyClick(f.view(), Qt::Key_S);
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(changes.last().first().toString(), u"# Uno\ndoss"_qs);
+        QCOMPARE(changes.last().first().toString(), u"# Uno\ndoss"_s);
         // The owner echoing the same text changes nothing, caret included.
-        f.editor->setText(u"# Uno\ndoss"_qs);
+        f.editor->setText(u"# Uno\ndoss"_s);
         QCOMPARE(f.view()->selection(), (TextSelection{10, 0}));
         QCOMPARE(changes.count(), 1);
     }
@@ -210,7 +212,7 @@ private Q_SLOTS:
     void restylesOnlyWhenTheParagraphOrFocusChanges()
     {
         EditorFixture f;
-        f.load(u"# Título\nun párrafo largo\notro‸"_qs);
+        f.load(u"# Título\nun párrafo largo\notro‸"_s);
         QSignalSpy restyles(&f.view()->styling(), &LiveStyling::restyled);
         f.view()->setSelection({2, 0});
         QCoreApplication::processEvents();
@@ -232,12 +234,12 @@ private Q_SLOTS:
     void appearanceChangeRecolours()
     {
         EditorFixture f;
-        f.load(u"texto‸"_qs);
+        f.load(u"texto‸"_s);
         const auto bodyColour
             = [&] { return f.view()->document()->begin().layout()->formats().first().format.foreground().color(); };
         f.view()->viewport()->repaint();
         QCOMPARE(bodyColour(), Theme::color(Theme::textBody, Appearance::dark));
-        UserDefaults::standard().setValue(Appearance::key(), u"light"_qs);
+        UserDefaults::standard().setValue(Appearance::key(), u"light"_s);
         f.view()->viewport()->repaint();
         QCOMPARE(bodyColour(), Theme::color(Theme::textBody, Appearance::light));
         UserDefaults::standard().remove(Appearance::key());
@@ -246,15 +248,15 @@ private Q_SLOTS:
     void slashTableInsertsTheBlockWithTheCaretInTheFirstCell()
     {
         EditorFixture f;
-        f.load(u"‸"_qs);
-        QTest::keyClicks(f.view(), u"/tab"_qs);
+        f.load(u"‸"_s);
+        QTest::keyClicks(f.view(), u"/tab"_s);
         SlashMenu *menu = f.view()->slashMenu();
         QVERIFY(menu->isShown());
         QVERIFY(f.view()->hasFocus());
-        QCOMPARE(menu->model().items().first().id, u"table"_qs);
+        QCOMPARE(menu->model().items().first().id, u"table"_s);
         QTest::keyClick(f.view(), Qt::Key_Return);
         QVERIFY(!menu->isShown());
-        const QString table = u"| Columna | Columna |\n| --- | --- |\n|  |  |\n"_qs;
+        const QString table = u"| Columna | Columna |\n| --- | --- |\n|  |  |\n"_s;
         QCOMPARE(table.size(), 44);
         QCOMPARE(f.view()->text(), table);
         QCOMPARE(f.view()->selection(), (TextSelection{38, 0}));
@@ -263,9 +265,9 @@ private Q_SLOTS:
     void slashMenuOpensAndClosesWithTheQuery()
     {
         EditorFixture f;
-        PageModule module{u"resumen"_qs, u"Resumen"_qs, u"doc"_qs, u"En pocas palabras"_qs, u"Texto\n"_qs};
+        PageModule module{u"resumen"_s, u"Resumen"_s, u"doc"_s, u"En pocas palabras"_s, u"Texto\n"_s};
         f.controller.modules = [module] { return QList<PageModule>{module}; };
-        f.load(u"algo\n‸"_qs);
+        f.load(u"algo\n‸"_s);
         SlashMenu *menu = f.view()->slashMenu();
         QTest::keyClick(f.view(), Qt::Key_Slash);
         QVERIFY(menu->isShown());
@@ -273,19 +275,19 @@ private Q_SLOTS:
         QVERIFY(menu->model().items().first().isModule());
         QTest::keyClick(f.view(), Qt::Key_Up); // wraps to the last row
         QCOMPARE(menu->model().selection(), 14);
-        QTest::keyClicks(f.view(), u"xyz"_qs);
+        QTest::keyClicks(f.view(), u"xyz"_s);
         QVERIFY(!menu->isShown());
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(f.view(), Qt::Key_Backspace);
         QVERIFY(menu->isShown());
         QTest::keyClick(f.view(), Qt::Key_Escape);
         QVERIFY(!menu->isShown());
-        QCOMPARE(f.view()->text(), u"algo\n/"_qs);
+        QCOMPARE(f.view()->text(), u"algo\n/"_s);
         // In the middle of a paragraph, or inside code, it does not open.
-        f.load(u"a‸b"_qs);
+        f.load(u"a‸b"_s);
         QTest::keyClick(f.view(), Qt::Key_Slash);
         QVERIFY(!menu->isShown());
-        f.load(u"```\n‸\n```"_qs);
+        f.load(u"```\n‸\n```"_s);
         QTest::keyClick(f.view(), Qt::Key_Slash);
         QVERIFY(!menu->isShown());
     }
@@ -294,12 +296,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("bare slash") << u"/‸"_qs << true;
-        QTest::newRow("23 after the slash") << u"/"_qs + QString(23, u'a') + u"‸"_qs << true;
-        QTest::newRow("24 after the slash") << u"/"_qs + QString(24, u'a') + u"‸"_qs << false;
-        QTest::newRow("text before the slash") << u"a/‸"_qs << false;
-        QTest::newRow("text after the caret") << u"/‸a"_qs << false;
-        QTest::newRow("slash on a later line") << u"x\n/ab‸\ny"_qs << true;
+        QTest::newRow("bare slash") << u"/‸"_s << true;
+        QTest::newRow("23 after the slash") << u"/"_s + QString(23, u'a') + u"‸"_s << true;
+        QTest::newRow("24 after the slash") << u"/"_s + QString(24, u'a') + u"‸"_s << false;
+        QTest::newRow("text before the slash") << u"a/‸"_s << false;
+        QTest::newRow("text after the caret") << u"/‸a"_s << false;
+        QTest::newRow("slash on a later line") << u"x\n/ab‸\ny"_s << true;
     }
 
     void slashRangeLimits()
@@ -315,13 +317,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("where"); // "app", "outside" or "nowhere"
-        QTest::newRow("page") << u"tavorn://page/0f0e0d0c-0000-4000-8000-000000000001"_qs << u"app"_qs;
-        QTest::newRow("https") << u"https://a.es/x"_qs << u"outside"_qs;
-        QTest::newRow("http") << u"http://a.es"_qs << u"outside"_qs;
-        QTest::newRow("mail") << u"mailto:ana@a.es"_qs << u"outside"_qs;
-        QTest::newRow("file") << u"file:///etc/passwd"_qs << u"nowhere"_qs;
-        QTest::newRow("script") << u"javascript:alert(1)"_qs << u"nowhere"_qs;
-        QTest::newRow("other program") << u"vscode://file/x"_qs << u"nowhere"_qs;
+        QTest::newRow("page") << u"tavorn://page/0f0e0d0c-0000-4000-8000-000000000001"_s << u"app"_s;
+        QTest::newRow("https") << u"https://a.es/x"_s << u"outside"_s;
+        QTest::newRow("http") << u"http://a.es"_s << u"outside"_s;
+        QTest::newRow("mail") << u"mailto:ana@a.es"_s << u"outside"_s;
+        QTest::newRow("file") << u"file:///etc/passwd"_s << u"nowhere"_s;
+        QTest::newRow("script") << u"javascript:alert(1)"_s << u"nowhere"_s;
+        QTest::newRow("other program") << u"vscode://file/x"_s << u"nowhere"_s;
     }
 
     void linksGoWhereTheyBelong()
@@ -332,7 +334,7 @@ private Q_SLOTS:
         QList<QUrl> opened;
         f.editor->setLinkOpener([&opened](const QUrl &link) { opened.append(link); });
         QSignalSpy pages(f.editor, &MarkdownTextView::pageLinkActivated);
-        f.view()->setText(u"ver [enlace](%1) ya"_qs.arg(url));
+        f.view()->setText(u"ver [enlace](%1) ya"_s.arg(url));
         f.view()->clearFocus();
         QCoreApplication::processEvents();
         const QPoint on = pointOf(f.view(), 6);
@@ -340,7 +342,7 @@ private Q_SLOTS:
         QTest::mouseClick(f.view()->viewport(), Qt::LeftButton, {}, on);
         QCOMPARE(pages.count(), where == u"app" ? 1 : 0);
         QCOMPARE(opened.size(), where == u"outside" ? 1 : 0);
-        QCOMPARE(f.view()->text(), u"ver [enlace](%1) ya"_qs.arg(url));
+        QCOMPARE(f.view()->text(), u"ver [enlace](%1) ya"_s.arg(url));
     }
 };
 

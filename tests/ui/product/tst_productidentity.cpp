@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 namespace {
@@ -61,17 +63,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("colourOf");
         QTest::addColumn<bool>("outlined");
         using C = ProductBadgeLook::Content;
-        QTest::newRow("logo wins") << u"🐳"_qs << u"Alba"_qs << true << int(C::image) << QString() << QString() << true;
+        QTest::newRow("logo wins") << u"🐳"_s << u"Alba"_s << true << int(C::image) << QString() << QString() << true;
         QTest::newRow("emoji until the logo")
-            << u"🐳"_qs << u"Alba"_qs << false << int(C::emoji) << u"🐳"_qs << QString() << true;
-        QTest::newRow("untrimmed name") << QString() << u"  alba "_qs << false << int(C::letter) << u"A"_qs
-                                        << u"  alba "_qs << false;
-        QTest::newRow("no product") << QString() << QString() << false << int(C::letter) << u"T"_qs << u"Tavorn"_qs
+            << u"🐳"_s << u"Alba"_s << false << int(C::emoji) << u"🐳"_s << QString() << true;
+        QTest::newRow("untrimmed name") << QString() << u"  alba "_s << false << int(C::letter) << u"A"_s
+                                        << u"  alba "_s << false;
+        QTest::newRow("no product") << QString() << QString() << false << int(C::letter) << u"T"_s << u"Tavorn"_s
                                     << false;
-        QTest::newRow("spaces only") << QString() << u"   "_qs << false << int(C::letter) << u"T"_qs << u"   "_qs
-                                     << false;
-        QTest::newRow("sharp s") << QString() << u"ßeta"_qs << false << int(C::letter) << u"SS"_qs << u"ßeta"_qs
-                                 << false;
+        QTest::newRow("spaces only") << QString() << u"   "_s << false << int(C::letter) << u"T"_s << u"   "_s << false;
+        QTest::newRow("sharp s") << QString() << u"ßeta"_s << false << int(C::letter) << u"SS"_s << u"ßeta"_s << false;
     }
 
     void badgeLooks()
@@ -96,36 +96,36 @@ private Q_SLOTS:
     {
         QImage preview(10, 10, QImage::Format_RGB32);
         preview.fill(Qt::green);
-        ProductBadge badge(u"🐳"_qs, u"Alba"_qs, u"https://logos.ejemplo.es/nunca.png"_qs, preview, 52);
+        ProductBadge badge(u"🐳"_s, u"Alba"_s, u"https://logos.ejemplo.es/nunca.png"_s, preview, 52);
         QCOMPARE(badge.look().content, ProductBadgeLook::Content::image);
-        QVERIFY(!ProductLogo::shared().isLoading(u"https://logos.ejemplo.es/nunca.png"_qs));
+        QVERIFY(!ProductLogo::shared().isLoading(u"https://logos.ejemplo.es/nunca.png"_s));
         QCOMPARE(badge.grab().toImage().pixelColor(26, 26), QColor(Qt::green));
     }
 
     void logoFieldOffersWhatTheChangeAllows()
     {
-        ProductLogoField field(u"Alba"_qs, u"🐳"_qs, u"https://logos.ejemplo.es/alba.png"_qs);
-        QCOMPARE(field.uploadButton()->text(), u"Cambiar logo…"_qs);
+        ProductLogoField field(u"Alba"_s, u"🐳"_s, u"https://logos.ejemplo.es/alba.png"_s);
+        QCOMPARE(field.uploadButton()->text(), u"Cambiar logo…"_s);
         QVERIFY(!field.removeButton()->isHidden());
-        QCOMPARE(field.caption()->text(), u"Se recorta en cuadrado."_qs);
+        QCOMPARE(field.caption()->text(), u"Se recorta en cuadrado."_s);
         QSignalSpy changed(&field, &ProductLogoField::newLogoChanged);
         field.removeButton()->click();
         QCOMPARE(changed.count(), 1);
         QCOMPARE(field.newLogo().type(), PendingLogo::Case::remove);
         QCOMPARE(field.badge()->look().content, ProductBadgeLook::Content::emoji);
         QVERIFY(field.removeButton()->isHidden());
-        QCOMPARE(field.uploadButton()->text(), u"Subir logo…"_qs);
-        QCOMPARE(field.caption()->text(), u"Si no subes uno, se usa la inicial del nombre."_qs);
+        QCOMPARE(field.uploadButton()->text(), u"Subir logo…"_s);
+        QCOMPARE(field.caption()->text(), u"Si no subes uno, se usa la inicial del nombre."_s);
     }
 
     void onlyLocalImageFilesAreTaken()
     {
-        ProductLogoField field(u"Alba"_qs, QString(), std::nullopt);
-        const QString text = writeFile(m_dir, u"notas.txt"_qs, "solo texto");
-        const QString red = writeFile(m_dir, u"rojo.png"_qs, pngBytes(8, Qt::red));
-        const QString blue = writeFile(m_dir, u"azul.png"_qs, pngBytes(8, Qt::blue));
+        ProductLogoField field(u"Alba"_s, QString(), std::nullopt);
+        const QString text = writeFile(m_dir, u"notas.txt"_s, "solo texto");
+        const QString red = writeFile(m_dir, u"rojo.png"_s, pngBytes(8, Qt::red));
+        const QString blue = writeFile(m_dir, u"azul.png"_s, pngBytes(8, Qt::blue));
         QVERIFY(!field.dropAddresses({QUrl::fromLocalFile(text)}));
-        QVERIFY(!field.dropAddresses({QUrl(u"https://ejemplo.es/logo.png"_qs)}));
+        QVERIFY(!field.dropAddresses({QUrl(u"https://ejemplo.es/logo.png"_s)}));
         QVERIFY(!field.dropAddresses({}));
         QVERIFY(field.newLogo().isNoChange());
         QVERIFY(field.dropAddresses({QUrl::fromLocalFile(red), QUrl::fromLocalFile(blue)}));
@@ -142,16 +142,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("saving");
         QTest::addColumn<bool>("enabled");
         const int keep = int(PendingLogo::Case::noChange);
-        QTest::newRow("nothing changed") << u"Alba"_qs << u"🐳"_qs << keep << false << false;
-        QTest::newRow("spaces around the stored name") << u"  Alba \n"_qs << u"🐳"_qs << keep << false << false;
-        QTest::newRow("new name") << u"Alba 2"_qs << u"🐳"_qs << keep << false << true;
-        QTest::newRow("empty") << u"   "_qs << u"⭐"_qs << keep << false << false;
-        QTest::newRow("80 characters") << QString(80, u'a') << u"🐳"_qs << keep << false << true;
-        QTest::newRow("81 characters") << QString(81, u'a') << u"🐳"_qs << keep << false << false;
-        QTest::newRow("80 emoji") << QString(u"🐳"_qs).repeated(80) << u"🐳"_qs << keep << false << true;
-        QTest::newRow("emoji cleared") << u"Alba"_qs << QString() << keep << false << true;
-        QTest::newRow("logo removed") << u"Alba"_qs << u"🐳"_qs << int(PendingLogo::Case::remove) << false << true;
-        QTest::newRow("while saving") << u"Alba 2"_qs << u"🐳"_qs << keep << true << false;
+        QTest::newRow("nothing changed") << u"Alba"_s << u"🐳"_s << keep << false << false;
+        QTest::newRow("spaces around the stored name") << u"  Alba \n"_s << u"🐳"_s << keep << false << false;
+        QTest::newRow("new name") << u"Alba 2"_s << u"🐳"_s << keep << false << true;
+        QTest::newRow("empty") << u"   "_s << u"⭐"_s << keep << false << false;
+        QTest::newRow("80 characters") << QString(80, u'a') << u"🐳"_s << keep << false << true;
+        QTest::newRow("81 characters") << QString(81, u'a') << u"🐳"_s << keep << false << false;
+        QTest::newRow("80 emoji") << QString(u"🐳"_s).repeated(80) << u"🐳"_s << keep << false << true;
+        QTest::newRow("emoji cleared") << u"Alba"_s << QString() << keep << false << true;
+        QTest::newRow("logo removed") << u"Alba"_s << u"🐳"_s << int(PendingLogo::Case::remove) << false << true;
+        QTest::newRow("while saving") << u"Alba 2"_s << u"🐳"_s << keep << true << false;
     }
 
     void saveIsEnabledOnlyForARealChange()
@@ -161,8 +161,8 @@ private Q_SLOTS:
         QFETCH(int, logo);
         QFETCH(bool, saving);
         QFETCH(bool, enabled);
-        Product product = test::StateFixture::makeProduct(u"Alba"_qs);
-        product.icon = u"🐳"_qs;
+        Product product = test::StateFixture::makeProduct(u"Alba"_s);
+        product.icon = u"🐳"_s;
         const PendingLogo pending = logo == int(PendingLogo::Case::remove) ? PendingLogo::remove() : PendingLogo();
         QCOMPARE(ProductSettings::canSave(product, name, icon, pending, saving), enabled);
     }
@@ -171,9 +171,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("pages");
         QTest::addColumn<QString>("label");
-        QTest::newRow("0") << 0 << u"Borrar producto y sus 0 páginas"_qs;
-        QTest::newRow("1") << 1 << u"Borrar producto y su página"_qs;
-        QTest::newRow("12") << 12 << u"Borrar producto y sus 12 páginas"_qs;
+        QTest::newRow("0") << 0 << u"Borrar producto y sus 0 páginas"_s;
+        QTest::newRow("1") << 1 << u"Borrar producto y su página"_s;
+        QTest::newRow("12") << 12 << u"Borrar producto y sus 12 páginas"_s;
     }
 
     void deleteLabelsCountThePages()
@@ -186,12 +186,12 @@ private Q_SLOTS:
     void theSheetFollowsItsEdits()
     {
         test::StateFixture f;
-        const Product product = f.openWithProduct(u"Alba"_qs);
-        f.addPage(product.id, PageKind::spec, u"Una"_qs);
+        const Product product = f.openWithProduct(u"Alba"_s);
+        f.addPage(product.id, PageKind::spec, u"Una"_s);
         ProductSettingsSheet sheet(f.state, product);
         QVERIFY(!sheet.saveButton()->isEnabled());
         QVERIFY(!sheet.useInitialButton()->isHidden());
-        sheet.nameField()->setText(u" Alba  "_qs);
+        sheet.nameField()->setText(u" Alba  "_s);
         QVERIFY(!sheet.saveButton()->isEnabled());
         sheet.useInitialButton()->click();
         QVERIFY(sheet.model().icon().isEmpty());
@@ -202,46 +202,46 @@ private Q_SLOTS:
             ThemeApplier theme; // the application's palette, as in the running app
             QCoreApplication::processEvents();
             sheet.adjustSize();
-            QVERIFY(sheet.grab().save(test::outputDir() + u"/product-settings.png"_qs));
+            QVERIFY(sheet.grab().save(test::outputDir() + u"/product-settings.png"_s));
         }
 
         sheet.askToDelete();
         QVERIFY(sheet.deleteConfirmation());
-        QCOMPARE(sheet.deleteConfirmation()->text(), u"¿Borrar «Alba»?"_qs);
+        QCOMPARE(sheet.deleteConfirmation()->text(), u"¿Borrar «Alba»?"_s);
         QStringList buttons;
         for (QAbstractButton *button : sheet.deleteConfirmation()->buttons())
             buttons.append(button->text());
-        QVERIFY(buttons.contains(u"Borrar producto y su página"_qs));
+        QVERIFY(buttons.contains(u"Borrar producto y su página"_s));
     }
 
     void switcherTexts()
     {
-        QCOMPARE(ProductSwitcherModel::pageCountLine(0), u"Producto sin páginas"_qs);
-        QCOMPARE(ProductSwitcherModel::pageCountLine(1), u"Producto · 1 página"_qs);
-        QCOMPARE(ProductSwitcherModel::pageCountLine(12), u"Producto · 12 páginas"_qs);
-        QCOMPARE(ProductSwitcherModel::title(std::nullopt), u"Tavorn"_qs);
+        QCOMPARE(ProductSwitcherModel::pageCountLine(0), u"Producto sin páginas"_s);
+        QCOMPARE(ProductSwitcherModel::pageCountLine(1), u"Producto · 1 página"_s);
+        QCOMPARE(ProductSwitcherModel::pageCountLine(12), u"Producto · 12 páginas"_s);
+        QCOMPARE(ProductSwitcherModel::title(std::nullopt), u"Tavorn"_s);
         QCOMPARE(ProductSwitcherModel::toolTip(std::nullopt, true),
-                 u"Producto: cambiar de producto, editarlo o crear uno nuevo"_qs);
+                 u"Producto: cambiar de producto, editarlo o crear uno nuevo"_s);
         QCOMPARE(ProductSwitcherModel::toolTip(std::nullopt, false),
-                 u"Cambiar de producto, editarlo o crear uno nuevo"_qs);
-        Product alba = test::StateFixture::makeProduct(u"Alba"_qs);
-        QCOMPARE(ProductSwitcherModel::rowToolTip(alba, true), u"Es el producto abierto"_qs);
-        QCOMPARE(ProductSwitcherModel::rowToolTip(alba, false), u"Abrir Alba"_qs);
+                 u"Cambiar de producto, editarlo o crear uno nuevo"_s);
+        Product alba = test::StateFixture::makeProduct(u"Alba"_s);
+        QCOMPARE(ProductSwitcherModel::rowToolTip(alba, true), u"Es el producto abierto"_s);
+        QCOMPARE(ProductSwitcherModel::rowToolTip(alba, false), u"Abrir Alba"_s);
     }
 
     void thePanelClosesBeforeEachAction()
     {
         test::StateFixture f;
-        const Product alba = test::StateFixture::makeProduct(u"Alba"_qs);
-        const Product bruma = test::StateFixture::makeProduct(u"Bruma"_qs);
+        const Product alba = test::StateFixture::makeProduct(u"Alba"_s);
+        const Product bruma = test::StateFixture::makeProduct(u"Bruma"_s);
         f.openStore({alba, bruma});
         f.state.setSelectedProductID(alba.id);
         QWidget window;
         auto *switcher = new ProductSwitcher(f.state, false, &window);
         window.resize(240, 60);
         window.show();
-        QCOMPARE(switcher->titleText(), u"Alba"_qs);
-        QCOMPARE(switcher->countText(), u"Producto sin páginas"_qs);
+        QCOMPARE(switcher->titleText(), u"Alba"_s);
+        QCOMPARE(switcher->countText(), u"Producto sin páginas"_s);
 
         switcher->button()->click();
         QVERIFY(switcher->isOpen());
@@ -262,7 +262,7 @@ private Q_SLOTS:
         switcher->select(bruma.id);
         QVERIFY(!switcher->isOpen());
         QTRY_COMPARE(f.state.selectedProductID(), bruma.id);
-        QTRY_COMPARE(switcher->titleText(), u"Bruma"_qs);
+        QTRY_COMPARE(switcher->titleText(), u"Bruma"_s);
     }
 };
 

@@ -10,6 +10,8 @@
 #include <QHttpServer>
 #include <QStandardPaths>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using tavorn::test::blockingWait;
 using namespace std::chrono_literals;
@@ -38,26 +40,26 @@ class ProductLogoTest : public QObject
     QHash<QString, int> m_hits;
     QTemporaryDir m_dir;
 
-    QString address(const QString &path) const { return u"http://127.0.0.1:%1%2"_qs.arg(m_port).arg(path); }
+    QString address(const QString &path) const { return u"http://127.0.0.1:%1%2"_s.arg(m_port).arg(path); }
     int hits(const QString &path) const { return m_hits.value(path); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_server.route(u"/logo/<arg>"_qs, [this](const QString &name, const QHttpServerRequest &) {
-            ++m_hits[u"/logo/"_qs + name];
+        m_server.route(u"/logo/<arg>"_s, [this](const QString &name, const QHttpServerRequest &) {
+            ++m_hits[u"/logo/"_s + name];
             return QHttpServerResponse("image/png", pngOf(40, 30));
         });
-        m_server.route(u"/status/<arg>/<arg>"_qs, [this](int status, const QString &name, const QHttpServerRequest &) {
-            ++m_hits[u"/status/%1/"_qs.arg(status) + name];
+        m_server.route(u"/status/<arg>/<arg>"_s, [this](int status, const QString &name, const QHttpServerRequest &) {
+            ++m_hits[u"/status/%1/"_s.arg(status) + name];
             return QHttpServerResponse("image/png", pngOf(40, 30), QHttpServerResponse::StatusCode(status));
         });
-        m_server.route(u"/text/<arg>"_qs, [this](const QString &name, const QHttpServerRequest &) {
-            ++m_hits[u"/text/"_qs + name];
+        m_server.route(u"/text/<arg>"_s, [this](const QString &name, const QHttpServerRequest &) {
+            ++m_hits[u"/text/"_s + name];
             return QHttpServerResponse("text/plain", "no soy una imagen");
         });
-        m_server.route(u"/big/<arg>"_qs, [this](const QString &name, const QHttpServerRequest &) {
-            ++m_hits[u"/big/"_qs + name];
+        m_server.route(u"/big/<arg>"_s, [this](const QString &name, const QHttpServerRequest &) {
+            ++m_hits[u"/big/"_s + name];
             return QHttpServerResponse("image/png", QByteArray(LogoImage::maxBytes + 4096, 'x'));
         });
         m_port = m_server.listen(QHostAddress::LocalHost, 0);
@@ -68,22 +70,21 @@ private Q_SLOTS:
     void cacheFilesAreNamedByTheAddressAlone()
     {
         // SHA-256("abc") begins ba7816bf8f01cfea414140de5dae2223.
-        QCOMPARE(ProductLogo::fileName(u"abc"_qs), u"ba7816bf8f01cfea414140de5dae2223.png"_qs);
-        QCOMPARE(ProductLogo::fileName(u"https://a.es/Logo.png"_qs).size(), 36);
-        QVERIFY(ProductLogo::fileName(u"https://a.es/logo.png"_qs)
-                != ProductLogo::fileName(u"https://a.es/Logo.png"_qs));
-        QVERIFY(ProductLogo::fileName(u"https://a.es/logo"_qs) != ProductLogo::fileName(u"https://a.es/logo/"_qs));
+        QCOMPARE(ProductLogo::fileName(u"abc"_s), u"ba7816bf8f01cfea414140de5dae2223.png"_s);
+        QCOMPARE(ProductLogo::fileName(u"https://a.es/Logo.png"_s).size(), 36);
+        QVERIFY(ProductLogo::fileName(u"https://a.es/logo.png"_s) != ProductLogo::fileName(u"https://a.es/Logo.png"_s));
+        QVERIFY(ProductLogo::fileName(u"https://a.es/logo"_s) != ProductLogo::fileName(u"https://a.es/logo/"_s));
         QCOMPARE(ProductLogo::shared().folder(),
-                 QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u"/Tavorn/logos"_qs);
+                 QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u"/Tavorn/logos"_s);
         QVERIFY(ProductLogo::shared().folder().startsWith(qEnvironmentVariable("XDG_CACHE_HOME")));
     }
 
     void badgesOfOneAddressShareOneDownload()
     {
-        const QString logo = address(u"/logo/compartido"_qs);
+        const QString logo = address(u"/logo/compartido"_s);
         Product product;
-        product.name = u"Alba"_qs;
-        product.icon = u"🐳"_qs;
+        product.name = u"Alba"_s;
+        product.icon = u"🐳"_s;
         product.logoURL = logo;
         ProductBadge switcher(product, 30), row(product, 22), sheet(product, 52);
         for (ProductBadge *badge : {&switcher, &row, &sheet}) {
@@ -91,24 +92,24 @@ private Q_SLOTS:
             badge->grab();
         }
         QTRY_VERIFY_WITH_TIMEOUT(!ProductLogo::shared().isLoading(logo), 10000);
-        QCOMPARE(hits(u"/logo/compartido"_qs), 1);
+        QCOMPARE(hits(u"/logo/compartido"_s), 1);
         for (ProductBadge *badge : {&switcher, &row, &sheet})
             QCOMPARE(badge->look().content, ProductBadgeLook::Content::image);
         QFile file(ProductLogo::shared().file(logo));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), pngOf(40, 30));
         QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
-        QCOMPARE(hits(u"/logo/compartido"_qs), 1);
+        QCOMPARE(hits(u"/logo/compartido"_s), 1);
     }
 
     void answersOtherThanAnImageWithOkAreNeitherStoredNorAskedAgainSoon_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("201") << u"/status/201/a"_qs;
-        QTest::newRow("304") << u"/status/304/a"_qs;
-        QTest::newRow("404") << u"/status/404/a"_qs;
-        QTest::newRow("not an image") << u"/text/a"_qs;
-        QTest::newRow("too big") << u"/big/a"_qs;
+        QTest::newRow("201") << u"/status/201/a"_s;
+        QTest::newRow("304") << u"/status/304/a"_s;
+        QTest::newRow("404") << u"/status/404/a"_s;
+        QTest::newRow("not an image") << u"/text/a"_s;
+        QTest::newRow("too big") << u"/big/a"_s;
     }
 
     void answersOtherThanAnImageWithOkAreNeitherStoredNorAskedAgainSoon()
@@ -135,11 +136,11 @@ private Q_SLOTS:
     {
         ManualClock clock(QDateTime::currentDateTimeUtc());
         test::SignedInBackend server;
-        const QString path = tavorn::Uuid::lower(server.workspaceID) + u"/logos/alba.png"_qs;
+        const QString path = tavorn::Uuid::lower(server.workspaceID) + u"/logos/alba.png"_s;
         const QString logo
-            = blockingWait(server.client->upload(u"page-images"_qs, path, pngOf(40, 30), u"image/png"_qs)).toString();
-        const QString download = u"/storage/v1/object/public/page-images/"_qs + path;
-        ProductLogo logos(m_dir.filePath(u"retry"_qs), true, clock);
+            = blockingWait(server.client->upload(u"page-images"_s, path, pngOf(40, 30), u"image/png"_s)).toString();
+        const QString download = u"/storage/v1/object/public/page-images/"_s + path;
+        ProductLogo logos(m_dir.filePath(u"retry"_s), true, clock);
         server.backend.faults().failNext(download, 503); // as the backend answers while it is down
 
         QVERIFY(!logos.image(logo));
@@ -148,41 +149,41 @@ private Q_SLOTS:
         clock.advance(59s);
         QVERIFY(!logos.image(logo));
         QVERIFY(!logos.isLoading(logo));
-        QCOMPARE(server.backend.requestLog().count(u"GET"_qs, download), 1);
+        QCOMPARE(server.backend.requestLog().count(u"GET"_s, download), 1);
 
         clock.advance(2s);
         QVERIFY(!logos.image(logo));
         QVERIFY(logos.isLoading(logo));
         QTRY_VERIFY_WITH_TIMEOUT(logos.image(logo), 10000);
         QCOMPARE(logos.image(logo)->size(), QSize(40, 30));
-        QCOMPARE(server.backend.requestLog().count(u"GET"_qs, download), 2);
+        QCOMPARE(server.backend.requestLog().count(u"GET"_s, download), 2);
     }
 
     void addressesThatMayNotBeFetchedNeverAre_data()
     {
         QTest::addColumn<QString>("logo");
         QTest::addColumn<bool>("allowLoopback");
-        QTest::newRow("not an address") << u"no es una dirección"_qs << true;
-        QTest::newRow("plain http outside a test build") << address(u"/logo/http"_qs) << false;
-        QTest::newRow("a local file") << u"file:///etc/hostname"_qs << true;
+        QTest::newRow("not an address") << u"no es una dirección"_s << true;
+        QTest::newRow("plain http outside a test build") << address(u"/logo/http"_s) << false;
+        QTest::newRow("a local file") << u"file:///etc/hostname"_s << true;
     }
 
     void addressesThatMayNotBeFetchedNeverAre()
     {
         QFETCH(QString, logo);
         QFETCH(bool, allowLoopback);
-        ProductLogo logos(m_dir.filePath(u"refused"_qs), allowLoopback);
+        ProductLogo logos(m_dir.filePath(u"refused"_s), allowLoopback);
         QVERIFY(!logos.image(logo));
         QVERIFY(!logos.isLoading(logo));
         QVERIFY(!logos.image(logo));
         QCoreApplication::processEvents();
-        QCOMPARE(hits(u"/logo/http"_qs), 0);
+        QCOMPARE(hits(u"/logo/http"_s), 0);
     }
 
     void aDownloadedLogoIsReadFromDiskAtTheNextLaunch()
     {
-        const QString folder = m_dir.filePath(u"launches"_qs);
-        const QString logo = address(u"/logo/relanzado"_qs);
+        const QString folder = m_dir.filePath(u"launches"_s);
+        const QString logo = address(u"/logo/relanzado"_s);
         {
             ProductLogo first(folder, true);
             QVERIFY(!first.image(logo));
@@ -193,13 +194,13 @@ private Q_SLOTS:
         QVERIFY(image);
         QCOMPARE(image->size(), QSize(40, 30));
         QVERIFY(!second.isLoading(logo));
-        QCOMPARE(hits(u"/logo/relanzado"_qs), 1);
+        QCOMPARE(hits(u"/logo/relanzado"_s), 1);
     }
 
     void aCacheFileThatDoesNotDecodeIsDownloadedAgain()
     {
-        const QString folder = m_dir.filePath(u"damaged"_qs);
-        const QString logo = address(u"/logo/roto"_qs);
+        const QString folder = m_dir.filePath(u"damaged"_s);
+        const QString logo = address(u"/logo/roto"_s);
         ProductLogo logos(folder, true);
         QVERIFY(QDir().mkpath(folder));
         QFile damaged(logos.file(logo));

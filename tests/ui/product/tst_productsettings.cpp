@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using test::BackendFixture;
 using test::blockingWait;
@@ -50,7 +52,7 @@ private Q_SLOTS:
     void init()
     {
         f = std::make_unique<BackendFixture>();
-        blockingWait(f->state->createProduct(u"Alba"_qs, u"alba"_qs, u"🐳"_qs));
+        blockingWait(f->state->createProduct(u"Alba"_s, u"alba"_s, u"🐳"_s));
         product = f->store().products().first();
     }
 
@@ -63,20 +65,20 @@ private Q_SLOTS:
         f->backend.clearRequestLog();
         QVERIFY(save(model));
         QCOMPARE(f->uploads(), 1);
-        QCOMPARE(f->requests(u"PATCH"_qs, u"/rest/v1/products"_qs), 1); // the logo address alone
+        QCOMPARE(f->requests(u"PATCH"_s, u"/rest/v1/products"_s), 1); // the logo address alone
         QVERIFY(f->store().products().first().logoURL);
-        QCOMPARE(f->store().products().first().name, u"Alba"_qs);
+        QCOMPARE(f->store().products().first().name, u"Alba"_s);
     }
 
     void anOfflineNameChangeStopsBeforeTheLogo()
     {
         ProductSettingsModel model(*f->state, product);
-        model.setName(u"Alba 2"_qs);
+        model.setName(u"Alba 2"_s);
         model.setNewLogo(PendingLogo::image(picture(64, 64)));
-        f->backend.faults().dropAlways(u"PATCH /rest/v1/products"_qs);
+        f->backend.faults().dropAlways(u"PATCH /rest/v1/products"_s);
         f->backend.clearRequestLog();
         QVERIFY(!save(model));
-        QCOMPARE(model.error(), u"Cambiar un producto necesita conexión a internet."_qs);
+        QCOMPARE(model.error(), u"Cambiar un producto necesita conexión a internet."_s);
         QCOMPARE(f->uploads(), 0);
         QVERIFY(model.canSave());
     }
@@ -84,11 +86,11 @@ private Q_SLOTS:
     void aFailedUploadKeepsTheStoredNameAndThePendingLogo()
     {
         ProductSettingsModel model(*f->state, product);
-        model.setName(u"  Alba 2 "_qs);
+        model.setName(u"  Alba 2 "_s);
         model.setNewLogo(PendingLogo::image(picture(64, 64)));
-        f->backend.faults().failAlways(u"/storage/v1/*"_qs, 500);
+        f->backend.faults().failAlways(u"/storage/v1/*"_s, 500);
         QVERIFY(!save(model));
-        QCOMPARE(f->store().products().first().name, u"Alba 2"_qs);
+        QCOMPARE(f->store().products().first().name, u"Alba 2"_s);
         QVERIFY(model.error());
         QCOMPARE(model.newLogo().type(), PendingLogo::Case::image);
         QVERIFY(!f->store().products().first().logoURL);
@@ -122,26 +124,26 @@ private Q_SLOTS:
     void aSaveOutlivesItsModel()
     {
         auto model = std::make_unique<ProductSettingsModel>(*f->state, product);
-        model->setName(u"Alba 2"_qs);
-        f->backend.hold(u"PATCH /rest/v1/products"_qs);
+        model->setName(u"Alba 2"_s);
+        f->backend.hold(u"PATCH /rest/v1/products"_s);
         auto running = model->save();
         QTRY_COMPARE(f->backend.heldCount(), 1);
         model.reset(); // the sheet was closed
         f->backend.release();
         blockingWait(std::move(running));
-        QCOMPARE(f->store().products().first().name, u"Alba 2"_qs);
+        QCOMPARE(f->store().products().first().name, u"Alba 2"_s);
     }
 
     void theSheetShowsAFailureAndClosesOnceSaved()
     {
         ProductSettingsSheet sheet(*f->state, product);
-        sheet.nameField()->setText(u"Alba 2"_qs);
-        QCOMPARE(sheet.model().name(), u"Alba 2"_qs);
-        f->backend.faults().dropAlways(u"PATCH /rest/v1/products"_qs);
+        sheet.nameField()->setText(u"Alba 2"_s);
+        QCOMPARE(sheet.model().name(), u"Alba 2"_s);
+        f->backend.faults().dropAlways(u"PATCH /rest/v1/products"_s);
         sheet.saveButton()->click();
         QVERIFY(!sheet.saveButton()->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(sheet.saveButton()->isEnabled(), 10000);
-        QCOMPARE(sheet.errorLabel()->text(), u"Cambiar un producto necesita conexión a internet."_qs);
+        QCOMPARE(sheet.errorLabel()->text(), u"Cambiar un producto necesita conexión a internet."_s);
         QVERIFY(sheet.errorLabel()->isVisibleTo(&sheet));
         QCOMPARE(sheet.result(), 0);
 

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 namespace {
@@ -154,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(disabled.shadowOpacity, 0.0);
         // The font follows the text size; height and paddings do not.
         QCOMPARE(accent.metrics().font->pixelSize(), 14);
-        UserDefaults::standard().setValue(u"textSize"_qs, u"extraLarge"_qs);
+        UserDefaults::standard().setValue(u"textSize"_s, u"extraLarge"_s);
         QCOMPARE(accent.metrics().font->pixelSize(), 16);
         QCOMPARE(accent.metrics().minimumHeight, 28);
         QCOMPARE(accent.metrics().horizontalPadding, 12);
@@ -162,7 +164,7 @@ private Q_SLOTS:
 
     void buttonAnimatesHoverAndSettles()
     {
-        StyledButton button(AccentButtonStyle(), u"Conectar"_qs);
+        StyledButton button(AccentButtonStyle(), u"Conectar"_s);
         button.resize(button.sizeHint());
         QCOMPARE(button.height(), 28);
         hover(&button, true);
@@ -180,7 +182,7 @@ private Q_SLOTS:
 
     void buttonTracksPressAndClicks()
     {
-        StyledButton button(QuietButtonStyle(), u"Guardar"_qs);
+        StyledButton button(QuietButtonStyle(), u"Guardar"_s);
         button.resize(button.sizeHint());
         int clicks = 0;
         connect(&button, &QAbstractButton::clicked, &button, [&] { ++clicks; });
@@ -194,7 +196,7 @@ private Q_SLOTS:
 
         // A click that closes the view holding the button.
         QWidget sheet;
-        auto *close = new StyledButton(AccentButtonStyle(), u"Cerrar"_qs, &sheet);
+        auto *close = new StyledButton(AccentButtonStyle(), u"Cerrar"_s, &sheet);
         close->resize(close->sizeHint());
         QPointer<StyledButton> watched(close);
         connect(close, &QAbstractButton::clicked, &sheet, [close] { delete close; });
@@ -205,7 +207,7 @@ private Q_SLOTS:
     void linkShowsTheHandOnlyWhileEnabled()
     {
         QWidget window;
-        StyledButton link(LinkButtonStyle(), u"Ver todo"_qs, &window);
+        StyledButton link(LinkButtonStyle(), u"Ver todo"_s, &window);
         QVERIFY(link.testAttribute(Qt::WA_SetCursor));
         QCOMPARE(link.cursor().shape(), Qt::PointingHandCursor);
         link.setEnabled(false);
@@ -214,23 +216,23 @@ private Q_SLOTS:
         link.setEnabled(true);
         QCOMPARE(link.cursor().shape(), Qt::PointingHandCursor);
 
-        StyledButton quiet(QuietButtonStyle(), u"Cancelar"_qs, &window);
+        StyledButton quiet(QuietButtonStyle(), u"Cancelar"_s, &window);
         QVERIFY(!quiet.testAttribute(Qt::WA_SetCursor));
     }
 
     void rowGivesItsChildrenTheTextColour()
     {
-        UserDefaults::standard().setValue(u"appearance"_qs, u"light"_qs);
+        UserDefaults::standard().setValue(u"appearance"_s, u"light"_s);
         StyledButton row(RowButtonStyle(true));
         auto *layout = new QHBoxLayout(&row);
         layout->setContentsMargins(8, 0, 8, 0);
-        auto *title = new QLabel(u"Specs"_qs);
+        auto *title = new QLabel(u"Specs"_s);
         layout->addWidget(title);
         QCOMPARE(title->palette().color(QPalette::WindowText), Theme::color(Theme::textStrong));
         row.setButtonStyle(RowButtonStyle(false));
         QCOMPARE(title->palette().color(QPalette::WindowText), Theme::color(Theme::textBody));
         // A change of appearance recolours it.
-        UserDefaults::standard().setValue(u"appearance"_qs, u"dark"_qs);
+        UserDefaults::standard().setValue(u"appearance"_s, u"dark"_s);
         QCOMPARE(title->palette().color(QPalette::WindowText).rgb(), 0xFFCCCCCCu);
 
         row.resize(200, 28);
@@ -242,9 +244,9 @@ private Q_SLOTS:
 
     void paintsTheFillAndLabel()
     {
-        UserDefaults::standard().setValue(u"appearance"_qs, u"light"_qs);
-        StyledButton button(QuietButtonStyle(true), u"Crear"_qs);
-        button.setSymbol(u"plus"_qs);
+        UserDefaults::standard().setValue(u"appearance"_s, u"light"_s);
+        StyledButton button(QuietButtonStyle(true), u"Crear"_s);
+        button.setSymbol(u"plus"_s);
         button.resize(button.sizeHint());
         const QImage image = button.grab().toImage();
         // Away from the rounded corners the fill is the primary colour.

@@ -24,6 +24,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 namespace {
@@ -76,10 +78,10 @@ void show(StyledButton *button, Shown state)
 
 const QList<std::pair<Shown, QString>> &states()
 {
-    static const QList<std::pair<Shown, QString>> all{{Shown::rest, u"reposo"_qs},
-                                                      {Shown::hovered, u"encima"_qs},
-                                                      {Shown::pressed, u"pulsado"_qs},
-                                                      {Shown::disabled, u"desactivado"_qs}};
+    static const QList<std::pair<Shown, QString>> all{{Shown::rest, u"reposo"_s},
+                                                      {Shown::hovered, u"encima"_s},
+                                                      {Shown::pressed, u"pulsado"_s},
+                                                      {Shown::disabled, u"desactivado"_s}};
     return all;
 }
 
@@ -101,27 +103,27 @@ QWidget *buttonGrid(QList<std::pair<StyledButton *, Shown>> &pending)
         std::function<StyledButton *()> make;
     };
     const QList<Row> rows{
-        {u"QuietButtonStyle"_qs, [] { return new StyledButton(QuietButtonStyle(), u"Pedir un cambio"_qs); }},
-        {u"QuietButtonStyle prominent"_qs, [] { return new StyledButton(QuietButtonStyle(true), u"Guardar"_qs); }},
-        {u"AccentButtonStyle"_qs,
+        {u"QuietButtonStyle"_s, [] { return new StyledButton(QuietButtonStyle(), u"Pedir un cambio"_s); }},
+        {u"QuietButtonStyle prominent"_s, [] { return new StyledButton(QuietButtonStyle(true), u"Guardar"_s); }},
+        {u"AccentButtonStyle"_s,
          [] {
-             auto *button = new StyledButton(AccentButtonStyle(), u"Conectar con GitHub"_qs);
-             button->setSymbol(u"arrow.up.forward.app"_qs);
+             auto *button = new StyledButton(AccentButtonStyle(), u"Conectar con GitHub"_s);
+             button->setSymbol(u"arrow.up.forward.app"_s);
              return button;
          }},
-        {u"LinkButtonStyle"_qs,
+        {u"LinkButtonStyle"_s,
          [] {
-             auto *button = new StyledButton(LinkButtonStyle(), u"Ver todo"_qs);
+             auto *button = new StyledButton(LinkButtonStyle(), u"Ver todo"_s);
              button->setFont(Theme::font(12, QFont::Medium));
              QPalette palette = button->palette();
              palette.setColor(QPalette::WindowText, Theme::color(Theme::accent));
              button->setPalette(palette);
              return button;
          }},
-        {u"HoverButtonStyle"_qs,
+        {u"HoverButtonStyle"_s,
          [] {
              auto *button = new StyledButton(HoverButtonStyle());
-             button->setSymbol(u"magnifyingglass"_qs);
+             button->setSymbol(u"magnifyingglass"_s);
              button->setSymbolSize(13);
              button->setFixedSize(28, 28);
              QPalette palette = button->palette();
@@ -129,25 +131,25 @@ QWidget *buttonGrid(QList<std::pair<StyledButton *, Shown>> &pending)
              button->setPalette(palette);
              return button;
          }},
-        {u"RowButtonStyle"_qs,
+        {u"RowButtonStyle"_s,
          [] {
-             auto *button = new StyledButton(RowButtonStyle(), u"Decisiones"_qs);
-             button->setSymbol(u"signpost.right.and.left"_qs);
+             auto *button = new StyledButton(RowButtonStyle(), u"Decisiones"_s);
+             button->setSymbol(u"signpost.right.and.left"_s);
              button->setFont(Theme::font(13));
              button->setFixedWidth(180);
              return button;
          }},
-        {u"RowButtonStyle selected"_qs,
+        {u"RowButtonStyle selected"_s,
          [] {
              auto *button = new StyledButton(RowButtonStyle(true));
              auto *content = new QHBoxLayout(button);
              content->setContentsMargins(8, 0, 8, 0);
              content->setSpacing(8);
              content->addWidget(new KindIcon(PageKind::spec));
-             auto *title = new QLabel(u"Specs"_qs);
+             auto *title = new QLabel(u"Specs"_s);
              title->setFont(Theme::font(13));
              content->addWidget(title, 1);
-             auto *count = new QLabel(u"12"_qs);
+             auto *count = new QLabel(u"12"_s);
              count->setFont(Theme::font(11));
              content->addWidget(count);
              button->setFixedWidth(180);
@@ -196,11 +198,11 @@ QWidget *badgesAndAreas()
     auto *box = new QWidget;
     auto *layout = new QHBoxLayout(box);
     layout->setSpacing(16);
-    layout->addWidget(new AIWrittenBadge(u"Tavorn"_qs));
-    layout->addWidget(new AIWrittenBadge(u"Claude"_qs));
-    layout->addWidget(new AIWrittenBadge(u"Claude"_qs, true));
-    for (const QString &area : {u"Pagos"_qs, u"Área de cuenta"_qs, u"Onboarding"_qs, u"abc"_qs, u""_qs}) {
-        auto *swatch = new QLabel(area.isEmpty() ? u"(vacía)"_qs : area);
+    layout->addWidget(new AIWrittenBadge(u"Tavorn"_s));
+    layout->addWidget(new AIWrittenBadge(u"Claude"_s));
+    layout->addWidget(new AIWrittenBadge(u"Claude"_s, true));
+    for (const QString &area : {u"Pagos"_s, u"Área de cuenta"_s, u"Onboarding"_s, u"abc"_s, u""_s}) {
+        auto *swatch = new QLabel(area.isEmpty() ? u"(vacía)"_s : area);
         swatch->setFont(Theme::font(11, QFont::Medium));
         QPalette palette = swatch->palette();
         palette.setColor(QPalette::WindowText, AreaColor::of(area));
@@ -217,9 +219,9 @@ QWidget *screenBar()
     auto *row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(new StyledButton(QuietButtonStyle(), u"Filtrar"_qs));
-    row->addWidget(new StyledButton(QuietButtonStyle(true), u"Nueva idea"_qs));
-    return new ScreenBar(u"Ideas"_qs, new SymbolView(u"lightbulb"_qs, 13, Theme::accent), actions);
+    row->addWidget(new StyledButton(QuietButtonStyle(), u"Filtrar"_s));
+    row->addWidget(new StyledButton(QuietButtonStyle(true), u"Nueva idea"_s));
+    return new ScreenBar(u"Ideas"_s, new SymbolView(u"lightbulb"_s, 13, Theme::accent), actions);
 }
 
 // The window of the gallery: its sections on the window backdrop.
@@ -234,11 +236,11 @@ std::unique_ptr<QWidget> gallery(QList<std::pair<StyledButton *, Shown>> &pendin
     auto *body = new QVBoxLayout;
     body->setContentsMargins(20, 0, 20, 0);
     body->setSpacing(12);
-    body->addWidget(heading(u"Botones"_qs));
+    body->addWidget(heading(u"Botones"_s));
     body->addWidget(buttonGrid(pending));
-    body->addWidget(heading(u"Tipos y estados"_qs));
+    body->addWidget(heading(u"Tipos y estados"_s));
     body->addWidget(glyphs());
-    body->addWidget(heading(u"Insignias y áreas"_qs));
+    body->addWidget(heading(u"Insignias y áreas"_s));
     body->addWidget(badgesAndAreas());
     column->addLayout(body);
     return window;

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 namespace {
@@ -94,7 +96,7 @@ private Q_SLOTS:
     void doneIsAVioletDiscWithACheck()
     {
         for (const char *appearance : {"dark", "light"}) {
-            UserDefaults::standard().setValue(u"appearance"_qs, QString::fromLatin1(appearance));
+            UserDefaults::standard().setValue(u"appearance"_s, QString::fromLatin1(appearance));
             const QImage image = status(PageStatus::done, 140);
             const QColor violet = Theme::color(ColorPair{0x8B93FF, 0x5B63E0});
             // Inside the disc but off the check mark.
@@ -160,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(changelog.pixelColor(16, 14).alpha(), 0);
         QVERIFY(near(changelog.pixelColor(16, 5), Theme::color(PageKind(PageKind::changelog).color())));
 
-        UserDefaults::standard().setValue(u"appearance"_qs, u"light"_qs);
+        UserDefaults::standard().setValue(u"appearance"_s, u"light"_s);
         const QImage doc = kind(PageKind::doc, 32);
         QVERIFY(near(doc.pixelColor(6, 16), Theme::hex(0x168C80)));
     }
@@ -169,7 +171,7 @@ private Q_SLOTS:
     {
         const StatusIcon icon(PageStatus::review);
         QCOMPARE(icon.size(), QSize(14, 14));
-        QCOMPARE(icon.accessibleName(), u"En revisión"_qs);
+        QCOMPARE(icon.accessibleName(), u"En revisión"_s);
         const KindIcon kindIcon(PageKind::doc);
         QCOMPARE(kindIcon.size(), QSize(15, 15));
         QVERIFY(!StatusIcon::icon(PageStatus::done).isNull());

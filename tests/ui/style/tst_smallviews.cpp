@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 class SmallViewsTest : public QObject
@@ -27,13 +29,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("hash");
         QTest::addColumn<quint32>("colour");
         QTest::newRow("empty") << QString() << 0 << 0x6EA8FEu;
-        QTest::newRow("abc") << u"abc"_qs << 30818 << 0x4FD1C5u;
-        QTest::newRow("ABC") << u"ABC"_qs << 30818 << 0x4FD1C5u;
-        QTest::newRow("Abc") << u"Abc"_qs << 30818 << 0x4FD1C5u;
-        QTest::newRow("composed á") << u"\u00E1rea"_qs << 13 << 0x7BD88Fu;
-        QTest::newRow("a + combining accent") << u"a\u0301rea"_qs << 12750 << 0xFF8A65u;
+        QTest::newRow("abc") << u"abc"_s << 30818 << 0x4FD1C5u;
+        QTest::newRow("ABC") << u"ABC"_s << 30818 << 0x4FD1C5u;
+        QTest::newRow("Abc") << u"Abc"_s << 30818 << 0x4FD1C5u;
+        QTest::newRow("composed á") << u"\u00E1rea"_s << 13 << 0x7BD88Fu;
+        QTest::newRow("a + combining accent") << u"a\u0301rea"_s << 12750 << 0xFF8A65u;
         // A scalar outside the basic plane counts its low 16 bits once.
-        QTest::newRow("emoji") << u"\U0001F680"_qs << 0xF680 << 0x6EA8FEu;
+        QTest::newRow("emoji") << u"\U0001F680"_s << 0xF680 << 0x6EA8FEu;
     }
 
     void areaColourDependsOnTheNameAlone()
@@ -43,7 +45,7 @@ private Q_SLOTS:
         QFETCH(quint32, colour);
         QCOMPARE(int(AreaColor::hash(name)), hash);
         QCOMPARE(AreaColor::of(name).rgb() & 0xFFFFFFu, colour);
-        UserDefaults::standard().setValue(u"appearance"_qs, u"light"_qs);
+        UserDefaults::standard().setValue(u"appearance"_s, u"light"_s);
         QCOMPARE(AreaColor::of(name).rgb() & 0xFFFFFFu, colour);
     }
 
@@ -52,11 +54,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("agent");
         QTest::addColumn<bool>("compact");
         QTest::addColumn<QString>("label");
-        QTest::newRow("Tavorn") << u"Tavorn"_qs << false << u"Escrito por Tavorn"_qs;
-        QTest::newRow("Tavorn compact") << u"Tavorn"_qs << true << u"Escrito por Tavorn"_qs;
-        QTest::newRow("Claude") << u"Claude"_qs << false << u"Escrito con IA · Claude"_qs;
-        QTest::newRow("Claude compact") << u"Claude"_qs << true << u"Escrito con IA"_qs;
-        QTest::newRow("not exactly Tavorn") << u"tavorn"_qs << false << u"Escrito con IA · tavorn"_qs;
+        QTest::newRow("Tavorn") << u"Tavorn"_s << false << u"Escrito por Tavorn"_s;
+        QTest::newRow("Tavorn compact") << u"Tavorn"_s << true << u"Escrito por Tavorn"_s;
+        QTest::newRow("Claude") << u"Claude"_s << false << u"Escrito con IA · Claude"_s;
+        QTest::newRow("Claude compact") << u"Claude"_s << true << u"Escrito con IA"_s;
+        QTest::newRow("not exactly Tavorn") << u"tavorn"_s << false << u"Escrito con IA · tavorn"_s;
     }
 
     void aiBadgeLabels()
@@ -66,12 +68,12 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QCOMPARE(AIWrittenBadge::label(agent, compact), label);
         const AIWrittenBadge badge(agent, compact);
-        QCOMPARE(badge.toolTip(), u"La ha escrito "_qs + agent + u" y aún no la ha revisado nadie"_qs);
+        QCOMPARE(badge.toolTip(), u"La ha escrito "_s + agent + u" y aún no la ha revisado nadie"_s);
     }
 
     void aiBadgeDrawsInTheAccent()
     {
-        AIWrittenBadge badge(u"Claude"_qs);
+        AIWrittenBadge badge(u"Claude"_s);
         badge.resize(badge.sizeHint());
         const int before = badge.width();
         const QImage image = badge.grab().toImage();
@@ -81,15 +83,15 @@ private Q_SLOTS:
                 accentPixels += image.pixelColor(x, y) == Theme::color(Theme::accent) ? 1 : 0;
         }
         QVERIFY(accentPixels > 20);
-        UserDefaults::standard().setValue(u"textSize"_qs, u"extraLarge"_qs);
+        UserDefaults::standard().setValue(u"textSize"_s, u"extraLarge"_s);
         QVERIFY(badge.sizeHint().width() > before);
     }
 
     void screenBarLayout()
     {
-        auto *icon = new SymbolView(u"lightbulb"_qs, 13, Theme::accent);
-        auto *actions = new QLabel(u"acciones"_qs);
-        ScreenBar bar(u"Ideas"_qs, icon, actions);
+        auto *icon = new SymbolView(u"lightbulb"_s, 13, Theme::accent);
+        auto *actions = new QLabel(u"acciones"_s);
+        ScreenBar bar(u"Ideas"_s, icon, actions);
         bar.resize(600, 46);
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
@@ -98,16 +100,16 @@ private Q_SLOTS:
         QCOMPARE(actions->geometry().right(), 600 - 16 - 1);
         QCOMPARE(bar.layout()->spacing(), 10);
         auto *title = bar.findChild<QLabel *>();
-        QVERIFY(title && title->text() == u"Ideas"_qs);
+        QVERIFY(title && title->text() == u"Ideas"_s);
         QCOMPARE(title->font().pixelSize(), 15);
         QCOMPARE(title->font().weight(), QFont::DemiBold);
         QCOMPARE(title->palette().color(QPalette::WindowText), Theme::color(Theme::textStrong));
         const QImage image = bar.grab().toImage();
         QCOMPARE(image.pixelColor(300, 45), Theme::color(Theme::border));
         // Title size and colour follow the settings.
-        UserDefaults::standard().setValue(u"textSize"_qs, u"normal"_qs);
+        UserDefaults::standard().setValue(u"textSize"_s, u"normal"_s);
         QCOMPARE(title->font().pixelSize(), 13);
-        UserDefaults::standard().setValue(u"appearance"_qs, u"light"_qs);
+        UserDefaults::standard().setValue(u"appearance"_s, u"light"_s);
         QCOMPARE(title->palette().color(QPalette::WindowText).rgb() & 0xFFFFFFu, 0x161616u);
     }
 
@@ -136,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(Symbols::contains(u"square.text.square"));
         QVERIFY(!Symbols::contains(u"no.such.symbol"));
         QCOMPARE(Symbols::resourcePath(u"no.such.symbol"), Symbols::resourcePath(u"circle"));
-        QCOMPARE(SymbolView(u"plus"_qs, 12, Theme::text).sizeHint(), QSize(14, 14));
+        QCOMPARE(SymbolView(u"plus"_s, 12, Theme::text).sizeHint(), QSize(14, 14));
     }
 };
 

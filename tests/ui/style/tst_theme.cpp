@@ -11,6 +11,8 @@
 #include <QProxyStyle>
 #include <QStyle>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 namespace {
@@ -46,13 +48,13 @@ private Q_SLOTS:
         QTest::newRow("default 10 (11.5 rounds up)") << none << 10.0 << 12;
         QTest::newRow("default 13") << none << 13.0 << 15;
         QTest::newRow("default 22") << none << 22.0 << 25;
-        QTest::newRow("large 11") << QVariant(u"large"_qs) << 11.0 << 13;
-        QTest::newRow("extraLarge 15 (19.5 rounds up)") << QVariant(u"extraLarge"_qs) << 15.0 << 20;
-        QTest::newRow("extraLarge 12") << QVariant(u"extraLarge"_qs) << 12.0 << 16;
-        QTest::newRow("normal 13") << QVariant(u"normal"_qs) << 13.0 << 13;
-        QTest::newRow("normal halves away from zero") << QVariant(u"normal"_qs) << -2.5 << -3;
-        QTest::newRow("wrong case means large") << QVariant(u"Large"_qs) << 13.0 << 15;
-        QTest::newRow("unknown means large") << QVariant(u"enorme"_qs) << 10.0 << 12;
+        QTest::newRow("large 11") << QVariant(u"large"_s) << 11.0 << 13;
+        QTest::newRow("extraLarge 15 (19.5 rounds up)") << QVariant(u"extraLarge"_s) << 15.0 << 20;
+        QTest::newRow("extraLarge 12") << QVariant(u"extraLarge"_s) << 12.0 << 16;
+        QTest::newRow("normal 13") << QVariant(u"normal"_s) << 13.0 << 13;
+        QTest::newRow("normal halves away from zero") << QVariant(u"normal"_s) << -2.5 << -3;
+        QTest::newRow("wrong case means large") << QVariant(u"Large"_s) << 13.0 << 15;
+        QTest::newRow("unknown means large") << QVariant(u"enorme"_s) << 10.0 << 12;
         QTest::newRow("a number means large") << QVariant(1.3) << 15.0 << 17;
     }
 
@@ -69,9 +71,9 @@ private Q_SLOTS:
     void readsTheTextSizeAtEveryCall()
     {
         QCOMPARE(Theme::s(15), 17);
-        store(TextSize::key(), u"extraLarge"_qs);
+        store(TextSize::key(), u"extraLarge"_s);
         QCOMPARE(Theme::s(15), 20);
-        store(TextSize::key(), u"normal"_qs);
+        store(TextSize::key(), u"normal"_s);
         QCOMPARE(Theme::s(15), 15);
         QCOMPARE(Theme::font(Theme::TextStyle::callout).pixelSize(), 12);
     }
@@ -84,9 +86,9 @@ private Q_SLOTS:
         QCOMPARE(Appearance::fromRawValue(u"Dark"), std::nullopt);
         QCOMPARE(Appearance::fromRawValue(u""), std::nullopt);
         QCOMPARE(Appearance::current(), Appearance::dark);
-        store(Appearance::key(), u"Light"_qs);
+        store(Appearance::key(), u"Light"_s);
         QCOMPARE(Appearance::current(), Appearance::dark);
-        store(Appearance::key(), u"light"_qs);
+        store(Appearance::key(), u"light"_s);
         QCOMPARE(Appearance::current(), Appearance::light);
     }
 
@@ -132,11 +134,11 @@ private Q_SLOTS:
         QFETCH(quint32, light);
         QCOMPARE(rgb(Theme::color(pair)), dark); // nothing stored: dark
         QCOMPARE(Theme::color(pair).alpha(), 255);
-        store(Appearance::key(), u"light"_qs);
+        store(Appearance::key(), u"light"_s);
         QCOMPARE(rgb(Theme::color(pair)), light);
-        store(Appearance::key(), u"dark"_qs);
+        store(Appearance::key(), u"dark"_s);
         QCOMPARE(rgb(Theme::color(pair)), dark);
-        store(Appearance::key(), u"sepia"_qs);
+        store(Appearance::key(), u"sepia"_s);
         QCOMPARE(rgb(Theme::color(pair)), dark);
     }
 
@@ -154,23 +156,23 @@ private Q_SLOTS:
             QVERIFY(dark != Theme::color(Tint::system(named), Appearance::light));
         }
         // A fixed colour ignores the appearance.
-        store(Appearance::key(), u"light"_qs);
+        store(Appearance::key(), u"light"_s);
         QCOMPARE(rgb(Theme::hex(0x2F9E68)), 0x2F9E68u);
         QCOMPARE(rgb(Theme::hex(0xAA2F9E68)), 0x2F9E68u);
     }
 
     void applierFollowsTheSettings()
     {
-        store(Appearance::key(), u"light"_qs);
+        store(Appearance::key(), u"light"_s);
         ThemeApplier applier;
         QVERIFY(qobject_cast<QProxyStyle *>(QApplication::style()));
-        QCOMPARE(qobject_cast<QProxyStyle *>(QApplication::style())->baseStyle()->name().toLower(), u"fusion"_qs);
+        QCOMPARE(qobject_cast<QProxyStyle *>(QApplication::style())->baseStyle()->name().toLower(), u"fusion"_s);
         QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 300);
         QCOMPARE(rgb(QApplication::palette().color(QPalette::Window)), 0xF6F6F5u);
         QCOMPARE(QApplication::font().pixelSize(), 15);
 
         QWidget window;
-        auto *label = new QLabel(u"Título"_qs, &window);
+        auto *label = new QLabel(u"Título"_s, &window);
         int restyles = 0;
         followTheme(label, [&] {
             ++restyles;
@@ -182,13 +184,13 @@ private Q_SLOTS:
         QCOMPARE(restyles, 1);
         QCOMPARE(rgb(label->palette().color(QPalette::WindowText)), 0x161616u);
 
-        store(Appearance::key(), u"dark"_qs);
+        store(Appearance::key(), u"dark"_s);
         QCOMPARE(rgb(QApplication::palette().color(QPalette::Window)), 0x181818u);
         QCOMPARE(rgb(QApplication::palette().color(QPalette::Text)), 0xE0E0E0u);
         QCOMPARE(rgb(label->palette().color(QPalette::WindowText)), 0xF3F3F3u);
         QVERIFY(restyles >= 2);
 
-        store(TextSize::key(), u"extraLarge"_qs);
+        store(TextSize::key(), u"extraLarge"_s);
         QCOMPARE(QApplication::font().pixelSize(), 17);
         QCOMPARE(label->font().pixelSize(), 17);
 

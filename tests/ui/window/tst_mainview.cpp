@@ -211,18 +211,18 @@ private Q_SLOTS:
         QTest::addColumn<AppScreen>("from");
         QTest::addColumn<AppScreen>("to");
         QTest::addColumn<bool>("rebuilt");
-        QTest::newRow("area to area") << AppScreen::area(u"Pagos"_qs) << AppScreen::area(u"Cuenta"_qs) << true;
-        QTest::newRow("same area") << AppScreen::area(u"Pagos"_qs) << AppScreen::area(u"Pagos"_qs) << false;
+        QTest::newRow("area to area") << AppScreen::area(u"Pagos"_s) << AppScreen::area(u"Cuenta"_s) << true;
+        QTest::newRow("same area") << AppScreen::area(u"Pagos"_s) << AppScreen::area(u"Pagos"_s) << false;
         QTest::newRow("kind to kind") << AppScreen::kind(PageKind::spec) << AppScreen::kind(PageKind::decision)
                                       << false;
         QTest::newRow("service to service")
             << AppScreen::service(Service::github) << AppScreen::service(Service::vercel) << true;
-        QTest::newRow("design files") << AppScreen::design(u"a"_qs) << AppScreen::design(u"b"_qs) << true;
+        QTest::newRow("design files") << AppScreen::design(u"a"_s) << AppScreen::design(u"b"_s) << true;
         QTest::newRow("questions") << AppScreen::researchQuestion(QUuid::createUuid())
                                    << AppScreen::researchQuestion(QUuid::createUuid()) << true;
         QTest::newRow("workshops") << AppScreen::workshop(QUuid::createUuid())
                                    << AppScreen::workshop(QUuid::createUuid()) << true;
-        QTest::newRow("area to no area") << AppScreen::area(u"Pagos"_qs) << AppScreen::noArea() << true;
+        QTest::newRow("area to no area") << AppScreen::area(u"Pagos"_s) << AppScreen::noArea() << true;
         QTest::newRow("board to ideas") << AppScreen::board() << AppScreen::ideas() << true;
     }
     void contentRebuiltByKey()
@@ -244,8 +244,8 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        const LocalPage one = f.addPage(p.id, PageKind::spec, u"Uno"_qs);
-        const LocalPage two = f.addPage(p.id, PageKind::spec, u"Dos"_qs);
+        const LocalPage one = f.addPage(p.id, PageKind::spec, u"Uno"_s);
+        const LocalPage two = f.addPage(p.id, PageKind::spec, u"Dos"_s);
         f.state.setScreen(AppScreen::kind(PageKind::spec));
         ContentPanel panel(f.state);
         const QPointer<QWidget> list = panel.content();
@@ -271,7 +271,7 @@ private Q_SLOTS:
     {
         StateFixture f;
         ThemeApplier theme;
-        Product product = f.openWithProduct(u"Alfa"_qs);
+        Product product = f.openWithProduct(u"Alfa"_s);
         HomePlaceholder home(f.state);
         const auto shows = [&home](const QString &name) {
             for (const QLabel *label : home.findChildren<QLabel *>()) {
@@ -284,11 +284,11 @@ private Q_SLOTS:
             }
             return false;
         };
-        for (const QString &name : {u"Beta"_qs, u"Gamma"_qs}) {
+        for (const QString &name : {u"Beta"_s, u"Gamma"_s}) {
             product.name = name;
             f.state.store()->setProducts({product});
             QVERIFY(shows(name));
-            f.addPage(product.id, PageKind::doc, u"Notas"_qs);
+            f.addPage(product.id, PageKind::doc, u"Notas"_s);
         }
     }
 
@@ -301,7 +301,7 @@ private Q_SLOTS:
         f.state.setScreen(AppScreen::ideas());
         QCOMPARE(panel.topPadding(), 0);
         f.state.setScreen(AppScreen::home());
-        const LocalPage page = f.addPage(p.id, PageKind::doc, u"Guía"_qs);
+        const LocalPage page = f.addPage(p.id, PageKind::doc, u"Guía"_s);
         QCOMPARE(panel.topPadding(), 0);
         f.state.deletePage(page.id);
         QCOMPARE(panel.topPadding(), 30);
@@ -315,11 +315,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("withPages");
         QTest::addColumn<bool>("newPageMenu");
-        QTest::newRow("dark, empty product") << u"dark"_qs << u"full"_qs << false << false;
-        QTest::newRow("light, empty product") << u"light"_qs << u"full"_qs << false << false;
-        QTest::newRow("dark, rail, area") << u"dark"_qs << u"icons"_qs << true << false;
-        QTest::newRow("light, hidden, area") << u"light"_qs << u"hidden"_qs << true << false;
-        QTest::newRow("dark, new-page menu") << u"dark"_qs << u"full"_qs << true << true;
+        QTest::newRow("dark, empty product") << u"dark"_s << u"full"_s << false << false;
+        QTest::newRow("light, empty product") << u"light"_s << u"full"_s << false << false;
+        QTest::newRow("dark, rail, area") << u"dark"_s << u"icons"_s << true << false;
+        QTest::newRow("light, hidden, area") << u"light"_s << u"hidden"_s << true << false;
+        QTest::newRow("dark, new-page menu") << u"dark"_s << u"full"_s << true << true;
     }
     void pictures()
     {
@@ -328,17 +328,17 @@ private Q_SLOTS:
         QFETCH(bool, newPageMenu);
         const PictureAppearance appearance;
         StateFixture f;
-        const Product p = f.openWithProduct(u"Mapa de ruta"_qs);
+        const Product p = f.openWithProduct(u"Mapa de ruta"_s);
         if (withPages) {
             for (const auto &[kind, title, area] :
-                 QList<std::tuple<PageKind, QString, QString>>{{PageKind::spec, u"Pagos con tarjeta"_qs, u"Pagos"_qs},
-                                                               {PageKind::decision, u"Proveedor"_qs, u"Pagos"_qs},
-                                                               {PageKind::doc, u"Exportar"_qs, u"Exportación"_qs}}) {
+                 QList<std::tuple<PageKind, QString, QString>>{{PageKind::spec, u"Pagos con tarjeta"_s, u"Pagos"_s},
+                                                               {PageKind::decision, u"Proveedor"_s, u"Pagos"_s},
+                                                               {PageKind::doc, u"Exportar"_s, u"Exportación"_s}}) {
                 LocalPage page = f.addPage(p.id, kind, title);
                 page.area = area;
                 f.state.store()->put(page);
             }
-            f.state.setScreen(AppScreen::area(u"Pagos"_qs));
+            f.state.setScreen(AppScreen::area(u"Pagos"_s));
             f.state.setSyncStatus(SyncStatus::offline());
         }
         f.defaults.setValue(SidebarSettings::modeKey, mode);

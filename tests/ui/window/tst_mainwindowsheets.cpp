@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QMessageBox>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using namespace tavorn::test;
 using namespace std::chrono_literals;
@@ -79,27 +81,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<Set>("set");
         QTest::addColumn<IsSet>("isSet");
-        QTest::newRow("connecting") << u"connecting"_qs
+        QTest::newRow("connecting") << u"connecting"_s
                                     << Set([](AppState &s) { s.setConnecting(Service(Service::vercel)); })
                                     << IsSet([](const AppState &s) { return s.connecting().has_value(); });
-        QTest::newRow("agent access") << u"agentAccess"_qs << Set([](AppState &s) { s.setShowingAgentAccess(true); })
+        QTest::newRow("agent access") << u"agentAccess"_s << Set([](AppState &s) { s.setShowingAgentAccess(true); })
                                       << IsSet([](const AppState &s) { return s.showingAgentAccess(); });
-        QTest::newRow("AI settings") << u"aiSettings"_qs << Set([](AppState &s) { s.setShowingAISettings(true); })
+        QTest::newRow("AI settings") << u"aiSettings"_s << Set([](AppState &s) { s.setShowingAISettings(true); })
                                      << IsSet([](const AppState &s) { return s.showingAISettings(); });
-        QTest::newRow("build") << u"build"_qs
+        QTest::newRow("build") << u"build"_s
                                << Set([](AppState &s) { s.setBuildBrief(BuildBrief{QUuid::createUuid()}); })
                                << IsSet([](const AppState &s) { return s.buildBrief().has_value(); });
-        QTest::newRow("interview") << u"interview"_qs << Set([](AppState &s) { s.setShowingInterview(true); })
+        QTest::newRow("interview") << u"interview"_s << Set([](AppState &s) { s.setShowingInterview(true); })
                                    << IsSet([](const AppState &s) { return s.showingInterview(); });
-        QTest::newRow("request change") << u"requestChange"_qs
+        QTest::newRow("request change") << u"requestChange"_s
                                         << Set([](AppState &s) { s.setShowingRequestChange(true); })
                                         << IsSet([](const AppState &s) { return s.showingRequestChange(); });
         QTest::newRow("document with AI")
-            << u"documentWithAI"_qs << Set([](AppState &s) { s.setShowingDocumentWithAI(true); })
+            << u"documentWithAI"_s << Set([](AppState &s) { s.setShowingDocumentWithAI(true); })
             << IsSet([](const AppState &s) { return s.showingDocumentWithAI(); });
-        QTest::newRow("search") << u"search"_qs << Set([](AppState &s) { s.setShowingSearch(true); })
+        QTest::newRow("search") << u"search"_s << Set([](AppState &s) { s.setShowingSearch(true); })
                                 << IsSet([](const AppState &s) { return s.showingSearch(); });
-        QTest::newRow("error") << u"errorMessage"_qs << Set([](AppState &s) { s.setErrorMessage(u"Fallo"_qs); })
+        QTest::newRow("error") << u"errorMessage"_s << Set([](AppState &s) { s.setErrorMessage(u"Fallo"_s); })
                                << IsSet([](const AppState &s) { return s.errorMessage().has_value(); });
     }
     void sheetsSetBeforeTheWindowAppear()
@@ -128,17 +130,17 @@ private Q_SLOTS:
         StateFixture f;
         Window w(f);
         f.state.setShowingAISettings(true);
-        const QPointer<QDialog> settings = w.dialog(u"aiSettings"_qs);
+        const QPointer<QDialog> settings = w.dialog(u"aiSettings"_s);
         QVERIFY(settings && settings->isVisible());
         f.state.setShowingAISettings(false);
-        QVERIFY(!w.dialog(u"aiSettings"_qs));
+        QVERIFY(!w.dialog(u"aiSettings"_s));
         QVERIFY(!settings || !settings->isVisible());
 
         f.state.setConnecting(Service(Service::github));
-        const QPointer<QDialog> github = w.dialog(u"connecting"_qs);
+        const QPointer<QDialog> github = w.dialog(u"connecting"_s);
         f.state.setConnecting(Service(Service::figma));
-        QVERIFY(w.dialog(u"connecting"_qs));
-        QVERIFY(w.dialog(u"connecting"_qs) != github.data());
+        QVERIFY(w.dialog(u"connecting"_s));
+        QVERIFY(w.dialog(u"connecting"_s) != github.data());
         QVERIFY(!github || !github->isVisible());
         // Replacing is not closing: the request stands.
         QCOMPARE(f.state.connecting(), std::optional<Service>(Service::figma));
@@ -149,7 +151,7 @@ private Q_SLOTS:
         StateFixture f;
         Window w(f);
         w.view.setShowingNewProduct(true);
-        QDialog *sheet = w.dialog(u"newProduct"_qs);
+        QDialog *sheet = w.dialog(u"newProduct"_s);
         QVERIFY(sheet);
         QCOMPARE(sheet->width(), 720);
         sheet->reject();
@@ -162,25 +164,25 @@ private Q_SLOTS:
     {
         StateFixture f;
         Window w(f);
-        const QString message = u"No se pudo guardar <b>Pagos</b>.\nInténtalo otra vez."_qs;
+        const QString message = u"No se pudo guardar <b>Pagos</b>.\nInténtalo otra vez."_s;
         f.state.setErrorMessage(message);
-        QMessageBox *box = w.box(u"errorMessage"_qs);
+        QMessageBox *box = w.box(u"errorMessage"_s);
         QVERIFY(box);
-        QCOMPARE(box->text(), u"Algo ha fallado"_qs);
+        QCOMPARE(box->text(), u"Algo ha fallado"_s);
         QCOMPARE(box->informativeText(), message);
-        auto *informative = box->findChild<QLabel *>(u"qt_msgbox_informativelabel"_qs);
+        auto *informative = box->findChild<QLabel *>(u"qt_msgbox_informativelabel"_s);
         QVERIFY(informative);
         QCOMPARE(informative->textFormat(), Qt::PlainText);
-        QCOMPARE(buttonTexts(box), QStringList{u"Vale"_qs});
+        QCOMPARE(buttonTexts(box), QStringList{u"Vale"_s});
 
-        button(box, u"Vale"_qs)->click();
+        button(box, u"Vale"_s)->click();
         QCOMPARE(f.state.errorMessage(), std::nullopt);
-        QVERIFY(!w.dialog(u"errorMessage"_qs));
+        QVERIFY(!w.dialog(u"errorMessage"_s));
         QCoreApplication::processEvents();
-        QVERIFY(!w.dialog(u"errorMessage"_qs));
+        QVERIFY(!w.dialog(u"errorMessage"_s));
 
-        f.state.setErrorMessage(u"Otro"_qs);
-        QCOMPARE(w.box(u"errorMessage"_qs)->informativeText(), u"Otro"_qs);
+        f.state.setErrorMessage(u"Otro"_s);
+        QCOMPARE(w.box(u"errorMessage"_s)->informativeText(), u"Otro"_s);
     }
 
     void pictures_data() { appearanceRows(); }
@@ -189,7 +191,7 @@ private Q_SLOTS:
         const PictureAppearance appearance;
         StateFixture f;
         const Product p = f.openWithProduct();
-        const LocalPage page = f.addPage(p.id, PageKind::spec, u"Pagos con tarjeta"_qs);
+        const LocalPage page = f.addPage(p.id, PageKind::spec, u"Pagos con tarjeta"_s);
         Window w(f);
         f.state.setPageToDelete(page.summary());
         QVERIFY(appearance.save(*w.dialog(u"pageToDelete"_s), u"sheet-delete"_s));
@@ -201,8 +203,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("withSubpage");
         QTest::addColumn<QString>("message");
-        QTest::newRow("with a subpage") << true << u"También se borrarán sus subpáginas. No se puede deshacer."_qs;
-        QTest::newRow("alone") << false << u"No se puede deshacer."_qs;
+        QTest::newRow("with a subpage") << true << u"También se borrarán sus subpáginas. No se puede deshacer."_s;
+        QTest::newRow("alone") << false << u"No se puede deshacer."_s;
     }
     void deleteConfirmationMessages()
     {
@@ -210,13 +212,13 @@ private Q_SLOTS:
         QFETCH(QString, message);
         StateFixture f;
         const Product p = f.openWithProduct();
-        const LocalPage page = f.addPage(p.id, PageKind::spec, u"Pagos"_qs);
+        const LocalPage page = f.addPage(p.id, PageKind::spec, u"Pagos"_s);
         if (withSubpage)
-            f.addPage(p.id, PageKind::doc, u"Hija"_qs, page.id);
+            f.addPage(p.id, PageKind::doc, u"Hija"_s, page.id);
         // A child of the same id in another product does not count.
-        f.addPage(QUuid::createUuid(), PageKind::doc, u"Ajena"_qs, withSubpage ? std::nullopt : std::optional(page.id));
+        f.addPage(QUuid::createUuid(), PageKind::doc, u"Ajena"_s, withSubpage ? std::nullopt : std::optional(page.id));
         const AlertText text = deleteConfirmationText(page.summary(), f.state.pages());
-        QCOMPARE(text.title, u"¿Borrar «Pagos»?"_qs);
+        QCOMPARE(text.title, u"¿Borrar «Pagos»?"_s);
         QCOMPARE(text.message, message);
     }
 
@@ -224,8 +226,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("choice");
         QTest::addColumn<bool>("deleted");
-        QTest::newRow("delete") << u"Borrar página"_qs << true;
-        QTest::newRow("cancel") << u"Cancelar"_qs << false;
+        QTest::newRow("delete") << u"Borrar página"_s << true;
+        QTest::newRow("cancel") << u"Cancelar"_s << false;
     }
     void deleteConfirmationDeletesOrNot()
     {
@@ -233,15 +235,15 @@ private Q_SLOTS:
         QFETCH(bool, deleted);
         StateFixture f;
         const Product p = f.openWithProduct();
-        const LocalPage page = f.addPage(p.id, PageKind::spec, u"Pagos"_qs);
-        const LocalPage child = f.addPage(p.id, PageKind::doc, u"Hija"_qs, page.id);
+        const LocalPage page = f.addPage(p.id, PageKind::spec, u"Pagos"_s);
+        const LocalPage child = f.addPage(p.id, PageKind::doc, u"Hija"_s, page.id);
         Window w(f);
         f.state.setPageToDelete(page.summary());
-        QMessageBox *box = w.box(u"pageToDelete"_qs);
-        QCOMPARE(box->text(), u"¿Borrar «Pagos»?"_qs);
-        QCOMPARE(box->informativeText(), u"También se borrarán sus subpáginas. No se puede deshacer."_qs);
-        QCOMPARE(buttonTexts(box), (QStringList{u"Borrar página"_qs, u"Cancelar"_qs}));
-        QCOMPARE(box->buttonRole(button(box, u"Borrar página"_qs)), QMessageBox::DestructiveRole);
+        QMessageBox *box = w.box(u"pageToDelete"_s);
+        QCOMPARE(box->text(), u"¿Borrar «Pagos»?"_s);
+        QCOMPARE(box->informativeText(), u"También se borrarán sus subpáginas. No se puede deshacer."_s);
+        QCOMPARE(buttonTexts(box), (QStringList{u"Borrar página"_s, u"Cancelar"_s}));
+        QCOMPARE(box->buttonRole(button(box, u"Borrar página"_s)), QMessageBox::DestructiveRole);
         button(box, choice)->click();
         QCOMPARE(f.state.pageToDelete(), std::nullopt);
         QCOMPARE(f.state.store()->pages().contains(page.id), !deleted);
@@ -257,13 +259,13 @@ private Q_SLOTS:
         f.openWithProduct();
         Window w(f);
         f.state.setShowingSearch(true);
-        QDialog *palette = w.dialog(u"search"_qs);
+        QDialog *palette = w.dialog(u"search"_s);
         QVERIFY(palette && palette->isVisible());
         QVERIFY(palette->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(palette->windowModality(), Qt::WindowModal);
         const QRect window = w.view.window()->geometry();
         QVERIFY2(window.contains(palette->geometry()),
-                 qPrintable(u"%1 %2"_qs.arg(palette->width()).arg(window.width())));
+                 qPrintable(u"%1 %2"_s.arg(palette->width()).arg(window.width())));
         QVERIFY(qAbs(palette->geometry().center().x() - window.center().x()) <= 1);
         QVERIFY(palette->geometry().top() < window.center().y());
     }
@@ -271,11 +273,11 @@ private Q_SLOTS:
     void searchOpensPagesOfAnyProduct()
     {
         StateFixture f;
-        const Product alfa = StateFixture::makeProduct(u"Alfa"_qs);
-        const Product beta = StateFixture::makeProduct(u"Beta"_qs);
+        const Product alfa = StateFixture::makeProduct(u"Alfa"_s);
+        const Product beta = StateFixture::makeProduct(u"Beta"_s);
         f.openStore({alfa, beta});
         f.state.setSelectedProductID(alfa.id);
-        const LocalPage page = f.addPage(beta.id, PageKind::decision, u"Precio"_qs);
+        const LocalPage page = f.addPage(beta.id, PageKind::decision, u"Precio"_s);
         f.state.setShowingSearch(true);
         pageSearchSelected(f.state, page.summary());
         QVERIFY(!f.state.showingSearch());
@@ -300,7 +302,7 @@ private Q_SLOTS:
         f.openWithProduct();
         QTest::keyClick(&w.view, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(f.state.showingRequestChange());
-        w.dialog(u"requestChange"_qs)->reject();
+        w.dialog(u"requestChange"_s)->reject();
 
         QApplication::setActiveWindow(&w.view);
         QVERIFY(QTest::qWaitForWindowActive(&w.view));
@@ -315,13 +317,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("testBuild");
         QTest::addColumn<bool>("withProduct");
         QTest::addColumn<QList<bool>>("expected"); // agent access, AI settings, document with AI
-        const QStringList all{u"tavorn"_qs, LaunchArguments::connectAI, LaunchArguments::aiSettings,
+        const QStringList all{u"tavorn"_s, LaunchArguments::connectAI, LaunchArguments::aiSettings,
                               LaunchArguments::documentWithAI};
         QTest::newRow("test build, all") << all << true << true << QList<bool>{true, true, true};
         QTest::newRow("release build ignores them") << all << false << true << QList<bool>{false, false, false};
         QTest::newRow("documenting needs a product") << all << true << false << QList<bool>{true, true, false};
-        QTest::newRow("whole arguments only") << QStringList{u"tavorn"_qs, u"--conectar-ia=1"_qs, u"--ajustes"_qs}
-                                              << true << true << QList<bool>{false, false, false};
+        QTest::newRow("whole arguments only") << QStringList{u"tavorn"_s, u"--conectar-ia=1"_s, u"--ajustes"_s} << true
+                                              << true << QList<bool>{false, false, false};
     }
     void launchArguments()
     {
@@ -344,8 +346,8 @@ private Q_SLOTS:
     void reviewLoop()
     {
         StateFixture f;
-        const Product alfa = StateFixture::makeProduct(u"Alfa"_qs);
-        const Product beta = StateFixture::makeProduct(u"Beta"_qs);
+        const Product alfa = StateFixture::makeProduct(u"Alfa"_s);
+        const Product beta = StateFixture::makeProduct(u"Beta"_s);
         f.openStore({alfa, beta});
         f.state.setSelectedProductID(alfa.id);
 
@@ -359,19 +361,19 @@ private Q_SLOTS:
         };
         ReviewSteps steps;
         steps.claudeStatusKnown = [&f] { return f.state.ai().claudeStatus().has_value(); };
-        steps.refreshClaudeStatus = record(u"claude"_qs);
-        steps.loadPMData = record(u"load"_qs);
+        steps.refreshClaudeStatus = record(u"claude"_s);
+        steps.loadPMData = record(u"load"_s);
         steps.pmPaused = [&paused] { return paused; };
-        steps.dailyInsightsIfNeeded = record(u"daily"_qs);
+        steps.dailyInsightsIfNeeded = record(u"daily"_s);
         ReviewTimer timer(f.state, steps);
 
         timer.start();
-        QCOMPARE(calls, (QStringList{u"claude"_qs, u"load"_qs, u"daily"_qs}));
+        QCOMPARE(calls, (QStringList{u"claude"_s, u"load"_s, u"daily"_s}));
         calls.clear();
         f.clock.advance(1799s);
         QVERIFY(calls.isEmpty());
         f.clock.advance(1s);
-        QCOMPARE(calls, QStringList{u"daily"_qs});
+        QCOMPARE(calls, QStringList{u"daily"_s});
 
         calls.clear();
         paused = true;
@@ -379,7 +381,7 @@ private Q_SLOTS:
         QVERIFY(calls.isEmpty());
         paused = false;
         f.clock.advance(1800s);
-        QCOMPARE(calls, QStringList{u"daily"_qs});
+        QCOMPARE(calls, QStringList{u"daily"_s});
 
         // Mid-sleep, another product: its own sequence at once, the old
         // sleep forgotten.
@@ -387,12 +389,12 @@ private Q_SLOTS:
         f.clock.advance(600s);
         f.state.ai().setClaudeStatus(ClaudeCode::Status{});
         f.state.setSelectedProductID(beta.id);
-        QCOMPARE(calls, (QStringList{u"load"_qs, u"daily"_qs}));
+        QCOMPARE(calls, (QStringList{u"load"_s, u"daily"_s}));
         calls.clear();
         f.clock.advance(1200s);
         QVERIFY(calls.isEmpty());
         f.clock.advance(600s);
-        QCOMPARE(calls, QStringList{u"daily"_qs});
+        QCOMPARE(calls, QStringList{u"daily"_s});
 
         calls.clear();
         timer.stop();
@@ -406,8 +408,8 @@ private Q_SLOTS:
     void reviewLoopAbandonsAStaleLoad()
     {
         StateFixture f;
-        const Product alfa = StateFixture::makeProduct(u"Alfa"_qs);
-        const Product beta = StateFixture::makeProduct(u"Beta"_qs);
+        const Product alfa = StateFixture::makeProduct(u"Alfa"_s);
+        const Product beta = StateFixture::makeProduct(u"Beta"_s);
         f.openStore({alfa, beta});
         f.state.setSelectedProductID(alfa.id);
         f.state.ai().setClaudeStatus(ClaudeCode::Status{});
@@ -419,19 +421,19 @@ private Q_SLOTS:
         steps.refreshClaudeStatus = []() -> QCoro::Task<void> { co_return; };
         steps.loadPMData = [&calls, &f, &clock]() -> QCoro::Task<void> {
             const QString product = f.state.selectedProduct()->name;
-            calls << u"load "_qs + product;
+            calls << u"load "_s + product;
             co_await clock.sleep(10s);
         };
         steps.pmPaused = [] { return false; };
         steps.dailyInsightsIfNeeded = [&calls, &f]() -> QCoro::Task<void> {
-            calls << u"daily "_qs + f.state.selectedProduct()->name;
+            calls << u"daily "_s + f.state.selectedProduct()->name;
             co_return;
         };
         ReviewTimer timer(f.state, steps);
         timer.start();
         f.state.setSelectedProductID(beta.id);
         f.clock.advance(10s);
-        QTRY_COMPARE(calls, (QStringList{u"load Alfa"_qs, u"load Beta"_qs, u"daily Beta"_qs}));
+        QTRY_COMPARE(calls, (QStringList{u"load Alfa"_s, u"load Beta"_s, u"daily Beta"_s}));
         QCoreApplication::processEvents();
         QCOMPARE(calls.size(), 3);
     }

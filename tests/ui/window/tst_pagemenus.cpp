@@ -21,6 +21,8 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 using namespace tavorn::test;
 
@@ -32,7 +34,7 @@ QStringList titles(const Entries &entries)
 {
     QStringList out;
     for (const PageMenuEntry &e : entries)
-        out << (e.type == PageMenuEntry::Type::divider ? u"—"_qs : e.title);
+        out << (e.type == PageMenuEntry::Type::divider ? u"—"_s : e.title);
     return out;
 }
 
@@ -108,14 +110,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("area");
         QTest::addColumn<QStringList>("top");
         QTest::addColumn<QStringList>("areaEntries");
-        const QStringList withArea{u"Tipo"_qs, u"Estado"_qs, u"Área"_qs, u"—"_qs, u"Borrar…"_qs};
-        QTest::newRow("spec in an area") << int(PageKind::spec) << u"Pagos"_qs << withArea
-                                         << QStringList{u"Cuenta"_qs, u"Pagos"_qs, u"—"_qs, u"Quitar el área"_qs};
+        const QStringList withArea{u"Tipo"_s, u"Estado"_s, u"Área"_s, u"—"_s, u"Borrar…"_s};
+        QTest::newRow("spec in an area") << int(PageKind::spec) << u"Pagos"_s << withArea
+                                         << QStringList{u"Cuenta"_s, u"Pagos"_s, u"—"_s, u"Quitar el área"_s};
         QTest::newRow("decision without area")
-            << int(PageKind::decision) << QString() << withArea << QStringList{u"Cuenta"_qs, u"Pagos"_qs};
-        QTest::newRow("guide") << int(PageKind::doc) << QString() << withArea << QStringList{u"Cuenta"_qs, u"Pagos"_qs};
+            << int(PageKind::decision) << QString() << withArea << QStringList{u"Cuenta"_s, u"Pagos"_s};
+        QTest::newRow("guide") << int(PageKind::doc) << QString() << withArea << QStringList{u"Cuenta"_s, u"Pagos"_s};
         QTest::newRow("version") << int(PageKind::changelog) << QString()
-                                 << QStringList{u"Tipo"_qs, u"Estado"_qs, u"—"_qs, u"Borrar…"_qs} << QStringList{};
+                                 << QStringList{u"Tipo"_s, u"Estado"_s, u"—"_s, u"Borrar…"_s} << QStringList{};
     }
     void contextMenuShape()
     {
@@ -125,68 +127,68 @@ private Q_SLOTS:
         QFETCH(QStringList, areaEntries);
         StateFixture f;
         const Product p = f.openWithProduct();
-        for (const QString &name : {u"Pagos"_qs, u"Cuenta"_qs, AppState::researchArea}) {
-            LocalPage other = f.addPage(p.id, PageKind::spec, u"Otra "_qs + name);
+        for (const QString &name : {u"Pagos"_s, u"Cuenta"_s, AppState::researchArea}) {
+            LocalPage other = f.addPage(p.id, PageKind::spec, u"Otra "_s + name);
             other.area = name;
             f.state.store()->put(other);
         }
-        LocalPage page = f.addPage(p.id, PageKind::Value(kind), u"Esta"_qs);
+        LocalPage page = f.addPage(p.id, PageKind::Value(kind), u"Esta"_s);
         if (!area.isEmpty())
             page.area = area;
         f.state.store()->put(page);
 
         const Entries entries = PageContextMenu::entries(f.state, page.summary());
         QCOMPARE(titles(entries), top);
-        QCOMPARE(titles(entry(entries, u"Tipo"_qs).children),
-                 (QStringList{u"Spec"_qs, u"Decisión"_qs, u"Versión"_qs, u"Guía de ayuda"_qs}));
-        QCOMPARE(ticked(entry(entries, u"Tipo"_qs).children), QStringList{page.kind.label()});
+        QCOMPARE(titles(entry(entries, u"Tipo"_s).children),
+                 (QStringList{u"Spec"_s, u"Decisión"_s, u"Versión"_s, u"Guía de ayuda"_s}));
+        QCOMPARE(ticked(entry(entries, u"Tipo"_s).children), QStringList{page.kind.label()});
         QStringList statuses;
         for (const PageStatus s : page.kind.statuses())
             statuses << s.label();
-        QCOMPARE(titles(entry(entries, u"Estado"_qs).children), statuses);
-        QCOMPARE(ticked(entry(entries, u"Estado"_qs).children), QStringList{page.status.label()});
-        if (top.contains(u"Área"_qs)) {
-            QCOMPARE(titles(entry(entries, u"Área"_qs).children), areaEntries);
-            QCOMPARE(ticked(entry(entries, u"Área"_qs).children), area.isEmpty() ? QStringList{} : QStringList{area});
+        QCOMPARE(titles(entry(entries, u"Estado"_s).children), statuses);
+        QCOMPARE(ticked(entry(entries, u"Estado"_s).children), QStringList{page.status.label()});
+        if (top.contains(u"Área"_s)) {
+            QCOMPARE(titles(entry(entries, u"Área"_s).children), areaEntries);
+            QCOMPARE(ticked(entry(entries, u"Área"_s).children), area.isEmpty() ? QStringList{} : QStringList{area});
         }
-        QVERIFY(entry(entries, u"Borrar…"_qs).destructive);
+        QVERIFY(entry(entries, u"Borrar…"_s).destructive);
     }
 
     void contextMenuActions()
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        LocalPage spec = f.addPage(p.id, PageKind::spec, u"Pagos"_qs);
+        LocalPage spec = f.addPage(p.id, PageKind::spec, u"Pagos"_s);
         spec.status = PageStatus::design;
-        spec.area = u"Pagos"_qs;
+        spec.area = u"Pagos"_s;
         f.state.store()->put(spec);
         QSignalSpy scheduled(&f.state, &AppState::syncScheduled);
 
         QMenu menu;
         PageContextMenu::fill(&menu, f.state, spec.summary());
         // The ticked entries change nothing: no edit, no sync.
-        action(&menu, {u"Tipo"_qs, u"Spec"_qs})->trigger();
-        action(&menu, {u"Estado"_qs, u"Diseño"_qs})->trigger();
-        action(&menu, {u"Área"_qs, u"Pagos"_qs})->trigger();
+        action(&menu, {u"Tipo"_s, u"Spec"_s})->trigger();
+        action(&menu, {u"Estado"_s, u"Diseño"_s})->trigger();
+        action(&menu, {u"Área"_s, u"Pagos"_s})->trigger();
         QCOMPARE(f.page(spec.id), spec);
         QCOMPARE(scheduled.count(), 0);
 
-        action(&menu, {u"Tipo"_qs, u"Decisión"_qs})->trigger();
+        action(&menu, {u"Tipo"_s, u"Decisión"_s})->trigger();
         QCOMPARE(f.page(spec.id).kind, PageKind::decision);
         QCOMPARE(f.page(spec.id).status, PageStatus::proposed);
         QCOMPARE(scheduled.count(), 1);
 
-        action(&menu, {u"Área"_qs, u"Quitar el área"_qs})->trigger();
+        action(&menu, {u"Área"_s, u"Quitar el área"_s})->trigger();
         QCOMPARE(f.page(spec.id).area, std::nullopt);
 
-        action(&menu, {u"Borrar…"_qs})->trigger();
+        action(&menu, {u"Borrar…"_s})->trigger();
         QCOMPARE(f.state.pageToDelete(), std::optional(spec.summary()));
         QVERIFY(f.state.store()->pages().contains(spec.id));
 
         // Built again, the menu follows the page.
         PageContextMenu::fill(&menu, f.state, f.page(spec.id).summary());
-        QVERIFY(action(&menu, {u"Tipo"_qs, u"Decisión"_qs})->isChecked());
-        QVERIFY(!action(&menu, {u"Área"_qs, u"Quitar el área"_qs}));
+        QVERIFY(action(&menu, {u"Tipo"_s, u"Decisión"_s})->isChecked());
+        QVERIFY(!action(&menu, {u"Área"_s, u"Quitar el área"_s}));
     }
 
     void syncStatusLook_data()
@@ -198,33 +200,33 @@ private Q_SLOTS:
         QTest::addColumn<ColorPair>("dot");
         QTest::addColumn<QString>("tooltip");
         QTest::addColumn<bool>("enabled");
-        const QString now = u"Clic para sincronizar ahora."_qs;
-        const QString offline = u"Lo que escribas se guarda en este ordenador y se sube al volver la conexión."_qs;
+        const QString now = u"Clic para sincronizar ahora."_s;
+        const QString offline = u"Lo que escribas se guarda en este ordenador y se sube al volver la conexión."_s;
         const std::optional<PMJob> none;
-        const std::optional<PMJob> running = PMJob{u"Revisión"_qs, u"Leyendo las specs"_qs, true};
-        const std::optional<PMJob> finished = PMJob{u"Revisión"_qs, u"Hecho"_qs, false};
-        QTest::newRow("idle, none") << SyncStatus::idle() << 0 << none << u"Sincronizado"_qs << Theme::green << now
+        const std::optional<PMJob> running = PMJob{u"Revisión"_s, u"Leyendo las specs"_s, true};
+        const std::optional<PMJob> finished = PMJob{u"Revisión"_s, u"Hecho"_s, false};
+        QTest::newRow("idle, none") << SyncStatus::idle() << 0 << none << u"Sincronizado"_s << Theme::green << now
                                     << true;
-        QTest::newRow("idle, one") << SyncStatus::idle() << 1 << none << u"1 cambio por subir"_qs << Theme::accent
-                                   << now << true;
-        QTest::newRow("idle, twelve") << SyncStatus::idle() << 12 << none << u"12 cambios por subir"_qs << Theme::accent
+        QTest::newRow("idle, one") << SyncStatus::idle() << 1 << none << u"1 cambio por subir"_s << Theme::accent << now
+                                   << true;
+        QTest::newRow("idle, twelve") << SyncStatus::idle() << 12 << none << u"12 cambios por subir"_s << Theme::accent
                                       << now << true;
-        QTest::newRow("syncing") << SyncStatus::syncing() << 3 << none << u"Sincronizando…"_qs << Theme::textMuted
-                                 << now << false;
-        QTest::newRow("offline, none") << SyncStatus::offline() << 0 << none << u"Sin conexión"_qs << Theme::textFaint
+        QTest::newRow("syncing") << SyncStatus::syncing() << 3 << none << u"Sincronizando…"_s << Theme::textMuted << now
+                                 << false;
+        QTest::newRow("offline, none") << SyncStatus::offline() << 0 << none << u"Sin conexión"_s << Theme::textFaint
                                        << offline << true;
-        QTest::newRow("offline, four") << SyncStatus::offline() << 4 << none << u"Sin conexión · 4"_qs
+        QTest::newRow("offline, four") << SyncStatus::offline() << 4 << none << u"Sin conexión · 4"_s
                                        << Theme::textFaint << offline << true;
-        QTest::newRow("failed") << SyncStatus::failed(u"El servidor no responde."_qs) << 2 << none
-                                << u"No se pudo sincronizar"_qs << Theme::red
-                                << u"El servidor no responde.\nClic para reintentar."_qs << true;
-        QTest::newRow("job while offline") << SyncStatus::offline() << 4 << running << u"Tavorn: Leyendo las specs"_qs
+        QTest::newRow("failed") << SyncStatus::failed(u"El servidor no responde."_s) << 2 << none
+                                << u"No se pudo sincronizar"_s << Theme::red
+                                << u"El servidor no responde.\nClic para reintentar."_s << true;
+        QTest::newRow("job while offline") << SyncStatus::offline() << 4 << running << u"Tavorn: Leyendo las specs"_s
                                            << Theme::accent << offline << true;
         QTest::newRow("job after a failure")
-            << SyncStatus::failed(u"M"_qs) << 0 << running << u"Tavorn: Leyendo las specs"_qs << Theme::accent
-            << u"M\nClic para reintentar."_qs << true;
+            << SyncStatus::failed(u"M"_s) << 0 << running << u"Tavorn: Leyendo las specs"_s << Theme::accent
+            << u"M\nClic para reintentar."_s << true;
         QTest::newRow("finished job is ignored")
-            << SyncStatus::idle() << 0 << finished << u"Sincronizado"_qs << Theme::green << now << true;
+            << SyncStatus::idle() << 0 << finished << u"Sincronizado"_s << Theme::green << now << true;
     }
     void syncStatusLook()
     {
@@ -237,7 +239,7 @@ private Q_SLOTS:
         QFETCH(bool, enabled);
         QCOMPARE(tavorn::syncStatusLook(status, pending, job, false), (SyncStatusLook{text, dot, tooltip, enabled}));
         // The rail's dot says its state in the tooltip.
-        QCOMPARE(tavorn::syncStatusLook(status, pending, job, true).tooltip, text + u". "_qs + tooltip);
+        QCOMPARE(tavorn::syncStatusLook(status, pending, job, true).tooltip, text + u". "_s + tooltip);
     }
 
     void syncIndicatorFollowsTheStateAndSyncs()
@@ -246,15 +248,15 @@ private Q_SLOTS:
         f.openWithProduct();
         SyncStatusView full(f.state, false);
         SyncStatusView rail(f.state, true);
-        QCOMPARE(full.findChild<QLabel *>()->text(), u"Sincronizado"_qs);
+        QCOMPARE(full.findChild<QLabel *>()->text(), u"Sincronizado"_s);
         QVERIFY(!rail.findChild<QLabel *>());
         QVERIFY(rail.button()->minimumWidth() >= 22 && rail.button()->minimumHeight() >= 22);
 
         f.state.createPage(PageKind::doc);
-        QCOMPARE(full.findChild<QLabel *>()->text(), u"1 cambio por subir"_qs);
-        f.state.ai().setPmJob(PMJob{u"Revisión"_qs, u"Pensando"_qs, true});
-        QCOMPARE(full.findChild<QLabel *>()->text(), u"Tavorn: Pensando"_qs);
-        QCOMPARE(rail.button()->toolTip(), u"Tavorn: Pensando. Clic para sincronizar ahora."_qs);
+        QCOMPARE(full.findChild<QLabel *>()->text(), u"1 cambio por subir"_s);
+        f.state.ai().setPmJob(PMJob{u"Revisión"_s, u"Pensando"_s, true});
+        QCOMPARE(full.findChild<QLabel *>()->text(), u"Tavorn: Pensando"_s);
+        QCOMPARE(rail.button()->toolTip(), u"Tavorn: Pensando. Clic para sincronizar ahora."_s);
 
         f.state.setSyncStatus(SyncStatus::syncing());
         QVERIFY(!full.button()->isEnabled());
@@ -280,17 +282,17 @@ private Q_SLOTS:
             options << o.title;
             tooltips << o.tooltip;
         }
-        QCOMPARE(options, (QStringList{u"Idea"_qs, u"Spec"_qs, u"Decisión"_qs, u"Versión"_qs, u"Guía de ayuda"_qs}));
+        QCOMPARE(options, (QStringList{u"Idea"_s, u"Spec"_s, u"Decisión"_s, u"Versión"_s, u"Guía de ayuda"_s}));
         QCOMPARE(tooltips,
-                 (QStringList{u"Crear una idea"_qs, u"Crear una página de tipo Spec"_qs,
-                              u"Crear una página de tipo Decisión"_qs, u"Crear una página de tipo Versión"_qs,
-                              u"Crear una página de tipo Guía de ayuda"_qs}));
-        QCOMPARE(model.options[0].detail, u"Apúntala rápido; luego pasa a spec"_qs);
+                 (QStringList{u"Crear una idea"_s, u"Crear una página de tipo Spec"_s,
+                              u"Crear una página de tipo Decisión"_s, u"Crear una página de tipo Versión"_s,
+                              u"Crear una página de tipo Guía de ayuda"_s}));
+        QCOMPARE(model.options[0].detail, u"Apúntala rápido; luego pasa a spec"_s);
         QCOMPARE(model.options[2].detail, PageKind(PageKind::decision).purpose());
         QVERIFY(model.showsHint);
 
-        const PageTemplate idea = makeTemplate(u"Idea rápida"_qs, PageKind::spec, true);
-        const PageTemplate guide = makeTemplate(u"Guía"_qs, PageKind::doc, false);
+        const PageTemplate idea = makeTemplate(u"Idea rápida"_s, PageKind::spec, true);
+        const PageTemplate guide = makeTemplate(u"Guía"_s, PageKind::doc, false);
         f.state.store()->setTemplates({idea, guide});
         model = NewPageMenuModel::of(f.state);
         QVERIFY(!model.showsHint);
@@ -303,10 +305,10 @@ private Q_SLOTS:
     {
         StateFixture f;
         NewPageMenu menu(f.state, std::nullopt);
-        QCOMPARE(menu.button()->toolTip(), u"Nueva página: elige el tipo (Ctrl+N crea una spec)"_qs);
+        QCOMPARE(menu.button()->toolTip(), u"Nueva página: elige el tipo (Ctrl+N crea una spec)"_s);
         f.state.setLastKind(PageKind::changelog);
-        QCOMPARE(menu.button()->toolTip(), u"Nueva página: elige el tipo (Ctrl+N crea una versión)"_qs);
-        QCOMPARE(menu.button()->accessibleName(), u"Nueva página"_qs);
+        QCOMPARE(menu.button()->toolTip(), u"Nueva página: elige el tipo (Ctrl+N crea una versión)"_s);
+        QCOMPARE(menu.button()->accessibleName(), u"Nueva página"_s);
     }
 
     // What each row of the popover creates, under the menu's parent.
@@ -314,9 +316,9 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        const LocalPage parent = f.addPage(p.id, PageKind::doc, u"Padre"_qs);
-        const PageTemplate idea = makeTemplate(u"Idea rápida"_qs, PageKind::spec, true, u"## Problema\n"_qs);
-        const PageTemplate decision = makeTemplate(u"ADR"_qs, PageKind::decision, false, u"## Contexto\n"_qs);
+        const LocalPage parent = f.addPage(p.id, PageKind::doc, u"Padre"_s);
+        const PageTemplate idea = makeTemplate(u"Idea rápida"_s, PageKind::spec, true, u"## Problema\n"_s);
+        const PageTemplate decision = makeTemplate(u"ADR"_s, PageKind::decision, false, u"## Contexto\n"_s);
         f.state.store()->setTemplates({idea, decision});
         QWidget host;
         NewPageMenu menu(f.state, parent.id, &host);
@@ -330,7 +332,7 @@ private Q_SLOTS:
 
         open();
         QVERIFY(!menu.popover()->findChildren<QLabel *>().isEmpty());
-        QTest::mouseClick(option(menu, u"Idea"_qs), Qt::LeftButton);
+        QTest::mouseClick(option(menu, u"Idea"_s), Qt::LeftButton);
         QVERIFY(!menu.isOpen());
         QCOMPARE(created().kind, PageKind::spec);
         QCOMPARE(created().status, PageStatus::research);
@@ -338,26 +340,26 @@ private Q_SLOTS:
         QCOMPARE(f.state.lastKind(), PageKind::spec);
 
         open();
-        QTest::mouseClick(option(menu, u"Versión"_qs), Qt::LeftButton);
+        QTest::mouseClick(option(menu, u"Versión"_s), Qt::LeftButton);
         QCOMPARE(created().kind, PageKind::changelog);
         QCOMPARE(f.state.lastKind(), PageKind::changelog);
 
         open();
         QCOMPARE(templateRows(menu).size(), 2);
         TemplateRow *adr = templateRows(menu).at(1);
-        QCOMPARE(adr->createButton()->toolTip(), u"Crear una página con la plantilla «ADR»"_qs);
+        QCOMPARE(adr->createButton()->toolTip(), u"Crear una página con la plantilla «ADR»"_s);
         QTest::mouseClick(adr->createButton(), Qt::LeftButton);
         QVERIFY(!menu.isOpen());
         QCOMPARE(created().kind, PageKind::decision);
         QCOMPARE(created().status, PageStatus::proposed);
-        QCOMPARE(created().content, u"## Contexto\n"_qs);
-        QCOMPARE(created().title, u"Sin título"_qs);
+        QCOMPARE(created().content, u"## Contexto\n"_s);
+        QCOMPARE(created().title, u"Sin título"_s);
         QCOMPARE(created().parentID, std::optional(parent.id));
 
         open();
         QTest::mouseClick(templateRows(menu).at(0)->createButton(), Qt::LeftButton);
         QCOMPARE(created().status, PageStatus::research);
-        QCOMPARE(created().content, u"## Problema\n"_qs);
+        QCOMPARE(created().content, u"## Problema\n"_s);
         QCOMPARE(f.state.lastKind(), PageKind::decision); // an idea leaves the Ctrl+N kind
     }
 
@@ -367,8 +369,8 @@ private Q_SLOTS:
         const PictureAppearance appearance;
         StateFixture f;
         f.openWithProduct();
-        f.state.store()->setTemplates({makeTemplate(u"Idea rápida"_qs, PageKind::spec, true),
-                                       makeTemplate(u"Registro de decisión"_qs, PageKind::decision, false)});
+        f.state.store()->setTemplates({makeTemplate(u"Idea rápida"_s, PageKind::spec, true),
+                                       makeTemplate(u"Registro de decisión"_s, PageKind::decision, false)});
         QWidget host;
         NewPageMenu menu(f.state, std::nullopt, &host);
         host.show();
@@ -384,7 +386,7 @@ private Q_SLOTS:
     {
         StateFixture f;
         f.openWithProduct();
-        const PageTemplate t = makeTemplate(u"ADR"_qs, PageKind::decision, false);
+        const PageTemplate t = makeTemplate(u"ADR"_s, PageKind::decision, false);
         f.state.store()->setTemplates({t});
         QWidget host;
         NewPageMenu menu(f.state, std::nullopt, &host);
@@ -395,25 +397,25 @@ private Q_SLOTS:
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QCoreApplication::sendEvent(row, &enter);
         QVERIFY(row->deleteButton()->isVisible());
-        QCOMPARE(row->deleteButton()->accessibleName(), u"Borrar la plantilla ADR"_qs);
+        QCOMPARE(row->deleteButton()->accessibleName(), u"Borrar la plantilla ADR"_s);
 
         QTest::mouseClick(row->deleteButton(), Qt::LeftButton);
         QCOMPARE(menu.toDelete(), std::optional(t));
         QVERIFY(menu.isOpen());
         QMessageBox *box = menu.deleteConfirmation();
         QVERIFY(box && box->isVisible());
-        QCOMPARE(box->text(), u"¿Borrar la plantilla «ADR»?"_qs);
+        QCOMPARE(box->text(), u"¿Borrar la plantilla «ADR»?"_s);
         QCOMPARE(box->informativeText(),
-                 u"Desaparece en todos tus productos. Las páginas creadas con ella no cambian."_qs);
+                 u"Desaparece en todos tus productos. Las páginas creadas con ella no cambian."_s);
         QAbstractButton *cancel = nullptr;
         QStringList texts;
         for (QAbstractButton *b : box->buttons()) {
             texts << b->text();
-            if (b->text() == u"Cancelar"_qs)
+            if (b->text() == u"Cancelar"_s)
                 cancel = b;
         }
         texts.sort();
-        QCOMPARE(texts, (QStringList{u"Borrar plantilla"_qs, u"Cancelar"_qs}));
+        QCOMPARE(texts, (QStringList{u"Borrar plantilla"_s, u"Cancelar"_s}));
         cancel->click();
         QCOMPARE(menu.toDelete(), std::nullopt);
         QCOMPARE(f.state.templates(), QList<PageTemplate>{t});
@@ -436,13 +438,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<std::optional<QString>>("name");
-        const QString seventy = QString(u"Exportación "_qs).repeated(6).left(70);
-        QTest::newRow("spaces and tabs dropped") << u" \tPagos \t"_qs << std::optional(u"Pagos"_qs);
+        const QString seventy = QString(u"Exportación "_s).repeated(6).left(70);
+        QTest::newRow("spaces and tabs dropped") << u" \tPagos \t"_s << std::optional(u"Pagos"_s);
         QTest::newRow("70 characters cut to 60") << seventy << std::optional(seventy.left(60));
         QTest::newRow("emoji counted whole")
-            << (QString(59, u'a') + u"👩‍💻b"_qs) << std::optional(QString(59, u'a') + u"👩‍💻"_qs);
-        QTest::newRow("spaces only") << u"   \t "_qs << std::optional<QString>();
-        QTest::newRow("line breaks are kept") << u"\nPagos"_qs << std::optional(u"\nPagos"_qs);
+            << (QString(59, u'a') + u"👩‍💻b"_s) << std::optional(QString(59, u'a') + u"👩‍💻"_s);
+        QTest::newRow("spaces only") << u"   \t "_s << std::optional<QString>();
+        QTest::newRow("line breaks are kept") << u"\nPagos"_s << std::optional(u"\nPagos"_s);
     }
     void newAreaName()
     {
@@ -457,25 +459,25 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        const LocalPage open = f.addPage(p.id, PageKind::doc, u"Abierta"_qs);
+        const LocalPage open = f.addPage(p.id, PageKind::doc, u"Abierta"_s);
         f.state.setSelectedPageID(open.id);
         QWidget host;
         NewAreaButton button(f.state, &host);
         host.show();
         QCOMPARE(button.plusButton()->button()->toolTip(),
-                 u"Nueva área: agrupa specs, decisiones y guías (Pagos, Exportación…)"_qs);
+                 u"Nueva área: agrupa specs, decisiones y guías (Pagos, Exportación…)"_s);
 
         QTest::mouseClick(button.plusButton()->button(), Qt::LeftButton);
         QVERIFY(button.isOpen());
-        QCOMPARE(button.nameField()->placeholderText(), u"Pagos, Exportación…"_qs);
-        QTest::keyClicks(button.nameField(), u"   "_qs);
+        QCOMPARE(button.nameField()->placeholderText(), u"Pagos, Exportación…"_s);
+        QTest::keyClicks(button.nameField(), u"   "_s);
         QVERIFY(!button.createButton()->isEnabled());
         QTest::keyClick(button.nameField(), Qt::Key_Return);
         QVERIFY(button.isOpen());
         QCOMPARE(f.state.selectedPageID(), std::optional(open.id));
 
-        const QString name = QString(u"Área larga "_qs).repeated(7).left(70);
-        button.nameField()->setText(u"  "_qs + name + u" "_qs);
+        const QString name = QString(u"Área larga "_s).repeated(7).left(70);
+        button.nameField()->setText(u"  "_s + name + u" "_s);
         QVERIFY(button.createButton()->isEnabled());
         QTest::mouseClick(button.createButton(), Qt::LeftButton);
         QVERIFY(!button.isOpen());
@@ -499,7 +501,7 @@ private Q_SLOTS:
     {
         StateFixture f;
         const Product p = f.openWithProduct();
-        const LocalPage parent = f.addPage(p.id, PageKind::doc, u"Padre"_qs);
+        const LocalPage parent = f.addPage(p.id, PageKind::doc, u"Padre"_s);
         f.state.setSelectedPageID(parent.id);
         KindChooser chooser(f.state);
         QCOMPARE(chooser.maximumWidth(), 520);
@@ -510,7 +512,7 @@ private Q_SLOTS:
         for (const PageKind kind : PageKind::allCases()) {
             StyledButton *card = nullptr;
             for (StyledButton *c : cards) {
-                if (c->toolTip() == u"Crear una página de tipo "_qs + kind.label())
+                if (c->toolTip() == u"Crear una página de tipo "_s + kind.label())
                     card = c;
             }
             QVERIFY(card);

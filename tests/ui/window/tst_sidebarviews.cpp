@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 using namespace tavorn;
 
 namespace {
@@ -26,7 +28,7 @@ QStringList actionTexts(const QMenu *menu)
 {
     QStringList result;
     for (QAction *action : menu->actions())
-        result.append(action->isSeparator() ? u"—"_qs : action->text());
+        result.append(action->isSeparator() ? u"—"_s : action->text());
     return result;
 }
 
@@ -96,27 +98,27 @@ class SidebarViewsTest : public QObject
     // A product with areas, an idea, a question and three versions.
     void fill()
     {
-        add(PageKind::spec, u"Entrada con correo"_qs, PageStatus::design, u"Cuenta"_qs, 3);
-        add(PageKind::decision, u"Sin contraseñas"_qs, PageStatus::accepted, u"Cuenta"_qs, 1);
-        add(PageKind::doc, u"Cómo entrar"_qs, PageStatus::ready, u"Cuenta"_qs);
-        add(PageKind::spec, u"Cobro mensual con una descripción larguísima"_qs, PageStatus::build, u"Pagos"_qs, 7);
-        add(PageKind::spec, u"Modo oscuro"_qs, PageStatus::research);
-        add(PageKind::doc, u"Pregunta · ¿Quién paga?"_qs, PageStatus::draft, AppState::researchArea);
-        add(PageKind::changelog, u"Versión 1.2"_qs, PageStatus::draft);
-        add(PageKind::changelog, u"Versión 1.1"_qs, PageStatus::published);
-        add(PageKind::changelog, u"Versión 1.0"_qs, PageStatus::published);
-        add(PageKind::doc, u"Notas sueltas"_qs, PageStatus::draft);
+        add(PageKind::spec, u"Entrada con correo"_s, PageStatus::design, u"Cuenta"_s, 3);
+        add(PageKind::decision, u"Sin contraseñas"_s, PageStatus::accepted, u"Cuenta"_s, 1);
+        add(PageKind::doc, u"Cómo entrar"_s, PageStatus::ready, u"Cuenta"_s);
+        add(PageKind::spec, u"Cobro mensual con una descripción larguísima"_s, PageStatus::build, u"Pagos"_s, 7);
+        add(PageKind::spec, u"Modo oscuro"_s, PageStatus::research);
+        add(PageKind::doc, u"Pregunta · ¿Quién paga?"_s, PageStatus::draft, AppState::researchArea);
+        add(PageKind::changelog, u"Versión 1.2"_s, PageStatus::draft);
+        add(PageKind::changelog, u"Versión 1.1"_s, PageStatus::published);
+        add(PageKind::changelog, u"Versión 1.0"_s, PageStatus::published);
+        add(PageKind::doc, u"Notas sueltas"_s, PageStatus::draft);
     }
 
 private Q_SLOTS:
     void init()
     {
         f = std::make_unique<test::StateFixture>();
-        product = test::StateFixture::makeProduct(u"Alba"_qs);
+        product = test::StateFixture::makeProduct(u"Alba"_s);
         product.icon = QString();
-        f->openStore({product, test::StateFixture::makeProduct(u"Bruma"_qs)});
+        f->openStore({product, test::StateFixture::makeProduct(u"Bruma"_s)});
         f->state.setSelectedProductID(product.id);
-        f->state.setEmail(u"marta@ejemplo.es"_qs);
+        f->state.setEmail(u"marta@ejemplo.es"_s);
     }
 
     void cleanup() { f.reset(); }
@@ -124,30 +126,29 @@ private Q_SLOTS:
     void railWithoutPagesOffersNoBoardAndNoAreas()
     {
         IconRail rail(f->state);
-        QCOMPARE(names(rail.navigationButtons()), (QStringList{u"Resumen"_qs, u"Ideas"_qs, u"Research"_qs}));
+        QCOMPARE(names(rail.navigationButtons()), (QStringList{u"Resumen"_s, u"Ideas"_s, u"Research"_s}));
         QVERIFY(!IconRailModel::showsAreasMenu(f->state));
         QVERIFY(rail.searchButton());
-        QCOMPARE(rail.searchButton()->toolTip(), u"Buscar una página (Ctrl+K)"_qs);
+        QCOMPARE(rail.searchButton()->toolTip(), u"Buscar una página (Ctrl+K)"_s);
     }
 
     void railAreasMenuAndSelection()
     {
-        add(PageKind::doc, u"Entrevista"_qs, PageStatus::draft, AppState::researchArea);
+        add(PageKind::doc, u"Entrevista"_s, PageStatus::draft, AppState::researchArea);
         QCOMPARE(IconRailModel::areasMenu(f->state).size(), 1);
-        QCOMPARE(IconRailModel::areasMenu(f->state).first().title, u"Aún no hay áreas"_qs);
+        QCOMPARE(IconRailModel::areasMenu(f->state).first().title, u"Aún no hay áreas"_s);
         QVERIFY(!IconRailModel::areasMenu(f->state).first().screen);
 
         fill();
         IconRail rail(f->state);
-        QCOMPARE(
-            names(rail.navigationButtons()),
-            (QStringList{u"Resumen"_qs, u"Ideas"_qs, u"Tablero"_qs, u"Research"_qs, u"Áreas"_qs, u"Versiones"_qs}));
+        QCOMPARE(names(rail.navigationButtons()),
+                 (QStringList{u"Resumen"_s, u"Ideas"_s, u"Tablero"_s, u"Research"_s, u"Áreas"_s, u"Versiones"_s}));
         QStringList items;
         for (const auto &item : IconRailModel::areasMenu(f->state))
             items.append(item.title);
-        QCOMPARE(items, (QStringList{u"Cuenta"_qs, u"Pagos"_qs, u"Sin área"_qs}));
+        QCOMPARE(items, (QStringList{u"Cuenta"_s, u"Pagos"_s, u"Sin área"_s}));
 
-        f->state.show(AppScreen::area(u"Pagos"_qs));
+        f->state.show(AppScreen::area(u"Pagos"_s));
         QVERIFY(IconRailModel::areasMenuSelected(f->state));
         f->state.show(AppScreen::kind(PageKind::changelog));
         QVERIFY(IconRailModel::versionsButton(f->state)->selected);
@@ -159,31 +160,31 @@ private Q_SLOTS:
 
     void accountMenuEntriesAndSettings()
     {
-        QCOMPARE(AccountMenuModel::initials(u"marta@ejemplo.es"_qs), u"MA"_qs);
-        QCOMPARE(AccountMenuModel::initials(u"m"_qs), u"M"_qs);
+        QCOMPARE(AccountMenuModel::initials(u"marta@ejemplo.es"_s), u"MA"_s);
+        QCOMPARE(AccountMenuModel::initials(u"m"_s), u"M"_s);
         AccountMenu account(f->state);
-        QCOMPARE(account.button()->toolTip(), u"marta@ejemplo.es · sincronizar o cerrar sesión"_qs);
+        QCOMPARE(account.button()->toolTip(), u"marta@ejemplo.es · sincronizar o cerrar sesión"_s);
         QMenu *menu = account.buildMenu();
         QCOMPARE(actionTexts(menu),
-                 (QStringList{u"marta@ejemplo.es"_qs, u"Sincronizar ahora"_qs, u"Ajustes de IA…"_qs,
-                              u"Conecta Tavorn con tu IA…"_qs, u"Bienvenida a Tavorn"_qs, u"Avisos del escritorio"_qs,
-                              u"Apariencia"_qs, u"Tamaño del texto"_qs, u"—"_qs, u"Cerrar sesión"_qs}));
+                 (QStringList{u"marta@ejemplo.es"_s, u"Sincronizar ahora"_s, u"Ajustes de IA…"_s,
+                              u"Conecta Tavorn con tu IA…"_s, u"Bienvenida a Tavorn"_s, u"Avisos del escritorio"_s,
+                              u"Apariencia"_s, u"Tamaño del texto"_s, u"—"_s, u"Cerrar sesión"_s}));
         QVERIFY(!menu->actions().first()->isEnabled());
 
-        QMenu *sizes = find(menu, u"Tamaño del texto"_qs)->menu();
-        QCOMPARE(actionTexts(sizes), (QStringList{u"Normal"_qs, u"Grande"_qs, u"Muy grande"_qs}));
-        QVERIFY(find(sizes, u"Grande"_qs)->isChecked());
-        find(sizes, u"Muy grande"_qs)->trigger();
-        QCOMPARE(f->defaults.string(u"textSize"_qs), u"extraLarge"_qs);
+        QMenu *sizes = find(menu, u"Tamaño del texto"_s)->menu();
+        QCOMPARE(actionTexts(sizes), (QStringList{u"Normal"_s, u"Grande"_s, u"Muy grande"_s}));
+        QVERIFY(find(sizes, u"Grande"_s)->isChecked());
+        find(sizes, u"Muy grande"_s)->trigger();
+        QCOMPARE(f->defaults.string(u"textSize"_s), u"extraLarge"_s);
 
-        f->defaults.setValue(u"appearance"_qs, u"sepia"_qs);
-        QMenu *looks = find(account.buildMenu(), u"Apariencia"_qs)->menu();
+        f->defaults.setValue(u"appearance"_s, u"sepia"_s);
+        QMenu *looks = find(account.buildMenu(), u"Apariencia"_s)->menu();
         for (QAction *action : looks->actions())
             QVERIFY(!action->isChecked());
 
-        find(account.buildMenu(), u"Ajustes de IA…"_qs)->trigger();
+        find(account.buildMenu(), u"Ajustes de IA…"_s)->trigger();
         QVERIFY(f->state.showingAISettings());
-        find(account.buildMenu(), u"Bienvenida a Tavorn"_qs)->trigger();
+        find(account.buildMenu(), u"Bienvenida a Tavorn"_s)->trigger();
         QVERIFY(f->state.showingWelcome());
     }
 
@@ -191,7 +192,7 @@ private Q_SLOTS:
     void accountMenuFollowsTheAppearance()
     {
         UserDefaults &standard = UserDefaults::standard();
-        standard.setValue(u"appearance"_qs, u"dark"_qs);
+        standard.setValue(u"appearance"_s, u"dark"_s);
         // As a desktop's platform theme does when the style is set.
         QApplication::setPalette(ThemeApplier::palette(Appearance(Appearance::dark)), "QMenu");
         ThemeApplier theme;
@@ -208,24 +209,24 @@ private Q_SLOTS:
         first->popup(QPoint(20, 20));
         QTRY_VERIFY(first->isVisible());
         QAction *light = nullptr;
-        for (QAction *action : find(first, u"Apariencia"_qs)->menu()->actions()) {
+        for (QAction *action : find(first, u"Apariencia"_s)->menu()->actions()) {
             if (action->text() == u"Clara")
                 light = action;
         }
         QVERIFY(light);
         light->trigger();
         first->hide();
-        QCOMPARE(f->defaults.string(u"appearance"_qs), u"light"_qs);
-        standard.setValue(u"appearance"_qs, u"light"_qs); // the application's state writes the standard defaults
+        QCOMPARE(f->defaults.string(u"appearance"_s), u"light"_s);
+        standard.setValue(u"appearance"_s, u"light"_s); // the application's state writes the standard defaults
         QMenu *menu = account->buildMenu();
         QCOMPARE(menu->palette().color(QPalette::Window), lightPalette.color(QPalette::Window));
         menu->popup(QPoint(20, 20));
         QTRY_VERIFY(menu->isVisible());
         const QImage picture = menu->grab().toImage();
-        QVERIFY(picture.save(test::outputDir() + u"/account-menu-light.png"_qs));
+        QVERIFY(picture.save(test::outputDir() + u"/account-menu-light.png"_s));
         QVERIFY(picture.pixelColor(picture.width() / 2, picture.height() - 3).lightness() > 200);
         menu->hide();
-        standard.remove(u"appearance"_qs);
+        standard.remove(u"appearance"_s);
     }
 
     void searchShortcutBelongsToTheFullSidebar()
@@ -251,7 +252,7 @@ private Q_SLOTS:
         Sidebar sidebar(f->state);
         sidebar.resize(240, 700);
         QVERIFY(sidebar.expansion().expanded.isEmpty());
-        const auto pages = f->state.areaPages(u"Cuenta"_qs);
+        const auto pages = f->state.areaPages(u"Cuenta"_s);
         f->state.setSelectedPageID(pages.first().id);
         QTRY_VERIFY(sidebar.list()->findChildren<StyledButton *>().size() > 0);
         bool listed = false;
@@ -269,7 +270,7 @@ private Q_SLOTS:
     void rowsAreRebuiltOnlyWhenTheyChange()
     {
         fill();
-        const PageSummary open = f->state.areaPages(u"Cuenta"_qs).first();
+        const PageSummary open = f->state.areaPages(u"Cuenta"_s).first();
         f->state.setSelectedPageID(open.id);
         Sidebar sidebar(f->state);
         sidebar.resize(240, 700);
@@ -277,7 +278,7 @@ private Q_SLOTS:
         const QList<StyledButton *> railButtons = sidebar.rail()->navigationButtons();
 
         f->clock.advance(std::chrono::minutes(5));
-        f->state.saveLocal(open.id, std::nullopt, u"Texto nuevo"_qs);
+        f->state.saveLocal(open.id, std::nullopt, u"Texto nuevo"_s);
         f->state.setStatus(PageStatus::build, open.id);
         QCoreApplication::processEvents();
         QCOMPARE(sidebar.list(), list);
@@ -292,14 +293,14 @@ private Q_SLOTS:
         auto *menu = row->findChild<QMenu *>();
         QVERIFY(menu);
         QStringList ticked;
-        for (QAction *status : find(menu, u"Estado"_qs)->menu()->actions()) {
+        for (QAction *status : find(menu, u"Estado"_s)->menu()->actions()) {
             if (status->isChecked())
                 ticked.append(status->text());
         }
         QCOMPARE(ticked, QStringList{PageStatus(PageStatus::build).label()});
         menu->close();
 
-        f->state.saveLocal(open.id, u"Entrada con enlace"_qs, std::nullopt);
+        f->state.saveLocal(open.id, u"Entrada con enlace"_s, std::nullopt);
         QCoreApplication::processEvents();
         QVERIFY(sidebar.list() != list);
         QCOMPARE(sidebar.rail()->navigationButtons(), railButtons);
@@ -313,7 +314,7 @@ private Q_SLOTS:
     {
         const test::PictureAppearance appearance;
         fill();
-        f->state.setSelectedPageID(f->state.areaPages(u"Cuenta"_qs).first().id);
+        f->state.setSelectedPageID(f->state.areaPages(u"Cuenta"_s).first().id);
         QWidget window;
         window.setAutoFillBackground(true);
         QPalette palette = window.palette();
@@ -332,7 +333,7 @@ private Q_SLOTS:
             const QImage light = window.grab().toImage();
             int checked = 0;
             for (QLabel *label : sidebar->findChildren<QLabel *>()) {
-                if (label->text() != u"Producto · 10 páginas"_qs || !label->isVisible())
+                if (label->text() != u"Producto · 10 páginas"_s || !label->isVisible())
                     continue;
                 QCOMPARE(darkest(light, QRect(label->mapTo(&window, QPoint()), label->size())),
                          Theme::color(Theme::textFaint));
@@ -344,7 +345,7 @@ private Q_SLOTS:
         sidebar->setFace(Sidebar::Face::rail);
         window.resize(72, 720);
         sidebar->resize(72, 720);
-        f->state.show(AppScreen::area(u"Cuenta"_qs));
+        f->state.show(AppScreen::area(u"Cuenta"_s));
         sidebar->refresh();
         QCoreApplication::processEvents();
         QVERIFY(appearance.save(pictureOf(window, Theme::color(Theme::window)), u"sidebar-rail"_s));

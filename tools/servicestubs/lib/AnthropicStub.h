@@ -7,6 +7,8 @@
 
 namespace tavorn::servicestubs {
 
+using namespace Qt::StringLiterals;
+
 // The Anthropic API: POST /v1/messages (JSON, or server-sent events when the
 // body asks for "stream"), GET /v1/models and POST
 // /v1/messages/count_tokens. Each Messages call answers with the script's
@@ -17,7 +19,7 @@ namespace tavorn::servicestubs {
 class AnthropicStub final : public StubService
 {
 public:
-    static inline const QString serviceName = QStringLiteral("anthropic");
+    static inline const QString serviceName = u"anthropic"_s;
 
     QString name() const override { return serviceName; }
     HttpResponse handle(const HttpRequest &request) override;
@@ -41,7 +43,7 @@ private:
     int m_messageCount = 0;
     int m_toolCount = 0;
     QString m_apiKey;
-    QStringList m_models{QStringLiteral("claude-sonnet-4-5"), QStringLiteral("claude-haiku-4-5")};
+    QStringList m_models{u"claude-sonnet-4-5"_s, u"claude-haiku-4-5"_s};
 };
 
 } // namespace tavorn::servicestubs
