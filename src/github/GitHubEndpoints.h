@@ -4,6 +4,8 @@
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 class Configuration;
 
 // Where GitHub is: the REST API and the web site (device-flow sign-in,
@@ -11,8 +13,8 @@ class Configuration;
 // a test build takes them from the configuration, loopback included.
 struct GitHubEndpoints
 {
-    QUrl api{QStringLiteral("https://api.github.com")};
-    QUrl web{QStringLiteral("https://github.com")};
+    QUrl api{u"https://api.github.com"_s};
+    QUrl web{u"https://github.com"_s};
     // Plain http to this machine, for the stand-in of a test build.
     bool allowLoopbackHttp = false;
 

@@ -19,6 +19,8 @@
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 class AppState;
 class Configuration;
 
@@ -62,7 +64,7 @@ public:
     QCoro::Task<QList<GitHubRepo>> gitHubRepos();
     // "owner/name" from a web address, an SSH remote or the reference
     // itself; nothing for anything else, and for "." or ".." as a part.
-    static std::optional<QString> repoName(const QString &text, const QString &host = QStringLiteral("github.com"));
+    static std::optional<QString> repoName(const QString &text, const QString &host = u"github.com"_s);
     // Links the repository to the product (after checking GitHub can read
     // it), or unlinks it with nothing; a link then runs a forced release
     // check and writes the overview page.

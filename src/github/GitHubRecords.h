@@ -15,6 +15,8 @@
 // Json::DecodeError. Keys the records do not name are ignored.
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 struct GitHubUser
 {
     QString login;
@@ -125,7 +127,7 @@ struct GitHubCheckRun
 
     bool failed() const;
     // Any status but "completed", known or not, counts as running.
-    bool running() const { return status != QStringLiteral("completed"); }
+    bool running() const { return status != u"completed"_s; }
 };
 
 // The answer that starts the device flow; every field is required.

@@ -16,7 +16,9 @@
 // maker's open questions. Pure functions.
 namespace tavorn::OverviewMarkdown {
 
-inline const QString title = QStringLiteral("Visión general");
+using namespace Qt::StringLiterals;
+
+inline const QString title = u"Visión general"_s;
 
 struct Inputs
 {

@@ -9,6 +9,8 @@
 
 namespace tavorn {
 
+using namespace Qt::StringLiterals;
+
 struct GitHubPull;
 
 // The text rules by which GitHub releases and pull requests become pages:
@@ -17,8 +19,7 @@ struct GitHubPull;
 namespace ReleaseText {
 
 // The changelog sections, in the order they are printed.
-inline const QStringList sections{QStringLiteral("Novedades"), QStringLiteral("Mejoras"),
-                                  QStringLiteral("Correcciones")};
+inline const QStringList sections{u"Novedades"_s, u"Mejoras"_s, u"Correcciones"_s};
 
 // The UUID of the first 16 bytes of the SHA-256 of `idText`, with the
 // version nibble 5 and the RFC 4122 variant.

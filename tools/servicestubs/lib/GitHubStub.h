@@ -7,6 +7,8 @@
 
 namespace tavorn::servicestubs {
 
+using namespace Qt::StringLiterals;
+
 // GitHub's REST API and its OAuth device flow, answered from a fixture that a
 // test loads for itself (or tavorn-services from <data>/github.json):
 //
@@ -28,7 +30,7 @@ namespace tavorn::servicestubs {
 class GitHubStub final : public StubService
 {
 public:
-    static inline const QString serviceName = QStringLiteral("github");
+    static inline const QString serviceName = u"github"_s;
 
     QString name() const override { return serviceName; }
     HttpResponse handle(const HttpRequest &request) override;
