@@ -284,6 +284,7 @@ public:
     // Never throws.
     QCoro::Task<void> restore(PageVersion version, QUuid pageID);
     static constexpr qsizetype maxImageBytes = 5 * 1024 * 1024;
+    static const QString imageTooLarge;
     QCoro::Task<QUrl> uploadImage(QByteArray data, QString fileExtension, QString contentType, QUuid pageID);
 
     // --- The MCP endpoint and its access tokens

@@ -38,13 +38,15 @@ QCoro::Task<void> AppState::restore(PageVersion version, QUuid pageID)
     noteRemoteChange(pageID);
 }
 
+const QString AppState::imageTooLarge = u"La imagen pesa más de 5 MB."_s;
+
 QCoro::Task<QUrl> AppState::uploadImage(QByteArray data, QString fileExtension, QString contentType, QUuid pageID)
 {
     const auto product = productInStore(m_selectedProductID);
     if (!m_client || !product)
         throw SupabaseError::notSignedIn();
     if (data.size() > maxImageBytes)
-        throw SupabaseError::http(413, std::nullopt, u"La imagen pesa más de 5 MB."_s);
+        throw SupabaseError::http(413, std::nullopt, imageTooLarge);
     const QString path = Uuid::lower(product->workspaceID) + u'/' + Uuid::lower(pageID) + u'/'
         + Uuid::lower(QUuid::createUuid()) + u'.' + fileExtension;
     co_return co_await needingConnection(

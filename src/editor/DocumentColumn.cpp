@@ -6,6 +6,7 @@
 #include "editor/MarkdownTextView.h"
 #include "editor/NewAreaDialog.h"
 #include "editor/PageDraft.h"
+#include "editor/TitleField.h"
 #include "editor/text/MarkdownTextEdit.h"
 #include "model/PageModule.h"
 #include "ui/style/AIWrittenBadge.h"
@@ -14,6 +15,7 @@
 #include "ui/style/StatusIcon.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
+#include "ui/style/TextShortcutGuard.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 
@@ -64,7 +66,7 @@ DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditor
     : QWidget(parent), m_state(state), m_draft(draft), m_controller(controller)
 {
     auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(48, 30, 48, 0);
+    outer->setContentsMargins(48, 0, 48, 0);
     outer->setSpacing(0);
     auto *inner = new QWidget(this);
     inner->setMaximumWidth(maxWidth);
@@ -73,21 +75,25 @@ DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditor
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    // Pills and title scroll with the text, as one column.
+    auto *header = new QWidget;
+    // Inside the text view, whose text colour is the caret's: labels take the window's.
+    header->setBackgroundRole(QPalette::Window);
+    auto *headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(0, 30, 0, 10);
+    headerColumn->setSpacing(0);
     m_pillRow = new QHBoxLayout;
     m_pillRow->setSpacing(6);
     m_pillRow->setContentsMargins(0, 0, 0, 12);
-    column->addLayout(m_pillRow);
+    headerColumn->addLayout(m_pillRow);
 
-    m_title = new QPlainTextEdit(inner);
+    m_title = new TitleField(header);
     m_title->setPlaceholderText(u"Sin título"_s);
     m_title->setAccessibleName(u"Título de la página"_s);
-    m_title->setFrameShape(QFrame::NoFrame);
-    m_title->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_title->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_title->setTabChangesFocus(true);
-    m_title->document()->setDocumentMargin(0);
     m_title->viewport()->setAutoFillBackground(false);
     m_title->installEventFilter(this);
+    TextShortcutGuard::install(m_title);
     followTheme(m_title, [this] {
         QFont font = Theme::font(30, QFont::DemiBold);
         font.setLetterSpacing(QFont::AbsoluteSpacing, -0.6);
@@ -98,10 +104,7 @@ DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditor
         QColor placeholder = Theme::color(Theme::textFaint);
         palette.setColor(QPalette::PlaceholderText, placeholder);
         m_title->setPalette(palette);
-        fitTitle();
     });
-    connect(m_title->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &DocumentColumn::fitTitle);
     connect(m_title, &QPlainTextEdit::textChanged, this, [this] {
         if (m_loading)
             return;
@@ -119,10 +122,10 @@ DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditor
         m_draft.setTitle(title);
         m_draft.changed();
     });
-    column->addWidget(m_title);
-    column->addSpacing(10);
+    headerColumn->addWidget(m_title);
 
     m_editor = new MarkdownTextView(&m_controller, inner);
+    m_editor->textView()->setHeader(header);
     column->addWidget(m_editor, 1);
     connect(m_editor, &MarkdownTextView::textChanged, this, [this](const QString &text) {
         m_draft.setContent(text);
@@ -132,7 +135,8 @@ DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditor
     connect(m_editor, &MarkdownTextView::imagesPasted, this, &DocumentColumn::imagesPasted);
     connect(m_editor, &MarkdownTextView::pageLinkActivated, this, &DocumentColumn::pageLinkActivated);
 
-    m_suggestions = new QWidget(m_editor);
+    m_suggestions = new QWidget(m_editor->textView()->viewport());
+    m_suggestions->setBackgroundRole(QPalette::Window);
     auto *suggestions = new QVBoxLayout(m_suggestions);
     suggestions->setContentsMargins(0, 0, 0, 0);
     suggestions->setSpacing(10);
@@ -145,7 +149,7 @@ DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditor
     m_chips->addStretch(1);
     suggestions->addLayout(m_chips);
     m_suggestions->hide();
-    m_editor->installEventFilter(this);
+    header->installEventFilter(this);
 
     connect(&m_draft, &PageDraft::reloaded, this, &DocumentColumn::loadFromDraft);
     addShortcuts();
@@ -226,7 +230,9 @@ void DocumentColumn::askForNewArea()
 
 bool DocumentColumn::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_editor && event->type() == QEvent::Resize)
+    // Under the header, wherever it is.
+    if (m_editor && watched == m_editor->textView()->header()
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         placeSuggestions();
     if (watched == m_title && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -241,7 +247,6 @@ bool DocumentColumn::eventFilter(QObject *watched, QEvent *event)
 void DocumentColumn::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    fitTitle();
     placeSuggestions();
 }
 
@@ -338,15 +343,9 @@ void DocumentColumn::placeSuggestions()
 {
     m_suggestions->layout()->activate();
     const QSize size = m_suggestions->sizeHint();
-    const int left = int(m_editor->textView()->document()->documentMargin());
-    m_suggestions->setGeometry(left, 8, qMin(size.width(), qMax(0, m_editor->width() - left)), size.height());
-}
-
-void DocumentColumn::fitTitle()
-{
-    const int height
-        = int(std::ceil(m_title->document()->size().height() * QFontMetricsF(m_title->font()).lineSpacing()));
-    m_title->setFixedHeight(qMax(height, QFontMetrics(m_title->font()).lineSpacing()) + 4);
+    const QWidget *header = m_editor->textView()->header();
+    const int width = m_editor->textView()->viewport()->width();
+    m_suggestions->setGeometry(0, header->geometry().bottom() + 1 + 8, qMin(size.width(), width), size.height());
 }
 
 void DocumentColumn::loadFromDraft()

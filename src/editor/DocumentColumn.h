@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/NewAreaDialog.h"
+#include "editor/TitleField.h"
 #include "editor/text/ImagePayload.h"
 #include "model/LocalPage.h"
 
@@ -22,8 +23,8 @@ class StyledButton;
 
 // The writing area of the open page: the property pills (kind, status, area
 // and the review mark of a page an agent wrote), the title and the styled
-// Markdown text, with module suggestions over an empty page and the
-// formatting keys. Title and text go to the draft; kind, status, area and
+// Markdown text, scrolling as one column, with module suggestions over an
+// empty page and the formatting keys. Title and text go to the draft; kind, status, area and
 // the review mark straight to the stored page.
 class DocumentColumn final : public QWidget
 {
@@ -69,7 +70,6 @@ private:
     void rebuildSuggestions();
     void updateSuggestions();
     void placeSuggestions();
-    void fitTitle();
     void loadFromDraft();
     void addShortcuts();
 
@@ -81,8 +81,8 @@ private:
     bool m_loading = false;
     QHBoxLayout *m_pillRow;
     QList<StyledButton *> m_pills;
-    QPlainTextEdit *m_title;
-    MarkdownTextView *m_editor;
+    TitleField *m_title;
+    MarkdownTextView *m_editor = nullptr;
     QWidget *m_suggestions;
     QHBoxLayout *m_chips;
     QPointer<NewAreaDialog> m_newArea;

@@ -13,6 +13,8 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
+static_assert(ImagePayload::largestUpload == AppState::maxImageBytes);
+
 const QString EditorImages::unsupportedFormat = u"Formato no admitido. Usa PNG, JPG, GIF o WebP."_s;
 
 EditorImages::EditorImages(AppState &state, const QUuid &pageID, MarkdownEditorController &controller, QObject *parent)
@@ -50,6 +52,10 @@ QCoro::Task<void> EditorImages::run(QPointer<EditorImages> self, QList<ImagePayl
     for (const ImagePayload &image : images) {
         if (!self || !self->m_state)
             co_return;
+        if (image.tooLarge) {
+            self->setUploadError(u"No se pudo subir «"_s + image.name + u"». "_s + AppState::imageTooLarge);
+            continue;
+        }
         std::optional<QUrl> url;
         QString failure;
         try {

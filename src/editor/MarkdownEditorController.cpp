@@ -73,6 +73,7 @@ void MarkdownEditorController::insert(const PageModule &module, bool atCursor)
         m_textView->setFocus(Qt::OtherFocusReason);
         m_textView->setSelection({int(heading->end()), 0});
         m_textView->ensureCursorVisible();
+        m_textView->showFindIndicator({int(heading->location), int(heading->length)});
         return;
     }
     int at = int(text.size());

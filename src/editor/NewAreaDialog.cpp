@@ -1,7 +1,6 @@
 #include "editor/NewAreaDialog.h"
 
 #include "editor/EditorWidgets.h"
-#include "platform/Text.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -15,11 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
-
-bool NewAreaDialog::canCreate(const QString &name)
-{
-    return !Text::trimBlanks(name).isEmpty();
-}
 
 NewAreaDialog::NewAreaDialog(QWidget *parent) : QDialog(parent)
 {
@@ -43,12 +37,7 @@ NewAreaDialog::NewAreaDialog(QWidget *parent) : QDialog(parent)
     auto *cancel = new StyledButton(QuietButtonStyle(), u"Cancelar"_s, this);
     connect(cancel, &StyledButton::clicked, this, &QDialog::reject);
     m_create = new StyledButton(QuietButtonStyle(true), u"Crear"_s, this);
-    m_create->setEnabled(false);
-    connect(m_create, &StyledButton::clicked, this, [this] {
-        if (canCreate(name()))
-            accept();
-    });
-    connect(m_name, &QLineEdit::textChanged, this, [this] { m_create->setEnabled(canCreate(name())); });
+    connect(m_create, &StyledButton::clicked, this, &QDialog::accept);
     buttons->addWidget(cancel);
     buttons->addWidget(m_create);
     column->addLayout(buttons);

@@ -8,8 +8,8 @@ namespace tavorn {
 
 class StyledButton;
 
-// Asks for the name of a new area for the open page. "Crear" stays
-// disabled while the name is blank.
+// Asks for the name of a new area for the open page. "Crear" with a blank
+// name leaves the page without an area.
 class NewAreaDialog final : public QDialog
 {
     Q_OBJECT
@@ -20,8 +20,6 @@ public:
     QString name() const;
     QLineEdit *nameField() const { return m_name; }
     StyledButton *createButton() const { return m_create; }
-
-    static bool canCreate(const QString &name);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

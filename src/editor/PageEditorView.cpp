@@ -351,9 +351,10 @@ void PageEditorView::showPageLinks()
 
 void PageEditorView::open(const QString &link)
 {
+    // Opening a page deletes this screen: not from inside the click that
+    // asked for it.
     if (const auto pageID = PageLink::pageID(link)) {
-        AppState &state = m_state; // opening another page deletes this screen
-        startStateTask(state, state.open(*pageID));
+        QTimer::singleShot(0, &m_state, [state = &m_state, id = *pageID] { startStateTask(*state, state->open(id)); });
     }
 }
 

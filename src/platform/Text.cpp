@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QTextBoundaryFinder>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::Text {
 
 qsizetype graphemeCount(QStringView text)
@@ -50,6 +52,13 @@ QString trimBlanks(QStringView text)
     while (end > start && isBlank(text[end - 1]))
         --end;
     return text.mid(start, end - start).toString();
+}
+
+QString unixLineEnds(QString text)
+{
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\r', u'\n');
+    return text;
 }
 
 QString trimWhitespace(QStringView text)

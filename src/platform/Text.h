@@ -17,6 +17,9 @@ QString trimBlanks(QStringView text);
 // Removes every kind of white space and line break from both ends.
 QString trimWhitespace(QStringView text);
 
+// Every "\r\n" and lone "\r" made "\n".
+QString unixLineEnds(QString text);
+
 // Finder-like ordering for Spanish: case- and accent-insensitive, digits
 // compared as numbers ("Área 2" before "Área 10"). Negative, zero, positive.
 int localizedStandardCompare(const QString &a, const QString &b);

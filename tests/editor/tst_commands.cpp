@@ -110,6 +110,18 @@ private Q_SLOTS:
         QCOMPARE(f.withCaret(), after);
     }
 
+    void aModuleAlreadyThereIsShownBriefly()
+    {
+        EditorFixture f;
+        f.load(u"intro\n## Riesgos\nalgo‸"_s);
+        f.controller.insert(risks, true);
+        QCOMPARE(f.withCaret(), u"intro\n## Riesgos‸\nalgo"_s);
+        QCOMPARE(f.view()->findIndicator(), std::optional<TextSelection>(TextSelection{6, 10}));
+        QCOMPARE(f.view()->extraSelections().size(), 1);
+        QTRY_VERIFY(!f.view()->findIndicator());
+        QVERIFY(f.view()->extraSelections().isEmpty());
+    }
+
     void slashItemsThatAskForMore()
     {
         EditorFixture f;
@@ -188,6 +200,22 @@ private Q_SLOTS:
             QCOMPARE(payload->data, QByteArray("bytes"));
         }
         QVERIFY(!ImagePayload::fromFile(dir.filePath(u"missing.png"_s)));
+    }
+
+    void imageFileOverTheCapIsNotRead()
+    {
+        QTemporaryDir dir;
+        QFile big(dir.filePath(u"enorme.png"_s));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(ImagePayload::largestUpload + 1));
+        big.close();
+        const auto payload = ImagePayload::fromFile(big.fileName());
+        QVERIFY(payload && payload->tooLarge);
+        QVERIFY(payload->data.isEmpty());
+        QCOMPARE(payload->name, u"enorme"_s);
+        QFile fits(dir.filePath(u"justo.png"_s));
+        QVERIFY(fits.open(QIODevice::WriteOnly) && fits.resize(ImagePayload::largestUpload));
+        fits.close();
+        QVERIFY(!ImagePayload::fromFile(fits.fileName())->tooLarge);
     }
 
     void contextMenuOffersModules()

@@ -336,11 +336,6 @@ private Q_SLOTS:
         trigger(empty, u"Nueva área…"_s);
         NewAreaDialog *dialog = s.view->column()->newAreaDialog();
         QVERIFY(dialog);
-        QVERIFY(!dialog->createButton()->isEnabled());
-        dialog->nameField()->setText(u"   "_s);
-        QVERIFY(!dialog->createButton()->isEnabled());
-        QTest::keyClick(dialog->nameField(), Qt::Key_Return);
-        QVERIFY(dialog->isVisible());
         dialog->nameField()->setText(u"  "_s + QString(70, u'x'));
         dialog->createButton()->click();
         QCOMPARE(s.stored().area, QString(60, u'x'));
@@ -349,6 +344,18 @@ private Q_SLOTS:
         s.view->column()->fillAreaMenu(withArea);
         QCOMPARE(entries(withArea), (QStringList{QString(60, u'x'), u"—"_s, u"Nueva área…"_s, u"Quitar el área"_s}));
         trigger(withArea, u"Quitar el área"_s);
+        QVERIFY(!s.stored().area);
+
+        // "Crear" with a blank name leaves the page without an area.
+        s.f.state.setArea(u"Pagos"_s, s.page.id);
+        QTRY_VERIFY(!s.view->column()->newAreaDialog());
+        QMenu again;
+        s.view->column()->fillAreaMenu(again);
+        trigger(again, u"Nueva área…"_s);
+        dialog = s.view->column()->newAreaDialog();
+        QVERIFY(dialog);
+        dialog->nameField()->setText(u" \t "_s);
+        QTest::keyClick(dialog->nameField(), Qt::Key_Return);
         QVERIFY(!s.stored().area);
     }
 

@@ -179,6 +179,16 @@ private Q_SLOTS:
         QVERIFY(p.text()->text().contains(u"![foto]("_s));
         QVERIFY(!p.view->images().uploadError());
 
+        // A file over the cap gives the same message, without being read.
+        QFile huge(dir.filePath(u"enorme.png"_s));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(AppState::maxImageBytes + 1));
+        huge.close();
+        chosen = {huge.fileName()};
+        p.view->images().chooseImage();
+        QTRY_COMPARE(finished.count(), 2);
+        QCOMPARE(p.view->header()->uploadStatusText(), u"No se pudo subir «enorme». La imagen pesa más de 5 MB."_s);
+        QVERIFY(!p.text()->text().contains(u"enorme"_s));
+
         chosen = {notes};
         p.view->images().chooseImage();
         QCOMPARE(p.view->header()->uploadStatusText(), u"Formato no admitido. Usa PNG, JPG, GIF o WebP."_s);

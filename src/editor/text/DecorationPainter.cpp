@@ -6,7 +6,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainterPath>
-#include <QScrollBar>
 #include <QSet>
 #include <QTextBlock>
 
@@ -14,10 +13,10 @@ namespace tavorn::DecorationPainter {
 
 namespace {
 
+// Document coordinates: the painter is the document layout's.
 struct Geometry
 {
     const MarkdownTextEdit &view;
-    QPointF offset; // document to viewport
 
     // The block's share of the height, spacing included, as the text system
     // counts line fragments: from above its own spacing before to the top of
@@ -39,7 +38,7 @@ struct Geometry
         }
         if (style && style->paragraph.collapsed)
             bottom = qMin(bottom, top + 1);
-        return QRectF(0, top, view.document()->textWidth(), qMax<qreal>(0, bottom - top)).translated(offset);
+        return QRectF(0, top, view.document()->textWidth(), qMax<qreal>(0, bottom - top));
     }
 
     qreal baseline(const QTextBlock &block, int position) const
@@ -47,8 +46,8 @@ struct Geometry
         const QPointF origin = view.blockOrigin(block);
         const QTextLine line = block.layout()->lineForTextPosition(position);
         if (!line.isValid())
-            return origin.y() + offset.y();
-        return origin.y() + line.y() + line.ascent() + offset.y();
+            return origin.y();
+        return origin.y() + line.y() + line.ascent();
     }
 
     qreal x(const QTextBlock &block, int position) const
@@ -56,7 +55,7 @@ struct Geometry
         const QPointF origin = view.blockOrigin(block);
         const QTextLine line = block.layout()->lineForTextPosition(position);
         const qreal inLine = line.isValid() ? line.cursorToX(position) : 0;
-        return origin.x() + inLine + offset.x();
+        return origin.x() + inLine;
     }
 };
 
@@ -67,17 +66,25 @@ void fillRounded(QPainter &painter, const QRectF &rect, qreal radius, const QCol
     painter.fillPath(path, color);
 }
 
-void drawTable(QPainter &painter, const Geometry &g, QTextBlock block, Appearance appearance)
+const TableLayout *tableOf(const QTextBlock &block)
 {
     const LineStyle *style = LiveStyling::lineStyle(block);
-    const TableLayout *table = style->table.get();
-    // The whole table, also where only part of it is being repainted.
-    while (block.previous().isValid()) {
-        const LineStyle *previous = LiveStyling::lineStyle(block.previous());
-        if (!previous || previous->table.get() != table)
-            break;
+    return style ? style->table.get() : nullptr;
+}
+
+QTextBlock tableStart(QTextBlock block)
+{
+    const TableLayout *table = tableOf(block);
+    while (table && block.previous().isValid() && tableOf(block.previous()) == table)
         block = block.previous();
-    }
+    return block;
+}
+
+void drawTable(QPainter &painter, const Geometry &g, QTextBlock block, Appearance appearance)
+{
+    const TableLayout *table = tableOf(block);
+    // The whole table, also where only part of it is being repainted.
+    block = tableStart(block);
     QList<QRectF> rows;
     for (; block.isValid(); block = block.next()) {
         const LineStyle *line = LiveStyling::lineStyle(block);
@@ -142,7 +149,7 @@ void drawDecoration(QPainter &painter, const Geometry &g, const QTextBlock &bloc
         break;
     }
     case Decoration::Kind::rule:
-        painter.fillRect(QRectF(g.offset.x(), baseline - body.xHeight() / 2, g.view.document()->textWidth(), 1),
+        painter.fillRect(QRectF(0, baseline - body.xHeight() / 2, g.view.document()->textWidth(), 1),
                          Theme::color(EditorColors::rule, appearance));
         break;
     }
@@ -150,20 +157,26 @@ void drawDecoration(QPainter &painter, const Geometry &g, const QTextBlock &bloc
 
 } // namespace
 
-void paint(QPainter &painter, const MarkdownTextEdit &view, QRect rect)
+std::pair<int, int> span(const QTextBlock &block)
+{
+    const TableLayout *table = tableOf(block);
+    if (!table)
+        return {block.blockNumber(), block.blockNumber()};
+    QTextBlock last = block;
+    while (last.next().isValid() && tableOf(last.next()) == table)
+        last = last.next();
+    return {tableStart(block).blockNumber(), last.blockNumber()};
+}
+
+void paint(QPainter &painter, const MarkdownTextEdit &view, const QTextBlock &first, const QTextBlock &last)
 {
     const QTextDocument *document = view.document();
-    if (view.text().isEmpty())
+    if (view.text().isEmpty() || !first.isValid() || !last.isValid())
         return;
     const Appearance appearance = const_cast<MarkdownTextEdit &>(view).styling().appearance();
-    const Geometry g{view, QPointF(-view.horizontalScrollBar()->value(), -view.verticalScrollBar()->value())};
+    const Geometry g{view};
     const QFontMetricsF body(const_cast<MarkdownTextEdit &>(view).styling().metrics().bodyFont());
     painter.setRenderHint(QPainter::Antialiasing);
-
-    QTextBlock first = view.cursorForPosition(rect.topLeft()).block();
-    const QTextBlock last = view.cursorForPosition(rect.bottomRight()).block();
-    if (!first.isValid())
-        first = document->begin();
 
     // Runs of code and quote blocks: one background or bar per run.
     QTextBlock block = first;
@@ -184,7 +197,7 @@ void paint(QPainter &painter, const MarkdownTextEdit &view, QRect rect)
             block = block.next();
         }
         if (kind == BlockKind::code) {
-            const QRectF box(g.offset.x(), run.top() - 2, document->textWidth(), run.height() + 4);
+            const QRectF box(0, run.top() - 2, document->textWidth(), run.height() + 4);
             QPainterPath path;
             path.addRoundedRect(box, 8, 8);
             painter.fillPath(path, Theme::color(EditorColors::codeBlockFill, appearance));
@@ -192,7 +205,7 @@ void paint(QPainter &painter, const MarkdownTextEdit &view, QRect rect)
             painter.setBrush(Qt::NoBrush);
             painter.drawPath(path);
         } else {
-            fillRounded(painter, QRectF(g.offset.x() + 2, run.top() + 2, 3, run.height() - 8), 1.5,
+            fillRounded(painter, QRectF(2, run.top() + 2, 3, run.height() - 8), 1.5,
                         Theme::color(EditorColors::quoteBar, appearance));
         }
     }
@@ -210,7 +223,7 @@ void paint(QPainter &painter, const MarkdownTextEdit &view, QRect rect)
             drawDecoration(painter, g, block, decoration, body, appearance);
         if (style->image) {
             const QRectF frame = g.fragment(block);
-            const QRectF target(g.offset.x(), frame.top() + 6, style->image->image.size().width(),
+            const QRectF target(0, frame.top() + 6, style->image->image.size().width(),
                                 style->image->image.size().height());
             painter.save();
             QPainterPath clip;

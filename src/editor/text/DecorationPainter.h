@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPainter>
+#include <QTextBlock>
 
 namespace tavorn {
 
@@ -8,11 +9,14 @@ class MarkdownTextEdit;
 
 // Paints, behind the glyphs, what the styling marks: code-block backgrounds,
 // quote bars, table frames with their header and lines, bullets, task boxes,
-// rules and inline images. Only the blocks in the repainted rectangle are
-// visited; a visible table is drawn whole.
+// rules and inline images. The document layout calls it while drawing, for the
+// blocks being drawn, in document coordinates; a visible table is drawn whole.
 namespace DecorationPainter {
 
-void paint(QPainter &painter, const MarkdownTextEdit &view, QRect rect);
+// The blocks drawn together with this one: its whole table, or itself.
+std::pair<int, int> span(const QTextBlock &block);
+
+void paint(QPainter &painter, const MarkdownTextEdit &view, const QTextBlock &first, const QTextBlock &last);
 
 } // namespace DecorationPainter
 

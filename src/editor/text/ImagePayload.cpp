@@ -21,13 +21,17 @@ std::optional<ImagePayload> ImagePayload::fromFile(const QString &path)
             break;
         }
     }
-    if (mime.isEmpty())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (mime.isEmpty() || !info.isFile())
         return std::nullopt;
     ImagePayload payload;
-    payload.data = file.readAll();
+    if (info.size() > largestUpload) {
+        payload.tooLarge = true;
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        payload.data = file.readAll();
+    }
     payload.contentType = mime;
     if (mime == u"image/jpeg")
         payload.fileExtension = u"jpg"_s;

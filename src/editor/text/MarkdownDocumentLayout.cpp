@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -13,11 +14,6 @@
 namespace tavorn {
 
 namespace {
-
-qreal frameTop(const QTextDocument *document)
-{
-    return document->rootFrame()->frameFormat().topMargin();
-}
 
 qreal frameBottom(const QTextDocument *document)
 {
@@ -64,18 +60,32 @@ void MarkdownDocumentLayout::setHeight(int number, qreal height) const
         m_tree[i] += delta;
 }
 
+qreal MarkdownDocumentLayout::frameTop() const
+{
+    return m_topInset + document()->rootFrame()->frameFormat().topMargin();
+}
+
+void MarkdownDocumentLayout::setTopInset(qreal inset)
+{
+    if (inset == m_topInset)
+        return;
+    m_topInset = inset;
+    Q_EMIT documentSizeChanged(documentSize());
+    Q_EMIT update(QRectF(0, 0, 1e9, 1e9));
+}
+
 qreal MarkdownDocumentLayout::top(int number) const
 {
     qreal sum = 0;
     for (size_t i = size_t(number); i > 0; i -= i & (~i + 1))
         sum += m_tree[i];
-    return frameTop(document()) + sum;
+    return frameTop() + sum;
 }
 
 QTextBlock MarkdownDocumentLayout::blockAt(qreal y) const
 {
     // The last block whose top is at or above y.
-    qreal remaining = y - frameTop(document());
+    qreal remaining = y - frameTop();
     size_t position = 0;
     size_t step = 1;
     while (step * 2 < m_tree.size())
@@ -107,12 +117,17 @@ void MarkdownDocumentLayout::reset()
 {
     const QTextDocument *doc = document();
     const int count = doc->blockCount();
-    m_heights.assign(size_t(count), 0);
     m_laidOut.assign(size_t(count), 0);
-    const qreal line = QFontMetricsF(doc->defaultFont()).height();
-    int i = 0;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++i)
-        m_heights[size_t(i)] = estimate(block, line);
+    // The same blocks laid out again (a new width or text size): their old
+    // heights are closer than any estimate, and nothing moves until a block
+    // is really laid out.
+    if (m_heights.size() != size_t(count)) {
+        m_heights.assign(size_t(count), 0);
+        const qreal line = QFontMetricsF(doc->defaultFont()).height();
+        int i = 0;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++i)
+            m_heights[size_t(i)] = estimate(block, line);
+    }
     rebuildTree();
     m_backgroundNext = 0;
     m_background.start();
@@ -130,9 +145,29 @@ void MarkdownDocumentLayout::layoutSome()
         }
         ++m_backgroundNext;
     }
-    Q_EMIT documentSizeChanged(documentSize());
     if (m_backgroundNext >= count)
         m_background.stop();
+}
+
+void MarkdownDocumentLayout::noteMoved(qreal top) const
+{
+    const bool queued = m_movedFrom >= 0;
+    m_movedFrom = queued ? qMin(m_movedFrom, top) : top;
+    // Not from here: this may run inside a paint or a geometry query.
+    if (!queued)
+        QMetaObject::invokeMethod(const_cast<MarkdownDocumentLayout *>(this), &MarkdownDocumentLayout::reportMoved,
+                                  Qt::QueuedConnection);
+}
+
+void MarkdownDocumentLayout::reportMoved()
+{
+    if (m_movedFrom < 0)
+        return;
+    const qreal from = m_movedFrom;
+    m_movedFrom = -1;
+    Q_EMIT documentSizeChanged(documentSize());
+    Q_EMIT lazilyMoved();
+    Q_EMIT update(QRectF(0, from, 1e9, 1e9));
 }
 
 bool MarkdownDocumentLayout::isComplete() const
@@ -145,6 +180,7 @@ void MarkdownDocumentLayout::layoutBlock(int number) const
     const QTextBlock block = document()->findBlockByNumber(number);
     if (!block.isValid())
         return;
+    ++m_layouts;
     if (m_prepare && !m_preparing) {
         m_preparing = true;
         // New layout formats leave a pending change in the document: flushed
@@ -193,7 +229,10 @@ void MarkdownDocumentLayout::layoutBlock(int number) const
     layout->endLayout();
     layout->setPosition(QPointF(0, 0));
     m_laidOut[size_t(number)] = 1;
-    setHeight(number, format.topMargin() + y + format.bottomMargin());
+    const qreal height = format.topMargin() + y + format.bottomMargin();
+    if (height != m_heights[size_t(number)] && !m_inChange)
+        noteMoved(top(number));
+    setHeight(number, height);
 }
 
 void MarkdownDocumentLayout::ensureLaidOut(int number) const
@@ -224,6 +263,7 @@ void MarkdownDocumentLayout::documentChanged(int from, int charsRemoved, int cha
         Q_EMIT update(QRectF(0, 0, 1e9, 1e9));
         return;
     }
+    const QScopedValueRollback inChange(m_inChange, true);
     if (delta != 0) {
         const int replaced = oldLast - first + 1;
         const int fresh = last - first + 1;
@@ -246,7 +286,7 @@ void MarkdownDocumentLayout::documentChanged(int from, int charsRemoved, int cha
 
 QSizeF MarkdownDocumentLayout::documentSize() const
 {
-    return QSizeF(width(), frameTop(document()) + m_total + frameBottom(document()));
+    return QSizeF(width(), frameTop() + m_total + frameBottom(document()));
 }
 
 QRectF MarkdownDocumentLayout::frameBoundingRect(QTextFrame *) const
@@ -294,18 +334,48 @@ int MarkdownDocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy ac
     return block.position() + line.xToCursor(local.x());
 }
 
+void MarkdownDocumentLayout::layOutForDrawing(qreal top, qreal bottom) const
+{
+    // Laying out a block moves the ones below it, and a table reaching above
+    // the rectangle moves everything: lay out until nothing moves any more.
+    for (int pass = 0; pass < 8; ++pass) {
+        const int before = m_layouts;
+        int spanEnd = -1;
+        for (QTextBlock block = blockAt(top); block.isValid(); block = block.next()) {
+            const QRectF rect = blockBoundingRect(block);
+            if (m_span && block.blockNumber() > spanEnd) {
+                const auto [first, last] = m_span(block);
+                for (int number = first; number <= last; ++number)
+                    ensureLaidOut(number);
+                spanEnd = last;
+            }
+            // One block past the rectangle: drawing looks at the next one.
+            if (rect.top() > bottom)
+                break;
+        }
+        if (m_layouts == before)
+            return;
+    }
+}
+
 void MarkdownDocumentLayout::draw(QPainter *painter, const PaintContext &context)
 {
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(0, 0), documentSize());
     const int cursorWidth = property("cursorWidth").isValid() ? property("cursorWidth").toInt() : 1;
-    QTextBlock block = blockAt(clip.top());
-    // Laying out the first visible blocks can move the ones below.
-    blockBoundingRect(block);
-    block = blockAt(clip.top());
-    for (; block.isValid(); block = block.next()) {
+    layOutForDrawing(clip.top(), clip.bottom());
+    const QTextBlock first = blockAt(clip.top());
+    if (!first.isValid())
+        return;
+    QTextBlock last = first;
+    while (last.next().isValid() && blockBoundingRect(last.next()).top() <= clip.bottom())
+        last = last.next();
+    if (m_decorate) {
+        painter->save();
+        m_decorate(*painter, first, last);
+        painter->restore();
+    }
+    for (QTextBlock block = first; block.isValid() && block.blockNumber() <= last.blockNumber(); block = block.next()) {
         const QRectF rect = blockBoundingRect(block);
-        if (rect.top() > clip.bottom())
-            break;
         const int start = block.position();
         const int end = start + block.length();
         QList<QTextLayout::FormatRange> selections;

@@ -15,12 +15,24 @@ namespace tavorn {
 // out only the changed blocks, whatever the length of the page. Blocks not
 // laid out yet (after opening a long page or a change of width) count with an
 // estimate and are laid out when they are first needed, and in the
-// background.
+// background; when that moves blocks, the layout asks for a repaint of what
+// moved and reports it (lazilyMoved), so the view can keep its place.
+//
+// What is drawn behind the glyphs (decorations) is drawn from inside draw(),
+// after every block it needs is laid out, so marks and glyphs always come from
+// the same geometry.
 class MarkdownDocumentLayout final : public QAbstractTextDocumentLayout
 {
     Q_OBJECT
 
 public:
+    // The blocks drawn together with a block (a whole table): first and last
+    // block numbers.
+    using Span = std::function<std::pair<int, int>(const QTextBlock &)>;
+    // Paints behind the glyphs of the blocks first to last, in document
+    // coordinates; every block it may look at is laid out.
+    using Decorate = std::function<void(QPainter &, const QTextBlock &first, const QTextBlock &last)>;
+
     explicit MarkdownDocumentLayout(QTextDocument *document);
 
     void draw(QPainter *painter, const PaintContext &context) override;
@@ -36,10 +48,26 @@ public:
     // formats (they are set only for blocks about to be shown).
     void setBlockPreparer(std::function<bool(const QTextBlock &)> prepare) { m_prepare = std::move(prepare); }
 
+    void setDecorations(Span span, Decorate decorate)
+    {
+        m_span = std::move(span);
+        m_decorate = std::move(decorate);
+    }
+
+    // Room left free above the first block (for widgets that scroll with the
+    // text); moves every block without laying any out again.
+    void setTopInset(qreal inset);
+    qreal topInset() const { return m_topInset; }
+
     // The block at a vertical document position.
     QTextBlock blockAt(qreal y) const;
     // True when every block has its real height.
     bool isComplete() const;
+
+Q_SIGNALS:
+    // Blocks laid out when first needed or in the background changed height:
+    // what follows them moved. Reported once the event loop runs again.
+    void lazilyMoved();
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -51,9 +79,13 @@ private:
     qreal estimate(const QTextBlock &block, qreal lineHeight) const;
     qreal width() const;
     qreal top(int number) const; // of the block's space, margin included
+    qreal frameTop() const;
     void setHeight(int number, qreal height) const;
     void rebuildTree() const;
     void layoutSome();
+    void layOutForDrawing(qreal top, qreal bottom) const;
+    void noteMoved(qreal top) const;
+    void reportMoved();
 
     // Fenwick tree over m_heights.
     mutable std::vector<qreal> m_heights;
@@ -61,7 +93,13 @@ private:
     mutable std::vector<qreal> m_tree;
     mutable qreal m_total = 0;
     std::function<bool(const QTextBlock &)> m_prepare;
+    Span m_span;
+    Decorate m_decorate;
     mutable bool m_preparing = false;
+    mutable bool m_inChange = false; // laying out inside documentChanged, which reports itself
+    mutable int m_layouts = 0; // blocks laid out so far
+    qreal m_topInset = 0;
+    mutable qreal m_movedFrom = -1; // lowest top of a block that changed height lazily; -1 for none
     QTimer m_background;
     int m_backgroundNext = 0;
 };

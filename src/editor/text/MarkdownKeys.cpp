@@ -70,7 +70,7 @@ std::optional<ListPrefix> currentPrefix(const QString &text, TextSelection selec
     prefix.marker = m.captured(2);
     if (m.capturedStart(3) >= 0) {
         bool ok = false;
-        const int number = m.captured(3).toInt(&ok);
+        const qint64 number = m.captured(3).toLongLong(&ok);
         if (ok)
             prefix.number = number;
         prefix.delimiter = m.captured(4);
@@ -95,7 +95,7 @@ Result returnKey(const QString &text, TextSelection selection, const InCode &inC
     const bool numbered = !prefix->marker.isEmpty() && prefix->marker[0].isDigit();
     if (numbered) {
         // A number past the largest one is continued as plain text.
-        if (!prefix->number || *prefix->number == std::numeric_limits<int>::max())
+        if (!prefix->number || *prefix->number == std::numeric_limits<qint64>::max())
             return Result::ordinary();
         marker = QString::number(*prefix->number + 1) + prefix->delimiter + u' ';
     }
@@ -202,6 +202,17 @@ Result moveInTable(const QString &text, TextSelection selection, bool forward)
     if (target)
         return {true, std::nullopt, TextSelection{*target, 0}};
     return Result::consumed();
+}
+
+std::optional<int> itemTextStart(const QString &text, int position, const InCode &inCode)
+{
+    if (position < text.size() && inCode && inCode(position))
+        return std::nullopt;
+    const auto [start, end] = paragraphAt(text, position);
+    const auto m = listPrefixPattern().match(QStringView(text).mid(start, end - start));
+    if (!m.hasMatch() || m.capturedStart(3) >= 0 || m.captured(2).startsWith(u'>'))
+        return std::nullopt;
+    return start + int(m.capturedLength(0));
 }
 
 TextEdit toggleTask(const QString &text, int boxStart, TextSelection selection)

@@ -38,7 +38,7 @@ struct ListPrefix
     int length = 0; // indentation and marker
     QString indent;
     QString marker;
-    std::optional<int> number;
+    std::optional<qint64> number; // none when the digits do not fit
     QString delimiter = u"."_s;
 };
 std::optional<ListPrefix> currentPrefix(const QString &text, TextSelection selection, const InCode &inCode);
@@ -51,6 +51,10 @@ Result backspaceKey(const QString &text, TextSelection selection, const InCode &
 Result tabKey(const QString &text, TextSelection selection, const InCode &inCode, bool forward);
 // Moving between table cells; appends a row after the last cell.
 Result moveInTable(const QString &text, TextSelection selection, bool forward);
+
+// Where Home goes in a bullet or task item, whose marker is drawn: the start
+// of the item's text. None outside such an item.
+std::optional<int> itemTextStart(const QString &text, int position, const InCode &inCode);
 
 // A click on a task box: "[ ]" becomes "[x]" and "[x]" or "[X]" becomes
 // "[ ]"; boxStart is the position of "[". The caret stays where it was.

@@ -80,6 +80,8 @@ const MarkdownStyler::Patterns &MarkdownStyler::patterns()
         compile(R"(^[ \t]*\|?([ \t]*:?-+:?[ \t]*\|)*[ \t]*:?-+:?[ \t]*\|?[ \t]*$)"),
         compile(R"((`)([^`\n]+)`)"),
         compile(R"(^```[ \t]*$)"),
+        // No marker character inside, so each try scans one run: linear.
+        compile(R"((\*\*\*|___)([^\s*_](?:[^*_\n]*[^\s*_])?)\1)"),
     };
     return patterns;
 }
@@ -130,13 +132,18 @@ bool MarkdownStyler::isTableLine(QStringView line)
     return patterns().table.match(line).hasMatch();
 }
 
+QStringView MarkdownStyler::lineBody(QStringView line)
+{
+    return line.endsWith(u'\r') ? line.chopped(1) : line;
+}
+
 int MarkdownStyler::tableStart(const LineSource &source, int line, FenceState fenceIn)
 {
-    if (fenceIn != FenceState::outside || !isTableLine(source.lineText(line)))
+    if (fenceIn != FenceState::outside || !isTableLine(lineBody(source.lineText(line))))
         return line;
     // A table line never changes the fence state, so the lines above it that
     // are table lines are outside any fence too.
-    while (line > 0 && isTableLine(source.lineText(line - 1)))
+    while (line > 0 && isTableLine(lineBody(source.lineText(line - 1))))
         --line;
     return line;
 }
@@ -312,8 +319,32 @@ void MarkdownStyler::styleInline(Draft &draft, QStringView text, bool active, QL
                 SpanMatch{text, {span.start, span.end, span.start, span.firstStart, span.firstStart, span.firstEnd}});
     };
 
+    // "***both***": bold and italic, with its three-character markers; the
+    // bold and italic passes leave such spans alone.
+    QList<std::pair<qsizetype, qsizetype>> both;
+    const auto inBoth = [&both](const auto &m) {
+        for (const auto &[start, end] : both) {
+            if (m.capturedStart(0) < end && m.capturedEnd(0) > start)
+                return true;
+        }
+        return false;
+    };
+    if (text.contains(u"***") || text.contains(u"___")) {
+        each(p.boldItalic, [&](const QRegularExpressionMatch &m) {
+            both.append({m.capturedStart(0), m.capturedEnd(0)});
+            draft.apply(m.capturedStart(2), m.capturedLength(2), [](CharStyle &c) {
+                c.bold = true;
+                c.italic = true;
+                c.ink = CharStyle::Ink::strong;
+            });
+            draft.markup(m.capturedStart(1), 3, active);
+            draft.markup(m.capturedEnd(0) - 3, 3, active);
+        });
+    }
     if (text.contains(u"**") || text.contains(u"__")) {
         eachMarked(InlineSpans::strong(text), [&](const SpanMatch &m) {
+            if (inBoth(m))
+                return;
             draft.apply(m.capturedStart(2), m.capturedLength(2), [](CharStyle &c) {
                 c.bold = true;
                 c.ink = CharStyle::Ink::strong;
@@ -325,6 +356,8 @@ void MarkdownStyler::styleInline(Draft &draft, QStringView text, bool active, QL
     if (text.contains(u'*') || text.contains(u'_')) {
         const QString trimmedLine = Text::trimWhitespace(text);
         eachMarked(InlineSpans::emphasis(text), [&](const SpanMatch &m) {
+            if (inBoth(m))
+                return;
             const bool wholeLine = trimmedLine == m.capturedView(0);
             draft.apply(m.capturedStart(2), m.capturedLength(2), [wholeLine](CharStyle &c) {
                 c.italic = true;
@@ -502,8 +535,13 @@ bool MarkdownStyler::layoutTable(QList<Draft *> rows, const QList<QStringView> &
     return true;
 }
 
-LineStyle MarkdownStyler::finish(Draft &draft)
+LineStyle MarkdownStyler::finish(Draft &draft, QStringView line)
 {
+    // The carriage return of a "\r\n" line end belongs to the line end.
+    if (line.endsWith(u'\r')) {
+        draft.chars.append(CharStyle());
+        draft.hide(draft.chars.size() - 1, 1);
+    }
     // Plain runs are kept too: the view gives every character its format.
     const QList<CharStyle> &chars = draft.chars;
     int i = 0;
@@ -531,10 +569,10 @@ MarkdownStyler::Result MarkdownStyler::style(const LineSource &source, int first
     while (i < count) {
         if (i > last && !(mustContinue && mustContinue(i, fence)))
             break;
-        const QStringView text = source.lineText(i);
+        const QStringView text = lineBody(source.lineText(i));
         if (fence == FenceState::outside && isTableLine(text)) {
             int end = i;
-            while (end + 1 < count && isTableLine(source.lineText(end + 1)))
+            while (end + 1 < count && isTableLine(lineBody(source.lineText(end + 1))))
                 ++end;
             bool active = false;
             for (int k = i; k <= end && !active; ++k)
@@ -542,7 +580,7 @@ MarkdownStyler::Result MarkdownStyler::style(const LineSource &source, int first
             QList<Draft> drafts;
             QList<QStringView> texts;
             for (int k = i; k <= end; ++k) {
-                texts.append(source.lineText(k));
+                texts.append(lineBody(source.lineText(k)));
                 drafts.append(styleLine(texts.last(), fence, source.isActive(k), k + 1 < count, k == lastCharLine,
                                         active, result.imagesToLoad));
             }
@@ -561,15 +599,15 @@ MarkdownStyler::Result MarkdownStyler::style(const LineSource &source, int first
                     }
                 }
             }
-            for (Draft &draft : drafts)
-                result.lines.append(finish(draft));
+            for (int k = i; k <= end; ++k)
+                result.lines.append(finish(drafts[k - i], source.lineText(k)));
             i = end + 1;
             continue;
         }
         Draft draft
             = styleLine(text, fence, source.isActive(i), i + 1 < count, i == lastCharLine, false, result.imagesToLoad);
         fence = draft.style.fenceOut;
-        result.lines.append(finish(draft));
+        result.lines.append(finish(draft, source.lineText(i)));
         ++i;
     }
     return result;

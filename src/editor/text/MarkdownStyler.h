@@ -22,7 +22,8 @@ struct ImageLookup
 };
 
 // The lines of a text, for styling a range of them. Line i is the i-th
-// paragraph between '\n' characters.
+// paragraph between '\n' characters; a "\r" before the '\n' is part of the
+// line end, hidden and never matched.
 class LineSource
 {
 public:
@@ -82,6 +83,8 @@ public:
     // it is no table line); `fenceIn` is the fence state before `line`.
     static int tableStart(const LineSource &source, int line, FenceState fenceIn);
     static bool isTableLine(QStringView line);
+    // A line without the carriage return of a "\r\n" line end.
+    static QStringView lineBody(QStringView line);
 
     // The cell text ranges of one table row, line break excluded.
     struct Cell
@@ -98,7 +101,7 @@ private:
     void styleFenced(Draft &draft, QStringView text, bool active, bool fenceLine) const;
     void styleInline(Draft &draft, QStringView text, bool active, QList<QUrl> &imagesToLoad) const;
     bool layoutTable(QList<Draft *> rows, const QList<QStringView> &texts) const;
-    static LineStyle finish(Draft &draft);
+    static LineStyle finish(Draft &draft, QStringView line);
 
     StyleMetrics m_metrics;
     ImageLookup m_images;
@@ -116,6 +119,7 @@ struct MarkdownStyler::Patterns
     QRegularExpression tableSeparator;
     QRegularExpression code;
     QRegularExpression fenceClose;
+    QRegularExpression boldItalic;
 };
 
 } // namespace tavorn

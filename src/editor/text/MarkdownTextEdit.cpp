@@ -5,7 +5,9 @@
 #include "editor/text/EditorColors.h"
 #include "editor/text/MarkdownDocumentLayout.h"
 #include "editor/text/MarkdownKeys.h"
+#include "platform/Text.h"
 #include "ui/style/Symbols.h"
+#include "ui/style/TextShortcutGuard.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 
@@ -16,6 +18,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextFrame>
@@ -25,6 +28,9 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 namespace {
+
+// Marks the text this view hands out, with the view's address.
+const QString ownTextFormat = u"application/x-tavorn-editor-text"_s;
 
 // Characters a document cannot hold inside a paragraph are shown as
 // stand-ins of the same length; the exact text keeps the originals.
@@ -56,11 +62,16 @@ MarkdownTextEdit::MarkdownTextEdit(QWidget *parent) : QTextEdit(parent)
 {
     auto *layout = new MarkdownDocumentLayout(document());
     document()->setDocumentLayout(layout);
+    layout->setDecorations(&DecorationPainter::span,
+                           [this](QPainter &painter, const QTextBlock &first, const QTextBlock &last) {
+                               DecorationPainter::paint(painter, *this, first, last);
+                           });
     setAcceptRichText(false);
     setUndoRedoEnabled(false);
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setAccessibleName(u"Contenido de la página"_s);
+    TextShortcutGuard::install(this);
     viewport()->setMouseTracking(true);
     document()->setUndoRedoEnabled(false);
     resetFrame();
@@ -71,9 +82,21 @@ MarkdownTextEdit::MarkdownTextEdit(QWidget *parent) : QTextEdit(parent)
     connect(document(), &QTextDocument::contentsChange, this, &MarkdownTextEdit::contentsChanged);
     connect(this, &QTextEdit::cursorPositionChanged, this, &MarkdownTextEdit::cursorMoved);
     connect(this, &QTextEdit::selectionChanged, this, &MarkdownTextEdit::cursorMoved);
+    connect(layout, &MarkdownDocumentLayout::lazilyMoved, this, &MarkdownTextEdit::keepPlace);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        placeHeader();
+        if (!m_keepingPlace)
+            notePlace();
+    });
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(0);
     connect(&m_flushTimer, &QTimer::timeout, this, &MarkdownTextEdit::flush);
+    m_findIndicatorTimer.setSingleShot(true);
+    m_findIndicatorTimer.setInterval(1200);
+    connect(&m_findIndicatorTimer, &QTimer::timeout, this, [this] {
+        m_findIndicator.reset();
+        setExtraSelections({});
+    });
 
     viewport()->setAutoFillBackground(false);
     applyTheme();
@@ -85,6 +108,8 @@ MarkdownTextEdit::~MarkdownTextEdit() = default;
 
 void MarkdownTextEdit::applyTheme()
 {
+    // What shows now stays in view while the page is laid out again.
+    notePlace();
     const Appearance appearance = Appearance::current();
     QPalette colors = palette();
     colors.setColor(QPalette::Text, Theme::color(Theme::primaryNS, appearance)); // the insertion point
@@ -136,6 +161,9 @@ void MarkdownTextEdit::setText(const QString &text)
     m_styling->setMaxImageWidth(maxImageWidth());
     updateActive();
     m_styling->restyleAll();
+    // A new text starts at its top, whatever the view showed before.
+    verticalScrollBar()->setValue(0);
+    notePlace();
 }
 
 TextSelection MarkdownTextEdit::selection() const
@@ -179,6 +207,7 @@ bool MarkdownTextEdit::replace(int start, int length, const QString &replacement
     setSelection(after);
     m_lastSelection = selection();
     afterChange(start, int(replacement.size()));
+    notePlace();
     return true;
 }
 
@@ -315,17 +344,45 @@ void MarkdownTextEdit::flush()
         m_moved = false;
         m_lastSelection = selection();
         afterChange(from, qMax(0, to - from));
+        revealHeader();
+        notePlace();
         return;
     }
     if (m_moved) {
         m_moved = false;
+        stepOverLineEnd();
         if (!(selection() == m_lastSelection))
             m_undo.breakTyping();
         m_lastSelection = selection();
         updateActive();
         if (m_slashMenu)
             m_slashMenu->update();
+        revealHeader();
+        notePlace();
     }
+}
+
+void MarkdownTextEdit::revealHeader()
+{
+    // On the first line the header above it shows too, when there is room.
+    QScrollBar *bar = verticalScrollBar();
+    if (!m_header || bar->value() == 0 || textCursor().blockNumber() != 0)
+        return;
+    const QRect caret = cursorRect();
+    if (caret.top() >= 0 && caret.bottom() + bar->value() < viewport()->height())
+        bar->setValue(0);
+}
+
+void MarkdownTextEdit::stepOverLineEnd()
+{
+    // The caret never rests inside a "\r\n" line end, where typing would split
+    // it: it goes on to the side it was heading for.
+    const TextSelection now = selection();
+    const int at = now.location;
+    if (now.length != 0 || at <= 0 || at >= m_text.size() || m_text[at - 1] != u'\r' || m_text[at] != u'\n')
+        return;
+    const bool fromBefore = m_lastSelection.length == 0 && m_lastSelection.location == at - 1;
+    setSelection({fromBefore ? at + 1 : at - 1, 0});
 }
 
 std::optional<std::pair<int, int>> MarkdownTextEdit::activeBlocks() const
@@ -385,14 +442,15 @@ void MarkdownTextEdit::keyPressEvent(QKeyEvent *event)
         undoText();
         return;
     }
-    if (event->matches(QKeySequence::Redo)) {
+    if (event->matches(QKeySequence::Redo) || (mods == Qt::ControlModifier && key == Qt::Key_Y)) {
         redoText();
         return;
     }
     flush();
     const auto inCode = [this](int position) { return isInCode(position); };
+    const bool isReturn = (key == Qt::Key_Return || key == Qt::Key_Enter) && (plain || mods == Qt::ShiftModifier);
     MarkdownKeys::Result result;
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (plain || mods == Qt::ShiftModifier))
+    if (isReturn)
         result = MarkdownKeys::returnKey(m_text, selection(), inCode);
     else if (key == Qt::Key_Backspace && plain)
         result = MarkdownKeys::backspaceKey(m_text, selection(), inCode);
@@ -409,13 +467,38 @@ void MarkdownTextEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::ShiftModifier) {
-        // Qt would insert a line separator; a page's lines end in '\n'.
-        QKeyEvent plainReturn(QEvent::KeyPress, key, Qt::NoModifier, u"\r"_s);
-        QTextEdit::keyPressEvent(&plainReturn);
+    if (isReturn) {
+        // A line break of our own: Qt's would turn an empty paragraph into
+        // something else instead, and Shift would give a line separator.
+        const TextSelection at = selection();
+        if (replace(at.location, at.length, u"\n"_s, {at.location + 1, 0}))
+            ensureCursorVisible();
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Home && (plain || mods == Qt::ShiftModifier) && homeInItem(mods == Qt::ShiftModifier)) {
+        event->accept();
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+bool MarkdownTextEdit::homeInItem(bool select)
+{
+    // On the first line of a bullet or task item, Home stops where the item's
+    // text starts: its marker is drawn, and a caret before it would delete it.
+    QTextCursor cursor = textCursor();
+    const QTextLine line = cursor.block().layout()->lineForTextPosition(cursor.positionInBlock());
+    if (line.isValid() && line.lineNumber() > 0)
+        return false;
+    const auto target
+        = MarkdownKeys::itemTextStart(m_text, cursor.position(), [this](int position) { return isInCode(position); });
+    if (!target)
+        return false;
+    cursor.setPosition(*target, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
 }
 
 std::optional<int> MarkdownTextEdit::positionAt(QPoint point, bool onCharacter) const
@@ -544,12 +627,13 @@ void MarkdownTextEdit::mousePressEvent(QMouseEvent *event)
 void MarkdownTextEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     QTextEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && m_pressedLink && selection().length == 0) {
+    const auto pressed = std::exchange(m_pressedLink, std::nullopt);
+    if (event->button() == Qt::LeftButton && pressed && selection().length == 0) {
         const auto link = linkTargetAt(event->position().toPoint());
-        if (link && *link == *m_pressedLink)
+        // Last: whoever follows the link may close this view.
+        if (link && *link == *pressed)
             Q_EMIT linkActivated(*link);
     }
-    m_pressedLink.reset();
 }
 
 void MarkdownTextEdit::mouseMoveEvent(QMouseEvent *event)
@@ -558,18 +642,85 @@ void MarkdownTextEdit::mouseMoveEvent(QMouseEvent *event)
     viewport()->setCursor(linkAt(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::IBeamCursor);
 }
 
-void MarkdownTextEdit::paintEvent(QPaintEvent *event)
+void MarkdownTextEdit::notePlace()
 {
-    {
-        QPainter painter(viewport());
-        DecorationPainter::paint(painter, *this, event->rect());
+    // The caret's line while it shows, else the line at the top.
+    const QRect caret = cursorRect();
+    const bool caretShows = caret.bottom() >= 0 && caret.top() < viewport()->height();
+    QTextCursor at(document());
+    if (caretShows) {
+        at.setPosition(textCursor().position());
+    } else {
+        const auto *layout = static_cast<MarkdownDocumentLayout *>(document()->documentLayout());
+        at.setPosition(layout->blockAt(verticalScrollBar()->value()).position());
     }
-    QTextEdit::paintEvent(event);
+    m_place = {at, cursorRect(at).top(), caretShows};
+}
+
+void MarkdownTextEdit::keepPlace()
+{
+    // Lines above the place were laid out afresh and moved it: scroll with
+    // it, so what shows stays where it was.
+    QScrollBar *bar = verticalScrollBar();
+    if (m_place.at.isNull() || bar->isSliderDown()) {
+        notePlace();
+        return;
+    }
+    const int moved = cursorRect(m_place.at).top() - m_place.offset;
+    if (moved != 0) {
+        const QScopedValueRollback keeping(m_keepingPlace, true);
+        bar->setValue(bar->value() + moved);
+    }
+    // A taller line or a lower view can still push the caret out.
+    if (m_place.caret) {
+        const QRect caret = cursorRect();
+        if (caret.top() < 0 || caret.bottom() > viewport()->height())
+            ensureCursorVisible();
+    }
+}
+
+void MarkdownTextEdit::setHeader(QWidget *header)
+{
+    m_header = header;
+    header->setParent(viewport());
+    header->installEventFilter(this);
+    header->show();
+    placeHeader();
+}
+
+void MarkdownTextEdit::placeHeader()
+{
+    if (!m_header)
+        return;
+    const int width = viewport()->width();
+    const int height = m_header->hasHeightForWidth() ? m_header->heightForWidth(width) : m_header->sizeHint().height();
+    m_header->setGeometry(0, -verticalScrollBar()->value(), width, height);
+    auto *layout = static_cast<MarkdownDocumentLayout *>(document()->documentLayout());
+    if (layout->topInset() != height) {
+        layout->setTopInset(height);
+        // At the top the text moves with the header; further down what shows
+        // stays where it is.
+        if (m_keepingPlace)
+            return;
+        if (verticalScrollBar()->value() > 0)
+            keepPlace();
+        else
+            notePlace();
+    }
+}
+
+bool MarkdownTextEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    // The header asks for another size when its title wraps anew.
+    if (watched == m_header && event->type() == QEvent::LayoutRequest)
+        placeHeader();
+    return QTextEdit::eventFilter(watched, event);
 }
 
 void MarkdownTextEdit::resizeEvent(QResizeEvent *event)
 {
     QTextEdit::resizeEvent(event);
+    placeHeader();
     // A scroll bar appearing in the middle of an edit resizes the view while
     // the document and the text disagree: the width is taken after it.
     if (m_internalEdit || !m_pending.isEmpty())
@@ -684,7 +835,8 @@ void MarkdownTextEdit::insertFromMimeData(const QMimeData *source)
     }
     if (!source->hasText())
         return;
-    const QString text = source->text();
+    // Text from elsewhere takes this page's line ends.
+    const QString text = isOwnText(source) ? source->text() : Text::unixLineEnds(source->text());
     const TextSelection at = selection();
     replace(at.location, at.length, text, {at.location + int(text.size()), 0});
     ensureCursorVisible();
@@ -695,19 +847,54 @@ QMimeData *MarkdownTextEdit::createMimeDataFromSelection() const
     auto *data = new QMimeData;
     const TextSelection at = selection();
     data->setText(m_text.mid(at.location, at.length));
+    data->setData(ownTextFormat, QByteArray::number(quintptr(this)));
     return data;
+}
+
+bool MarkdownTextEdit::isOwnText(const QMimeData *source) const
+{
+    return source->data(ownTextFormat) == QByteArray::number(quintptr(this));
 }
 
 void MarkdownTextEdit::dropEvent(QDropEvent *event)
 {
-    const QList<ImagePayload> payloads = images(event->mimeData());
+    const QMimeData *source = event->mimeData();
+    const QList<ImagePayload> payloads = images(source);
     if (!payloads.isEmpty()) {
         setSelection({cursorForPosition(event->position().toPoint()).position(), 0});
         Q_EMIT imagesPasted(payloads);
         event->acceptProposedAction();
         return;
     }
-    QTextEdit::dropEvent(event);
+    if (!source->hasText() || isReadOnly()) {
+        QTextEdit::dropEvent(event);
+        return;
+    }
+    // Qt's own drop removes and inserts in two steps the text does not see
+    // apart: here a drop is one edit, with the text as it was.
+    QDragLeaveEvent leave;
+    QTextEdit::dragLeaveEvent(&leave); // the drop caret goes
+    flush();
+    const int at = cursorForPosition(event->position().toPoint()).position();
+    const TextSelection dragged = selection();
+    const bool move = isOwnText(source) && event->dropAction() == Qt::MoveAction && dragged.length > 0;
+    if (move) {
+        const QString words = m_text.mid(dragged.location, dragged.length);
+        if (at > dragged.end()) {
+            replace(dragged.location, at - dragged.location, m_text.mid(dragged.end(), at - dragged.end()) + words,
+                    {at - dragged.length, dragged.length});
+        } else if (at < dragged.location) {
+            replace(at, dragged.end() - at, words + m_text.mid(at, dragged.location - at), {at, dragged.length});
+        }
+        // A drop onto the dragged text itself changes nothing.
+        event->setDropAction(Qt::MoveAction);
+    } else {
+        const QString text = isOwnText(source) ? source->text() : Text::unixLineEnds(source->text());
+        replace(at, 0, text, {at + int(text.size()), 0});
+        event->setDropAction(Qt::CopyAction);
+    }
+    event->accept();
+    ensureCursorVisible();
 }
 
 QPointF MarkdownTextEdit::blockOrigin(const QTextBlock &block) const
@@ -722,6 +909,20 @@ QRect MarkdownTextEdit::rangeRect(TextSelection range) const
     QTextCursor end(document());
     end.setPosition(qBound(0, range.end(), int(m_text.size())));
     return cursorRect(start).united(cursorRect(end));
+}
+
+void MarkdownTextEdit::showFindIndicator(TextSelection range)
+{
+    QTextEdit::ExtraSelection highlight;
+    highlight.cursor = QTextCursor(document());
+    highlight.cursor.setPosition(qBound(0, range.location, int(m_text.size())));
+    highlight.cursor.setPosition(qBound(0, range.end(), int(m_text.size())), QTextCursor::KeepAnchor);
+    QColor colour = Theme::color(Theme::primaryNS, m_styling->appearance());
+    colour.setAlphaF(0.35f);
+    highlight.format.setBackground(colour);
+    setExtraSelections({highlight});
+    m_findIndicator = range;
+    m_findIndicatorTimer.start();
 }
 
 void MarkdownTextEdit::setSlashMenu(SlashMenu *menu)

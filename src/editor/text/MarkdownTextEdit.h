@@ -66,6 +66,16 @@ public:
     // Its address as written.
     std::optional<QString> linkTargetAt(QPoint point) const;
 
+    // A widget above the first line that scrolls with the text (the page's
+    // pills and title): it spans the view's width and takes the height it
+    // asks for that width. The view owns it.
+    void setHeader(QWidget *header);
+    QWidget *header() const { return m_header; }
+
+    // Highlights a range for a moment, to show where the view went.
+    void showFindIndicator(TextSelection range);
+    std::optional<TextSelection> findIndicator() const { return m_findIndicator; }
+
     // The context menu at a viewport point: "Añadir módulo" first when the
     // page offers modules, then the standard entries with this view's undo.
     // The caller owns it.
@@ -86,12 +96,12 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -119,6 +129,14 @@ private:
     std::optional<std::pair<int, int>> activeBlocks() const;
     void resyncFromDocument();
     void resetFrame();
+    void notePlace();
+    void placeHeader();
+    void revealHeader();
+    bool homeInItem(bool select);
+    void stepOverLineEnd();
+    // Text this view put on a clipboard or into a drag: kept exactly.
+    bool isOwnText(const QMimeData *source) const;
+    void keepPlace();
     void applyTheme();
     QString documentText(int position, int length) const;
     QList<ImagePayload> images(const QMimeData *source) const;
@@ -136,10 +154,23 @@ private:
     bool m_widthChanged = false;
     bool m_focused = false;
     QPointer<SlashMenu> m_slashMenu;
+    QPointer<QWidget> m_header;
     std::function<QList<PageModule>()> m_modules = [] { return QList<PageModule>(); };
+    // The line the view keeps in place while lines above it are laid out,
+    // and its top in viewport pixels.
+    struct Place
+    {
+        QTextCursor at;
+        int offset = 0;
+        bool caret = false; // the caret's line: it stays in view
+    };
+    Place m_place;
+    bool m_keepingPlace = false;
     std::optional<QString> m_pressedLink;
     std::optional<int> m_tableTarget;
     QTimer m_flushTimer;
+    std::optional<TextSelection> m_findIndicator;
+    QTimer m_findIndicatorTimer;
 };
 
 } // namespace tavorn

@@ -63,13 +63,19 @@ private Q_SLOTS:
 
         QTest::newRow("heading hidden markup")
             << u"# Título"_s << noFocus << u"hidden'# ' h1+strong'Título' ¶ before=14"_s;
-        QTest::newRow("heading faint markup") << u"# Título"_s << 0 << u"h1+faint'# ' h1+strong'Título' ¶ before=14"_s;
+        QTest::newRow("heading faint markup")
+            << u"# Título"_s << 0 << u"h1+faint'# ' h1+strong'Título' ¶ before=14"_s;
         QTest::newRow("level 3") << u"### Tres"_s << noFocus << u"hidden'### ' h3+strong'Tres' ¶ before=8"_s;
         QTest::newRow("seven hashes") << u"####### x"_s << noFocus << u""_s;
         QTest::newRow("hash then letter") << u"#x"_s << noFocus << u""_s;
         QTest::newRow("bold") << u"a **b** c"_s << noFocus << u"hidden'**' bold+strong'b' hidden'**'"_s;
         QTest::newRow("bold, active") << u"a **b** c"_s << 0 << u"faint'**' bold+strong'b' faint'**'"_s;
         QTest::newRow("unbalanced bold") << u"a **b c"_s << noFocus << u""_s;
+        QTest::newRow("bold italic") << u"a ***b*** c"_s << noFocus
+                                     << u"hidden'***' bold+italic+strong'b' hidden'***'"_s;
+        QTest::newRow("bold italic, active")
+            << u"___b___ y **c**"_s << 0
+            << u"faint'___' bold+italic+strong'b' faint'___' faint'**' bold+strong'c' faint'**'"_s;
         QTest::newRow("italic alone is a hint")
             << u"  *nota*  "_s << noFocus << u"hidden'*' italic+hint'nota' hidden'*'"_s;
         QTest::newRow("italic in a sentence")
@@ -121,6 +127,34 @@ private Q_SLOTS:
         QFETCH(int, activeLine);
         QFETCH(QString, expected);
         QCOMPARE(describeText(text, activeLine), expected);
+    }
+
+    void crlfLineEndsStyleAsLineFeeds()
+    {
+        // Closed fence, rule, table, heading and task: each line styled as
+        // with "\n" alone, and its carriage return hidden.
+        const QString lf = u"```\ncodigo\n```\nfuera\n---\n| a | b |\n|---|---|\n| c | d |\n# T\n- [ ] t\n"_s;
+        QString crlf = lf;
+        crlf.replace(u"\n"_s, u"\r\n"_s);
+        const MarkdownStyler styler(fixedMetrics(), ImageLookup::none(), 640);
+        const auto expected = styler.styleText(lf, std::nullopt);
+        const auto styled = styler.styleText(crlf, std::nullopt);
+        const QStringList lines = lf.split(u'\n');
+        QCOMPARE(styled.lines.size(), expected.lines.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            const LineStyle &got = styled.lines[i];
+            const LineStyle &want = expected.lines[i];
+            for (int k = 0; k < lines[i].size(); ++k)
+                QCOMPARE(got.styleAt(k), want.styleAt(k));
+            if (i + 1 < lines.size())
+                QCOMPARE(got.styleAt(int(lines[i].size())).font, CharStyle::Font::hidden);
+            QCOMPARE(got.paragraph, want.paragraph);
+            QCOMPARE(got.block, want.block);
+            QCOMPARE(got.decorations, want.decorations);
+            QCOMPARE(bool(got.table), bool(want.table));
+        }
+        QCOMPARE(styled.lines[3].block, BlockKind::none); // the fence closed
+        QVERIFY(styled.lines[5].table);
     }
 
     void emptyTextStylesNothing()

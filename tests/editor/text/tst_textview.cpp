@@ -80,8 +80,13 @@ private Q_SLOTS:
         QTest::newRow("text after the caret moves down") << u"- a‸b"_s << ret << u"- a\n- ‸b"_s;
         QTest::newRow("empty item ends the list") << u"uno\n  - ‸\ndos"_s << ret << u"uno\n‸\ndos"_s;
         QTest::newRow("caret inside the marker") << u"-‸ a"_s << ret << u"-\n‸ a"_s;
-        QTest::newRow("number past the largest") << u"2147483647. x‸"_s << ret << u"2147483647. x\n‸"_s;
-        QTest::newRow("number that does not fit") << u"99999999999. x‸"_s << ret << u"99999999999. x\n‸"_s;
+        QTest::newRow("number past 32 bits") << u"2147483647. x‸"_s << ret << u"2147483647. x\n2147483648. ‸"_s;
+        QTest::newRow("number past the largest")
+            << u"9223372036854775807. x‸"_s << ret << u"9223372036854775807. x\n‸"_s;
+        QTest::newRow("number that does not fit")
+            << u"99999999999999999999. x‸"_s << ret << u"99999999999999999999. x\n‸"_s;
+        QTest::newRow("return on an empty line") << u"uno\n‸"_s << ret << u"uno\n\n‸"_s;
+        QTest::newRow("return under a table") << u"| a |\n|---|\n‸"_s << ret << u"| a |\n|---|\n\n‸"_s;
         QTest::newRow("inside a code block") << u"```\n- a‸\n```"_s << ret << u"```\n- a\n‸\n```"_s;
         QTest::newRow("backspace after the marker") << u"  - ‸x"_s << del << u"  ‸x"_s;
         QTest::newRow("backspace elsewhere") << u"- x‸"_s << del << u"- ‸"_s;
@@ -99,6 +104,13 @@ private Q_SLOTS:
         QTest::newRow("backtab in the first cell stays") << u"| ‸a | b |"_s << back << u"| ‸a | b |"_s;
         QTest::newRow("shift-return breaks the line") << u"uno‸dos"_s << shiftReturn << u"uno\n‸dos"_s;
         QTest::newRow("shift-return continues a list") << u"- a‸"_s << shiftReturn << u"- a\n- ‸"_s;
+        const int home = Qt::Key_Home;
+        QTest::newRow("home in a task") << u"- [ ] tarea‸"_s << home << u"- [ ] ‸tarea"_s;
+        QTest::newRow("home in an indented bullet") << u"  - a‸b"_s << home << u"  - ‸ab"_s;
+        QTest::newRow("home inside the marker") << u"-‸ [x] a"_s << home << u"- [x] ‸a"_s;
+        QTest::newRow("home in a numbered item") << u"1. uno‸"_s << home << u"‸1. uno"_s;
+        QTest::newRow("home in a quote") << u"> dicho‸"_s << home << u"‸> dicho"_s;
+        QTest::newRow("home in code") << u"```\n- a‸\n```"_s << home << u"```\n‸- a\n```"_s;
         QTest::newRow("backtab to the previous cell")
             << u"| a | b |\n|---|---|\n| c‸ | d |"_s << back << u"| a | ‸b |\n|---|---|\n| c | d |"_s;
     }
@@ -135,6 +147,9 @@ private Q_SLOTS:
         QTest::keyClick(f.view(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f.view()->text(), original);
         QTest::keyClick(f.view(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.view()->text(), u"- [x] tarea\u00A0uno\r\nmás\u2028texto\nfin"_s);
+        QTest::keyClick(f.view(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(f.view(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(f.view()->text(), u"- [x] tarea\u00A0uno\r\nmás\u2028texto\nfin"_s);
     }
 

@@ -1,0 +1,394 @@
+// The editor as a person meets it, through the real widgets of the main
+// window: typing a spec to the bottom of the pane, inserting a module from
+// the slash menu, changing text size and appearance, reopening the page,
+// clicking a page link, a long title and the X11 key bindings. Registered
+// twice: under Xvfb (the X11 platform, its key bindings and its repaints) and
+// offscreen. Pictures before and after each case go to the test output.
+#include "StateFixture.h"
+#include "TavornTest.h"
+
+#include "editor/DocumentColumn.h"
+#include "editor/MarkdownTextView.h"
+#include "editor/PageEditorView.h"
+#include "editor/text/EditorColors.h"
+#include "editor/text/MarkdownDocumentLayout.h"
+#include "editor/text/MarkdownTextEdit.h"
+#include "model/PageLink.h"
+#include "ui/style/TextSize.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeApplier.h"
+#include "ui/window/MainView.h"
+#include "ui/window/SidebarMode.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+
+using namespace Qt::StringLiterals;
+
+using namespace tavorn;
+using namespace tavorn::test;
+
+namespace {
+
+const QString spec = uR"(## Problema
+
+Quien decide algo en una reunión lo olvida a la semana, y nadie encuentra por qué se decidió así: las decisiones acaban repartidas en chats, correos y notas.
+
+## Solución
+
+| Parte | Quién | Cuándo |
+| --- | --- | --- |
+| Registro | Ana | Marzo |
+| **Búsqueda** | Luis | Abril |
+
+```
+decidir(tema)
+```
+
+### Tareas
+
+- [x] Escribir el problema
+- [ ] Dibujar la pantalla
+- Revisar con el equipo
+)"_s;
+
+// The main window on a product with the spec open, as a person sees it.
+struct EditorSession
+{
+    explicit EditorSession(SidebarMode mode = SidebarMode::full, const QString &title = u"Registro de decisiones"_s)
+    {
+        f.defaults.setValue(SidebarSettings::modeKey, SidebarMode(mode).rawValue());
+        page = f.addPage(product.id, PageKind::spec, title);
+        page.content = spec;
+        f.state.store()->put(page);
+        other = f.addPage(product.id, PageKind::doc, u"Guía de estilo"_s);
+        window = std::make_unique<MainView>(f.state);
+        window->resize(1100, 720);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        f.state.setSelectedPageID(page.id);
+        settle();
+    }
+
+    ~EditorSession() { UserDefaults::standard().remove(TextSize::key()); }
+
+    PageEditorView *screen() const { return window->findChild<PageEditorView *>(); }
+    MarkdownTextEdit *text() const { return screen()->column()->editor()->textView(); }
+
+    // Lets layout, repaints and the background layout of the page run.
+    void settle() const
+    {
+        auto *layout = static_cast<MarkdownDocumentLayout *>(text()->document()->documentLayout());
+        QTRY_VERIFY(layout->isComplete());
+        QTest::qWait(30);
+    }
+
+    // What the window shows now: the screen's own pixels where the platform
+    // keeps them (what a person sees, partial repaints included), else a
+    // fresh rendering.
+    QImage shown() const
+    {
+        QImage image = window->screen()->grabWindow(window->winId()).toImage();
+        if (image.isNull() || image.size() != window->size() * window->devicePixelRatio())
+            image = window->grab().toImage();
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+
+    void picture(const QString &name) const
+    {
+        const QString platform = QGuiApplication::platformName();
+        QVERIFY(shown().save(outputDir() + u"/usersession-%1-%2.png"_s.arg(platform, name)));
+    }
+
+    // Typed at the end of the text, each "\n" a Return.
+    void typeAtTheEnd(const QString &keys) const
+    {
+        text()->setFocus(Qt::OtherFocusReason);
+        text()->setSelection({int(text()->text().size()), 0});
+        const QStringList lines = keys.split(u'\n');
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(text(), Qt::Key_Return);
+            QTest::keyClicks(text(), lines[i]);
+        }
+    }
+
+    StateFixture f;
+    Product product = f.openWithProduct(u"Tavorn"_s);
+    LocalPage page;
+    LocalPage other;
+    ThemeApplier theme;
+    std::unique_ptr<MainView> window;
+};
+
+struct DrawnMark
+{
+    QRectF expected; // in window pixels, from the block geometry
+    int boxStart = -1; // position of a task box's "["
+};
+
+// Where the layout says every task box and the table header are, in window
+// pixels.
+QList<DrawnMark> taskBoxes(const MarkdownTextEdit *text, const QWidget *window)
+{
+    QList<DrawnMark> marks;
+    const QFontMetricsF body(const_cast<MarkdownTextEdit *>(text)->styling().metrics().bodyFont());
+    const QPointF origin = text->viewport()->mapTo(window, QPoint(0, -text->verticalScrollBar()->value()));
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+        const LineStyle *style = LiveStyling::lineStyle(block);
+        for (const Decoration &d : style ? style->decorations : QList<Decoration>()) {
+            if (d.kind != Decoration::Kind::task && d.kind != Decoration::Kind::taskDone)
+                continue;
+            const QRectF rect = text->document()->documentLayout()->blockBoundingRect(block);
+            const QTextLine line = block.layout()->lineForTextPosition(d.start);
+            const qreal baseline = rect.top() + line.y() + line.ascent();
+            const QRectF box(rect.left() + line.cursorToX(d.start), baseline - body.capHeight() / 2 - 7.5, 15, 15);
+            marks.append({box.translated(origin), block.position() + d.start});
+        }
+    }
+    return marks;
+}
+
+QRectF tableHeader(const MarkdownTextEdit *text, const QWidget *window)
+{
+    const QPointF origin = text->viewport()->mapTo(window, QPoint(0, -text->verticalScrollBar()->value()));
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+        const LineStyle *style = LiveStyling::lineStyle(block);
+        if (style && style->table) {
+            const QRectF rect = text->document()->documentLayout()->blockBoundingRect(block);
+            return QRectF(rect.left(), rect.top(), style->table->width(), rect.height()).translated(origin);
+        }
+    }
+    return {};
+}
+
+int countPixels(const QImage &image, const QRect &area, const QColor &colour, int tolerance = 6)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += qAbs(c.red() - colour.red()) <= tolerance && qAbs(c.green() - colour.green()) <= tolerance
+                && qAbs(c.blue() - colour.blue()) <= tolerance;
+        }
+    }
+    return count;
+}
+
+// The rows of a box's edges near where it should be: first and last rows
+// with enough of its colours, -1 when none.
+std::pair<int, int> drawnRows(const QImage &image, const QRect &box, const QList<QColor> &colours)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = box.top() - 8; y <= box.bottom() + 8; ++y) {
+        int count = 0;
+        for (const QColor &colour : colours)
+            count += countPixels(image, QRect(box.left() + 3, y, box.width() - 6, 1), colour, 20);
+        if (count >= 5) {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+    }
+    return {first, last};
+}
+
+// Every task box and the table header that the pane shows sit where the
+// layout puts their lines, to within two pixels.
+void checkMarksSitOnTheirLines(const EditorSession &s, const QString &when)
+{
+    const QImage image = s.shown();
+    const Appearance appearance = s.text()->styling().appearance();
+    const QList<QColor> colours{Theme::color(EditorColors::taskBox, appearance),
+                                Theme::color(Theme::primaryNS, appearance)};
+    const QRect pane(s.text()->viewport()->mapTo(s.window.get(), QPoint(0, 0)), s.text()->viewport()->size());
+    int checked = 0;
+    for (const DrawnMark &mark : taskBoxes(s.text(), s.window.get())) {
+        const QRect box = mark.expected.toAlignedRect();
+        if (!pane.adjusted(0, 10, 0, -10).contains(box))
+            continue;
+        ++checked;
+        const auto [first, last] = drawnRows(image, box, colours);
+        QVERIFY2(
+            first >= 0 && qAbs(first - box.top()) <= 2 && qAbs(last - box.bottom()) <= 2,
+            qPrintable(
+                when
+                + u": the box of y %1..%2 is drawn at %3..%4"_s.arg(box.top()).arg(box.bottom()).arg(first).arg(last)));
+    }
+    QVERIFY2(checked > 0, qPrintable(when + u": no task box in view"_s));
+    const QRect header = tableHeader(s.text(), s.window.get()).toAlignedRect().adjusted(4, 4, -4, -4);
+    if (pane.contains(header)) {
+        const QColor headerFill = Theme::color(EditorColors::tableHeader, appearance);
+        QVERIFY2(countPixels(image, header, headerFill, 3) > header.width() * header.height() / 3,
+                 qPrintable(when + u": the table header is not on its row"_s));
+    }
+}
+
+} // namespace
+
+class UserSessionTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { UserDefaults::standard().remove(Appearance::key()); }
+
+    void marksStayOnTheirLinesThroughASession()
+    {
+        EditorSession s;
+        s.picture(u"marks-before"_s);
+        // Typing to the bottom of the pane and past it.
+        for (int i = 0; i < 12; ++i) {
+            // After a task item, Return starts the next one.
+            s.typeAtTheEnd(i == 0 ? u"\n- [ ] Paso 0 de la prueba con algo de texto"_s
+                                  : u"\nPaso %1 de la prueba con algo de texto"_s.arg(i));
+            if (i % 4 == 3)
+                s.typeAtTheEnd(u"\n\n## Parte %1\n\nUn parrafo que explica la parte.\n\n- [ ] Primero"_s.arg(i));
+            s.settle();
+            checkMarksSitOnTheirLines(s, u"typing line %1"_s.arg(i));
+        }
+        QVERIFY(s.text()->verticalScrollBar()->value() > 0);
+        const QRect caret = s.text()->cursorRect();
+        QVERIFY(caret.top() >= 0 && caret.bottom() <= s.text()->viewport()->height());
+        s.picture(u"marks-typed"_s);
+
+        // A module from the slash menu.
+        s.typeAtTheEnd(u"/"_s);
+        QTest::keyClick(s.text(), Qt::Key_Return);
+        s.settle();
+        checkMarksSitOnTheirLines(s, u"module"_s);
+
+        // A larger text size, then the other appearance: the caret stays in view.
+        UserDefaults::standard().setValue(TextSize::key(), TextSize(TextSize::extraLarge).rawValue());
+        s.settle();
+        checkMarksSitOnTheirLines(s, u"text size"_s);
+        const QRect larger = s.text()->cursorRect();
+        QVERIFY(larger.top() >= 0 && larger.bottom() <= s.text()->viewport()->height());
+        UserDefaults::standard().setValue(Appearance::key(), u"light"_s);
+        s.settle();
+        checkMarksSitOnTheirLines(s, u"appearance"_s);
+        s.picture(u"marks-larger-light"_s);
+
+        // Reopened at that size, scrolled to the middle.
+        s.f.state.setSelectedPageID(s.other.id);
+        QCoreApplication::processEvents();
+        s.f.state.setSelectedPageID(s.page.id);
+        s.settle();
+        QScrollBar *bar = s.text()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        s.settle();
+        checkMarksSitOnTheirLines(s, u"reopened"_s);
+        s.picture(u"marks-reopened"_s);
+
+        // Clicking a drawn box ticks the task of that line.
+        const QImage image = s.shown();
+        const QColor outline = Theme::color(EditorColors::taskBox, Appearance::light);
+        for (const DrawnMark &mark : taskBoxes(s.text(), s.window.get())) {
+            const QRect box = mark.expected.toAlignedRect();
+            if (!QRect(s.text()->viewport()->mapTo(s.window.get(), QPoint(0, 0)), s.text()->viewport()->size())
+                     .contains(box)
+                || countPixels(image, box, outline, 20) < 20)
+                continue;
+            QCOMPARE(s.text()->text().mid(mark.boxStart, 3), u"[ ]"_s);
+            const QPoint centre = s.text()->viewport()->mapFrom(s.window.get(), box.center());
+            QTest::mouseClick(s.text()->viewport(), Qt::LeftButton, {}, centre);
+            QCOMPARE(s.text()->text().mid(mark.boxStart, 3), u"[x]"_s);
+            s.settle();
+            s.picture(u"marks-clicked"_s);
+            return;
+        }
+        QFAIL("no open task box in view");
+    }
+
+    void clickingAPageLinkOpensThePage()
+    {
+        EditorSession s;
+        const QString link = u"Ver la [guía](%1) antes.\n\n"_s.arg(PageLink::url(s.other.id));
+        s.text()->setText(link + spec);
+        s.text()->clearFocus();
+        s.settle();
+        s.picture(u"link-before"_s);
+        QTextCursor at(s.text()->document());
+        at.setPosition(9);
+        const QPoint point = s.text()->cursorRect(at).center();
+        QVERIFY(s.text()->linkAt(point));
+        QTest::mouseClick(s.text()->viewport(), Qt::LeftButton, {}, point);
+        QTRY_COMPARE(s.f.state.selectedPageID(), std::optional<QUuid>(s.other.id));
+        QTRY_COMPARE(s.screen()->pageID(), s.other.id);
+        s.settle();
+        s.picture(u"link-after"_s);
+    }
+
+    void aLongTitleShowsWholeAndScrollsWithTheText()
+    {
+        const QString title
+            = u"Una página con un título tan largo que ocupa más de una línea en la columna del editor"_s;
+        EditorSession s(SidebarMode::full, title);
+        s.picture(u"title-opened"_s);
+        QPlainTextEdit *field = s.screen()->column()->titleField();
+        const int oneLine = QFontMetrics(field->font()).height();
+        QVERIFY2(field->height() >= 2 * oneLine, qPrintable(QString::number(field->height())));
+
+        UserDefaults::standard().setValue(TextSize::key(), TextSize(TextSize::extraLarge).rawValue());
+        s.settle();
+        QVERIFY(field->height() >= 2 * QFontMetrics(field->font()).height());
+
+        // Title, pills and text scroll as one column.
+        const int before = field->mapTo(s.window.get(), QPoint(0, 0)).y();
+        s.typeAtTheEnd(QString(u"Una linea mas del cuerpo.\n"_s).repeated(30));
+        s.settle();
+        QVERIFY(field->mapTo(s.window.get(), QPoint(0, 0)).y() < before - 100);
+        s.picture(u"title-scrolled"_s);
+        s.text()->setSelection({0, 0});
+        s.settle();
+        QCOMPARE(field->mapTo(s.window.get(), QPoint(0, 0)).y(), before);
+    }
+
+    void shortcutKeysNeverEditTheText_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("full sidebar") << int(SidebarMode::full);
+        QTest::newRow("icon rail") << int(SidebarMode::icons);
+        QTest::newRow("hidden sidebar") << int(SidebarMode::hidden);
+    }
+
+    void shortcutKeysNeverEditTheText()
+    {
+        QFETCH(int, mode);
+        EditorSession s{SidebarMode(SidebarMode::Value(mode))};
+        s.text()->setFocus(Qt::OtherFocusReason);
+        s.text()->setSelection({3, 0});
+        s.picture(u"keys-before-%1"_s.arg(SidebarMode(SidebarMode::Value(mode)).rawValue()));
+        // Ctrl+K is the search in the full sidebar and nothing elsewhere; the
+        // other line-editing keys of X11 do nothing either.
+        for (const Qt::Key key : {Qt::Key_K, Qt::Key_U, Qt::Key_D})
+            QTest::keyClick(s.text(), key, Qt::ControlModifier);
+        QCOMPARE(s.text()->text(), spec);
+        QCOMPARE(s.f.state.showingSearch(), mode == int(SidebarMode::full));
+        s.f.state.setShowingSearch(false);
+        // Ctrl+Y redoes, as Ctrl+Shift+Z does.
+        QTest::keyClicks(s.text(), u"x"_s);
+        QTest::keyClick(s.text(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(s.text()->text(), spec);
+        QTest::keyClick(s.text(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(s.text()->text().mid(0, 4), u"## x"_s);
+        // The title field keeps its text too.
+        QPlainTextEdit *title = s.screen()->column()->titleField();
+        title->setFocus(Qt::OtherFocusReason);
+        title->moveCursor(QTextCursor::Start);
+        QTest::keyClick(title, Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(title->toPlainText(), u"Registro de decisiones"_s);
+        s.settle();
+        s.picture(u"keys-after-%1"_s.arg(SidebarMode(SidebarMode::Value(mode)).rawValue()));
+    }
+};
+
+TAVORN_TEST_MAIN(UserSessionTest)
+#include "tst_usersession_xvfb.moc"
