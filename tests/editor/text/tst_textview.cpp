@@ -9,6 +9,8 @@
 #include "ui/style/Theme.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -164,6 +166,52 @@ private Q_SLOTS:
         // Typing merges into one undo step; the line break is its own.
         QTest::keyClick(f.view(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f.view()->text(), original + u"xy"_s);
+        QTest::keyClick(f.view(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.view()->text(), original);
+    }
+
+    void crlfTextKeepsItsLineEnds()
+    {
+        EditorFixture f;
+        f.load(u"uno\r\ndos‸"_qs);
+        // The carriage return of the line end is never drawn.
+        const LineStyle *first = LiveStyling::lineStyle(f.view()->document()->begin());
+        QCOMPARE(first->styleAt(3).font, CharStyle::Font::hidden);
+        // End stops before it; a step right from there goes to the next line.
+        f.view()->setSelection({0, 0});
+        QTest::keyClick(f.view(), Qt::Key_End);
+        QCOMPARE(f.withCaret(), u"uno‸\r\ndos"_qs);
+        QTest::keyClicks(f.view(), u"s"_qs);
+        QTest::keyClick(f.view(), Qt::Key_Right);
+        QCOMPARE(f.withCaret(), u"unos\r\n‸dos"_qs);
+        // Text pasted from elsewhere takes "\n" line ends.
+        QApplication::clipboard()->setText(u"a\r\nb\rc"_qs);
+        QTest::keyClick(f.view(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.withCaret(), u"unos\r\na\nb\nc‸dos"_qs);
+    }
+
+    void draggedTextMovesInOneStep()
+    {
+        EditorFixture f;
+        const QString original = u"uno dos\r\ntres"_qs;
+        f.load(original);
+        f.view()->setSelection({0, 4}); // "uno "
+        // What a drag of the selection carries: what a copy puts on the clipboard.
+        QTest::keyClick(f.view(), Qt::Key_C, Qt::ControlModifier);
+        const QMimeData *copied = QApplication::clipboard()->mimeData();
+        auto dragged = std::make_unique<QMimeData>();
+        for (const QString &format : copied->formats())
+            dragged->setData(format, copied->data(format));
+        QTextCursor end(f.view()->document());
+        end.movePosition(QTextCursor::End);
+        const QPoint at = f.view()->cursorRect(end).center();
+        QDragEnterEvent enter(at, Qt::MoveAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.view()->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.view()->viewport(), &move);
+        QDropEvent drop(at, Qt::MoveAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.view()->viewport(), &drop);
+        QCOMPARE(f.view()->text(), u"dos\r\ntresuno "_qs);
         QTest::keyClick(f.view(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f.view()->text(), original);
     }
