@@ -10,6 +10,7 @@
 #include "editor/text/MarkdownTextEdit.h"
 #include "model/PageModule.h"
 #include "ui/style/AIWrittenBadge.h"
+#include "ui/style/ElidedLabel.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StatusIcon.h"
@@ -316,11 +317,17 @@ void DocumentColumn::rebuildSuggestions()
         row->setContentsMargins(10, 0, 10, 0);
         row->setSpacing(6);
         row->addWidget(new SymbolView(module.symbol, 11, Theme::textBody, frame));
-        row->addWidget(EditorWidgets::label(module.title, Theme::textBody, 12, frame, QFont::Medium));
+        auto *title = EditorWidgets::elidedLabel(Theme::textBody, 12, frame, QFont::Medium);
+        title->setFullText(module.title);
+        row->addWidget(title, 1);
         auto *layout = new QHBoxLayout(chip);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(frame);
         chip->setToolTip(module.detail);
+        // The whole title shows in the tool tip while it is cut.
+        connect(title, &ElidedLabel::elidedChanged, chip, [chip, module](bool cut) {
+            chip->setToolTip(cut ? module.title + u". "_s + module.detail : module.detail);
+        });
         chip->setAccessibleName(module.title);
         connect(chip, &StyledButton::clicked, this, [this, module] { m_controller.insert(module, false); });
         m_chips->addWidget(chip);

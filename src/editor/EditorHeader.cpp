@@ -5,6 +5,7 @@
 #include "editor/EditorWidgets.h"
 #include "editor/PageDraft.h"
 #include "model/PageLink.h"
+#include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -67,7 +68,7 @@ EditorHeader::EditorHeader(AppState &state, PageDraft &draft, EditorImages &imag
         mono.setPixelSize(Theme::s(12));
         m_code->setFont(mono);
     });
-    m_title = EditorWidgets::label(QString(), Theme::textStrong, 13, this, QFont::Medium);
+    m_title = EditorWidgets::elidedLabel(Theme::textStrong, 13, this, QFont::Medium);
     m_title->setMinimumWidth(40);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     crumbs->addWidget(m_product);
@@ -139,7 +140,7 @@ QString EditorHeader::breadcrumbText() const
     QStringList parts{m_product->text(), m_section->text()};
     if (m_code->isVisibleTo(this))
         parts.append(m_code->text());
-    parts.append(m_title->text());
+    parts.append(m_title->fullText());
     return parts.join(u" / "_s);
 }
 
@@ -183,7 +184,7 @@ void EditorHeader::fillMoreMenu(QMenu &menu)
 
 void EditorHeader::updateDraft()
 {
-    m_title->setText(m_draft.title().isEmpty() ? u"Sin título"_s : m_draft.title());
+    m_title->setFullText(m_draft.title().isEmpty() ? u"Sin título"_s : m_draft.title());
     m_saveStatus->setText(saveStatus(m_draft.hasPending()));
 }
 

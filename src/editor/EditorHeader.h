@@ -14,6 +14,7 @@ namespace tavorn {
 class AppState;
 class EditorImages;
 class PageDraft;
+class ElidedLabel;
 class StyledButton;
 
 // The bar over the open page: where it lives (product, section, code,
@@ -71,7 +72,7 @@ private:
     QLabel *m_product;
     StyledButton *m_section;
     QLabel *m_code;
-    QLabel *m_title;
+    ElidedLabel *m_title;
     QLabel *m_uploadError;
     QProgressBar *m_uploadProgress;
     QLabel *m_saveStatus;

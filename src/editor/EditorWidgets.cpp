@@ -1,5 +1,6 @@
 #include "editor/EditorWidgets.h"
 
+#include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -18,6 +19,18 @@ QLabel *label(const QString &text, Tint color, double size, QWidget *parent, QFo
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(false);
+    followTheme(label, [label, color, size, weight] {
+        label->setFont(Theme::font(size, weight));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Theme::color(color));
+        label->setPalette(palette);
+    });
+    return label;
+}
+
+ElidedLabel *elidedLabel(ColorPair color, double size, QWidget *parent, QFont::Weight weight)
+{
+    auto *label = new ElidedLabel(QString(), parent);
     followTheme(label, [label, color, size, weight] {
         label->setFont(Theme::font(size, weight));
         QPalette palette = label->palette();

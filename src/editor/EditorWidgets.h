@@ -12,6 +12,8 @@ class QLabel;
 
 namespace tavorn {
 
+class ElidedLabel;
+
 class StyledButton;
 
 // Small pieces the editor screen is built from.
@@ -30,6 +32,9 @@ void tint(QWidget *widget, ColorPair color);
 // A symbol at Theme::s(13) in a 28 × 28 square that is clickable as a whole,
 // in the muted text colour; the help is its tooltip and accessible name.
 StyledButton *iconButton(const QString &symbol, const QString &help, QWidget *parent);
+
+// A one-line label that ends in "…" when cut, with the whole text as tool tip.
+ElidedLabel *elidedLabel(ColorPair color, double size, QWidget *parent, QFont::Weight weight = QFont::Normal);
 
 } // namespace EditorWidgets
 

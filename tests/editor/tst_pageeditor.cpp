@@ -9,6 +9,7 @@
 #include "model/PageLink.h"
 #include "model/PageModule.h"
 #include "pages/PageSearch.h"
+#include "ui/style/ElidedLabel.h"
 #include "ui/style/StyledButton.h"
 
 #include <QClipboard>
@@ -255,6 +256,18 @@ private Q_SLOTS:
         renamed.name = u"Tavorn Pro"_s;
         s.f.state.store()->setProducts({renamed});
         QCOMPARE(s.view->header()->breadcrumbText(), u"Tavorn Pro / Sin área / S-7 / Exportar"_s);
+        // A title longer than the bar ends in "…" and shows whole as tool tip.
+        const QString longTitle = u"Exportar "_s.repeated(30);
+        s.view->column()->titleField()->setPlainText(longTitle);
+        QCoreApplication::processEvents();
+        ElidedLabel *shown = nullptr;
+        for (ElidedLabel *label : s.view->header()->findChildren<ElidedLabel *>()) {
+            if (label->fullText() == longTitle)
+                shown = label;
+        }
+        QVERIFY(shown);
+        QVERIFY(shown->text().endsWith(u'…'));
+        QCOMPARE(shown->toolTip(), longTitle);
     }
 
     void exportWritesTheDraft()

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextEdit>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +18,8 @@ namespace {
 constexpr int menuWidth = 250;
 constexpr int rowHeight = 30;
 constexpr int padding = 6;
+// Where a row's title starts: the padding, the symbol's box and the gap.
+constexpr int titleLeft = 8 + 18 + 10;
 
 } // namespace
 
@@ -145,8 +148,37 @@ void SlashMenuView::paintEvent(QPaintEvent *)
         const QRectF symbolBox(box.left() + 8, box.center().y() - symbolSize / 2, 18, symbolSize);
         Symbols::paint(painter, symbolBox, item.symbol, painter.pen().color());
         painter.setFont(Theme::font(13));
-        painter.drawText(box.adjusted(8 + 18 + 10, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, item.title);
+        painter.drawText(box.adjusted(titleLeft, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         shownTitle(item.title, painter.font()));
     }
+}
+
+QString SlashMenuView::shownTitle(const QString &title, const QFont &font)
+{
+    const int width = menuWidth - 2 * padding - titleLeft - 8;
+    return QFontMetrics(font).elidedText(title, Qt::ElideRight, width);
+}
+
+bool SlashMenuView::event(QEvent *event)
+{
+    // A cut title shows whole in a tool tip.
+    if (event->type() != QEvent::ToolTip || !m_model)
+        return QWidget::event(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QList<SlashItem> items = m_model->items();
+    for (const Row &row : rows()) {
+        const QRect box(padding, row.top - m_offset, menuWidth - 2 * padding, row.height);
+        if (row.item >= 0 && box.contains(help->pos())) {
+            const QString &title = items[row.item].title;
+            if (shownTitle(title, Theme::font(13)) != title) {
+                QToolTip::showText(help->globalPos(), title, this, box);
+                return true;
+            }
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 void SlashMenuView::mousePressEvent(QMouseEvent *event)

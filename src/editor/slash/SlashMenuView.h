@@ -22,7 +22,11 @@ public:
     // The row of the item at index, in this widget's coordinates.
     QRect rowRect(int index) const;
 
+    // A row's title as drawn: cut with "…" when it does not fit.
+    static QString shownTitle(const QString &title, const QFont &font);
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;

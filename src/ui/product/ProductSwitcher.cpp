@@ -5,6 +5,7 @@
 #include "ui/product/ProductBadge.h"
 #include "ui/product/ProductSettingsSheet.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/Popover.h"
 #include "ui/style/StyledButton.h"
@@ -174,7 +175,12 @@ ProductSwitcher::ProductSwitcher(AppState &state, bool compact, QWidget *parent)
         titleRow->addWidget(chevron);
         titleRow->addStretch(1);
         column->addLayout(titleRow);
-        m_count = label(QString(), 11, QFont::Normal, Theme::textFaint, m_button);
+        auto *count = new ElidedLabel(QString(), m_button);
+        followTheme(count, [count] {
+            count->setFont(Theme::font(11));
+            SidebarParts::setTextColour(count, Theme::textFaint);
+        });
+        m_count = count;
         column->addWidget(m_count);
         content->addLayout(column, 1);
     }
@@ -210,7 +216,7 @@ void ProductSwitcher::refresh()
     m_badge->setProduct(m_face->product);
     if (m_title) {
         m_title->setFullText(m_face->title);
-        m_count->setText(m_face->pageCountLine);
+        m_count->setFullText(m_face->pageCountLine);
     }
     m_button->setToolTip(m_face->toolTip);
 }

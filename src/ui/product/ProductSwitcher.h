@@ -13,6 +13,7 @@ namespace tavorn {
 
 class AppState;
 class Popover;
+class ElidedLabel;
 class ElidingLabel;
 class ProductBadge;
 class ProductSettingsSheet;
@@ -90,7 +91,7 @@ private:
     StyledButton *m_button;
     ProductBadge *m_badge;
     ElidingLabel *m_title = nullptr;
-    QLabel *m_count = nullptr;
+    ElidedLabel *m_count = nullptr;
     QPointer<Popover> m_panel;
     QPointer<ProductSettingsSheet> m_settings;
     std::optional<ProductSwitcherModel::Face> m_face;

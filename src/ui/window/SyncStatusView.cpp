@@ -3,6 +3,7 @@
 #include "ai/AIState.h"
 #include "app/AppState.h"
 #include "app/StateTask.h"
+#include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -131,10 +132,9 @@ SyncStatusView::SyncStatusView(AppState &state, bool compact, QWidget *parent)
         row->setAlignment(m_dot, Qt::AlignCenter);
         m_button->setMinimumSize(22, 22);
     } else {
-        m_text = new QLabel(m_button);
+        m_text = new ElidedLabel(QString(), m_button);
         m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_text->setTextFormat(Qt::PlainText);
-        m_text->setWordWrap(false);
+        connect(m_text, &ElidedLabel::elidedChanged, this, &SyncStatusView::updateToolTip);
         row->addWidget(m_text, 1, Qt::AlignVCenter);
         followTheme(m_text, [label = m_text] {
             label->setFont(Theme::font(12));
@@ -160,9 +160,16 @@ void SyncStatusView::refresh()
     m_look = syncStatusLook(m_state.syncStatus(), m_state.pendingCount(), m_state.ai().pmJob(), m_compact);
     static_cast<Dot *>(m_dot)->setColor(m_look.dot);
     if (m_text)
-        m_text->setText(m_look.text);
-    m_button->setToolTip(m_look.tooltip);
+        m_text->setFullText(m_look.text);
+    updateToolTip();
     m_button->setEnabled(m_look.enabled);
+}
+
+void SyncStatusView::updateToolTip()
+{
+    // A cut line shows whole in the tool tip.
+    const bool cut = m_text && m_text->isElided();
+    m_button->setToolTip(cut ? m_look.text + u". "_s + m_look.tooltip : m_look.tooltip);
 }
 
 } // namespace tavorn

@@ -12,6 +12,8 @@ class QLabel;
 
 namespace tavorn {
 
+class ElidedLabel;
+
 class AppState;
 class StyledButton;
 
@@ -45,13 +47,14 @@ public:
 
 private:
     void refresh();
+    void updateToolTip();
 
     AppState &m_state;
     bool m_compact;
     SyncStatusLook m_look;
     StyledButton *m_button;
     QWidget *m_dot;
-    QLabel *m_text = nullptr;
+    ElidedLabel *m_text = nullptr;
 };
 
 } // namespace tavorn

@@ -173,27 +173,27 @@ private Q_SLOTS:
     void crlfTextKeepsItsLineEnds()
     {
         EditorFixture f;
-        f.load(u"uno\r\ndos‸"_qs);
+        f.load(u"uno\r\ndos‸"_s);
         // The carriage return of the line end is never drawn.
         const LineStyle *first = LiveStyling::lineStyle(f.view()->document()->begin());
         QCOMPARE(first->styleAt(3).font, CharStyle::Font::hidden);
         // End stops before it; a step right from there goes to the next line.
         f.view()->setSelection({0, 0});
         QTest::keyClick(f.view(), Qt::Key_End);
-        QCOMPARE(f.withCaret(), u"uno‸\r\ndos"_qs);
-        QTest::keyClicks(f.view(), u"s"_qs);
+        QCOMPARE(f.withCaret(), u"uno‸\r\ndos"_s);
+        QTest::keyClicks(f.view(), u"s"_s);
         QTest::keyClick(f.view(), Qt::Key_Right);
-        QCOMPARE(f.withCaret(), u"unos\r\n‸dos"_qs);
+        QCOMPARE(f.withCaret(), u"unos\r\n‸dos"_s);
         // Text pasted from elsewhere takes "\n" line ends.
-        QApplication::clipboard()->setText(u"a\r\nb\rc"_qs);
+        QApplication::clipboard()->setText(u"a\r\nb\rc"_s);
         QTest::keyClick(f.view(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(f.withCaret(), u"unos\r\na\nb\nc‸dos"_qs);
+        QCOMPARE(f.withCaret(), u"unos\r\na\nb\nc‸dos"_s);
     }
 
     void draggedTextMovesInOneStep()
     {
         EditorFixture f;
-        const QString original = u"uno dos\r\ntres"_qs;
+        const QString original = u"uno dos\r\ntres"_s;
         f.load(original);
         f.view()->setSelection({0, 4}); // "uno "
         // What a drag of the selection carries: what a copy puts on the clipboard.
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QApplication::sendEvent(f.view()->viewport(), &move);
         QDropEvent drop(at, Qt::MoveAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(f.view()->viewport(), &drop);
-        QCOMPARE(f.view()->text(), u"dos\r\ntresuno "_qs);
+        QCOMPARE(f.view()->text(), u"dos\r\ntresuno "_s);
         QTest::keyClick(f.view(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f.view()->text(), original);
     }

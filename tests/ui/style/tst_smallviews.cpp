@@ -1,5 +1,7 @@
 #include "TavornTest.h"
 
+#include "ui/style/ElidedLabel.h"
+
 #include "platform/UserDefaults.h"
 #include "ui/style/AIWrittenBadge.h"
 #include "ui/style/AreaColor.h"
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QSvgRenderer>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +24,25 @@ class SmallViewsTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void elidedLabelCutsWithAnEllipsisAndShowsTheWholeText()
+    {
+        ElidedLabel label(u"1 cambio por subir"_s);
+        label.show();
+        QSignalSpy cut(&label, &ElidedLabel::elidedChanged);
+        label.resize(label.sizeHint());
+        QCOMPARE(label.text(), u"1 cambio por subir"_s);
+        QVERIFY(label.toolTip().isEmpty());
+        QCOMPARE(label.minimumSizeHint().width(), 0);
+        label.resize(label.sizeHint().width() / 2, label.height());
+        QVERIFY(label.text().endsWith(u'…'));
+        QVERIFY(label.isElided());
+        QCOMPARE(label.toolTip(), u"1 cambio por subir"_s);
+        QCOMPARE(cut.count(), 1);
+        label.resize(label.sizeHint());
+        QVERIFY(!label.isElided());
+        QVERIFY(label.toolTip().isEmpty());
+    }
+
     void cleanup() { UserDefaults::standard().clear(); }
 
     void areaColourDependsOnTheNameAlone_data()

@@ -3,6 +3,7 @@
 #include "AppearancePictures.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
+#include "ui/style/ElidedLabel.h"
 #include "ui/style/Popover.h"
 #include "ui/style/SectionPlusButton.h"
 #include "ui/style/StyledButton.h"
@@ -248,14 +249,14 @@ private Q_SLOTS:
         f.openWithProduct();
         SyncStatusView full(f.state, false);
         SyncStatusView rail(f.state, true);
-        QCOMPARE(full.findChild<QLabel *>()->text(), u"Sincronizado"_s);
-        QVERIFY(!rail.findChild<QLabel *>());
+        QCOMPARE(full.findChild<ElidedLabel *>()->fullText(), u"Sincronizado"_s);
+        QVERIFY(!rail.findChild<ElidedLabel *>());
         QVERIFY(rail.button()->minimumWidth() >= 22 && rail.button()->minimumHeight() >= 22);
 
         f.state.createPage(PageKind::doc);
-        QCOMPARE(full.findChild<QLabel *>()->text(), u"1 cambio por subir"_s);
+        QCOMPARE(full.findChild<ElidedLabel *>()->fullText(), u"1 cambio por subir"_s);
         f.state.ai().setPmJob(PMJob{u"Revisión"_s, u"Pensando"_s, true});
-        QCOMPARE(full.findChild<QLabel *>()->text(), u"Tavorn: Pensando"_s);
+        QCOMPARE(full.findChild<ElidedLabel *>()->fullText(), u"Tavorn: Pensando"_s);
         QCOMPARE(rail.button()->toolTip(), u"Tavorn: Pensando. Clic para sincronizar ahora."_s);
 
         f.state.setSyncStatus(SyncStatus::syncing());

@@ -1,0 +1,56 @@
+#include "ui/style/ElidedLabel.h"
+
+#include <QEvent>
+
+#include <utility>
+
+namespace tavorn {
+
+ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setFullText(text);
+}
+
+void ElidedLabel::setFullText(const QString &text)
+{
+    m_full = text;
+    refit();
+    updateGeometry();
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(m_full) + 1, QLabel::sizeHint().height()};
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    refit();
+}
+
+void ElidedLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        refit();
+}
+
+void ElidedLabel::refit()
+{
+    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, width()));
+    if (shown != text())
+        setText(shown);
+    setToolTip(shown == m_full ? QString() : m_full);
+    if (std::exchange(m_elided, shown != m_full) != m_elided)
+        Q_EMIT elidedChanged(m_elided);
+}
+
+} // namespace tavorn
