@@ -126,6 +126,27 @@ struct EditorSession
     std::unique_ptr<MainView> window;
 };
 
+// Counts the events of one type a widget receives while it lives.
+class EventCounter final : public QObject
+{
+public:
+    EventCounter(QWidget *widget, QEvent::Type type, int &count) : m_type(type), m_count(count)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        m_count += event->type() == m_type;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int &m_count;
+};
+
 struct DrawnMark
 {
     QRectF expected; // in window pixels, from the block geometry
@@ -349,6 +370,52 @@ private Q_SLOTS:
         s.text()->setSelection({0, 0});
         s.settle();
         QCOMPARE(field->mapTo(s.window.get(), QPoint(0, 0)).y(), before);
+    }
+
+    void aPageJustTallerThanThePaneSettles_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1100 wide") << 1100;
+        QTest::newRow("1280 wide") << 1280;
+    }
+
+    void aPageJustTallerThanThePaneSettles()
+    {
+        QFETCH(int, width);
+        // Near the height where the text just fits, the scroll bar's own
+        // width decides whether the text needs it: the view must settle on
+        // one answer, not show and hide the bar (and lay the page out
+        // again) without end.
+        EditorSession s;
+        QString paragraph;
+        while (paragraph.size() < 1900)
+            paragraph += u"Los usuarios necesitan exportar sus datos sin perder el formato; "
+                         "medimos cuántos lo intentan cada semana. "_s;
+        s.text()->setText(u"# Página 1\n\n## Contexto\n\n"_s + paragraph
+                          + u"\n\n## Preguntas abiertas\n\n- [ ] ¿Qué formato piden más?\n"_s);
+        s.window->resize(width, s.window->height());
+        s.settle();
+        auto *layout = static_cast<MarkdownDocumentLayout *>(s.text()->document()->documentLayout());
+        QScrollBar *bar = s.text()->verticalScrollBar();
+        int resizes = 0;
+        EventCounter counter(s.text()->viewport(), QEvent::Resize, resizes);
+        // The window height at which the text's height meets the pane's.
+        const int fits = s.window->height() + int(layout->documentSize().height()) - s.text()->viewport()->height();
+        for (int height = fits - 16; height <= fits + 16; ++height) {
+            s.window->resize(width, height);
+            s.settle();
+            const int before = resizes;
+            const bool shown = bar->isVisible();
+            for (int turn = 0; turn < 40; ++turn)
+                QCoreApplication::processEvents();
+            QVERIFY2(layout->isComplete() && resizes == before && bar->isVisible() == shown,
+                     qPrintable(u"window height %1 (the text fits at %2): %3 more resizes"_s.arg(height).arg(fits).arg(
+                         resizes - before)));
+            // Whatever it decided, no text is hidden under the pane's end.
+            QCOMPARE(bar->isVisible() && bar->maximum() > 0,
+                     layout->documentSize().height() > s.text()->viewport()->height());
+        }
+        s.picture(u"just-taller-%1"_s.arg(width));
     }
 
     void shortcutKeysNeverEditTheText_data()

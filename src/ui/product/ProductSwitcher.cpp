@@ -164,7 +164,7 @@ ProductSwitcher::ProductSwitcher(AppState &state, bool compact, QWidget *parent)
         column->setSpacing(1);
         auto *titleRow = new QHBoxLayout;
         titleRow->setSpacing(5);
-        auto *title = new ElidingLabel(QString(), m_button);
+        auto *title = new ElidedLabel(QString(), m_button);
         followTheme(title, [title] {
             title->setFont(Theme::font(15, QFont::DemiBold));
             SidebarParts::setTextColour(title, Theme::textStrong);

@@ -14,7 +14,6 @@ namespace tavorn {
 class AppState;
 class Popover;
 class ElidedLabel;
-class ElidingLabel;
 class ProductBadge;
 class ProductSettingsSheet;
 class StyledButton;
@@ -90,7 +89,7 @@ private:
     bool m_hovering = false;
     StyledButton *m_button;
     ProductBadge *m_badge;
-    ElidingLabel *m_title = nullptr;
+    ElidedLabel *m_title = nullptr;
     ElidedLabel *m_count = nullptr;
     QPointer<Popover> m_panel;
     QPointer<ProductSettingsSheet> m_settings;

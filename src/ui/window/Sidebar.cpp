@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/UpdateButton.h"
 #include "ui/product/ProductSwitcher.h"
+#include "ui/style/ElidedLabel.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/RowButtonStyle.h"
@@ -84,7 +85,7 @@ StyledButton *rowButton(bool selected, int spacing, int indent, QWidget *parent,
 
 QLabel *rowText(const QString &text, std::optional<ColorPair> colour, QWidget *parent)
 {
-    auto *result = new ElidingLabel(text, parent);
+    auto *result = new ElidedLabel(text, parent);
     followTheme(result, [result, colour] {
         result->setFont(Theme::font(13));
         if (colour)

@@ -7,7 +7,6 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -62,46 +61,5 @@ StyledButton *searchButton(AppState &state, const QString &help, QWidget *parent
 }
 
 } // namespace SidebarParts
-
-ElidingLabel::ElidingLabel(const QString &text, QWidget *parent) : QLabel(parent)
-{
-    setTextFormat(Qt::PlainText);
-    setFullText(text);
-}
-
-void ElidingLabel::setFullText(const QString &text)
-{
-    m_full = text;
-    refit();
-    updateGeometry();
-}
-
-QSize ElidingLabel::minimumSizeHint() const
-{
-    return {0, QLabel::minimumSizeHint().height()};
-}
-
-QSize ElidingLabel::sizeHint() const
-{
-    return {fontMetrics().horizontalAdvance(m_full) + 1, QLabel::sizeHint().height()};
-}
-
-void ElidingLabel::resizeEvent(QResizeEvent *event)
-{
-    QLabel::resizeEvent(event);
-    refit();
-}
-
-void ElidingLabel::changeEvent(QEvent *event)
-{
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        refit();
-}
-
-void ElidingLabel::refit()
-{
-    setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width())));
-}
 
 } // namespace tavorn

@@ -26,24 +26,4 @@ StyledButton *searchButton(AppState &state, const QString &help, QWidget *parent
 
 } // namespace SidebarParts
 
-// A label that cuts its text at the end with an ellipsis when too narrow.
-class ElidingLabel final : public QLabel
-{
-    Q_OBJECT
-public:
-    explicit ElidingLabel(const QString &text = {}, QWidget *parent = nullptr);
-    void setFullText(const QString &text);
-    QString fullText() const { return m_full; }
-    QSize minimumSizeHint() const override;
-    QSize sizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
-private:
-    void refit();
-    QString m_full;
-};
-
 } // namespace tavorn

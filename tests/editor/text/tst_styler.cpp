@@ -63,8 +63,7 @@ private Q_SLOTS:
 
         QTest::newRow("heading hidden markup")
             << u"# Título"_s << noFocus << u"hidden'# ' h1+strong'Título' ¶ before=14"_s;
-        QTest::newRow("heading faint markup")
-            << u"# Título"_s << 0 << u"h1+faint'# ' h1+strong'Título' ¶ before=14"_s;
+        QTest::newRow("heading faint markup") << u"# Título"_s << 0 << u"h1+faint'# ' h1+strong'Título' ¶ before=14"_s;
         QTest::newRow("level 3") << u"### Tres"_s << noFocus << u"hidden'### ' h3+strong'Tres' ¶ before=8"_s;
         QTest::newRow("seven hashes") << u"####### x"_s << noFocus << u""_s;
         QTest::newRow("hash then letter") << u"#x"_s << noFocus << u""_s;
