@@ -6,7 +6,28 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
+// Resources compiled into a static library need a reference to be linked in.
+static void initFontResources()
+{
+    Q_INIT_RESOURCE(fonts);
+}
+
 namespace tavorn {
+
+namespace {
+
+const QString hiddenFamily = u"Tavorn Hidden"_s;
+
+// Once per process, before the first hidden run is laid out.
+bool registerHiddenFont()
+{
+    initFontResources();
+    return QFontDatabase::addApplicationFont(u":/fonts/TavornHidden.ttf"_s) >= 0;
+}
+
+} // namespace
 
 StyleMetrics StyleMetrics::current()
 {
@@ -25,9 +46,15 @@ StyleMetrics::StyleMetrics(int bodySize, QList<int> headingSizes)
 
 QFont StyleMetrics::hiddenFont()
 {
-    // Small enough that every glyph advances by nothing.
-    QFont font;
-    font.setPointSizeF(0.1);
+    // A face of our own that maps every character to one empty glyph of no
+    // advance: hidden runs never reach another font, whatever they hold.
+    // Any smaller than a pixel and Qt would match another face (on Debian,
+    // the colour emoji font, whose bitmaps cost a PNG decode per glyph).
+    static const bool registered = registerHiddenFont();
+    Q_UNUSED(registered);
+    QFont font(hiddenFamily);
+    font.setPixelSize(1);
+    font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
 

@@ -10,8 +10,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGlyphRun>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QRawFont>
 #include <QSignalSpy>
 #include <QTextBlock>
 
@@ -306,6 +310,38 @@ private Q_SLOTS:
         f.view()->viewport()->repaint();
         QCOMPARE(bodyColour(), Theme::color(Theme::textBody, Appearance::light));
         UserDefaults::standard().remove(Appearance::key());
+    }
+
+    void hiddenMarkersUseOneBlankFace()
+    {
+        // Laying out hidden markers reached the colour emoji font (its
+        // bitmaps decoded glyph by glyph) through Qt's matching of a tiny
+        // font; whatever the markers hold, they take our blank face alone.
+        QVERIFY2(QFontDatabase::families().contains(u"Noto Color Emoji"_s),
+                 "the colour emoji font (fonts-noto-color-emoji) is the case this test is about");
+        const QFont hidden = StyleMetrics::hiddenFont();
+        QCOMPARE(QFontInfo(hidden).family(), u"Tavorn Hidden"_s);
+        QVERIFY(QRawFont::fromFont(hidden).isValid());
+
+        EditorFixture f;
+        const QString url = u"https://ejemplo.es/🙂/漢字/عربي"_s;
+        f.load(u"texto\n[enlace](%1) y **negrita**"_s.arg(url));
+        f.view()->clearFocus();
+        f.view()->viewport()->repaint();
+        const QTextBlock line = f.view()->document()->lastBlock();
+        const int urlStart = int(line.text().indexOf(url));
+        const LineStyle *style = LiveStyling::lineStyle(line);
+        QVERIFY(style);
+        QCOMPARE(style->styleAt(urlStart).font, CharStyle::Font::hidden);
+        QStringList faces;
+        qreal hiddenWidth = 0;
+        for (const QGlyphRun &run : line.layout()->glyphRuns(urlStart, int(url.size()))) {
+            faces.append(run.rawFont().familyName());
+            hiddenWidth += run.boundingRect().width();
+        }
+        faces.removeDuplicates();
+        QCOMPARE(faces, QStringList{u"Tavorn Hidden"_s});
+        QCOMPARE(hiddenWidth, 0.0);
     }
 
     void slashTableInsertsTheBlockWithTheCaretInTheFirstCell()
