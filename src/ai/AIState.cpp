@@ -81,6 +81,14 @@ QCoro::Task<void> AIState::refreshClaudeUsage()
         setClaudeUsage(reading);
 }
 
+QCoro::Task<void> AIState::refreshClaudeStatus()
+{
+    QPointer<AIState> self(this);
+    ClaudeCode::Status status = co_await ClaudeCode::status(m_claudeSetup);
+    if (self)
+        setClaudeStatus(status);
+}
+
 void AIState::loadAnthropicKey()
 {
     const std::optional<QByteArray> stored = m_state.keychain().load(u"anthropic"_s);

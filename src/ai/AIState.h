@@ -5,11 +5,16 @@
 #include "ai/ClaudeUsage.h"
 #include "ai/PMJob.h"
 #include "app/Observed.h"
+#include "platform/NotificationCenter.h"
+
+#include "ai/ClaudeRun.h"
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tavorn {
@@ -17,6 +22,15 @@ namespace tavorn {
 using namespace Qt::StringLiterals;
 
 class AppState;
+class NotificationCenter;
+
+// The end of one job of the runner: whether the program reported success,
+// and the job's number, with which its caller may still change it.
+struct PMRun
+{
+    bool success = false;
+    quint64 generation = 0;
+};
 
 // The AI engine's state: the Claude plan usage, the Anthropic key, the one
 // visible AI job and what is known of the local Claude Code program.
@@ -49,6 +63,37 @@ public:
     // to the browser sign-in only while this is not zero.
     TAVORN_OBSERVED(int, claudeWatching, setClaudeWatching, 0);
 
+    // Runs one AI job on Claude Code in `folder` (the application's own
+    // folder when empty) and shows it in pmJob: its steps, a sync whenever
+    // the program writes a page, and at the end a sync, the product
+    // manager's data and, with `notify`, a notification. Only one job runs
+    // at a time: while one runs this returns false at once. Never throws.
+    QCoro::Task<bool> runPM(QString title, QString prompt, std::optional<QString> folder, bool notify, bool canBuild);
+    // The same, with the job's number for later changes through changePMJob.
+    QCoro::Task<PMRun> runPMJob(QString title, QString prompt, std::optional<QString> folder, bool notify,
+                                bool canBuild);
+    // Stops the running job's program; the job still ends as usual, with its
+    // closing sync, data load and notification.
+    void cancelPMJob();
+
+    // Starts a visible job that does not run on Claude Code (while no other
+    // job runs): its number, or nothing when a job is running.
+    std::optional<quint64> beginPMJob(const QString &title);
+    // Changes the visible job only while it is still the job of that number,
+    // so a late event or caller never lands on a newer job.
+    bool changePMJob(quint64 generation, const std::function<void(PMJob &)> &change);
+
+    // Claude Code is known and signed in, or an Anthropic key is stored.
+    bool pmReady() const;
+    // A Claude Code failure text as the message shown to the user.
+    static QString friendly(const QString &text);
+    // Posts one desktop notification now, unless notifications are off.
+    void notifyPM(const QString &title, const QString &body);
+    void setNotificationCenter(NotificationCenter *center) { m_notifications = center; }
+
+    // The folder jobs without a code folder run in.
+    static QString applicationFolder();
+
     // Reads the stored Anthropic key; nothing stored leaves it unset.
     void loadAnthropicKey();
 
@@ -56,6 +101,8 @@ public:
     // program signed in, takes a fresh plan-usage reading. A probe that reports
     // nothing keeps the old reading.
     QCoro::Task<void> refreshClaudeUsage();
+    // Reads the Claude Code status afresh.
+    QCoro::Task<void> refreshClaudeStatus();
 
     // How the Claude Code set-up operations run (tests shorten the limits).
     const ClaudeCode::Setup &claudeSetup() const { return m_claudeSetup; }
@@ -72,7 +119,15 @@ Q_SIGNALS:
     void claudeWatchingChanged();
 
 private:
+    QCoro::Task<bool> runJob(quint64 generation, QString title, QString prompt, QString folder, bool canBuild);
+    QCoro::Task<bool> tokenAccepted(QString mcpURL, QString token);
+    QCoro::Task<void> endJob(quint64 generation, bool success, bool notify);
+
     AppState &m_state;
+    QPointer<NotificationCenter> m_notifications;
+    quint64 m_jobGeneration = 0;
+    // The running job's program, while it runs.
+    ClaudeCode::Stream *m_runningStream = nullptr;
     std::optional<ClaudeUsage> m_claudeUsage;
     ClaudeCode::Setup m_claudeSetup;
 };

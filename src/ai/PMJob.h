@@ -1,17 +1,27 @@
 #pragma once
 
 #include <QString>
+#include <QUuid>
+
+#include <optional>
 
 namespace tavorn {
 
-// The one visible AI job: title, current step, cost, running flag, error, page to open, summary.
-// Its remaining fields arrive with the feature that reads and writes it.
+// The one visible AI job, as the job row and the AI settings show it.
 struct PMJob
 {
+    // The Spanish name the calling feature gave it.
     QString title;
     // What the job is doing now, in Spanish.
     QString step;
+    // Money spent so far; jobs on Claude Code leave it at 0.
+    double dollars = 0;
     bool running = false;
+    std::optional<QString> error = std::nullopt;
+    // The page the job produced, set by the calling feature after the run.
+    std::optional<QUuid> pageID = std::nullopt;
+    // The program's final answer.
+    std::optional<QString> summary = std::nullopt;
 
     friend bool operator==(const PMJob &, const PMJob &) = default;
 };

@@ -1,5 +1,6 @@
 #include "app/TavornApp.h"
 
+#include "ai/AIState.h"
 #include "app/AppDelegate.h"
 #include "app/AppState.h"
 #include "app/AppWindow.h"
@@ -43,6 +44,7 @@ TavornApp::TavornApp(SingleInstance &instance, QStringList arguments, std::uniqu
     // A sign-in finished in the browser brings the window back.
     connect(m_state.get(), &AppState::activationRequested, m_window.get(), &AppWindow::bringToFront);
     connect(m_notifications.get(), &NotificationCenter::activated, m_delegate.get(), &AppDelegate::notificationClicked);
+    m_state->ai().setNotificationCenter(m_notifications.get());
 
     connect(&instance, &SingleInstance::activationRequested, m_window.get(), &AppWindow::bringToFront);
     connect(&instance, &SingleInstance::urlsReceived, this, [this](const QStringList &urls) {

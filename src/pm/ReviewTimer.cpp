@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/DetachedTask.h"
+#include "pm/PMState.h"
 
 #include <QPointer>
 
@@ -26,10 +27,9 @@ ReviewSteps ReviewSteps::of(AppState &state)
 {
     ReviewSteps steps;
     steps.claudeStatusKnown = [&state] { return state.ai().claudeStatus().has_value(); };
-    // The lookup of Claude Code, the data load and the daily review arrive
-    // with the AI engine and the AI product manager.
-    steps.refreshClaudeStatus = nothing;
-    steps.loadPMData = nothing;
+    steps.refreshClaudeStatus = [&state] { return state.ai().refreshClaudeStatus(); };
+    steps.loadPMData = [&state] { return state.pm().loadPMData(); };
+    // The daily review arrives with the daily insights.
     steps.pmPaused = [&state] { return state.defaults().boolean(u"pm.paused"_s, false); };
     steps.dailyInsightsIfNeeded = nothing;
     return steps;

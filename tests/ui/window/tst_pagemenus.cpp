@@ -204,8 +204,8 @@ private Q_SLOTS:
         const QString now = u"Clic para sincronizar ahora."_s;
         const QString offline = u"Lo que escribas se guarda en este ordenador y se sube al volver la conexión."_s;
         const std::optional<PMJob> none;
-        const std::optional<PMJob> running = PMJob{u"Revisión"_s, u"Leyendo las specs"_s, true};
-        const std::optional<PMJob> finished = PMJob{u"Revisión"_s, u"Hecho"_s, false};
+        const std::optional<PMJob> running = PMJob{u"Revisión"_s, u"Leyendo las specs"_s, 0, true};
+        const std::optional<PMJob> finished = PMJob{u"Revisión"_s, u"Hecho"_s, 0, false};
         QTest::newRow("idle, none") << SyncStatus::idle() << 0 << none << u"Sincronizado"_s << Theme::green << now
                                     << true;
         QTest::newRow("idle, one") << SyncStatus::idle() << 1 << none << u"1 cambio por subir"_s << Theme::accent << now
@@ -255,7 +255,7 @@ private Q_SLOTS:
 
         f.state.createPage(PageKind::doc);
         QCOMPARE(full.findChild<ElidedLabel *>()->fullText(), u"1 cambio por subir"_s);
-        f.state.ai().setPmJob(PMJob{u"Revisión"_s, u"Pensando"_s, true});
+        f.state.ai().setPmJob(PMJob{u"Revisión"_s, u"Pensando"_s, 0, true});
         QCOMPARE(full.findChild<ElidedLabel *>()->fullText(), u"Tavorn: Pensando"_s);
         QCOMPARE(rail.button()->toolTip(), u"Tavorn: Pensando. Clic para sincronizar ahora."_s);
 

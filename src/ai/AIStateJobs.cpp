@@ -1,0 +1,269 @@
+// The AI job runner: one visible job at a time on the local Claude Code.
+#include "ai/AIState.h"
+
+#include "app/AppState.h"
+#include "app/StateTask.h"
+#include "home/VisitsState.h"
+#include "platform/Error.h"
+#include "platform/HttpClient.h"
+#include "platform/HttpTransfer.h"
+#include "platform/NotificationCenter.h"
+#include "pm/PMState.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkRequest>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace tavorn {
+
+namespace {
+
+const QString needsClaude = u"Necesito Claude Code con tu sesión iniciada en este ordenador."_s;
+const QString noBackend = u"Sin conexión con Tavorn."_s;
+
+bool writesPages(const QString &step)
+{
+    return step.startsWith(u"Escribiendo"_s) || step.startsWith(u"Actualizando"_s);
+}
+
+} // namespace
+
+QString AIState::applicationFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Tavorn"_s;
+}
+
+bool AIState::pmReady() const
+{
+    return (claudeStatus() && claudeStatus()->loggedIn) || anthropicKey().has_value();
+}
+
+QString AIState::friendly(const QString &text)
+{
+    const QString lower = text.toLower();
+    auto containsAny = [&](std::initializer_list<QStringView> words) {
+        return std::ranges::any_of(words, [&](QStringView word) { return lower.contains(word); });
+    };
+    if (containsAny({u"usage limit", u"rate limit", u"limit reached"}))
+        return u"Tu suscripción de Claude ha llegado a su límite. Vuelvo a intentarlo cuando se renueve."_s;
+    if (containsAny({u"login", u"authenticat", u"api key"}))
+        return u"Claude Code ha perdido la sesión. Ábrelo en una terminal con «claude» y vuelve a entrar."_s;
+    if (text.isEmpty())
+        return u"Claude Code se ha parado sin explicar por qué."_s;
+    return text.left(300);
+}
+
+void AIState::notifyPM(const QString &title, const QString &body)
+{
+    if (!m_state.visits().notificationsEnabled() || !m_notifications)
+        return;
+    LocalNotification notification;
+    notification.identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    notification.title = title;
+    notification.body = body;
+    m_notifications->add(notification);
+}
+
+std::optional<quint64> AIState::beginPMJob(const QString &title)
+{
+    if (pmJob() && pmJob()->running)
+        return std::nullopt;
+    ++m_jobGeneration;
+    setPmJob(PMJob{title, u"Empezando…"_s, 0, true, std::nullopt, std::nullopt, std::nullopt});
+    return m_jobGeneration;
+}
+
+bool AIState::changePMJob(quint64 generation, const std::function<void(PMJob &)> &change)
+{
+    if (generation != m_jobGeneration || !pmJob())
+        return false;
+    PMJob job = *pmJob();
+    change(job);
+    setPmJob(job);
+    return true;
+}
+
+void AIState::cancelPMJob()
+{
+    if (m_runningStream)
+        m_runningStream->cancel();
+}
+
+QCoro::Task<bool> AIState::runPM(QString title, QString prompt, std::optional<QString> folder, bool notify,
+                                 bool canBuild)
+{
+    const PMRun run = co_await runPMJob(std::move(title), std::move(prompt), std::move(folder), notify, canBuild);
+    co_return run.success;
+}
+
+QCoro::Task<PMRun> AIState::runPMJob(QString title, QString prompt, std::optional<QString> folder, bool notify,
+                                     bool canBuild)
+{
+    const std::optional<quint64> started = beginPMJob(title);
+    if (!started)
+        co_return PMRun{};
+    const quint64 generation = *started;
+    QPointer<AIState> self(this);
+
+    if (!claudeStatus()) {
+        ClaudeCode::Status status = co_await ClaudeCode::status(m_claudeSetup);
+        if (!self)
+            co_return PMRun{false, generation};
+        setClaudeStatus(status);
+    }
+    const auto fail = [&](const QString &error) {
+        changePMJob(generation, [&](PMJob &job) {
+            job.running = false;
+            job.error = error;
+        });
+    };
+    if (!claudeStatus()->path || !claudeStatus()->loggedIn) {
+        fail(needsClaude);
+        co_return PMRun{false, generation};
+    }
+    if (!m_state.mcpURL()) {
+        fail(noBackend);
+        co_return PMRun{false, generation};
+    }
+    QString workFolder = folder.value_or(QString());
+    if (workFolder.isEmpty()) {
+        workFolder = applicationFolder();
+        QDir().mkpath(workFolder);
+    }
+    const bool success = co_await runJob(generation, title, std::move(prompt), workFolder, canBuild);
+    if (!self)
+        co_return PMRun{false, generation};
+    co_await endJob(generation, success, notify);
+    co_return PMRun{success, generation};
+}
+
+QCoro::Task<bool> AIState::tokenAccepted(QString mcpURL, QString token)
+{
+    HttpRules rules;
+    rules.allowLoopbackHttp = true;
+    rules.idleTimeout = std::chrono::seconds(15);
+    HttpClient http(rules);
+    QNetworkRequest request{QUrl(mcpURL)};
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    request.setRawHeader("Accept", "application/json, text/event-stream");
+    const QJsonObject ping{{u"jsonrpc"_s, u"2.0"_s}, {u"id"_s, 1}, {u"method"_s, u"ping"_s}};
+    try {
+        const HttpAnswer answer
+            = co_await http.send(request, "POST", QJsonDocument(ping).toJson(QJsonDocument::Compact));
+        co_return answer.status != 401 && answer.status != 403;
+    } catch (const std::exception &) {
+        // No answer: the run itself will tell.
+        co_return true;
+    }
+}
+
+QCoro::Task<bool> AIState::runJob(quint64 generation, QString title, QString prompt, QString folder, bool canBuild)
+{
+    Q_UNUSED(title);
+    QPointer<AIState> self(this);
+    const QString mcpURL = *m_state.mcpURL();
+    QString token;
+    try {
+        token = co_await pmToken();
+        if (!self)
+            co_return false;
+        // A token revoked in the access screen is made again once.
+        if (!co_await tokenAccepted(mcpURL, token)) {
+            if (!self)
+                co_return false;
+            m_state.keychain().remove(pmTokenAccount);
+            token = co_await pmToken();
+        }
+    } catch (const std::exception &failure) {
+        if (self)
+            changePMJob(generation, [&](PMJob &job) { job.error = messageOf(failure); });
+        co_return false;
+    }
+    if (!self)
+        co_return false;
+
+    ClaudeCode::Stream stream = ClaudeCode::run(ClaudeCode::RunOptions{
+        .path = *claudeStatus()->path,
+        .prompt = std::move(prompt),
+        .folder = folder,
+        .mcpURL = mcpURL,
+        .token = token,
+        .maxTurns = canBuild ? 500 : 300,
+        .canBuild = canBuild,
+        .resume = std::nullopt,
+    });
+    m_runningStream = &stream;
+    bool success = false;
+    try {
+        while (true) {
+            std::optional<ClaudeCode::Event> event = co_await stream.next();
+            if (!self)
+                co_return false;
+            if (!event)
+                break;
+            switch (event->type()) {
+            case ClaudeCode::Event::Case::progress: {
+                const QString step = event->payloadText();
+                changePMJob(generation, [&](PMJob &job) { job.step = step; });
+                if (writesPages(step))
+                    startStateTask(m_state, m_state.sync());
+                break;
+            }
+            case ClaudeCode::Event::Case::finished:
+                if (event->isError()) {
+                    const QString error = friendly(event->payloadText());
+                    changePMJob(generation, [&](PMJob &job) { job.error = error; });
+                    success = false;
+                } else {
+                    const QString summary = event->payloadText();
+                    changePMJob(generation, [&](PMJob &job) { job.summary = summary; });
+                    success = true;
+                }
+                break;
+            case ClaudeCode::Event::Case::usage:
+                setClaudeUsage(event->usageReading());
+                break;
+            case ClaudeCode::Event::Case::session:
+            case ClaudeCode::Event::Case::text:
+                break;
+            }
+        }
+    } catch (const std::exception &failure) {
+        if (self)
+            changePMJob(generation, [&](PMJob &job) { job.error = messageOf(failure); });
+    }
+    if (self && m_runningStream == &stream)
+        m_runningStream = nullptr;
+    co_return success;
+}
+
+QCoro::Task<void> AIState::endJob(quint64 generation, bool success, bool notify)
+{
+    QPointer<AIState> self(this);
+    PMJob ended;
+    changePMJob(generation, [&](PMJob &job) {
+        job.running = false;
+        if (success)
+            job.step = u"Listo: "_s + job.title.toLower() + u"."_s;
+        ended = job;
+    });
+    co_await m_state.sync();
+    if (!self)
+        co_return;
+    co_await m_state.pm().loadPMData();
+    if (!self || !notify)
+        co_return;
+    if (success)
+        notifyPM(u"Tavorn ha terminado"_s, ended.title);
+    else
+        notifyPM(u"Tavorn no ha podido terminar"_s, ended.error.value_or(ended.title));
+}
+
+} // namespace tavorn
