@@ -50,8 +50,21 @@ QString LoginForm::submitLabel() const
     return creating ? u"Crear cuenta"_s : u"Entrar"_s;
 }
 
+std::optional<QString> LoginForm::submitHint() const
+{
+    if (working || sentTo || email.isEmpty() || password.isEmpty())
+        return std::nullopt;
+    if (!email.contains(u'@'))
+        return u"Escribe tu correo completo, con su @."_s;
+    if (creating && Text::graphemeCount(password) < newPasswordLength)
+        return u"La contraseña necesita al menos %1 caracteres."_s.arg(newPasswordLength);
+    return std::nullopt;
+}
+
 QString LoginForm::submitToolTip() const
 {
+    if (const auto hint = submitHint())
+        return *hint;
     return creating ? u"Crear tu cuenta de Tavorn con este correo y contraseña"_s
                     : u"Entrar con tu correo y contraseña"_s;
 }
@@ -64,6 +77,8 @@ std::optional<LoginForm::Message> LoginForm::message(const std::optional<QString
         return Message{*stateError, true};
     if (notice)
         return Message{*notice, false};
+    if (const auto hint = submitHint())
+        return Message{*hint, false};
     return std::nullopt;
 }
 

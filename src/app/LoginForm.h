@@ -44,6 +44,10 @@ struct LoginForm
     QString passwordPlaceholder() const;
     QString submitLabel() const;
     QString submitToolTip() const;
+    // Why the filled-in form cannot be sent yet: an address without "@", or
+    // a new password under eight characters. Nothing until both fields hold
+    // something, so typing the address is not interrupted.
+    std::optional<QString> submitHint() const;
 
     struct Message
     {
@@ -52,7 +56,7 @@ struct LoginForm
         bool operator==(const Message &) const = default;
     };
     // The line under the form: the screen's error, else the state's error,
-    // else the notice.
+    // else the notice, else why the form cannot be sent.
     std::optional<Message> message(const std::optional<QString> &stateError) const;
 
     // Digits only (any script's), at most six.

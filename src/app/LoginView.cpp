@@ -36,11 +36,12 @@ QVBoxLayout *column(QWidget *widget, int spacing)
     return layout;
 }
 
-QLineEdit *largeField(const QString &placeholder, const QString &name)
+QLineEdit *largeField(const QString &placeholder, const QString &name, const QString &accessibleName)
 {
     auto *field = new QLineEdit;
     field->setObjectName(name);
     field->setPlaceholderText(placeholder);
+    field->setAccessibleName(accessibleName);
     field->setMinimumHeight(30);
     return field;
 }
@@ -172,6 +173,7 @@ QWidget *LoginView::passwordStep()
     m_gitHub = new StyledButton(LinkButtonStyle());
     m_gitHub->setObjectName(u"github"_s);
     m_gitHub->setToolTip(u"Entrar o crear la cuenta con tu cuenta de GitHub"_s);
+    m_gitHub->setAccessibleName(u"Continuar con GitHub"_s);
     m_gitHub->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_gitHub->setFixedHeight(36);
     auto *faceLayout = new QHBoxLayout(m_gitHub);
@@ -198,8 +200,8 @@ QWidget *LoginView::passwordStep()
 
     auto *form = new QWidget;
     auto *formLayout = column(form, 10);
-    m_email = largeField(u"tu@correo.es"_s, u"email"_s);
-    m_password = largeField(QString(), u"password"_s);
+    m_email = largeField(u"tu@correo.es"_s, u"email"_s, u"Correo"_s);
+    m_password = largeField(QString(), u"password"_s, u"Contraseña"_s);
     m_password->setEchoMode(QLineEdit::Password);
     connect(m_email, &QLineEdit::textChanged, m_model, &LoginViewModel::setEmail);
     connect(m_password, &QLineEdit::textChanged, m_model, &LoginViewModel::setPassword);
@@ -241,7 +243,7 @@ QWidget *LoginView::codeStep()
     m_explanation->setWordWrap(true);
     layout->addWidget(m_explanation);
 
-    m_code = largeField(u"123456"_s, u"code"_s);
+    m_code = largeField(u"123456"_s, u"code"_s, u"Código de 6 dígitos"_s);
     followTheme(m_code, [code = m_code] {
         QFont mono = Theme::font(18, QFont::Medium);
         mono.setStyleHint(QFont::Monospace);
@@ -257,6 +259,7 @@ QWidget *LoginView::codeStep()
     QLabel *verifyLabel = nullptr;
     m_verify = loginButton(u"verify"_s, &verifyLabel, &m_verifySpinner);
     verifyLabel->setText(u"Entrar"_s);
+    m_verify->setAccessibleName(u"Entrar"_s);
     layout->addWidget(m_verify);
     connect(m_verify, &QAbstractButton::clicked, this, verify);
 
@@ -290,6 +293,7 @@ void LoginView::refresh()
     m_submit->setEnabled(form.canSubmit());
     m_submit->setToolTip(form.submitToolTip());
     m_submitLabel->setText(form.submitLabel());
+    m_submit->setAccessibleName(form.submitLabel());
     m_submitSpinner->setVisible(form.working);
     m_question->setText(form.creating ? u"¿Ya tienes cuenta?"_s : u"¿No tienes cuenta?"_s);
     m_toggle->setText(form.creating ? u"Entra"_s : u"Créala"_s);

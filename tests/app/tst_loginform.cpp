@@ -43,6 +43,45 @@ private Q_SLOTS:
         QVERIFY(!form.canSubmit());
     }
 
+    // A grey button says why: under the form and in its tool tip, once both
+    // fields hold something.
+    void aFormThatCannotBeSentSaysWhy_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("creating");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("still typing the address") << u"ana"_qs << QString() << true << QString();
+        QTest::newRow("no @") << u"ana.example.com"_qs << u"secreto12"_qs << true
+                              << u"Escribe tu correo completo, con su @."_qs;
+        QTest::newRow("no @ signing in") << u"ana"_qs << u"x"_qs << false
+                                         << u"Escribe tu correo completo, con su @."_qs;
+        QTest::newRow("short new password")
+            << u"ana@example.com"_qs << u"1234567"_qs << true << u"La contraseña necesita al menos 8 caracteres."_qs;
+        QTest::newRow("short password signing in") << u"ana@example.com"_qs << u"1"_qs << false << QString();
+        QTest::newRow("ready") << u"ana@example.com"_qs << u"12345678"_qs << true << QString();
+    }
+    void aFormThatCannotBeSentSaysWhy()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(bool, creating);
+        QFETCH(QString, hint);
+        LoginForm form;
+        form.email = email;
+        form.password = password;
+        form.creating = creating;
+        QCOMPARE(form.submitHint().value_or(QString()), hint);
+        if (hint.isEmpty())
+            return;
+        QVERIFY(!form.canSubmit());
+        QCOMPARE(form.message(std::nullopt), (LoginForm::Message{hint, false}));
+        QCOMPARE(form.submitToolTip(), hint);
+        // A request's own message comes first.
+        QCOMPARE(form.message(u"Falta configurar Supabase en la app."_qs)->text,
+                 u"Falta configurar Supabase en la app."_qs);
+    }
+
     void addressesAreTrimmedOfSpacesAndTabsOnly()
     {
         LoginForm form;

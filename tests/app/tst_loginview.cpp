@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 #include "TavornTest.h"
 
+#include "Accessibility.h"
 #include "app/LoginView.h"
 
 #include <QNetworkAccessManager>
@@ -161,6 +162,14 @@ private Q_SLOTS:
         QCOMPARE(f.opened.size(), 1);
         QVERIFY(f.opened.first().path().endsWith(u"/auth/v1/authorize"_s));
         QCOMPARE(f.text(u"message"_s), u"Sigue en el navegador: autoriza Tavorn en GitHub y volverás aquí."_s);
+
+        // A screen reader names every field and button, on both steps.
+        auto *login = f.root->findChild<LoginView *>();
+        QCOMPARE(test::namelessControls(login), QStringList());
+        f.type(u"email"_s, email);
+        f.click(u"sendLink"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(f.find<QLineEdit>(u"code"_s), 10000);
+        QCOMPARE(test::namelessControls(login), QStringList());
     }
 };
 
