@@ -2,6 +2,7 @@
 
 #include "ai/ClaudeLineBuffer.h"
 #include "ai/ClaudeStreamParser.h"
+#include "platform/DetachedTask.h"
 #include "platform/PrivateFile.h"
 #include "platform/ProcessStart.h"
 #include "platform/Uuid.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
 #include <QProcess>
 #include <QUuid>
 
@@ -119,7 +119,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<void> start(QString program, QStringList arguments);
     void readOutput();
     void processEnded(int exitCode);
     void end();
@@ -163,7 +162,12 @@ Run::Run(RunOptions options)
         m_process.write(std::exchange(m_stdinPrompt, {}));
         m_process.closeWriteChannel();
     });
-    start(options.path, arguments);
+    // A start failure becomes the stream's error, while the run still exists.
+    startDetached(this, startProcess(m_process, options.path, arguments), [this](const std::exception &failure) {
+        m_configuration.reset();
+        error = Error(messageOf(failure));
+        end();
+    });
 }
 
 Run::~Run()
@@ -173,20 +177,6 @@ Run::~Run()
         m_process.terminate();
         if (!m_process.waitForFinished(2000))
             m_process.kill();
-    }
-}
-
-QCoro::Task<void> Run::start(QString program, QStringList arguments)
-{
-    QPointer<Run> self(this);
-    try {
-        co_await startProcess(m_process, program, arguments);
-    } catch (const ProcessStartError &failure) {
-        if (!self)
-            co_return;
-        m_configuration.reset();
-        error = failure;
-        end();
     }
 }
 
