@@ -51,15 +51,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("creating");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("still typing the address") << u"ana"_qs << QString() << true << QString();
-        QTest::newRow("no @") << u"ana.example.com"_qs << u"secreto12"_qs << true
-                              << u"Escribe tu correo completo, con su @."_qs;
-        QTest::newRow("no @ signing in") << u"ana"_qs << u"x"_qs << false
-                                         << u"Escribe tu correo completo, con su @."_qs;
+        QTest::newRow("still typing the address") << u"ana"_s << QString() << true << QString();
+        QTest::newRow("no @") << u"ana.example.com"_s << u"secreto12"_s << true
+                              << u"Escribe tu correo completo, con su @."_s;
+        QTest::newRow("no @ signing in") << u"ana"_s << u"x"_s << false << u"Escribe tu correo completo, con su @."_s;
         QTest::newRow("short new password")
-            << u"ana@example.com"_qs << u"1234567"_qs << true << u"La contraseña necesita al menos 8 caracteres."_qs;
-        QTest::newRow("short password signing in") << u"ana@example.com"_qs << u"1"_qs << false << QString();
-        QTest::newRow("ready") << u"ana@example.com"_qs << u"12345678"_qs << true << QString();
+            << u"ana@example.com"_s << u"1234567"_s << true << u"La contraseña necesita al menos 8 caracteres."_s;
+        QTest::newRow("short password signing in") << u"ana@example.com"_s << u"1"_s << false << QString();
+        QTest::newRow("ready") << u"ana@example.com"_s << u"12345678"_s << true << QString();
     }
     void aFormThatCannotBeSentSaysWhy()
     {
@@ -78,8 +77,8 @@ private Q_SLOTS:
         QCOMPARE(form.message(std::nullopt), (LoginForm::Message{hint, false}));
         QCOMPARE(form.submitToolTip(), hint);
         // A request's own message comes first.
-        QCOMPARE(form.message(u"Falta configurar Supabase en la app."_qs)->text,
-                 u"Falta configurar Supabase en la app."_qs);
+        QCOMPARE(form.message(u"Falta configurar Supabase en la app."_s)->text,
+                 u"Falta configurar Supabase en la app."_s);
     }
 
     void addressesAreTrimmedOfSpacesAndTabsOnly()
