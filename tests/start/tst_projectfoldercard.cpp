@@ -116,8 +116,11 @@ private Q_SLOTS:
 
         child<QAbstractButton>(card, u"openFolder"_s)->click();
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
+        f.project().setProject(std::nullopt);
         child<QAbstractButton>(card, u"changeFolder"_s)->click();
         QCOMPARE(askedAt, folder);
+        // The folder chosen again is read again; the test ends once that is done.
+        QTRY_VERIFY(f.project().project().has_value());
     }
 };
 
