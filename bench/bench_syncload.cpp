@@ -8,20 +8,18 @@
 //
 //   bench_syncload [--backend PATH] [--writers 50] [--seconds 20] [--other-pages 100000]
 #include "DevBackend.h"
+#include "support/BackendLoad.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -101,27 +99,17 @@ struct Writer
     int sent = 0;
 };
 
-struct Run
+struct Run : tavorn::bench::LoadRun
 {
-    QUrl base;
+    const tavorn::bench::BackendProgram *backend = nullptr;
     QString token;
     QString product;
-    QElapsedTimer clock;
-    qint64 endMs = 0;
-    QList<double> latencies;
-    int failures = 0;
-    int running = 0;
     QHash<QString, QString> acknowledged; // id -> text last acknowledged
 };
 
 QNetworkRequest request(const Run &run, const QString &path)
 {
-    QNetworkRequest r(QUrl(run.base.toString() + path));
-    r.setRawHeader("apikey", anonKey.toUtf8());
-    r.setRawHeader("Authorization", "Bearer " + (run.token.isEmpty() ? anonKey : run.token).toUtf8());
-    r.setRawHeader("Content-Type", "application/json");
-    r.setTransferTimeout(30000);
-    return r;
+    return run.backend->request(path, run.token);
 }
 
 QJsonObject syncParams(const Run &run, const Write &write, int writer)
@@ -142,11 +130,8 @@ QJsonObject syncParams(const Run &run, const Write &write, int writer)
 
 void writeNext(Run &run, Writer &writer)
 {
-    if (run.clock.elapsed() >= run.endMs) {
-        if (--run.running == 0)
-            QCoreApplication::quit();
+    if (!run.goesOn())
         return;
-    }
     const bool update = !writer.mine.isEmpty() && QRandomGenerator::global()->bounded(2) == 0;
     const qsizetype index = update ? QRandomGenerator::global()->bounded(writer.mine.size()) : -1;
     Write write{update ? writer.mine[index].id : newID(),
@@ -156,7 +141,7 @@ void writeNext(Run &run, Writer &writer)
                                                 QJsonDocument(syncParams(run, write, writer.number)).toJson());
     QObject::connect(reply, &QNetworkReply::finished, reply, [&run, &writer, reply, write, index, started] {
         reply->deleteLater();
-        run.latencies.append((run.clock.nsecsElapsed() - started) / 1e6);
+        run.answered(started);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 200) {
             run.acknowledged.insert(write.id, write.content);
@@ -171,34 +156,13 @@ void writeNext(Run &run, Writer &writer)
     });
 }
 
-QJsonDocument blockingCall(QNetworkAccessManager &network, const QNetworkRequest &r, const QByteArray &method,
-                           const QByteArray &body = {})
-{
-    QNetworkReply *reply = network.sendCustomRequest(r, method, body);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    reply->deleteLater();
-    return QJsonDocument::fromJson(reply->readAll());
-}
-
-double percentile(QList<double> values, double p)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[qMin(values.size() - 1, qsizetype(p * double(values.size())))];
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption backendOption(u"backend"_s, u"The tavorn-backend program."_s, u"PATH"_s,
-                                           QCoreApplication::applicationDirPath()
-                                               + u"/../tools/devbackend/tavorn-backend"_s);
+    const QCommandLineOption backendOption = tavorn::bench::backendProgramOption();
     const QCommandLineOption writersOption(u"writers"_s, u"Writers at once."_s, u"N"_s, u"50"_s);
     const QCommandLineOption secondsOption(u"seconds"_s, u"How long they write."_s, u"S"_s, u"20"_s);
     const QCommandLineOption otherOption(u"other-pages"_s, u"Pages of another account."_s, u"N"_s, u"100000"_s);
@@ -208,80 +172,45 @@ int main(int argc, char *argv[])
     QTemporaryDir data;
     seed(data.path(), parser.value(otherOption).toInt());
 
-    QProcess backend;
-    backend.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    backend.start(parser.value(backendOption),
-                  {u"--port"_s, u"0"_s, u"--data"_s, data.path(), u"--anon-key"_s, anonKey});
-    if (!backend.waitForStarted(10000) || !backend.waitForReadyRead(30000))
-        qFatal("tavorn-backend did not start");
-    const QString line = QString::fromUtf8(backend.readLine()).trimmed();
+    const tavorn::bench::BackendProgram backend(parser.value(backendOption), data.path(), anonKey);
     Run run;
-    run.base = QUrl(line.section(u' ', -1));
+    run.backend = &backend;
 
     QNetworkAccessManager setup;
     const QJsonObject credentials{{"email", "ana@example.com"}, {"password", password}};
-    run.token = blockingCall(setup, request(run, u"/auth/v1/token?grant_type=password"_s), "POST",
-                             QJsonDocument(credentials).toJson())
+    run.token = tavorn::bench::blockingCall(setup, request(run, u"/auth/v1/token?grant_type=password"_s), "POST",
+                                            QJsonDocument(credentials).toJson())
                     .object()
                     .value(u"access_token"_s)
                     .toString();
-    const QString workspace = blockingCall(setup, request(run, u"/rest/v1/workspaces?select=id"_s), "GET")
-                                  .array()
-                                  .first()[u"id"_s]
-                                  .toString();
-    QNetworkRequest productRequest = request(run, u"/rest/v1/products?select=id"_s);
-    productRequest.setRawHeader("Prefer", "return=representation");
-    const QJsonObject product{{"workspace_id", workspace}, {"name", "Carga"}, {"slug", "carga"}};
-    run.product = blockingCall(setup, productRequest, "POST", QJsonDocument(product).toJson())
-                      .array()
-                      .first()[u"id"_s]
-                      .toString();
+    run.product = tavorn::bench::createLoadProduct(setup, backend, run.token);
     if (run.token.isEmpty() || run.product.isEmpty())
         qFatal("could not sign in or create the product");
 
     const int writerCount = parser.value(writersOption).toInt();
     std::vector<Writer> writers(writerCount);
-    run.endMs = qint64(parser.value(secondsOption).toDouble() * 1000);
-    run.running = writerCount;
-    run.clock.start();
+    run.start(writerCount, parser.value(secondsOption).toDouble());
     for (int i = 0; i < writerCount; ++i) {
         writers[i].number = i + 1;
         writers[i].network = std::make_unique<QNetworkAccessManager>();
         writeNext(run, writers[i]);
     }
     app.exec();
-    const double seconds = run.clock.elapsed() / 1000.0;
 
     // Every acknowledged page exactly once, with its last acknowledged text.
     QHash<QString, int> stored;
     QHash<QString, QString> texts;
-    QString after;
-    for (;;) {
-        QString path = u"/rest/v1/pages?select=id,content&order=id&limit=1000"_s;
-        if (!after.isEmpty())
-            path += u"&id=gt."_s + after;
-        const QJsonArray rows = blockingCall(setup, request(run, path), "GET").array();
-        if (rows.isEmpty())
-            break;
-        for (const QJsonValue &row : rows) {
-            const QString id = row[u"id"_s].toString();
-            stored[id] += 1;
-            texts.insert(id, row[u"content"_s].toString());
-        }
-        after = rows.last()[u"id"_s].toString();
+    for (const QJsonObject &row : tavorn::bench::allRows(setup, backend, run.token, u"pages"_s, u"content"_s)) {
+        stored[row[u"id"_s].toString()] += 1;
+        texts.insert(row[u"id"_s].toString(), row[u"content"_s].toString());
     }
     int wrong = 0;
     for (auto it = run.acknowledged.cbegin(); it != run.acknowledged.cend(); ++it) {
         if (stored.value(it.key()) != 1 || texts.value(it.key()) != it.value())
             ++wrong;
     }
-    backend.terminate();
-    backend.waitForFinished(5000);
-
     std::printf("syncload_writers: %d writers\n", writerCount);
-    std::printf("syncload_requests_per_second: %.0f req/s\n", double(run.latencies.size()) / seconds);
-    std::printf("syncload_p50: %.1f ms\n", percentile(run.latencies, 0.50));
-    std::printf("syncload_p99: %.1f ms\n", percentile(run.latencies, 0.99));
+    tavorn::bench::printThroughput("syncload", "requests", run);
     std::printf("syncload_failed_requests: %d requests\n", run.failures);
     std::printf("syncload_acknowledged_pages: %lld pages\n", static_cast<long long>(run.acknowledged.size()));
     std::printf("syncload_acknowledged_wrong_or_missing: %d pages\n", wrong);
