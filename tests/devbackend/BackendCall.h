@@ -59,6 +59,33 @@ struct Answer
     }
 };
 
+// What a page synced by a test holds; an empty content is "# " and the title.
+struct PageFields
+{
+    QString title = u"Plan"_s;
+    QString content;
+    QString kind = u"spec"_s;
+    QString status = u"concept"_s;
+    QJsonValue base = QJsonValue::Null;
+};
+
+// The parameters of sync_page for the page `id` of `product`.
+inline QJsonObject syncPageParams(const QString &id, const QString &product, const PageFields &fields = {})
+{
+    return QJsonObject{{"p_id", id},
+                       {"p_product_id", product},
+                       {"p_parent_id", QJsonValue::Null},
+                       {"p_title", fields.title},
+                       {"p_content", fields.content.isEmpty() ? u"# "_s + fields.title : fields.content},
+                       {"p_kind", fields.kind},
+                       {"p_status", fields.status},
+                       {"p_area", QJsonValue::Null},
+                       {"p_related", QJsonArray()},
+                       {"p_position", 1.0},
+                       {"p_edited_at", "2026-03-01T09:30:05.250Z"},
+                       {"p_base_edited_at", fields.base}};
+}
+
 class BackendCall
 {
 public:
@@ -116,6 +143,12 @@ public:
     Answer get(const QString &path, const QString &token = {}, QList<std::pair<QByteArray, QByteArray>> headers = {})
     {
         return send("GET", path, {}, std::move(headers), token);
+    }
+
+    // sync_page as the app calls it: one row back as an object.
+    Answer syncPage(const QJsonObject &params, const QString &token)
+    {
+        return post(u"/rest/v1/rpc/sync_page"_s, params, token, {{"Accept", "application/vnd.pgrst.object+json"}});
     }
 
     // Signs up a new account and answers its access token.

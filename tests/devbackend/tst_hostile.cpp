@@ -21,22 +21,6 @@ namespace {
 
 const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'p');
 
-QJsonObject pageParams(const QString &id, const QString &product)
-{
-    return QJsonObject{{"p_id", id},
-                       {"p_product_id", product},
-                       {"p_parent_id", QJsonValue::Null},
-                       {"p_title", "Plan"},
-                       {"p_content", "# Plan"},
-                       {"p_kind", "spec"},
-                       {"p_status", "concept"},
-                       {"p_area", QJsonValue::Null},
-                       {"p_related", QJsonArray()},
-                       {"p_position", 1.0},
-                       {"p_edited_at", "2026-03-01T09:30:05.250Z"},
-                       {"p_base_edited_at", QJsonValue::Null}};
-}
-
 // Every stored row of these tables reads back through the app's own
 // decoders: what a client syncs can always be decoded.
 QString undecodableRow(const DevBackend &backend)
@@ -66,10 +50,7 @@ private:
     QString m_luis;
     QString m_product;
 
-    Answer syncPage(const QJsonObject &params, const QString &token)
-    {
-        return m_call->post("/rest/v1/rpc/sync_page", params, token, {{"Accept", "application/vnd.pgrst.object+json"}});
-    }
+    Answer syncPage(const QJsonObject &params, const QString &token) { return m_call->syncPage(params, token); }
 
 private Q_SLOTS:
     void init()
@@ -142,7 +123,7 @@ private Q_SLOTS:
             answer = m_call->send("PATCH", "/rest/v1/pages?id=eq." + id,
                                   QJsonDocument(QJsonObject{{field, value}}).toJson(), {}, m_ana);
         } else {
-            QJsonObject params = pageParams(id, m_product);
+            QJsonObject params = syncPageParams(id, m_product);
             params.insert(u"p_"_s + field, value);
             answer = syncPage(params, m_ana);
         }
@@ -175,10 +156,10 @@ private Q_SLOTS:
     {
         const QJsonObject last{{"product_id", m_product}, {"kind", "spec"}, {"number", 2147483647}};
         QCOMPARE(m_call->post("/rest/v1/pages", last, m_ana).status, 201);
-        const Answer answer = syncPage(pageParams(newID(), m_product), m_ana);
+        const Answer answer = syncPage(syncPageParams(newID(), m_product), m_ana);
         QCOMPARE(answer.status, 400);
         QVERIFY(answer.object().value("message").toString().contains("no page number left"));
-        QJsonObject doc = pageParams(newID(), m_product);
+        QJsonObject doc = syncPageParams(newID(), m_product);
         doc.insert("p_kind", "doc");
         QCOMPARE(syncPage(doc, m_ana).status, 200);
     }
@@ -189,9 +170,9 @@ private Q_SLOTS:
     {
         const QString theirs = newID();
         const QString luisProduct = m_call->createProduct(m_luis, "l");
-        QCOMPARE(syncPage(pageParams(theirs, luisProduct), m_luis).status, 200);
+        QCOMPARE(syncPage(syncPageParams(theirs, luisProduct), m_luis).status, 200);
         for (const QString &parent : {theirs, newID()}) {
-            QJsonObject params = pageParams(newID(), m_product);
+            QJsonObject params = syncPageParams(newID(), m_product);
             params.insert("p_parent_id", parent);
             const Answer viaSync = syncPage(params, m_ana);
             const Answer viaRest
@@ -202,8 +183,8 @@ private Q_SLOTS:
             }
         }
         const QString mine = newID();
-        QCOMPARE(syncPage(pageParams(mine, m_product), m_ana).status, 200);
-        QJsonObject child = pageParams(newID(), m_product);
+        QCOMPARE(syncPage(syncPageParams(mine, m_product), m_ana).status, 200);
+        QJsonObject child = syncPageParams(newID(), m_product);
         child.insert("p_parent_id", mine);
         QCOMPARE(syncPage(child, m_ana).object().value("parent_id").toString(), mine);
     }
@@ -243,7 +224,7 @@ private Q_SLOTS:
         QVERIFY2(answer.startsWith("HTTP/1.1 413"), answer.constData());
         QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 5000);
 
-        QCOMPARE(syncPage(pageParams(newID(), product), token).status, 200);
+        QCOMPARE(syncPage(syncPageParams(newID(), product), token).status, 200);
     }
 
     void idleConnectionsAreClosed()
@@ -292,7 +273,7 @@ private Q_SLOTS:
     // decoders refuse.
     void mutatedWritesAreAnsweredAndNeverStoredBroken()
     {
-        const QJsonObject params = pageParams(newID(), m_product);
+        const QJsonObject params = syncPageParams(newID(), m_product);
         const QByteArray sync = QJsonDocument(params).toJson(QJsonDocument::Compact);
         const QByteArray insert
             = QJsonDocument(

@@ -26,18 +26,8 @@ const QStringList toolNames{u"documentation_guide"_s, u"product_summary"_s, u"li
 QJsonObject pageParams(const QString &id, const QString &product, const QString &title, const QString &content,
                        const QJsonValue &base = QJsonValue::Null)
 {
-    return QJsonObject{{"p_id", id},
-                       {"p_product_id", product},
-                       {"p_parent_id", QJsonValue::Null},
-                       {"p_title", title},
-                       {"p_content", content},
-                       {"p_kind", "doc"},
-                       {"p_status", "draft"},
-                       {"p_area", QJsonValue::Null},
-                       {"p_related", QJsonArray()},
-                       {"p_position", 1.0},
-                       {"p_edited_at", "2026-03-01T09:30:05.250Z"},
-                       {"p_base_edited_at", base}};
+    return syncPageParams(id, product,
+                          {.title = title, .content = content, .kind = u"doc"_s, .status = u"draft"_s, .base = base});
 }
 
 } // namespace
@@ -55,9 +45,7 @@ private:
 
     QJsonObject syncPage(const QJsonObject &params, const QString &session)
     {
-        return m_call
-            ->post(u"/rest/v1/rpc/sync_page"_s, params, session, {{"Accept", "application/vnd.pgrst.object+json"}})
-            .object();
+        return m_call->syncPage(params, session).object();
     }
     QJsonObject row(const QString &table, const QString &id)
     {

@@ -23,18 +23,10 @@ QString encoded(const QString &value)
 
 QJsonObject pageParams(const QString &id, const QString &product, const QString &title, const QString &kind = "spec")
 {
-    return QJsonObject{{"p_id", id},
-                       {"p_product_id", product},
-                       {"p_parent_id", QJsonValue::Null},
-                       {"p_title", title},
-                       {"p_content", "# " + title},
-                       {"p_kind", kind},
-                       {"p_status", "concept"},
-                       {"p_area", QJsonValue::Null},
-                       {"p_related", QJsonArray()},
-                       {"p_position", 1.0},
-                       {"p_edited_at", "2026-03-01T09:30:05.250Z"},
-                       {"p_base_edited_at", QJsonValue::Null}};
+    PageFields fields;
+    fields.title = title;
+    fields.kind = kind;
+    return syncPageParams(id, product, fields);
 }
 
 } // namespace
@@ -48,10 +40,7 @@ private:
     QString m_ana;
     QString m_luis;
 
-    Answer syncPage(const QJsonObject &params, const QString &token)
-    {
-        return m_call->post("/rest/v1/rpc/sync_page", params, token, {{"Accept", "application/vnd.pgrst.object+json"}});
-    }
+    Answer syncPage(const QJsonObject &params, const QString &token) { return m_call->syncPage(params, token); }
 
 private Q_SLOTS:
     void init()
