@@ -53,10 +53,15 @@ Configuration Configuration::read(const QString &filePath)
 {
     QJsonObject values = readFile(filePath);
     const EnvironmentKey overrides[] = {
-        {"TAVORN_SUPABASE_URL", supabaseURLKey},        {"TAVORN_SUPABASE_ANON_KEY", supabaseAnonKeyKey},
-        {"TAVORN_GITHUB_CLIENT_ID", gitHubClientIDKey}, {"TAVORN_SITE_URL", siteURLKey},
-        {"TAVORN_APPCAST_URL", appcastURLKey},          {"TAVORN_CLAUDE_INSTALL_HOST", claudeInstallHostKey},
-        {"TAVORN_GITHUB_API_URL", gitHubAPIURLKey},     {"TAVORN_GITHUB_WEB_URL", gitHubWebURLKey},
+        {"TAVORN_SUPABASE_URL", supabaseURLKey},
+        {"TAVORN_SUPABASE_ANON_KEY", supabaseAnonKeyKey},
+        {"TAVORN_GITHUB_CLIENT_ID", gitHubClientIDKey},
+        {"TAVORN_SITE_URL", siteURLKey},
+        {"TAVORN_APPCAST_URL", appcastURLKey},
+        {"TAVORN_CLAUDE_INSTALL_HOST", claudeInstallHostKey},
+        {"TAVORN_GITHUB_API_URL", gitHubAPIURLKey},
+        {"TAVORN_GITHUB_WEB_URL", gitHubWebURLKey},
+        {"TAVORN_ANTHROPIC_API_URL", anthropicAPIURLKey},
     };
     for (const auto &entry : overrides) {
         const QString value = qEnvironmentVariable(entry.variable);

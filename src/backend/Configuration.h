@@ -15,7 +15,8 @@ using namespace Qt::StringLiterals;
 // ~/.config/Tavorn/config.json, and a non-empty environment variable wins
 // over the file (TAVORN_SUPABASE_URL, TAVORN_SUPABASE_ANON_KEY,
 // TAVORN_GITHUB_CLIENT_ID, TAVORN_SITE_URL, TAVORN_APPCAST_URL,
-// TAVORN_CLAUDE_INSTALL_HOST).
+// TAVORN_CLAUDE_INSTALL_HOST, TAVORN_GITHUB_API_URL, TAVORN_GITHUB_WEB_URL,
+// TAVORN_ANTHROPIC_API_URL).
 class Configuration
 {
 public:
@@ -33,6 +34,9 @@ public:
     // GitHub's REST API and web site; only a test build takes them.
     static inline const QString gitHubAPIURLKey = u"TavornGitHubAPIURL"_s;
     static inline const QString gitHubWebURLKey = u"TavornGitHubWebURL"_s;
+    // The Anthropic API's base address; only a test build takes it, and only
+    // on this machine.
+    static inline const QString anthropicAPIURLKey = u"TavornAnthropicAPIURL"_s;
 
     Configuration() = default;
     explicit Configuration(QJsonObject values) : m_values(std::move(values)) { }

@@ -18,6 +18,13 @@ void fail(const char *what)
 AnthropicTurn turnFrom(const QJsonObject &object)
 {
     AnthropicTurn turn;
+    if (object.contains(u"status"_s)) {
+        turn.status = object.value(u"status"_s).toInt();
+        if (turn.status < 100 || turn.status > 599)
+            fail("a status is a number from 100 to 599");
+        turn.error = object.value(u"error"_s).toString();
+        return turn;
+    }
     if (!object.value(u"content"_s).isArray())
         fail("a turn needs a content array");
     turn.content = object.value(u"content"_s).toArray();
@@ -49,6 +56,14 @@ AnthropicTurn AnthropicTurn::toolUse(const QString &name, const QJsonObject &inp
 {
     AnthropicTurn turn;
     turn.content.append(QJsonObject{{u"type"_s, u"tool_use"_s}, {u"name"_s, name}, {u"input"_s, input}});
+    return turn;
+}
+
+AnthropicTurn AnthropicTurn::failure(int status, const QString &error)
+{
+    AnthropicTurn turn;
+    turn.status = status;
+    turn.error = error;
     return turn;
 }
 

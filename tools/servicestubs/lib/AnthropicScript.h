@@ -20,16 +20,21 @@ namespace tavorn::servicestubs {
 //
 // A turn's stop reason defaults to "tool_use" when it calls a tool and to
 // "end_turn" otherwise; its usage to 10 tokens in and 5 out. Tool calls get
-// ids ("toolu_stub_<n>") when the script gives none.
+// ids ("toolu_stub_<n>") when the script gives none. A turn may instead fail
+// the call: {"status": 429, "error": "Rate limited"} answers that status with
+// the API's error body, or with an empty body when "error" is left out.
 struct AnthropicTurn
 {
     QJsonArray content;
+    int status = 200;
+    QString error;
     QString stopReason;
     QJsonObject usage;
     QList<QPair<QByteArray, QByteArray>> headers; // added to the answer
 
     static AnthropicTurn text(const QString &text);
     static AnthropicTurn toolUse(const QString &name, const QJsonObject &input);
+    static AnthropicTurn failure(int status, const QString &error = {});
 };
 
 struct AnthropicScript

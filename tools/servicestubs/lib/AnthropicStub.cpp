@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -17,6 +19,19 @@ HttpResponse apiError(int status, const QString &type, const QString &message)
 {
     const QJsonObject error{{u"type"_s, type}, {u"message"_s, message}};
     return HttpResponse::json(status, QJsonObject{{u"type"_s, u"error"_s}, {u"error"_s, error}});
+}
+
+// A scripted failure: the status with the API's error body, or no body.
+HttpResponse failure(const AnthropicTurn &turn)
+{
+    if (turn.error.isEmpty())
+        return HttpResponse::empty(turn.status);
+    static const QHash<int, QString> types{
+        {400, u"invalid_request_error"_s}, {401, u"authentication_error"_s}, {402, u"billing_error"_s},
+        {403, u"permission_error"_s},      {404, u"not_found_error"_s},      {429, u"rate_limit_error"_s},
+        {529, u"overloaded_error"_s},
+    };
+    return apiError(turn.status, types.value(turn.status, u"api_error"_s), turn.error);
 }
 
 QByteArray compact(const QJsonObject &object)
@@ -79,6 +94,7 @@ void AnthropicStub::setScript(AnthropicScript script)
 {
     m_script = std::move(script);
     m_nextTurn = 0;
+    m_replies.clear();
 }
 
 void AnthropicStub::loadFrom(const QString &dataDir)
@@ -112,6 +128,11 @@ HttpResponse AnthropicStub::handle(const HttpRequest &request)
 {
     if (!authorised(request))
         return apiError(401, u"authentication_error"_s, u"invalid x-api-key"_s);
+    if (request.header("anthropic-version").isEmpty())
+        return apiError(400, u"invalid_request_error"_s, u"anthropic-version: header is required"_s);
+    if (!m_rules.version.isEmpty() && request.header("anthropic-version") != m_rules.version)
+        return apiError(400, u"invalid_request_error"_s,
+                        u"anthropic-version: expected %1"_s.arg(QString::fromLatin1(m_rules.version)));
     if (request.method == u"POST"_s && request.path == u"/v1/messages"_s)
         return messages(request);
     if (request.method == u"POST"_s && request.path == u"/v1/messages/count_tokens"_s)
@@ -126,9 +147,13 @@ HttpResponse AnthropicStub::messages(const HttpRequest &request)
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     if (!body.value(u"model"_s).isString() || !body.value(u"messages"_s).isArray())
         return apiError(400, u"invalid_request_error"_s, u"model and messages are required"_s);
+    if (const QString broken = ruleBroken(body); !broken.isEmpty())
+        return apiError(400, u"invalid_request_error"_s, broken);
     if (m_nextTurn >= m_script.turns.size())
         return apiError(400, u"invalid_request_error"_s, u"the stand-in's script has no turn left"_s);
     const AnthropicTurn &turn = m_script.turns.at(m_nextTurn++);
+    if (turn.status != 200)
+        return failure(turn);
 
     QJsonArray content;
     bool callsTool = false;
@@ -143,6 +168,7 @@ HttpResponse AnthropicStub::messages(const HttpRequest &request)
         }
         content.append(block);
     }
+    m_replies.append(content);
     QJsonObject usage{{u"input_tokens"_s, 10}, {u"output_tokens"_s, 5}};
     for (auto it = turn.usage.begin(); it != turn.usage.end(); ++it)
         usage.insert(it.key(), it.value());
@@ -167,6 +193,87 @@ HttpResponse AnthropicStub::messages(const HttpRequest &request)
     response.headers.append(qMakePair(QByteArray("request-id"), "req_stub_" + QByteArray::number(m_messageCount)));
     response.headers.append(turn.headers);
     return response;
+}
+
+QString AnthropicStub::ruleBroken(const QJsonObject &body) const
+{
+    if (!m_rules.members.isEmpty()) {
+        QStringList members = body.keys();
+        QStringList expected = m_rules.members;
+        members.sort();
+        expected.sort();
+        if (members != expected)
+            return u"the body's members are %1, expected %2"_s.arg(members.join(u", "_s), expected.join(u", "_s));
+    }
+    if (m_rules.conversation)
+        return conversationBroken(body.value(u"messages"_s).toArray());
+    return {};
+}
+
+namespace {
+
+// The ids of a reply's tool calls, in order.
+QStringList toolCallIDs(const QJsonArray &content)
+{
+    QStringList ids;
+    for (const QJsonValue &block : content) {
+        if (block.toObject().value(u"type"_s) == u"tool_use"_s)
+            ids.append(block.toObject().value(u"id"_s).toString());
+    }
+    return ids;
+}
+
+// Why a user message does not answer these tool calls: it must open with one
+// tool_result per call, in the calls' order, and hold no other result.
+QString resultsBroken(const QJsonValue &content, const QStringList &calls, qsizetype index)
+{
+    const QJsonArray blocks = content.toArray();
+    QStringList answered;
+    for (const QJsonValue &block : blocks) {
+        if (block.toObject().value(u"type"_s) == u"tool_result"_s)
+            answered.append(block.toObject().value(u"tool_use_id"_s).toString());
+    }
+    const bool resultsFirst
+        = std::all_of(blocks.begin(), blocks.begin() + std::min(blocks.size(), calls.size()),
+                      [](const QJsonValue &block) { return block.toObject().value(u"type"_s) == u"tool_result"_s; });
+    if (answered == calls && resultsFirst)
+        return {};
+    return u"messages.%1: tool results %2 do not answer the tool calls %3 in order"_s.arg(index).arg(
+        u"["_s + answered.join(u", "_s) + u"]"_s, u"["_s + calls.join(u", "_s) + u"]"_s);
+}
+
+} // namespace
+
+QString AnthropicStub::conversationBroken(const QJsonArray &messages) const
+{
+    if (messages.isEmpty())
+        return u"messages: at least one message is required"_s;
+    qsizetype replies = 0;
+    for (qsizetype index = 0; index < messages.size(); ++index) {
+        const QJsonObject message = messages.at(index).toObject();
+        const QString role = message.value(u"role"_s).toString();
+        const QString expected = index % 2 == 0 ? u"user"_s : u"assistant"_s;
+        if (role != expected)
+            return u"messages.%1: roles must alternate from user; expected %2, got %3"_s.arg(index).arg(expected, role);
+        const QJsonValue content = message.value(u"content"_s);
+        if (!content.isString() && !content.isArray())
+            return u"messages.%1: content must be a string or a list of blocks"_s.arg(index);
+        if (role == u"assistant"_s) {
+            if (replies >= m_replies.size() || content != QJsonValue(m_replies.at(replies)))
+                return u"messages.%1: the assistant message does not repeat reply %2 unchanged"_s.arg(index).arg(replies
+                                                                                                                 + 1);
+            ++replies;
+        } else if (index > 0) {
+            const QStringList calls = toolCallIDs(m_replies.at(replies - 1));
+            if (const QString broken = resultsBroken(content, calls, index); !broken.isEmpty())
+                return broken;
+        }
+    }
+    if (messages.size() % 2 == 0)
+        return u"messages: the last message must be the user's"_s;
+    if (replies != m_replies.size())
+        return u"messages: %1 of the %2 replies given are repeated"_s.arg(replies).arg(m_replies.size());
+    return {};
 }
 
 HttpResponse AnthropicStub::models() const
