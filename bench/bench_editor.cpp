@@ -3,6 +3,8 @@
 // applied), and the work after one typed character in the middle of it.
 // With BENCH_PLAIN set it also times a plain QTextEdit (Qt's own document
 // layout) for comparison.
+#include "support/SamplePage.h"
+
 #include "editor/text/MarkdownStyler.h"
 #include "editor/text/MarkdownTextEdit.h"
 
@@ -21,49 +23,6 @@ using namespace Qt::StringLiterals;
 using namespace tavorn;
 
 namespace {
-
-QString samplePage(int bytes)
-{
-    const QString section = uR"(## Sección %1
-
-Un párrafo con **negrita**, *cursiva*, `código` y un [enlace](https://ejemplo.es/%1) que sigue
-y sigue un poco más para ocupar una línea larga de texto normal.
-
-- Primer punto
-- Segundo punto con ~~tachado~~
-  - Un punto dentro
-- [ ] Tarea pendiente
-- [x] Tarea hecha
-
-1. Uno
-2. Dos
-
-> Una cita que alguien dijo.
-
-| Columna | Otra | Tercera |
-| --- | :-: | --- |
-| a | b | c |
-| **d** | e | f |
-
-```swift
-let x = %1
-print("hola")
-```
-
-![captura](https://ejemplo.es/imagen-%1.png)
-
----
-
-)"_s;
-    QString text;
-    qsizetype size = 0;
-    for (int i = 0; size < bytes; ++i) {
-        const QString part = section.arg(i);
-        size += part.toUtf8().size();
-        text += part;
-    }
-    return text;
-}
 
 double median(QList<double> values)
 {
@@ -99,7 +58,7 @@ int main(int argc, char *argv[])
 
     const QList<std::pair<const char *, int>> sizes{{"20kb", 20'000}, {"200kb", 200'000}, {"1mb", 1'000'000}};
     for (const auto &[name, bytes] : sizes) {
-        const QString text = samplePage(bytes);
+        const QString text = bench::samplePage(bytes);
         const int runs = bytes >= 1'000'000 ? 5 : 9;
 
         const MarkdownStyler styler(StyleMetrics::current(), ImageLookup::none(), 700);

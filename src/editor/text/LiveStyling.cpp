@@ -152,12 +152,13 @@ void LiveStyling::setActiveBlocks(std::optional<std::pair<int, int>> blocks)
     Q_EMIT restyled();
 }
 
-void LiveStyling::setMaxImageWidth(qreal width)
+void LiveStyling::setMaxImageWidth(qreal width, bool restyle)
 {
     if (qFuzzyCompare(width, m_maxImageWidth))
         return;
     m_maxImageWidth = width;
-    restyleWhere([](const LineStyle &line) { return line.tableLine || !line.imageUrls.isEmpty(); });
+    if (restyle)
+        restyleWhere([](const LineStyle &line) { return line.tableLine || !line.imageUrls.isEmpty(); });
 }
 
 void LiveStyling::setAppearance(Appearance appearance)

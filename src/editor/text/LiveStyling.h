@@ -36,7 +36,8 @@ public:
     // The paragraphs being edited: blocks first to last; none without focus.
     void setActiveBlocks(std::optional<std::pair<int, int>> blocks);
     std::optional<std::pair<int, int>> activeBlocks() const { return m_active; }
-    void setMaxImageWidth(qreal width);
+    // Restyles the tables and images, unless a restyleAll follows.
+    void setMaxImageWidth(qreal width, bool restyle = true);
     qreal maxImageWidth() const { return m_maxImageWidth; }
     // Takes effect at the next restyleAll.
     void setAppearance(Appearance appearance);

@@ -1,5 +1,6 @@
 #include "editor/text/MarkdownDocumentLayout.h"
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -14,6 +15,13 @@
 namespace tavorn {
 
 namespace {
+
+// The main thread's time one background pass may take.
+constexpr qint64 backgroundSliceNs = 5'000'000;
+// A change of more blocks than this (new formats over a page, a large paste)
+// leaves them to be laid out when needed, keeping their heights as
+// estimates, instead of laying them all out at once.
+constexpr int eagerBlocks = 64;
 
 qreal frameBottom(const QTextDocument *document)
 {
@@ -135,14 +143,14 @@ void MarkdownDocumentLayout::reset()
 
 void MarkdownDocumentLayout::layoutSome()
 {
-    // Pages laid out in the background, a few hundred blocks at a time.
+    // Pages laid out in the background, in slices short enough that a key
+    // typed meanwhile waits for none of them.
     const int count = int(m_heights.size());
-    int done = 0;
-    while (m_backgroundNext < count && done < 400) {
-        if (!m_laidOut[size_t(m_backgroundNext)]) {
+    QElapsedTimer slice;
+    slice.start();
+    while (m_backgroundNext < count && slice.nsecsElapsed() < backgroundSliceNs) {
+        if (!m_laidOut[size_t(m_backgroundNext)])
             layoutBlock(m_backgroundNext);
-            ++done;
-        }
         ++m_backgroundNext;
     }
     if (m_backgroundNext >= count)
@@ -274,8 +282,21 @@ void MarkdownDocumentLayout::documentChanged(int from, int charsRemoved, int cha
         rebuildTree();
     }
     const qreal oldTotal = m_total;
-    for (int i = first; i <= last; ++i)
-        layoutBlock(i);
+    if (last - first + 1 > eagerBlocks || m_deferring) {
+        const qreal line = QFontMetricsF(doc->defaultFont()).height();
+        QTextBlock block = doc->findBlockByNumber(first);
+        for (int i = first; i <= last; ++i, block = block.next()) {
+            m_laidOut[size_t(i)] = 0;
+            if (m_heights[size_t(i)] == 0)
+                setHeight(i, estimate(block, line));
+        }
+        if (first < m_backgroundNext)
+            m_backgroundNext = first;
+        m_background.start();
+    } else {
+        for (int i = first; i <= last; ++i)
+            layoutBlock(i);
+    }
     if (m_total != oldTotal || delta != 0)
         Q_EMIT documentSizeChanged(documentSize());
     const qreal y = top(first);

@@ -59,6 +59,11 @@ public:
     void setTopInset(qreal inset);
     qreal topInset() const { return m_topInset; }
 
+    // While set, changed blocks are laid out when needed (their old heights
+    // kept as estimates), not at once: for restyling many lines spread over
+    // the page, as a new width does.
+    void setDeferring(bool deferring) { m_deferring = deferring; }
+
     // The block at a vertical document position.
     QTextBlock blockAt(qreal y) const;
     // True when every block has its real height.
@@ -96,6 +101,7 @@ private:
     Span m_span;
     Decorate m_decorate;
     mutable bool m_preparing = false;
+    bool m_deferring = false;
     mutable bool m_inChange = false; // laying out inside documentChanged, which reports itself
     mutable int m_layouts = 0; // blocks laid out so far
     qreal m_topInset = 0;

@@ -158,7 +158,7 @@ void MarkdownTextEdit::setText(const QString &text)
     m_lastSelection = selection();
     if (m_text.size() != document()->characterCount() - 1)
         resyncFromDocument();
-    m_styling->setMaxImageWidth(maxImageWidth());
+    m_styling->setMaxImageWidth(maxImageWidth(), false);
     updateActive();
     m_styling->restyleAll();
     // A new text starts at its top, whatever the view showed before.
@@ -228,7 +228,7 @@ void MarkdownTextEdit::afterChange(int start, int insertedLength)
 {
     m_styling->textChanged(start, insertedLength, activeBlocks());
     if (std::exchange(m_widthChanged, false))
-        m_styling->setMaxImageWidth(maxImageWidth());
+        takeWidth();
     Q_EMIT textEdited();
     if (m_slashMenu)
         m_slashMenu->update();
@@ -726,7 +726,17 @@ void MarkdownTextEdit::resizeEvent(QResizeEvent *event)
     if (m_internalEdit || !m_pending.isEmpty())
         m_widthChanged = true;
     else
-        m_styling->setMaxImageWidth(maxImageWidth());
+        takeWidth();
+}
+
+void MarkdownTextEdit::takeWidth()
+{
+    // Tables and images all over the page take the new width; they are laid
+    // out again when shown or in the background.
+    auto *layout = static_cast<MarkdownDocumentLayout *>(document()->documentLayout());
+    layout->setDeferring(true);
+    m_styling->setMaxImageWidth(maxImageWidth());
+    layout->setDeferring(false);
 }
 
 void MarkdownTextEdit::focusInEvent(QFocusEvent *event)

@@ -129,6 +129,7 @@ private:
     std::optional<std::pair<int, int>> activeBlocks() const;
     void resyncFromDocument();
     void resetFrame();
+    void takeWidth();
     void notePlace();
     void placeHeader();
     void revealHeader();

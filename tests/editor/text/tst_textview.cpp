@@ -4,6 +4,7 @@
 
 #include "backend/ImageCache.h"
 #include "editor/slash/SlashMenu.h"
+#include "editor/text/MarkdownDocumentLayout.h"
 #include "editor/text/MarkdownStyler.h"
 #include "platform/UserDefaults.h"
 #include "ui/style/Theme.h"
@@ -310,6 +311,35 @@ private Q_SLOTS:
         f.view()->viewport()->repaint();
         QCOMPARE(bodyColour(), Theme::color(Theme::textBody, Appearance::light));
         UserDefaults::standard().remove(Appearance::key());
+    }
+
+    void aNewWidthReachesEveryTableOnceLaidOut()
+    {
+        // The tables take a new width lazily, as their lines are laid out:
+        // once the page is laid out, every line is styled and laid out as
+        // from scratch at that width.
+        EditorFixture f;
+        QString text;
+        for (int i = 0; i < 40; ++i)
+            text += u"| Columna larga %1 | Otra columna con texto | Tercera |\n| --- | --- | --- |\n| a | b | c |\n\n"
+                    "Un párrafo %1 que sigue un poco más para ocupar más de una línea en el editor estrecho.\n\n"_s.arg(
+                        i);
+        f.load(text);
+        auto *layout = static_cast<MarkdownDocumentLayout *>(f.view()->document()->documentLayout());
+        QTRY_VERIFY(layout->isComplete());
+        f.editor->setGeometry(0, 0, 260, 500);
+        QTRY_VERIFY(layout->isComplete());
+        compareWithFullStyling(f.view());
+        const qreal width = f.view()->document()->textWidth();
+        qreal bottom = -1;
+        for (QTextBlock block = f.view()->document()->begin(); block.isValid(); block = block.next()) {
+            const QRectF rect = layout->blockBoundingRect(block);
+            QVERIFY(rect.top() >= bottom);
+            bottom = rect.bottom();
+            for (int i = 0; i < block.layout()->lineCount(); ++i)
+                QVERIFY(block.layout()->lineAt(i).width() <= width);
+        }
+        QCOMPARE(layout->documentSize().height(), bottom + 8);
     }
 
     void hiddenMarkersUseOneBlankFace()
