@@ -70,15 +70,16 @@ public:
     // at a time: while one runs this returns false at once. Never throws.
     QCoro::Task<bool> runPM(QString title, QString prompt, std::optional<QString> folder, bool notify, bool canBuild);
     // The same, with the job's number for later changes through changePMJob.
+    // `pageID` is the job's page from its start.
     QCoro::Task<PMRun> runPMJob(QString title, QString prompt, std::optional<QString> folder, bool notify,
-                                bool canBuild);
+                                bool canBuild, std::optional<QUuid> pageID = std::nullopt);
     // Stops the running job's program; the job still ends as usual, with its
     // closing sync, data load and notification.
     void cancelPMJob();
 
     // Starts a visible job that does not run on Claude Code (while no other
     // job runs): its number, or nothing when a job is running.
-    std::optional<quint64> beginPMJob(const QString &title);
+    std::optional<quint64> beginPMJob(const QString &title, const std::optional<QUuid> &pageID = std::nullopt);
     // Changes the visible job only while it is still the job of that number,
     // so a late event or caller never lands on a newer job.
     bool changePMJob(quint64 generation, const std::function<void(PMJob &)> &change);

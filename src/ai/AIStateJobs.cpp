@@ -53,7 +53,7 @@ QString AIState::friendly(const QString &text)
     if (containsAny({u"usage limit", u"rate limit", u"limit reached"}))
         return u"Tu suscripción de Claude ha llegado a su límite. Vuelvo a intentarlo cuando se renueve."_s;
     if (containsAny({u"login", u"authenticat", u"api key"}))
-        return u"Claude Code ha perdido la sesión. Ábrelo en una terminal con «claude» y vuelve a entrar."_s;
+        return u"Claude Code ha perdido la sesión. Ábrelo en Terminal con «claude» y vuelve a entrar."_s;
     if (text.isEmpty())
         return u"Claude Code se ha parado sin explicar por qué."_s;
     return text.left(300);
@@ -70,12 +70,12 @@ void AIState::notifyPM(const QString &title, const QString &body)
     m_notifications->add(notification);
 }
 
-std::optional<quint64> AIState::beginPMJob(const QString &title)
+std::optional<quint64> AIState::beginPMJob(const QString &title, const std::optional<QUuid> &pageID)
 {
     if (pmJob() && pmJob()->running)
         return std::nullopt;
     ++m_jobGeneration;
-    setPmJob(PMJob{title, u"Empezando…"_s, 0, true, std::nullopt, std::nullopt, std::nullopt});
+    setPmJob(PMJob{title, u"Empezando…"_s, 0, true, std::nullopt, pageID, std::nullopt});
     return m_jobGeneration;
 }
 
@@ -103,9 +103,9 @@ QCoro::Task<bool> AIState::runPM(QString title, QString prompt, std::optional<QS
 }
 
 QCoro::Task<PMRun> AIState::runPMJob(QString title, QString prompt, std::optional<QString> folder, bool notify,
-                                     bool canBuild)
+                                     bool canBuild, std::optional<QUuid> pageID)
 {
-    const std::optional<quint64> started = beginPMJob(title);
+    const std::optional<quint64> started = beginPMJob(title, pageID);
     if (!started)
         co_return PMRun{};
     const quint64 generation = *started;
@@ -254,6 +254,15 @@ QCoro::Task<void> AIState::endJob(quint64 generation, bool success, bool notify)
             job.step = u"Listo: "_s + job.title.toLower() + u"."_s;
         ended = job;
     });
+    // The closing pass starts after the job: one its writes started may have
+    // read the pages before the last of them.
+    while (const std::optional<SharedTask<void>> running = m_state.syncTask()) {
+        if (!running->isRunning())
+            break;
+        co_await running->join();
+        if (!self)
+            co_return;
+    }
     co_await m_state.sync();
     if (!self)
         co_return;

@@ -77,11 +77,16 @@ private Q_SLOTS:
         }});
 
         QStringList steps;
-        const qsizetype passesBefore = f.passes();
         connect(&f.state->ai(), &AIState::pmJobChanged, this, [&] {
             const auto &job = f.state->ai().pmJob();
             if (job && (steps.isEmpty() || steps.last() != job->step))
                 steps.append(job->step);
+        });
+        // Each sync pass as it starts: while the job runs or after it ended.
+        QStringList passes;
+        connect(f.state.get(), &AppState::syncStatusChanged, this, [&] {
+            if (f.state->syncStatus() == SyncStatus::syncing())
+                passes.append(f.state->ai().pmJob() && f.state->ai().pmJob()->running ? u"during"_s : u"after"_s);
         });
         f.server.backend.clearRequestLog();
         const qsizetype loadsBefore = f.server.requests(u"GET"_s, u"/rest/v1/pm_insights"_s).size();
@@ -94,10 +99,8 @@ private Q_SLOTS:
         QVERIFY2(steps.contains(u"Escribiendo «Visión general»…"_s), qPrintable(steps.join(u" / "_s)));
         QCOMPARE(steps.last(), u"Listo: documentar el producto."_s);
         QCOMPARE(f.state->ai().pmJob()->summary, std::optional<QString>(u"He escrito la visión general."_s));
-        // A sync ran while the job went on, and one more closed it.
-        // The page write's sync and the closing one; when the run ends at
-        // once they merge into one pass.
-        QVERIFY(f.passes() - passesBefore >= 1);
+        // The page write's sync while the job went on, and one more after it.
+        QCOMPARE(passes, (QStringList{u"during"_s, u"after"_s}));
         QVERIFY(std::ranges::any_of(f.state->pages(),
                                     [](const PageSummary &page) { return page.title == u"Visión general"; }));
         QCOMPARE(f.server.requests(u"GET"_s, u"/rest/v1/pm_insights"_s).size() - loadsBefore, 2);

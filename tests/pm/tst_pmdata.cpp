@@ -305,6 +305,20 @@ private Q_SLOTS:
         f.state->pm().loadReports();
         QVERIFY(f.state->pm().pmReports().isEmpty());
     }
+
+    // The code folder is kept under the product's upper-case id, spaces and
+    // all, and outlives signing out.
+    void codeFolderPerProduct()
+    {
+        SessionFixture f;
+        f.start();
+        QCOMPARE(f.state->pm().repoFolder(f.product.id), std::nullopt);
+        const QString folder = u"/home/ana/Mis proyectos/Gastos claros"_s;
+        f.state->pm().setRepoFolder(folder, f.product.id);
+        QCOMPARE(f.defaults.string(u"pm.repo."_s + Uuid::upper(f.product.id)), std::optional(folder));
+        blockingWait(f.state->signOut(true));
+        QCOMPARE(f.state->pm().repoFolder(f.product.id), std::optional(folder));
+    }
 };
 
 TAVORN_TEST_MAIN(PMDataTest)
