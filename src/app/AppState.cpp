@@ -9,6 +9,7 @@
 #include "platform/NetworkError.h"
 #include "platform/UserDefaults.h"
 #include "pm/PMState.h"
+#include "research/ResearchState.h"
 #include "services/connections/ConnectionsState.h"
 #include "services/metrics/MetricsState.h"
 #include "services/production/ProductionState.h"
@@ -42,7 +43,8 @@ AppState::AppState(std::unique_ptr<SupabaseClient> client, Clock &clock, UserDef
       m_production(new ProductionState(*this)),
       m_metrics(new MetricsState(*this)),
       m_design(new DesignState(*this)),
-      m_visits(new VisitsState(*this))
+      m_visits(new VisitsState(*this)),
+      m_research(new ResearchState(*this))
 {
     // A refusal outside a sync pass (a version, product or token call) ends
     // the session as a pass would; queued, so the refused call ends first.

@@ -48,6 +48,7 @@ class MetricsState;
 class PMState;
 class ProductionState;
 class ProjectState;
+class ResearchState;
 class TasksState;
 class VisitsState;
 class WorkshopState;
@@ -105,6 +106,7 @@ public:
     MetricsState &metrics() const { return *m_metrics; }
     DesignState &design() const { return *m_design; }
     VisitsState &visits() const { return *m_visits; }
+    ResearchState &research() const { return *m_research; }
 
     // --- Session and phase
 
@@ -301,6 +303,10 @@ public:
     void createPage(const PageTemplate &from, const std::optional<QUuid> &parentID = std::nullopt);
     void createIdea(const QString &title, const std::optional<QString> &area = std::nullopt);
     std::optional<LocalPage> localPage(const QUuid &pageID) const;
+    // The text of a page's level-2 section `heading` and its "- " items
+    // (PageSections); empty for a page that is not there.
+    QString section(const QString &heading, const QUuid &pageID) const;
+    QStringList bullets(const QString &heading, const QUuid &pageID) const;
     void saveLocal(const QUuid &pageID, const std::optional<QString> &title, const std::optional<QString> &content);
     void setKind(PageKind kind, const QUuid &pageID);
     void editMetadata(const QUuid &pageID, const std::function<void(LocalPage &)> &change);
@@ -413,6 +419,7 @@ private:
     MetricsState *m_metrics;
     DesignState *m_design;
     VisitsState *m_visits;
+    ResearchState *m_research;
 };
 
 } // namespace tavorn

@@ -5,6 +5,8 @@
 #include "pages/AreaListView.h"
 #include "pages/IdeasListView.h"
 #include "pages/KindListView.h"
+#include "research/QuestionView.h"
+#include "research/ResearchView.h"
 #include "start/ProjectFolderCard.h"
 #include "ui/style/PlaceholderView.h"
 #include "ui/window/HomePlaceholder.h"
@@ -70,10 +72,9 @@ QWidget *board(AppState &, const AppScreen &, QWidget *parent)
                        parent);
 }
 
-QWidget *research(AppState &, const AppScreen &, QWidget *parent)
+QWidget *research(AppState &state, const AppScreen &, QWidget *parent)
 {
-    return placeholder(u"Research"_s, u"Aquí irán las preguntas de investigación y las conversaciones con usuarios."_s,
-                       parent);
+    return new ResearchView(state, parent);
 }
 
 QWidget *noArea(AppState &state, const AppScreen &, QWidget *parent)
@@ -98,8 +99,7 @@ QWidget *design(AppState &, const AppScreen &screen, QWidget *parent)
 
 QWidget *researchQuestion(AppState &state, const AppScreen &screen, QWidget *parent)
 {
-    return placeholder(pageTitle(state, screen.payloadPageID(), u"Pregunta"_s),
-                       u"Aquí irá esta pregunta de investigación con sus conversaciones y lo aprendido."_s, parent);
+    return new QuestionView(state, screen.payloadPageID().value_or(QUuid()), parent);
 }
 
 QWidget *workshop(AppState &state, const AppScreen &screen, QWidget *parent)

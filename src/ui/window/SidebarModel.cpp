@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "platform/Text.h"
+#include "research/ResearchState.h"
 #include "ui/style/Theme.h"
 
 using namespace Qt::StringLiterals;
@@ -51,12 +52,7 @@ bool isResearch(const AppState &state)
 
 int researchQuestionCount(const AppState &state)
 {
-    int count = 0;
-    for (const PageSummary &page : state.pages()) {
-        if (!page.parentID && page.area == AppState::researchArea && page.title.startsWith(u"Pregunta · "))
-            ++count;
-    }
-    return count;
+    return int(state.research().researchQuestions().size());
 }
 
 QList<ScreenEntry> screenEntries(const AppState &state)

@@ -1,0 +1,89 @@
+#include "ai/PMJobRow.h"
+
+#include "app/AppState.h"
+#include "app/StateTask.h"
+#include "ui/style/QuietButtonStyle.h"
+#include "ui/style/Spinner.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemedLabel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavorn {
+
+QString PMJobRow::money(double dollars)
+{
+    if (dollars > 0 && dollars < 0.01)
+        return u"<0,01 $"_s;
+    return QString::asprintf("%.2f $", dollars).replace(u'.', u',');
+}
+
+PMJobRow::PMJobRow(AppState &state, const PMJob &job, std::function<void()> onOpen, QWidget *parent)
+    : QWidget(parent), m_state(state), m_onOpen(std::move(onOpen))
+{
+    setObjectName(u"pmJobRow"_s);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(10);
+    m_spinner = new Spinner(14, this);
+    row->addWidget(m_spinner);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_step = themedLabel(QString(), 0, QFont::Normal, Theme::text, this);
+    m_step->setObjectName(u"pmJobStep"_s);
+    m_step->setTextFormat(Qt::PlainText);
+    m_step->setWordWrap(true);
+    texts->addWidget(m_step);
+    m_cost = themedLabel(QString(), 12, QFont::Normal, Theme::textFaint, this);
+    m_cost->setObjectName(u"pmJobCost"_s);
+    texts->addWidget(m_cost);
+    row->addLayout(texts, 1);
+    m_open = new StyledButton(QuietButtonStyle(false), u"Abrir"_s, this);
+    m_open->setObjectName(u"pmJobOpen"_s);
+    m_open->setToolTip(u"Abre la Visión general"_s);
+    connect(m_open, &StyledButton::clicked, this, &PMJobRow::open);
+    row->addWidget(m_open);
+    setJob(job);
+}
+
+void PMJobRow::setJob(const PMJob &job)
+{
+    m_job = job;
+    m_spinner->setVisible(job.running);
+    m_step->setText(job.error.value_or(job.step));
+    setLabelColor(m_step, job.error ? Theme::accent : Theme::text);
+    m_cost->setText(u"Coste de este trabajo: "_s + money(job.dollars));
+    m_open->setVisible(job.pageID.has_value());
+}
+
+void PMJobRow::open()
+{
+    const auto pageID = m_job.pageID;
+    AppState &state = m_state;
+    if (m_onOpen)
+        m_onOpen();
+    // Posted: opening the page may delete the screen this row sits in.
+    if (pageID) {
+        QMetaObject::invokeMethod(
+            &state, [&state, id = *pageID] { startStateTask(state, state.open(id)); }, Qt::QueuedConnection);
+    }
+}
+
+void PMJobRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = Theme::color(Theme::raised);
+    fill.setAlphaF(0.55f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+}
+
+} // namespace tavorn

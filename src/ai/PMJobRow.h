@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ai/PMJob.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+namespace tavorn {
+
+class AppState;
+class Spinner;
+class StyledButton;
+
+// The visible AI job as a compact row: a spinner while it runs, its step or
+// its error, what it has cost, and "Abrir" for the page it produced.
+class PMJobRow final : public QWidget
+{
+    Q_OBJECT
+public:
+    PMJobRow(AppState &state, const PMJob &job, std::function<void()> onOpen = {}, QWidget *parent = nullptr);
+
+    void setJob(const PMJob &job);
+
+    // "<0,01 $" for less than a cent, otherwise "1,50 $".
+    static QString money(double dollars);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void open();
+
+    AppState &m_state;
+    PMJob m_job;
+    std::function<void()> m_onOpen;
+    Spinner *m_spinner = nullptr;
+    QLabel *m_step = nullptr;
+    QLabel *m_cost = nullptr;
+    StyledButton *m_open = nullptr;
+};
+
+} // namespace tavorn
