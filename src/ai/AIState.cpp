@@ -89,14 +89,4 @@ QCoro::Task<void> AIState::refreshClaudeStatus()
         setClaudeStatus(status);
 }
 
-void AIState::loadAnthropicKey()
-{
-    const std::optional<QByteArray> stored = m_state.keychain().load(u"anthropic"_s);
-    if (!stored)
-        return;
-    const QString key = QString::fromUtf8(*stored);
-    setAnthropicKey(key);
-    setAnthropicKeyHint(QString::fromUtf8("…") + key.right(4));
-}
-
 } // namespace tavorn

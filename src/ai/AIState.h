@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/AnthropicAPI.h"
 #include "ai/ClaudeCodeSetup.h"
 #include "ai/ClaudeCodeStatus.h"
 #include "ai/ClaudeUsage.h"
@@ -15,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tavorn {
@@ -22,6 +24,7 @@ namespace tavorn {
 using namespace Qt::StringLiterals;
 
 class AppState;
+class ClockTimer;
 class NotificationCenter;
 
 // The end of one job of the runner: whether the program reported success,
@@ -95,8 +98,34 @@ public:
     // The folder jobs without a code folder run in.
     static QString applicationFolder();
 
-    // Reads the stored Anthropic key; nothing stored leaves it unset.
+    // Reads the stored Anthropic key; nothing stored, or bytes that are not
+    // UTF-8, leave it unset.
     void loadAnthropicKey();
+    // Tests a key the user typed (blanks around it taken off) and keeps it
+    // in the keychain item "anthropic"; Anthropic's refusal or a failed
+    // request is thrown unchanged and the key held before stays. An empty
+    // text does nothing. The key belongs to this computer: signing out keeps
+    // it, only disconnectAnthropic() forgets it.
+    QCoro::Task<void> connectAnthropic(QString key);
+    void disconnectAnthropic();
+    // Where keys are tested: Anthropic's own address (tests: the stand-in).
+    const AnthropicAPI &anthropicAPI() const { return m_anthropicAPI; }
+    void setAnthropicAPI(AnthropicAPI api) { m_anthropicAPI = std::move(api); }
+
+    // The dollars spent through the key in this calendar month, kept in the
+    // setting "pm.spent.<year>-<month>" (0 when nothing is stored).
+    double monthSpent() const;
+    void setMonthSpent(double dollars);
+    // The most the key may spend in a month, "pm.monthlyCap": 5 when it
+    // holds no number; a negative, non-finite or missing cap is stored as 0.
+    double monthlyCap() const;
+    void setMonthlyCap(double cap);
+
+    // Installs Claude Code when its path is not known (claudeDownloadedMB
+    // following the download), then signs it in while a view watches, or
+    // else reads its status and notifies. A call while one runs returns at
+    // once. Never throws: a failed install becomes claudeConnectError.
+    QCoro::Task<void> connectClaude();
 
     // Reads the Claude Code status when it is not known yet and, with the
     // program signed in, takes a fresh plan-usage reading. A probe that reports
@@ -118,11 +147,16 @@ Q_SIGNALS:
     void claudeConnectErrorChanged();
     void claudeDownloadedMBChanged();
     void claudeWatchingChanged();
+    void monthSpentChanged();
+    void monthlyCapChanged();
 
 private:
     QCoro::Task<bool> runJob(quint64 generation, QString title, QString prompt, QString folder, bool canBuild);
     QCoro::Task<bool> tokenAccepted(QString mcpURL, QString token);
     QCoro::Task<void> endJob(quint64 generation, bool success, bool notify);
+    QString monthKey() const;
+    // Reads the download folder now and every half second until dropped.
+    std::unique_ptr<ClockTimer> watchDownload();
 
     AppState &m_state;
     QPointer<NotificationCenter> m_notifications;
@@ -131,6 +165,7 @@ private:
     ClaudeCode::Stream *m_runningStream = nullptr;
     std::optional<ClaudeUsage> m_claudeUsage;
     ClaudeCode::Setup m_claudeSetup;
+    AnthropicAPI m_anthropicAPI = AnthropicAPI::main();
 };
 
 } // namespace tavorn

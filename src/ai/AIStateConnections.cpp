@@ -1,0 +1,186 @@
+// Connecting the AI engines: the Anthropic key with its monthly spending and
+// cap, and installing and signing in Claude Code.
+#include "ai/AIState.h"
+
+#include "ai/AnthropicClient.h"
+#include "app/AppState.h"
+#include "platform/Clock.h"
+#include "platform/Text.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QStringDecoder>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace tavorn {
+
+namespace {
+
+const QString anthropicAccount = u"anthropic"_s;
+const QString monthlyCapKey = u"pm.monthlyCap"_s;
+constexpr double defaultMonthlyCap = 5;
+
+QString hintOf(const QString &key)
+{
+    return u"…"_s + key.right(4);
+}
+
+std::optional<QString> utf8Text(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// What the install has put in ~/.claude/downloads so far, in bytes: the sizes
+// of the folder's direct entries (a folder counts nothing, an unreadable
+// folder is empty).
+qint64 downloadedBytes()
+{
+    const QDir downloads(QDir::home().filePath(u".claude/downloads"_s));
+    qint64 total = 0;
+    const QFileInfoList entries
+        = downloads.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (!entry.isDir())
+            total += entry.size();
+    }
+    return total;
+}
+
+} // namespace
+
+void AIState::loadAnthropicKey()
+{
+    const std::optional<QByteArray> stored = m_state.keychain().load(anthropicAccount);
+    if (!stored)
+        return;
+    const std::optional<QString> key = utf8Text(*stored);
+    if (!key)
+        return;
+    setAnthropicKey(*key);
+    setAnthropicKeyHint(hintOf(*key));
+}
+
+QCoro::Task<void> AIState::connectAnthropic(QString typed)
+{
+    const QString key = Text::trimWhitespace(typed);
+    if (key.isEmpty())
+        co_return;
+    QPointer<AIState> self(this);
+    const AnthropicClient client(key, m_anthropicAPI);
+    co_await client.check();
+    if (!self)
+        co_return;
+    m_state.keychain().save(key.toUtf8(), anthropicAccount);
+    setAnthropicKey(key);
+    setAnthropicKeyHint(hintOf(key));
+}
+
+void AIState::disconnectAnthropic()
+{
+    m_state.keychain().remove(anthropicAccount);
+    setAnthropicKey(std::nullopt);
+    setAnthropicKeyHint(std::nullopt);
+}
+
+QString AIState::monthKey() const
+{
+    const QDate today = m_state.clock().now().toLocalTime().date();
+    return u"pm.spent.%1-%2"_s.arg(today.year()).arg(today.month());
+}
+
+double AIState::monthSpent() const
+{
+    return m_state.defaults().number(monthKey()).value_or(0);
+}
+
+void AIState::setMonthSpent(double dollars)
+{
+    m_state.defaults().setValue(monthKey(), dollars);
+    Q_EMIT monthSpentChanged();
+}
+
+double AIState::monthlyCap() const
+{
+    return m_state.defaults().number(monthlyCapKey).value_or(defaultMonthlyCap);
+}
+
+void AIState::setMonthlyCap(double cap)
+{
+    // Not a number, or no number at all (infinite), is no cap to keep.
+    m_state.defaults().setValue(monthlyCapKey, std::isfinite(cap) && cap >= 0 ? cap : 0.0);
+    Q_EMIT monthlyCapChanged();
+}
+
+std::unique_ptr<ClockTimer> AIState::watchDownload()
+{
+    const auto measure = [this] {
+        const qint64 bytes = downloadedBytes();
+        if (bytes > 0)
+            setClaudeDownloadedMB(int(bytes / 1'000'000));
+    };
+    std::unique_ptr<ClockTimer> timer = m_state.clock().createTimer();
+    timer->setSingleShot(false);
+    connect(timer.get(), &ClockTimer::timeout, this, measure);
+    measure();
+    timer->start(std::chrono::milliseconds(500));
+    return timer;
+}
+
+QCoro::Task<void> AIState::connectClaude()
+{
+    if (claudeConnecting())
+        co_return;
+    QPointer<AIState> self(this);
+    const ClaudeCode::Setup setup = m_claudeSetup;
+    setClaudeConnectError(std::nullopt);
+    std::optional<QString> path = claudeStatus() ? claudeStatus()->path : std::nullopt;
+
+    if (!path) {
+        setClaudeConnecting(u"Instalando Claude Code…"_s);
+        setClaudeDownloadedMB(std::nullopt);
+        std::unique_ptr<ClockTimer> progress = watchDownload();
+        std::optional<QString> found;
+        if (co_await ClaudeCode::install(setup))
+            found = co_await ClaudeCode::locate(setup);
+        if (!self)
+            co_return;
+        progress.reset();
+        setClaudeDownloadedMB(std::nullopt);
+        if (!found) {
+            setClaudeConnecting(std::nullopt);
+            setClaudeConnectError(u"No he podido instalarlo. Comprueba la conexión y vuelve a probar."_s);
+            co_return;
+        }
+        path = found;
+    }
+
+    if (claudeWatching() != 0) {
+        setClaudeConnecting(u"Entra en el navegador…"_s);
+        co_await ClaudeCode::login(*path, setup);
+        if (!self)
+            co_return;
+        const ClaudeCode::Status status = co_await ClaudeCode::status(setup);
+        if (!self)
+            co_return;
+        setClaudeStatus(status);
+        setClaudeConnecting(std::nullopt);
+        co_return;
+    }
+    // Nobody is looking any more: the sign-in waits for the user's click.
+    setClaudeConnecting(std::nullopt);
+    const ClaudeCode::Status status = co_await ClaudeCode::status(setup);
+    if (!self)
+        co_return;
+    setClaudeStatus(status);
+    notifyPM(u"Claude Code instalado"_s, u"Pulsa «Entrar con Claude» en Tavorn para terminar de conectarlo."_s);
+}
+
+} // namespace tavorn
