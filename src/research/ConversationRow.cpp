@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "platform/DetachedTask.h"
 #include "research/ResearchBox.h"
+#include "research/ResearchLabel.h"
 #include "research/ResearchNavigation.h"
 #include "research/ResearchPill.h"
 #include "research/ResearchState.h"
@@ -12,7 +13,6 @@
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
-#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,7 +38,7 @@ QWidget *badge(const QString &code, QWidget *parent)
     circle->setFixedSize(30, 30);
     auto *layout = new QVBoxLayout(circle);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *label = themedLabel(code, 12, QFont::DemiBold, Theme::text, circle);
+    auto *label = new ResearchLabel(code, 12, QFont::DemiBold, Theme::text, circle);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
@@ -98,11 +98,11 @@ QWidget *makeConversationRow(AppState &state, const QuestionScreenModel::Row &ro
     auto *texts = new QVBoxLayout(open);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    auto *who = themedLabel(row.who, 0, QFont::Normal, Theme::textStrong, open);
+    auto *who = new ResearchLabel(row.who, 0, QFont::Normal, Theme::textStrong, open);
     who->setTextFormat(Qt::PlainText);
     who->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(who);
-    auto *detail = themedLabel(row.detail, 12, QFont::Normal, Theme::textFaint, open);
+    auto *detail = new ResearchLabel(row.detail, 12, QFont::Normal, Theme::textFaint, open);
     detail->setObjectName(u"conversationDetail"_s);
     detail->setTextFormat(Qt::PlainText);
     detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -135,7 +135,7 @@ QWidget *makeAddConversationButton(const QString &label, const std::function<voi
     ringLayout->setContentsMargins(0, 0, 0, 0);
     ringLayout->addWidget(new SymbolView(u"plus"_s, 12, Theme::textMuted, ring), 0, Qt::AlignCenter);
     line->addWidget(ring);
-    auto *text = themedLabel(label, 0, QFont::Normal, Theme::textMuted, box);
+    auto *text = new ResearchLabel(label, 0, QFont::Normal, Theme::textMuted, box);
     text->setObjectName(u"addConversationLabel"_s);
     line->addWidget(text);
     line->addStretch(1);

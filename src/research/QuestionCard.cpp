@@ -2,13 +2,13 @@
 
 #include "app/AppState.h"
 #include "research/ResearchBox.h"
+#include "research/ResearchLabel.h"
 #include "research/ResearchNavigation.h"
 #include "research/ResearchPill.h"
 #include "research/StagePill.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
-#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,12 +35,12 @@ QWidget *makeQuestionCard(AppState &state, const ResearchHomeModel::Card &card, 
     auto *top = new QHBoxLayout;
     top->addWidget(StagePill::make(card.stage, box));
     top->addStretch(1);
-    auto *counter = themedLabel(card.counter, 12, QFont::Normal, Theme::textFaint, box);
+    auto *counter = new ResearchLabel(card.counter, 12, QFont::Normal, Theme::textFaint, box);
     counter->setObjectName(u"questionCounter"_s);
     top->addWidget(counter);
     column->addLayout(top);
 
-    auto *question = themedLabel(card.question, 15, QFont::DemiBold, Theme::textStrong, box);
+    auto *question = new ResearchLabel(card.question, 15, QFont::DemiBold, Theme::textStrong, box);
     question->setObjectName(u"questionText"_s);
     question->setTextFormat(Qt::PlainText);
     question->setWordWrap(true);
@@ -53,7 +53,7 @@ QWidget *makeQuestionCard(AppState &state, const ResearchHomeModel::Card &card, 
     palette.setColor(QPalette::Window, Theme::color(Theme::border));
     line->setPalette(palette);
     column->addWidget(line);
-    auto *next = themedLabel(card.next, 12, QFont::Normal, Theme::textFaint, box);
+    auto *next = new ResearchLabel(card.next, 12, QFont::Normal, Theme::textFaint, box);
     next->setObjectName(u"questionNext"_s);
     next->setTextFormat(Qt::PlainText);
     next->setWordWrap(true);

@@ -8,6 +8,7 @@
 #include "research/ConversationSheet.h"
 #include "research/ResearchBox.h"
 #include "research/ResearchHeader.h"
+#include "research/ResearchLabel.h"
 #include "research/ResearchNavigation.h"
 #include "research/ResearchState.h"
 #include "research/TavornNote.h"
@@ -16,7 +17,6 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
-#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +35,7 @@ namespace {
 
 QLabel *wrapped(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
 {
-    auto *label = themedLabel(text, size, weight, color, parent);
+    auto *label = new ResearchLabel(text, size, weight, color, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
@@ -166,7 +166,7 @@ QWidget *QuestionView::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (m_model.missing) {
-        auto *gone = themedLabel(u"Esta pregunta ya no existe."_s, 0, QFont::Normal, Theme::textFaint, body);
+        auto *gone = new ResearchLabel(u"Esta pregunta ya no existe."_s, 0, QFont::Normal, Theme::textFaint, body);
         gone->setObjectName(u"questionMissing"_s);
         gone->setAlignment(Qt::AlignCenter);
         column->addWidget(gone, 1);
@@ -231,10 +231,10 @@ QWidget *QuestionView::buildContent(QWidget *parent)
     left->setSpacing(8);
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(themedLabel(u"Conversaciones"_s, 13, QFont::DemiBold, Theme::textStrong, content), 0,
+    header->addWidget(new ResearchLabel(u"Conversaciones"_s, 13, QFont::DemiBold, Theme::textStrong, content), 0,
                       Qt::AlignBaseline);
-    header->addWidget(themedLabel(u"con %1 basta para ver patrones"_s.arg(ResearchState::conversationsGoal), 12,
-                                  QFont::Normal, Theme::textFaint, content),
+    header->addWidget(new ResearchLabel(u"con %1 basta para ver patrones"_s.arg(ResearchState::conversationsGoal), 12,
+                                        QFont::Normal, Theme::textFaint, content),
                       0, Qt::AlignBaseline);
     header->addStretch(1);
     left->addLayout(header);
@@ -261,7 +261,8 @@ QWidget *QuestionView::buildContent(QWidget *parent)
     if (m_model.stage == QuestionStage::answered) {
         auto *learned = new QVBoxLayout;
         learned->setSpacing(6);
-        learned->addWidget(themedLabel(u"Qué hemos aprendido"_s, 13, QFont::DemiBold, Theme::textStrong, content));
+        learned->addWidget(
+            new ResearchLabel(u"Qué hemos aprendido"_s, 13, QFont::DemiBold, Theme::textStrong, content));
         for (const QString &line : m_model.learned) {
             auto *row = new QHBoxLayout;
             row->setSpacing(10);
@@ -295,14 +296,14 @@ QWidget *QuestionView::steps(QWidget *parent)
         parts->setContentsMargins(12, 6, 12, 6);
         parts->setSpacing(8);
         parts->addWidget(new StepMarker(position + 1, done, current, step));
-        parts->addWidget(themedLabel(QString::fromUtf16(titles[size_t(position)]), 0, QFont::Normal,
-                                     current    ? Theme::textStrong
-                                         : done ? Theme::textMuted
-                                                : Theme::textFaint,
-                                     step));
+        parts->addWidget(new ResearchLabel(QString::fromUtf16(titles[size_t(position)]), 0, QFont::Normal,
+                                           current    ? Theme::textStrong
+                                               : done ? Theme::textMuted
+                                                      : Theme::textFaint,
+                                           step));
         if (position == 1) {
-            parts->addWidget(themedLabel(u"%1/%2"_s.arg(m_model.talked).arg(ResearchState::conversationsGoal), 12,
-                                         QFont::Normal, Theme::textFaint, step));
+            parts->addWidget(new ResearchLabel(u"%1/%2"_s.arg(m_model.talked).arg(ResearchState::conversationsGoal), 12,
+                                               QFont::Normal, Theme::textFaint, step));
         }
         row->addWidget(step);
         if (position < 2)
@@ -319,7 +320,7 @@ QWidget *QuestionView::beliefs(QWidget *parent)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
-    column->addWidget(themedLabel(u"Lo que creías al empezar"_s, 13, QFont::DemiBold, Theme::textStrong, box));
+    column->addWidget(new ResearchLabel(u"Lo que creías al empezar"_s, 13, QFont::DemiBold, Theme::textStrong, box));
     if (m_model.beliefs.isEmpty()) {
         auto *empty = wrapped(m_model.beliefsEmpty, 12, QFont::Normal, Theme::textFaint, box);
         empty->setObjectName(u"beliefsEmpty"_s);
@@ -341,7 +342,7 @@ QWidget *QuestionView::beliefs(QWidget *parent)
             text->setFont(font);
         }
         row->addWidget(text, 1);
-        auto *label = themedLabel(QString::fromUtf16(look.label), 11, QFont::Normal, Theme::textFaint, box);
+        auto *label = new ResearchLabel(QString::fromUtf16(look.label), 11, QFont::Normal, Theme::textFaint, box);
         label->setObjectName(u"beliefMark"_s);
         row->addWidget(label, 0, Qt::AlignTop);
         column->addLayout(row);

@@ -1,36 +1,29 @@
 #include "research/ResearchPill.h"
 
 #include "research/ResearchBox.h"
-#include "ui/style/ThemeFollower.h"
-#include "ui/style/ThemedLabel.h"
 
 #include <QPainter>
 
 namespace tavorn {
 
-ResearchPill::ResearchPill(const QString &text, ColorPair color, QWidget *parent) : QLabel(text, parent), m_color(color)
+ResearchPill::ResearchPill(const QString &text, ColorPair color, QWidget *parent)
+    : ResearchLabel(text, 11, QFont::DemiBold, color, parent)
 {
-    setTextFormat(Qt::PlainText);
     setContentsMargins(8, 2, 8, 2);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    followTheme(this, [this] {
-        setFont(Theme::font(11, QFont::DemiBold));
-        setLabelColor(this, m_color);
-    });
 }
 
 void ResearchPill::setPill(const QString &text, ColorPair color)
 {
-    m_color = color;
     setText(text);
-    setLabelColor(this, color);
+    setColor(color);
 }
 
 void ResearchPill::paintEvent(QPaintEvent *event)
 {
     {
         QPainter painter(this);
-        ResearchBox::paint(painter, QRectF(rect()), ResearchBox::Look().outline(m_color, 0.4).capsule());
+        ResearchBox::paint(painter, QRectF(rect()), ResearchBox::Look().outline(color(), 0.4).capsule());
     }
     QLabel::paintEvent(event);
 }

@@ -9,6 +9,7 @@
 #include "research/QuestionCard.h"
 #include "research/ResearchBox.h"
 #include "research/ResearchHeader.h"
+#include "research/ResearchLabel.h"
 #include "research/ResearchNavigation.h"
 #include "research/TavornNote.h"
 #include "ui/style/AccentButtonStyle.h"
@@ -17,7 +18,6 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
-#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,7 +33,7 @@ namespace {
 
 QLabel *wrapped(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
 {
-    auto *label = themedLabel(text, size, weight, color, parent);
+    auto *label = new ResearchLabel(text, size, weight, color, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
@@ -211,7 +211,7 @@ QWidget *ResearchView::buildBlocks()
 
     auto *questions = new QVBoxLayout;
     questions->setSpacing(10);
-    questions->addWidget(themedLabel(u"Lo que quiero saber"_s, 14, QFont::DemiBold, Theme::textStrong, blocks));
+    questions->addWidget(new ResearchLabel(u"Lo que quiero saber"_s, 14, QFont::DemiBold, Theme::textStrong, blocks));
     if (m_model.cards.isEmpty())
         questions->addWidget(firstQuestionCard(this, blocks));
     auto *grid = new CardGrid(260, 14, blocks);
@@ -229,10 +229,12 @@ QWidget *ResearchView::buildBlocks()
         auto *header = new QHBoxLayout;
         header->setSpacing(8);
         header->setContentsMargins(0, 0, 0, 6);
-        header->addWidget(themedLabel(u"Lo que hemos aprendido"_s, 14, QFont::DemiBold, Theme::textStrong, blocks), 0,
-                          Qt::AlignBaseline);
-        header->addWidget(themedLabel(u"y qué cambió en el producto"_s, 12, QFont::Normal, Theme::textFaint, blocks), 0,
-                          Qt::AlignBaseline);
+        header->addWidget(
+            new ResearchLabel(u"Lo que hemos aprendido"_s, 14, QFont::DemiBold, Theme::textStrong, blocks), 0,
+            Qt::AlignBaseline);
+        header->addWidget(
+            new ResearchLabel(u"y qué cambió en el producto"_s, 12, QFont::Normal, Theme::textFaint, blocks), 0,
+            Qt::AlignBaseline);
         header->addStretch(1);
         learned->addLayout(header);
         for (const ResearchHomeModel::Learned &line : m_model.learned)

@@ -1,8 +1,8 @@
 #include "research/TavornNote.h"
 
 #include "research/ResearchBox.h"
+#include "research/ResearchLabel.h"
 #include "ui/style/Theme.h"
-#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,8 +18,8 @@ TavornNote::TavornNote(const QString &text, bool markdown, QWidget *action, QWid
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(10);
-    row->addWidget(themedLabel(u"Tavorn"_s, 0, QFont::DemiBold, Theme::accent, this));
-    m_text = themedLabel(text, 0, QFont::Normal, Theme::text, this);
+    row->addWidget(new ResearchLabel(u"Tavorn"_s, 0, QFont::DemiBold, Theme::accent, this));
+    m_text = new ResearchLabel(text, 0, QFont::Normal, Theme::text, this);
     m_text->setObjectName(u"tavornNoteText"_s);
     m_text->setTextFormat(markdown ? Qt::MarkdownText : Qt::PlainText);
     m_text->setWordWrap(true);
