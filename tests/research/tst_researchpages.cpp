@@ -1,7 +1,9 @@
 // Research read back from its pages, and the pages research writes.
 #include "TavornTest.h"
 
+#include "BlockingWait.h"
 #include "StateFixture.h"
+#include "ai/AIState.h"
 #include "research/ResearchState.h"
 
 #include <QSignalSpy>
@@ -233,6 +235,24 @@ private Q_SLOTS:
         const LocalPage talk = f.add(u"Conversación · P1 · Ana"_s, u"## Notas\n\nalgo\n"_s, QUuid::createUuid());
         f.research().setNotes(u"  "_s, talk.id);
         QCOMPARE(f.research().conversationState(talk.id), ConversationState::planned);
+    }
+
+    // A job refused while another runs leaves that job's record alone, its
+    // page included; a page the selected product lacks starts nothing.
+    void jobsLeaveOtherJobsAlone()
+    {
+        ResearchFixture f;
+        const LocalPage question = f.add(u"Pregunta · ¿Cómo?"_s, QString());
+        const PMJob other{u"Documentar el producto"_s, u"Leyendo README.md…"_s, 0, true};
+        f.state.ai().setPmJob(other);
+        blockingWait(f.research().learnFromQuestion(question.id));
+        QCOMPARE(f.state.ai().pmJob(), std::optional(other));
+
+        f.state.ai().setPmJob(std::nullopt);
+        StateFixture elsewhere;
+        elsewhere.openWithProduct(u"Otro"_s);
+        blockingWait(elsewhere.state.research().prepareQuestion(question.id));
+        QCOMPARE(elsewhere.state.ai().pmJob(), std::nullopt);
     }
 };
 
