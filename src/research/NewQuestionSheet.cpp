@@ -7,13 +7,13 @@
 #include "research/ResearchNavigation.h"
 #include "research/ResearchState.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/GrowingTextField.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -60,7 +60,7 @@ NewQuestionSheet::NewQuestionSheet(AppState &state, const std::optional<PageSumm
 
     auto *questionGroup = new QVBoxLayout;
     questionGroup->setSpacing(6);
-    m_question = new QLineEdit(this);
+    m_question = new GrowingTextField(3, this);
     m_question->setObjectName(u"questionField"_s);
     m_question->setPlaceholderText(u"¿Por qué dejan de apuntar gastos a la segunda semana?"_s);
     m_question->setAccessibleName(u"Pregunta"_s);
@@ -75,7 +75,7 @@ NewQuestionSheet::NewQuestionSheet(AppState &state, const std::optional<PageSumm
     decisionGroup->setSpacing(6);
     decisionGroup->addWidget(
         themedLabel(u"¿Qué decidirás con la respuesta?"_s, 12, QFont::DemiBold, Theme::textMuted, this));
-    m_decides = new QLineEdit(this);
+    m_decides = new GrowingTextField(3, this);
     m_decides->setObjectName(u"decidesField"_s);
     m_decides->setPlaceholderText(u"Si hacemos recordatorios o un widget"_s);
     m_decides->setAccessibleName(u"Lo que decidirás"_s);
@@ -105,14 +105,14 @@ NewQuestionSheet::NewQuestionSheet(AppState &state, const std::optional<PageSumm
     column->addLayout(buttons);
 
     // Return creates, as the sheet's default action.
-    for (QLineEdit *field : {m_question, m_decides})
-        connect(field, &QLineEdit::returnPressed, this, &NewQuestionSheet::create);
-    connect(m_question, &QLineEdit::textChanged, this, &NewQuestionSheet::refresh);
+    for (GrowingTextField *field : {m_question, m_decides})
+        connect(field, &GrowingTextField::submitted, this, &NewQuestionSheet::create);
+    connect(m_question, &QPlainTextEdit::textChanged, this, &NewQuestionSheet::refresh);
     connect(&state.ai(), &AIState::claudeStatusChanged, this, &NewQuestionSheet::refresh);
 
     if (spec) {
-        m_question->setText(suggestedQuestion(*spec));
-        m_decides->setText(suggestedDecision(*spec));
+        m_question->setPlainText(suggestedQuestion(*spec));
+        m_decides->setPlainText(suggestedDecision(*spec));
     }
     refresh();
 }

@@ -7,11 +7,11 @@
 #include <optional>
 
 class QLabel;
-class QLineEdit;
 
 namespace tavorn {
 
 class AppState;
+class GrowingTextField;
 class StyledButton;
 
 // The sheet in which the person writes a research question and the decision
@@ -34,8 +34,8 @@ private:
     void refresh();
 
     AppState &m_state;
-    QLineEdit *m_question = nullptr;
-    QLineEdit *m_decides = nullptr;
+    GrowingTextField *m_question = nullptr;
+    GrowingTextField *m_decides = nullptr;
     QLabel *m_note = nullptr;
     StyledButton *m_create = nullptr;
 };

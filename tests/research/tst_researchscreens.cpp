@@ -13,6 +13,7 @@
 #include "research/ResearchState.h"
 #include "research/ResearchView.h"
 #include "research/TavornNote.h"
+#include "ui/style/GrowingTextField.h"
 #include "ui/style/StyledButton.h"
 #include "ui/window/ContentPanel.h"
 
@@ -260,8 +261,13 @@ private Q_SLOTS:
         NewQuestionSheet *sheet = home->sheet();
         QVERIFY(sheet->findChild<QWidget *>(u"prepareNote"_s)->isVisible());
         QVERIFY(!button(sheet, u"createQuestion"_s)->isEnabled());
-        sheet->findChild<QLineEdit *>(u"questionField"_s)->insert(u"¿Cómo apuntan sus gastos?"_s);
-        button(sheet, u"createQuestion"_s)->click();
+        auto *field = sheet->findChild<GrowingTextField *>(u"questionField"_s);
+        QCOMPARE(field->shownLines(), 1);
+        field->insertPlainText(u"¿Cómo apuntan\nsus gastos?\n\n\n"_s);
+        QCOMPARE(field->shownLines(), 3);
+        QVERIFY(button(sheet, u"createQuestion"_s)->isEnabled());
+        // Return creates the question.
+        QTest::keyClick(field, Qt::Key_Return);
         QTRY_VERIFY(qobject_cast<QuestionView *>(panel->content()));
         auto *screen = qobject_cast<QuestionView *>(panel->content());
         // The prepare job started and failed at once: there is no backend.

@@ -1,0 +1,54 @@
+#include "ui/style/GrowingTextField.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavorn {
+
+GrowingTextField::GrowingTextField(int maxLines, QWidget *parent) : QPlainTextEdit(parent), m_maxLines(maxLines)
+{
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &GrowingTextField::fit);
+    fit();
+}
+
+void GrowingTextField::fit()
+{
+    // A plain text layout measures its document in lines.
+    const int lines = int(std::ceil(document()->documentLayout()->documentSize().height()));
+    m_shownLines = std::clamp(lines, 1, m_maxLines);
+    const int frame = 2 * frameWidth() + int(2 * document()->documentMargin());
+    setFixedHeight(frame + m_shownLines * fontMetrics().lineSpacing());
+}
+
+void GrowingTextField::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    fit();
+}
+
+void GrowingTextField::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fit();
+}
+
+void GrowingTextField::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & Qt::ShiftModifier)) {
+        Q_EMIT submitted();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+} // namespace tavorn

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace tavorn {
+
+// A text field that grows from one line up to `maxLines` as the text wraps
+// or breaks, then scrolls. Return submits; Shift+Return breaks the line.
+class GrowingTextField final : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit GrowingTextField(int maxLines = 3, QWidget *parent = nullptr);
+
+    QString text() const { return toPlainText(); }
+    // The lines shown now, between 1 and maxLines.
+    int shownLines() const { return m_shownLines; }
+
+Q_SIGNALS:
+    void submitted();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void fit();
+
+    int m_maxLines;
+    int m_shownLines = 1;
+};
+
+} // namespace tavorn
