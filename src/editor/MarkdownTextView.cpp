@@ -1,5 +1,6 @@
 #include "editor/MarkdownTextView.h"
 
+#include "editor/MarkdownLink.h"
 #include "editor/slash/SlashMenu.h"
 #include "editor/text/MarkdownTextEdit.h"
 
@@ -53,8 +54,7 @@ void MarkdownTextView::setText(const QString &text)
 
 bool MarkdownTextView::opensOutside(const QUrl &url)
 {
-    const QString scheme = url.scheme().toLower();
-    return scheme == u"https" || scheme == u"http" || scheme == u"mailto";
+    return MarkdownLink::opensOutside(url);
 }
 
 void MarkdownTextView::openLink(const QString &target)

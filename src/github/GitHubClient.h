@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+class QFile;
+
 namespace tavorn {
 
 class Clock;
@@ -23,7 +25,8 @@ struct HttpAnswer;
 // of that moment (none: public repositories only). Every call is one GET of
 // the first page; nothing is retried or written to GitHub. GitHub's statuses
 // become GitHubError sentences that depend on whether the client holds a
-// token; network and decoding failures pass through unchanged.
+// token; network and decoding failures pass through unchanged. A repository
+// name RepoName refuses throws RepoNameError before anything is sent.
 class GitHubClient
 {
 public:
@@ -50,6 +53,11 @@ public:
     QCoro::Task<std::optional<QString>> readme(QString repo) const;
     // Merged pull requests only, newest merge first.
     QCoro::Task<QList<GitHubPull>> mergedPulls(QString repo) const;
+    // The repository's code, unpacked by tar into `into` (its earlier
+    // content removed first); gives the folder's absolute path. The archive
+    // waits in a private temporary file, removed whatever happens; GitHub's
+    // redirect to its download host is followed without the token.
+    QCoro::Task<QString> download(QString repo, QString into) const;
 
     // Device-flow sign-in: asks for a device code and a user code...
     static QCoro::Task<GitHubDeviceCode> startDeviceFlow(GitHubEndpoints endpoints, QString clientID);
@@ -72,6 +80,7 @@ public:
     static QList<GitHubPull> mergedNewestFirst(QList<GitHubPull> pulls);
 
 private:
+    QCoro::Task<HttpAnswer> fetchArchive(QString repo, QFile &archive) const;
     template <typename Answer>
     static QCoro::Task<Answer> postForm(GitHubEndpoints endpoints, QString path,
                                         QList<std::pair<QString, QString>> form);

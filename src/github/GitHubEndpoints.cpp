@@ -13,8 +13,7 @@ void takeSetting(const Configuration &configuration, const QString &key, QUrl &i
     if (!text)
         return;
     const QUrl url(text->trimmed());
-    if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
-        && !url.host().isEmpty())
+    if (url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http") && !url.host().isEmpty())
         into = url;
 }
 

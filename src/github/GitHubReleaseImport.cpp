@@ -4,6 +4,7 @@
 
 #include "app/AppState.h"
 #include "backend/LocalStore.h"
+#include "editor/MarkdownLink.h"
 #include "github/ReleaseText.h"
 #include "model/PageLink.h"
 
@@ -117,8 +118,8 @@ QCoro::Task<std::optional<QString>> GitHubFeature::importRelease(GitHubRelease r
             entry->pulls.append(pull.number);
         }
         if (const std::optional<QString> section = ReleaseText::section(pull, !pages.isEmpty())) {
-            sectionLines[*section].append(
-                u"- %1 ([#%2](%3))"_s.arg(ReleaseText::cleanTitle(pull.title)).arg(pull.number).arg(pull.htmlUrl));
+            const QString reference = MarkdownLink::make(u"#"_s + QString::number(pull.number), pull.htmlUrl);
+            sectionLines[*section].append(u"- %1 (%2)"_s.arg(ReleaseText::cleanTitle(pull.title), reference));
         }
     }
     for (const QString &message : std::as_const(messages)) {
@@ -152,7 +153,7 @@ QCoro::Task<std::optional<QString>> GitHubFeature::importRelease(GitHubRelease r
     }
 
     QStringList lines;
-    const QString source = u"[%1](%2)"_s.arg(release.tagName, release.htmlUrl);
+    const QString source = MarkdownLink::make(release.tagName, release.htmlUrl);
     lines.append(history ? u"_Escrita por Tavorn a partir del release %1 de GitHub._"_s.arg(source)
                          : u"_Escrita por Tavorn a partir del release %1 de GitHub. Revisa las notas y márcala como "
                            u"publicada._"_s.arg(source));
@@ -169,8 +170,8 @@ QCoro::Task<std::optional<QString>> GitHubFeature::importRelease(GitHubRelease r
         lines.append(QString());
         lines.append(u"## Specs que trae"_s);
         for (const Related &spec : std::as_const(specs)) {
-            QString line = u"- [%1 %2](%3)"_s.arg(spec.page.summary().code().value_or(QString()), spec.page.title,
-                                                  PageLink::url(spec.page.id));
+            const QString label = spec.page.summary().code().value_or(QString()) + u' ' + spec.page.title;
+            QString line = u"- "_s + MarkdownLink::make(label, PageLink::url(spec.page.id));
             if (!spec.pulls.isEmpty()) {
                 QStringList refs;
                 for (const qint64 number : spec.pulls)

@@ -1,5 +1,6 @@
 #include "github/OverviewMarkdown.h"
 
+#include "editor/MarkdownLink.h"
 #include "github/ReleaseText.h"
 
 #include <QLocale>
@@ -44,7 +45,7 @@ QString pullLine(const GitHubPull &pull)
     QString line = u"- "_s;
     if (topic)
         line += u"**%1:** "_s.arg(*topic);
-    return line + u"%1 ([#%2](%3))"_s.arg(clean).arg(pull.number).arg(pull.htmlUrl);
+    return line + u"%1 (%2)"_s.arg(clean, MarkdownLink::make(u"#"_s + QString::number(pull.number), pull.htmlUrl));
 }
 
 QString trimmedOf(const QString &text, const QString &characters)
@@ -167,8 +168,8 @@ QStringList readmeIntro(const std::optional<QString> &readme, const std::optiona
 QString markdown(const Inputs &in, const QDate &today)
 {
     QStringList lines;
-    lines.append(u"_Escrita por Tavorn el %1 a partir del repositorio [%2](%3) de GitHub. Es tuya: corrígela y "
-                 u"complétala._"_s.arg(spanishDate(today), in.info.fullName, in.info.htmlUrl));
+    lines.append(u"_Escrita por Tavorn el %1 a partir del repositorio %2 de GitHub. Es tuya: corrígela y "
+                 u"complétala._"_s.arg(spanishDate(today), MarkdownLink::make(in.info.fullName, in.info.htmlUrl)));
     lines.append(QString());
     lines.append(u"## Qué es"_s);
 

@@ -37,12 +37,25 @@ bool HttpClient::mayRedirect(const QUrl &from, const QUrl &to) const
         return HttpAddress::isSameOrigin(from, to);
     case HttpRules::Redirects::noLessSafe:
         return from.scheme().toLower() != u"https" || to.scheme().toLower() == u"https";
+    case HttpRules::Redirects::none:
+        return false;
     }
     return false;
 }
 
 QCoro::Task<HttpAnswer> HttpClient::send(QNetworkRequest request, QByteArray method, QByteArray body,
                                          CancellationToken cancel)
+{
+    return start(std::move(request), std::move(method), std::move(body), std::move(cancel), nullptr);
+}
+
+QCoro::Task<HttpAnswer> HttpClient::download(QNetworkRequest request, QIODevice &sink, CancellationToken cancel)
+{
+    return start(std::move(request), "GET", {}, std::move(cancel), &sink);
+}
+
+QCoro::Task<HttpAnswer> HttpClient::start(QNetworkRequest request, QByteArray method, QByteArray body,
+                                          CancellationToken cancel, QIODevice *sink)
 {
     if (!mayFetch(request.url()))
         return refused();
@@ -54,10 +67,15 @@ QCoro::Task<HttpAnswer> HttpClient::send(QNetworkRequest request, QByteArray met
     TransferOptions options;
     options.idleTimeout = m_rules.idleTimeout;
     options.maxBytes = m_rules.maxBytes;
-    options.mayRedirect = [self = QPointer<const HttpClient>(this)](const QUrl &from, const QUrl &to) {
-        return self && self->mayRedirect(from, to);
-    };
+    if (m_rules.redirects == HttpRules::Redirects::none) {
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    } else {
+        options.mayRedirect = [self = QPointer<const HttpClient>(this)](const QUrl &from, const QUrl &to) {
+            return self && self->mayRedirect(from, to);
+        };
+    }
     options.cancel = std::move(cancel);
+    options.sink = sink;
     return transfer(*m_network, std::move(request), std::move(method), std::move(body), std::move(options));
 }
 

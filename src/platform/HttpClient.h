@@ -22,6 +22,9 @@ struct HttpRules
         sameOrigin,
         // Anywhere the address rule allows, but never from https to http.
         noLessSafe,
+        // Never followed: the redirect itself is the answer, for a caller
+        // that sends the next request without the first one's credentials.
+        none,
     };
 
     // Plain http is sent only to this machine, and only when this is set;
@@ -55,10 +58,17 @@ public:
     // fails with NetworkError::Code::badURL before anything is sent.
     [[nodiscard]] QCoro::Task<HttpAnswer> send(QNetworkRequest request, QByteArray method, QByteArray body = {},
                                                CancellationToken cancel = {});
+    // A GET whose body is written to `sink` as it arrives (the answer's
+    // `body` stays empty): downloads too large to hold in memory.
+    [[nodiscard]] QCoro::Task<HttpAnswer> download(QNetworkRequest request, QIODevice &sink,
+                                                   CancellationToken cancel = {});
     // A plain GET: no headers of our own, no credentials.
     [[nodiscard]] QCoro::Task<HttpAnswer> get(QUrl url, CancellationToken cancel = {});
 
 private:
+    QCoro::Task<HttpAnswer> start(QNetworkRequest request, QByteArray method, QByteArray body, CancellationToken cancel,
+                                  QIODevice *sink);
+
     HttpRules m_rules;
     QNetworkAccessManager *m_network; // child
 };

@@ -4,12 +4,15 @@
 #include "platform/NetworkError.h"
 
 #include <QCoroSignal>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
@@ -65,6 +68,21 @@ QCoro::Task<HttpAnswer> transfer(QNetworkAccessManager &network, QNetworkRequest
     // The body is taken as it arrives, so a cap holds whatever the headers
     // claimed.
     QByteArray received;
+    qint64 written = 0;
+    std::optional<QString> writeFailure;
+    QIODevice *const sink = options.sink;
+    // Moves what came so far to the sink; false when the sink refused it.
+    const auto drain = [&] {
+        if (!sink || received.isEmpty())
+            return true;
+        if (sink->write(received) != received.size()) {
+            writeFailure = sink->errorString();
+            return false;
+        }
+        written += received.size();
+        received.clear();
+        return true;
+    };
     const std::optional<qint64> cap = options.maxBytes;
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &done, [&, cap] {
         restart();
@@ -75,7 +93,11 @@ QCoro::Task<HttpAnswer> transfer(QNetworkAccessManager &network, QNetworkRequest
     QObject::connect(reply, &QNetworkReply::readyRead, &done, [&, cap] {
         restart();
         received += reply->readAll();
-        if (cap && received.size() > *cap)
+        if (!drain()) {
+            abortFor(NetworkError::Code::cancelled);
+            return;
+        }
+        if (cap && written + received.size() > *cap)
             abortFor(NetworkError::Code::dataLengthExceedsMaximum);
     });
 
@@ -105,6 +127,8 @@ QCoro::Task<HttpAnswer> transfer(QNetworkAccessManager &network, QNetworkRequest
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply.data(),
                                                                           [](QNetworkReply *r) { r->deleteLater(); });
     QObject::disconnect(reply, nullptr, &done, nullptr);
+    if (writeFailure)
+        throw Error(u"No se ha podido guardar lo descargado: %1"_s.arg(*writeFailure));
     if (abortedFor)
         throw NetworkError(*abortedFor);
     const QNetworkReply::NetworkError error = reply->error();
@@ -116,7 +140,9 @@ QCoro::Task<HttpAnswer> transfer(QNetworkAccessManager &network, QNetworkRequest
     if (answer.status == 0 && error != QNetworkReply::NoError)
         throw NetworkError(NetworkError::codeFor(error, false));
     received += reply->readAll();
-    if (options.maxBytes && received.size() > *options.maxBytes)
+    if (!drain())
+        throw Error(u"No se ha podido guardar lo descargado: %1"_s.arg(*writeFailure));
+    if (options.maxBytes && written + received.size() > *options.maxBytes)
         throw NetworkError(NetworkError::Code::dataLengthExceedsMaximum);
     answer.body = std::move(received);
     answer.headers = reply->rawHeaderPairs();

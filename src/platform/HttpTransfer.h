@@ -13,6 +13,7 @@
 #include <optional>
 #include <utility>
 
+class QIODevice;
 class QNetworkAccessManager;
 
 namespace tavorn {
@@ -44,6 +45,10 @@ struct TransferOptions
     // request's own policy.
     std::function<bool(const QUrl &from, const QUrl &to)> mayRedirect;
     CancellationToken cancel;
+    // Where the body goes as it arrives instead of the answer's `body` (a
+    // download to a file); the cap counts the bytes written. A failed write
+    // ends the transfer with an Error saying so.
+    QIODevice *sink = nullptr;
 };
 
 // Sends one request and waits for its answer. Every failure to get an HTTP

@@ -5,9 +5,14 @@
 
 #include "github/GitHubClient.h"
 #include "github/GitHubError.h"
+#include "github/RepoName.h"
 #include "platform/Json.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
@@ -37,7 +42,24 @@ QJsonObject pull(qint64 number, const QJsonValue &mergedAt, const QString &state
             {u"state"_s, state}};
 }
 
-QString failureOf(QCoro::Task<GitHubUser> task)
+// A GitHub archive made by real tar: one top folder holding the files.
+QString makeArchive(const QTemporaryDir &dir, const QHash<QString, QByteArray> &files)
+{
+    const QString top = dir.filePath(u"octo-app-1a2b3c"_s);
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        const QString path = top + u'/' + it.key();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size())
+            qFatal("cannot write %s", qPrintable(path));
+    }
+    const QString archive = dir.filePath(u"archive.tar.gz"_s);
+    if (QProcess::execute(u"tar"_s, {u"-czf"_s, archive, u"-C"_s, dir.path(), u"octo-app-1a2b3c"_s}) != 0)
+        qFatal("tar failed");
+    return archive;
+}
+
+template <typename T> QString failureOf(QCoro::Task<T> task)
 {
     try {
         blockingWait(std::move(task));
@@ -203,6 +225,66 @@ private Q_SLOTS:
         } catch (const GitHubError &error) {
             QCOMPARE(error.message(), u"No encuentro ese repositorio. Si es privado, conecta tu cuenta de GitHub."_s);
         }
+    }
+
+    void downloadReplacesTheFolderWithTheRepository()
+    {
+        QTemporaryDir work;
+        const QString archive
+            = makeArchive(work, {{u"README.md"_s, "# App\n"}, {u"src/main.c"_s, "int main(void) { return 0; }\n"}});
+        m_services.load(QJsonObject{
+            {u"token"_s, u"gho_test"_s},
+            {u"repos"_s,
+             QJsonArray{QJsonObject{
+                 {u"id"_s, 1}, {u"full_name"_s, u"octo/app"_s}, {u"private"_s, true}, {u"tarball"_s, archive}}}}});
+        const QString into = work.filePath(u"copy"_s);
+        QDir().mkpath(into + u"/old"_s);
+        QFile(into + u"/stale.txt"_s).open(QIODevice::WriteOnly);
+
+        QCOMPARE(blockingWait(client().download(u"octo/app"_s, into)), into);
+        QDir copy(into);
+        QCOMPARE(copy.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{u"README.md"_s, u"src"_s}));
+        QFile main(copy.filePath(u"src/main.c"_s));
+        QVERIFY(main.open(QIODevice::ReadOnly));
+        QCOMPARE(main.readAll(), "int main(void) { return 0; }\n");
+
+        // The token goes to the API only, not to the download host.
+        const auto api = m_services.requests(u"GET"_s, u"/repos/octo/app/tarball"_s);
+        QCOMPARE(api.size(), 1);
+        QCOMPARE(api.first().header("authorization"), "Bearer ***");
+        QCOMPARE(api.first().header("user-agent"), "Tavorn");
+        const auto codeload = m_services.requests(u"GET"_s, u"/_codeload/octo/app"_s);
+        QCOMPARE(codeload.size(), 1);
+        QVERIFY(codeload.first().header("authorization").isNull());
+    }
+
+    void downloadFailures()
+    {
+        QTemporaryDir work;
+        QFile broken(work.filePath(u"broken.tar.gz"_s));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not an archive");
+        broken.close();
+        m_services.load(QJsonObject{
+            {u"repos"_s,
+             QJsonArray{
+                 QJsonObject{{u"id"_s, 1}, {u"full_name"_s, u"octo/app"_s}},
+                 QJsonObject{{u"id"_s, 2}, {u"full_name"_s, u"octo/broken"_s}, {u"tarball"_s, broken.fileName()}}}}});
+        const QString into = work.filePath(u"copy"_s);
+        QCOMPARE(failureOf(client().download(u"octo/app"_s, into)),
+                 u"No he podido bajar el código de octo/app de GitHub."_s);
+        QCOMPARE(failureOf(client().download(u"octo/broken"_s, into)),
+                 u"No he podido abrir el código de octo/broken."_s);
+        QCOMPARE(QDir::temp().entryList({u"tavorn-repo-*"_s}), QStringList());
+    }
+
+    void refusedRepositoryNamesAreNeverRequested()
+    {
+        m_services.load(QJsonObject());
+        QVERIFY_THROWS_EXCEPTION(RepoNameError, blockingWait(client().releases(u"octo/.."_s)));
+        QVERIFY_THROWS_EXCEPTION(RepoNameError, blockingWait(client().repo(u"octo/app/../../user"_s)));
+        QVERIFY_THROWS_EXCEPTION(RepoNameError, blockingWait(client().download(u"-x/app"_s, QDir::tempPath())));
+        QVERIFY(m_services.stubs.requestLog().entries().isEmpty());
     }
 
     void commitAndCheckReadings()

@@ -240,6 +240,33 @@ private Q_SLOTS:
         QVERIFY(x.services.stubs.requestLog().entries().isEmpty());
     }
 
+    void linksFromGitHubKeepToTheEditorsRule()
+    {
+        // Addresses the editor would not follow lose their link; titles keep
+        // their own text, "%1" included, and a spec title its words only.
+        const QJsonObject pull{{u"number"_s, 12},           {u"title"_s, u"feat: cuenta el 100%1 (#12)"_s},
+                               {u"body"_s, u"S-1"_s},       {u"html_url"_s, u"javascript:alert(1)"_s},
+                               {u"labels"_s, QJsonArray()}, {u"head"_s, QJsonObject{{u"ref"_s, u"count"_s}}}};
+        QJsonObject source = release(301, u"v3.0.0"_s, u"2025-03-05T12:00:00Z"_s, u"- (#12)"_s);
+        source.insert(u"html_url"_s, u"file:///etc/passwd"_s);
+        Fixture x(QJsonObject{{u"repos"_s, QJsonArray{repoWith({source}, {pull})}}});
+        LocalPage spec
+            = LocalPage::newIn(x.productID, std::nullopt, PageKind::spec, 1, PageStatus::build,
+                               QUuid(u"00000000-0000-0000-0000-000000000001"_s), QDateTime::currentDateTimeUtc());
+        spec.title = u"Entrar [beta]"_s;
+        spec.number = 1;
+        x.f.store().put(spec);
+
+        const GitHubClient gitHub(std::nullopt, x.services.endpoints());
+        QVERIFY(blockingWait(x.github().importRelease(GitHubRelease::fromJson(source), std::nullopt, u"octo/app"_s,
+                                                      x.productID, true, gitHub)));
+        const QStringList lines
+            = x.f.store().pages().value(ReleaseText::stableID(x.productID, 301)).content.split(u'\n');
+        QCOMPARE(lines.at(0), u"_Escrita por Tavorn a partir del release v3.0.0 de GitHub._"_s);
+        QVERIFY(lines.contains(u"- Cuenta el 100%1 (#12)"_s));
+        QVERIFY(lines.contains(u"- [S-1 Entrar beta](tavorn://page/00000000-0000-0000-0000-000000000001) · #12"_s));
+    }
+
     void aRefusedTokenIsForgottenAndTheErrorKept()
     {
         Fixture x(QJsonObject{{u"repos"_s, QJsonArray{repoWith(fiveReleases())}}});

@@ -83,6 +83,8 @@ HttpResponse GitHubStub::handle(const HttpRequest &request)
         response = HttpResponse::json(200, m_fixture.value(u"device"_s).toObject());
     } else if (request.method == u"POST"_s && request.path == u"/login/oauth/access_token"_s) {
         response = tokenAnswer();
+    } else if (request.method == u"GET"_s && request.path.startsWith(u"/_codeload/"_s)) {
+        response = archive(request.path.mid(11));
     } else {
         const QByteArray authorization = request.header("authorization");
         const QString token = m_fixture.value(u"token"_s).toString();
@@ -109,6 +111,17 @@ HttpResponse GitHubStub::tokenAnswer()
         return HttpResponse::json(400, QJsonObject{{u"error"_s, u"no_more_answers"_s}});
     const QJsonObject next = m_tokenAnswers.takeAt(0).toObject();
     return fromSpec(next);
+}
+
+HttpResponse GitHubStub::archive(const QString &fullName) const
+{
+    QFile file(findRepo(fullName).value(u"tarball"_s).toString());
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return notFound();
+    HttpResponse response;
+    response.body = file.readAll();
+    response.withHeader("Content-Type", "application/x-gzip");
+    return response;
 }
 
 QJsonObject GitHubStub::findRepo(const QString &fullName) const
@@ -153,8 +166,9 @@ HttpResponse GitHubStub::repoRoute(const QJsonObject &repo, const QStringList &r
     const auto list
         = [&](const QString &key) { return HttpResponse::json(200, QJsonDocument(repo.value(key).toArray())); };
     if (rest.isEmpty()) {
-        QJsonObject info = withoutKeys(
-            repo, {u"releases"_s, u"pulls"_s, u"commits"_s, u"languages"_s, u"readme"_s, u"compare"_s, u"checks"_s});
+        QJsonObject info = withoutKeys(repo,
+                                       {u"releases"_s, u"pulls"_s, u"commits"_s, u"languages"_s, u"readme"_s,
+                                        u"compare"_s, u"checks"_s, u"tarball"_s});
         if (!info.contains(u"html_url"_s))
             info.insert(u"html_url"_s, u"https://github.com/"_s + repo.value(u"full_name"_s).toString());
         return HttpResponse::json(200, info);
@@ -162,6 +176,13 @@ HttpResponse GitHubStub::repoRoute(const QJsonObject &repo, const QStringList &r
     const QString what = rest.first();
     if (rest.size() == 1 && (what == u"releases"_s || what == u"commits"_s))
         return list(what);
+    if (rest.size() == 1 && what == u"tarball"_s) {
+        // Like GitHub: a redirect to the download host, which wants no token.
+        HttpResponse response;
+        response.status = 302;
+        response.withHeader("Location", "/github/_codeload/" + repo.value(u"full_name"_s).toString().toUtf8());
+        return response;
+    }
     if (rest.size() == 1 && what == u"languages"_s)
         return HttpResponse::json(200, repo.value(u"languages"_s).toObject());
     if (rest.size() == 1 && what == u"readme"_s) {

@@ -18,7 +18,8 @@ using namespace Qt::StringLiterals;
 //               "releases": […], "pulls": [… "state": "open"|"closed" …],
 //               "commits": […], "languages": {…}, "readme": "text",
 //               "compare": {"v1...v2": ["message", …]},
-//               "checks": {"<sha>": […]}}],
+//               "checks": {"<sha>": […]},
+//               "tarball": "/path/to/archive.tar.gz"}],  // served at /_codeload/<repo>
 //    "device": {"device_code": …, "interval": 5, …},
 //    "tokenAnswers": [{"status": 200, "body": {"error": "slow_down"}}, …],
 //    "answers": {"/user": {"status": 403, "headers": {"x-ratelimit-remaining": "0"}}}}
@@ -27,6 +28,8 @@ using namespace Qt::StringLiterals;
 // answers 401; a private repository without the token answers 404, like
 // GitHub. Every answer carries x-ratelimit-remaining ("rateLimitRemaining",
 // 5000 by default). "answers" replaces the answer of one path.
+// "repos/<repo>/tarball" redirects to "/_codeload/<repo>", as GitHub sends
+// its archives from another host that takes no token.
 class GitHubStub final : public StubService
 {
 public:
@@ -46,6 +49,7 @@ private:
     HttpResponse api(const HttpRequest &request, bool withToken) const;
     HttpResponse repoRoute(const QJsonObject &repo, const QStringList &rest, const HttpRequest &request) const;
     HttpResponse tokenAnswer();
+    HttpResponse archive(const QString &fullName) const;
     QJsonObject findRepo(const QString &fullName) const;
 
     QJsonObject m_fixture;
