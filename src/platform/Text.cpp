@@ -110,4 +110,17 @@ bool containsFolded(const QString &haystack, const QString &needle)
     return fold(haystack).contains(fold(needle));
 }
 
+QString capitalizedWords(QStringView text)
+{
+    QString result;
+    result.reserve(text.size());
+    bool wordStart = true;
+    for (const QChar c : text) {
+        const bool separator = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+        result += separator ? QString(c) : (wordStart ? QString(c).toUpper() : QString(c).toLower());
+        wordStart = separator;
+    }
+    return result;
+}
+
 } // namespace tavorn::Text

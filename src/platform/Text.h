@@ -32,6 +32,11 @@ inline bool localizedStandardLess(const QString &a, const QString &b)
 // Case- and accent-insensitive containment, for filters ("cafe" finds "Café").
 bool containsFolded(const QString &haystack, const QString &needle);
 
+// Each word (between spaces, tabs and line breaks) with its first letter in
+// upper case and the rest in lower case: "ACTIVE UNHEALTHY" → "Active
+// Unhealthy".
+QString capitalizedWords(QStringView text);
+
 // Lower case without diacritics: "Ñandú" becomes "nandu".
 QString fold(const QString &text);
 

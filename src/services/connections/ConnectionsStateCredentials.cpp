@@ -7,6 +7,38 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
+namespace {
+
+// The JSON object of a keychain item; nothing when it is missing or no
+// object.
+std::optional<QJsonObject> storedObject(Keychain &keychain, const QString &account)
+{
+    const std::optional<QByteArray> stored = keychain.load(account);
+    if (!stored)
+        return std::nullopt;
+    try {
+        return Json::parseObject(*stored);
+    } catch (const Json::DecodeError &) {
+        return std::nullopt;
+    }
+}
+
+// {"token", "login"}, both required.
+std::optional<std::pair<QString, QString>> storedCredential(Keychain &keychain, const QString &account)
+{
+    const std::optional<QJsonObject> credential = storedObject(keychain, account);
+    if (!credential)
+        return std::nullopt;
+    try {
+        return std::pair{Json::required<QString>(*credential, u"token"_s),
+                         Json::required<QString>(*credential, u"login"_s)};
+    } catch (const Json::DecodeError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 // {"token": …, "login": …}, both required; an item that does not read stays
 // in the keychain and leaves GitHub disconnected.
 void ConnectionsState::loadGitHub()
@@ -23,12 +55,38 @@ void ConnectionsState::loadGitHub()
     } catch (const Json::DecodeError &) { }
 }
 
-// The connection flows own the items' contents and fill these loads in;
-// until a service can be connected there is nothing stored to read.
+// The connection flows own these items' contents and fill these loads in;
+// until the service can be connected there is nothing stored to read.
 void ConnectionsState::loadVercel()
 { }
+// Items that do not read stay in the keychain and leave their service as it
+// was.
 void ConnectionsState::loadServiceAccounts()
-{ }
+{
+    Keychain &keychain = m_state.keychain();
+    if (const auto expo = storedCredential(keychain, u"expo"_s)) {
+        setExpoToken(expo->first);
+        setExpoLogin(expo->second);
+    }
+    if (const auto supabase = storedCredential(keychain, u"supabase-produccion"_s)) {
+        setSupabaseToken(supabase->first);
+        setSupabaseLogin(supabase->second);
+    }
+    if (const auto key = storedObject(keychain, u"appstore"_s)) {
+        try {
+            const AppStoreKey appStoreKey = AppStoreKey::fromJson(*key);
+            setAppStoreKey(appStoreKey);
+            setAppStoreLogin(u"Clave "_s + appStoreKey.keyID);
+        } catch (const Json::DecodeError &) { }
+    }
+    if (const auto account = storedObject(keychain, u"googleplay"_s)) {
+        try {
+            const GooglePlayAccount playAccount = GooglePlayAccount::fromJson(*account);
+            setPlayAccount(playAccount);
+            setPlayLogin(playAccount.clientEmail);
+        } catch (const Json::DecodeError &) { }
+    }
+}
 void ConnectionsState::loadFigma()
 { }
 

@@ -1,8 +1,13 @@
 #include "ServiceStubs.h"
 
 #include "AnthropicStub.h"
+#include "AppStoreStub.h"
+#include "ExpoStub.h"
 #include "GitHubStub.h"
+#include "GooglePlayStub.h"
 #include "HttpFrontend.h"
+#include "SupabaseManagementStub.h"
+#include "VercelStub.h"
 
 #include <QJsonObject>
 #include <QTcpServer>
@@ -18,6 +23,11 @@ ServiceStubs::ServiceStubs(QObject *parent) : QObject(parent)
 {
     add(std::make_unique<AnthropicStub>());
     add(std::make_unique<GitHubStub>());
+    add(std::make_unique<VercelStub>());
+    add(std::make_unique<SupabaseManagementStub>());
+    add(std::make_unique<ExpoStub>());
+    add(std::make_unique<AppStoreStub>());
+    add(std::make_unique<GooglePlayStub>());
     m_frontend = std::make_unique<HttpFrontend>(
         [this](HttpRequest request, PendingReply reply) { dispatch(std::move(request), std::move(reply)); });
 }

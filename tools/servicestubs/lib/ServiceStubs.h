@@ -20,8 +20,8 @@ class AnthropicStub;
 class GitHubStub;
 
 // The outside services Tavorn calls, played on loopback. Each service is a
-// StubService registered under its name; the Anthropic API and GitHub are
-// there from the start. Tests run it in-process:
+// StubService registered under its name; the Anthropic API, GitHub and the
+// release and hosting services are there from the start. Tests run it in-process:
 //
 //   ServiceStubs stubs;
 //   stubs.start();
@@ -40,6 +40,8 @@ public:
     StubService *service(const QString &name) const;
     AnthropicStub &anthropic() const;
     GitHubStub &github() const;
+    // Any service by its class: stubs.stub<VercelStub>().
+    template <typename Stub> Stub &stub() const { return static_cast<Stub &>(*service(Stub::serviceName)); }
 
     // Listens on 127.0.0.1 (0: a free port). False when the port is taken.
     bool start(quint16 port = 0);
