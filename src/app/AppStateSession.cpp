@@ -8,6 +8,7 @@
 #include "services/connections/ConnectionsState.h"
 #include "services/production/ProductionState.h"
 #include "start/ProjectState.h"
+#include "tasks/TasksState.h"
 
 #include <QPointer>
 
@@ -126,6 +127,7 @@ QCoro::Task<void> AppState::endSession(bool force, bool eraseLocalCopy)
     design().setDesign({});
     production().setProduction({});
     project().forget();
+    tasks().forget();
     setStore(nullptr);
     m_flushers.clear();
     setSelectedProductID(std::nullopt);

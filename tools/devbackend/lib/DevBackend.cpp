@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -42,6 +44,22 @@ QString loggedQuery(const HttpRequest &request)
         parts.append(item.name + QLatin1Char('=') + (secretQueryItems.contains(item.name) ? u"***"_s : item.value));
     }
     return parts.join(QLatin1Char('&'));
+}
+
+// The row columns a table request sends, without their values: which keys
+// an insert or update carries, and which of them are null.
+QStringList loggedColumns(const HttpRequest &request)
+{
+    if (!request.path.startsWith(restPrefix) || request.path.startsWith(rpcPrefix))
+        return {};
+    const QJsonDocument document = QJsonDocument::fromJson(request.body);
+    if (!document.isObject())
+        return {};
+    QStringList columns;
+    const QJsonObject values = document.object();
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        columns.append(it->isNull() ? it.key() + u"=null"_s : it.key());
+    return columns;
 }
 
 QString bearerName(Caller::Kind kind)
@@ -235,9 +253,9 @@ void DevBackend::dispatch(HttpRequest request, PendingReply reply)
     const Caller caller = isMcp(request) ? Caller() : m_services->auth.identify(request.header("authorization"));
     const bool accessToken
         = isMcp(request) && (request.hasQuery(u"key"_s) || !request.header("authorization").isEmpty());
-    const qsizetype index = m_log.append(LoggedRequest{request.method, request.path, loggedQuery(request),
-                                                       accessToken ? u"access"_s : bearerName(caller.kind),
-                                                       caller.userID.value_or(QString()), 0, QString()});
+    const qsizetype index = m_log.append(LoggedRequest{
+        request.method, request.path, loggedQuery(request), accessToken ? u"access"_s : bearerName(caller.kind),
+        caller.userID.value_or(QString()), 0, QString(), loggedColumns(request)});
     Q_EMIT requestArrived();
     if (const auto fault = m_faults.take(request)) {
         switch (fault->action) {

@@ -2,11 +2,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace tavorn::devbackend {
 
-// One request as the backend saw it: no headers, no body, and the values of
-// secret query items (tokens, codes) replaced by "***".
+// One request as the backend saw it: no headers, no body values, and the
+// values of secret query items (tokens, codes) replaced by "***".
 struct LoggedRequest
 {
     QString method;
@@ -16,6 +17,9 @@ struct LoggedRequest
     QString userID; // for "user"
     int status = 0; // 0 while unanswered, or when hung or dropped
     QString outcome; // "answered", "fault", "held", "hung", "dropped"
+    // The keys of a table row sent under rest/v1 (insert, update), sorted, a
+    // null one as "<key>=null"; never their values.
+    QStringList columns = {};
 };
 
 class RequestLog final

@@ -44,6 +44,7 @@ const QStringList pageStatuses{u"research"_s, u"discovery"_s, u"concept"_s,  u"d
                                u"launched"_s, u"idea"_s,      u"draft"_s,    u"review"_s,   u"approved"_s,
                                u"done"_s,     u"proposed"_s,  u"accepted"_s, u"rejected"_s, u"superseded"_s,
                                u"ready"_s,    u"published"_s};
+const QStringList taskStatuses{u"todo"_s, u"doing"_s, u"review"_s, u"done"_s};
 
 } // namespace
 
@@ -134,6 +135,22 @@ TableRegistry TableRegistry::standard()
             Column("quote", T::Text).required(), Column("body", T::Text).required(),
             Column("status", T::Text).defaultsTo("open"), Column("created_at", T::Timestamp).defaultsToNow()},
            OwnerRule::through("page_id", "pages"),
+           {}});
+    // Tasks and sprints are changed by the app directly, column by column.
+    r.add({"sprints",
+           {keyColumn(), Column("product_id", T::Uuid).required().referencing("products"),
+            Column("name", T::Text).required(), Column("starts_on", T::Text).required(),
+            Column("ends_on", T::Text).required(), Column("closed_at", T::Timestamp),
+            Column("created_at", T::Timestamp).defaultsToNow()},
+           OwnerRule::through("product_id", "products"),
+           {}});
+    r.add({"tasks",
+           {keyColumn(), Column("product_id", T::Uuid).required().referencing("products"),
+            Column("page_id", T::Uuid).referencing("pages", Column::OnDelete::SetNull),
+            Column("sprint_id", T::Uuid).referencing("sprints", Column::OnDelete::SetNull),
+            Column("title", T::Text).required(), Column("status", T::Text).defaultsTo("todo").oneOf(taskStatuses),
+            Column("position", T::Float).defaultsTo(0), Column("created_at", T::Timestamp).defaultsToNow()},
+           OwnerRule::through("product_id", "products"),
            {}});
     return r;
 }

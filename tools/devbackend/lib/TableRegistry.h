@@ -139,7 +139,7 @@ public:
     const QList<Table> &tables() const { return m_tables; }
 
     // The app's own tables: workspaces, products, pages, page_templates,
-    // page_versions, access_tokens.
+    // page_versions, access_tokens, pm_insights, pm_comments, sprints, tasks.
     static TableRegistry standard();
 
 private:
