@@ -269,4 +269,14 @@ QCoro::Task<void> PMState::resolveComment(PMComment comment, bool dismissed)
     }
 }
 
+QList<PMInsight> PMState::inboxInsights() const
+{
+    QList<PMInsight> inbox;
+    for (const PMInsight &insight : m_pmInsights) {
+        if (m_boardInsightIDs.contains(insight.id))
+            inbox.append(insight);
+    }
+    return inbox;
+}
+
 } // namespace tavorn

@@ -73,6 +73,9 @@ public:
     TAVORN_OBSERVED(CommentsByPage, pmComments, setPmComments);
     TAVORN_OBSERVED(QList<PMInsight>, pmInsights, setPmInsights);
 
+    // The open insights sent to the board, in the order of pmInsights.
+    QList<PMInsight> inboxInsights() const;
+
 Q_SIGNALS:
     void autoReviewAsked(const QUuid &pageID, tavorn::PageStatus status);
     void pmReportsChanged();

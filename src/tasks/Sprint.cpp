@@ -32,8 +32,8 @@ Sprint Sprint::fromJson(const QJsonObject &row)
 QJsonObject Sprint::toJson() const
 {
     QJsonObject row{
-        {u"id"_s, Uuid::lower(id)},         {u"name"_s, name},       {u"product_id"_s, Uuid::lower(productID)},
-        {u"starts_on"_s, startsOn},         {u"ends_on"_s, endsOn},
+        {u"id"_s, Uuid::lower(id)}, {u"name"_s, name},      {u"product_id"_s, Uuid::lower(productID)},
+        {u"starts_on"_s, startsOn}, {u"ends_on"_s, endsOn},
     };
     Json::insertIfPresent(row, u"closed_at"_s, closedAt);
     return row;

@@ -16,7 +16,8 @@ class TaskStatus final : public RawEnum<TaskStatus, TaskStatusCases::Value>
 {
 public:
     using enum TaskStatusCases::Value;
-    static constexpr RawCase<Value> cases[] = {{todo, u"todo"}, {doing, u"doing"}, {review, u"review"}, {done, u"done"}};
+    static constexpr RawCase<Value> cases[]
+        = {{todo, u"todo"}, {doing, u"doing"}, {review, u"review"}, {done, u"done"}};
 
     constexpr TaskStatus() : RawEnum(todo) { }
     using RawEnum::RawEnum;

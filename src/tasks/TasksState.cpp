@@ -7,6 +7,7 @@
 #include "platform/Json.h"
 #include "platform/Text.h"
 #include "platform/Uuid.h"
+#include "pm/PMState.h"
 
 #include <QPointer>
 
@@ -369,6 +370,22 @@ QCoro::Task<void> TasksState::closeSprint()
     } catch (const std::exception &) {
         // Closed here until the next load.
     }
+}
+
+QCoro::Task<void> TasksState::taskFromInsight(QUuid insightID, std::optional<TaskStatus> status)
+{
+    const QList<PMInsight> &open = m_state.pm().pmInsights();
+    const auto found
+        = std::find_if(open.cbegin(), open.cend(), [&](const PMInsight &insight) { return insight.id == insightID; });
+    if (found == open.cend())
+        co_return;
+    const PMInsight insight = *found;
+    QPointer<TasksState> self(this);
+    const auto task = co_await createTask(insight.displayTitle(), insight.pageID, status.has_value(),
+                                          status.value_or(TaskStatus::todo));
+    if (!self || !task)
+        co_return;
+    co_await m_state.pm().setInsightStatus(insightID, u"done"_s);
 }
 
 } // namespace tavorn

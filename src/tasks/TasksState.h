@@ -86,6 +86,9 @@ public:
     // Unfinished tasks go above the whole backlog; returns once the backend
     // has answered for the sprint.
     QCoro::Task<void> closeSprint();
+    // A task from an open insight, in the current sprint with `status` or in
+    // the backlog without one; the insight is then marked done.
+    QCoro::Task<void> taskFromInsight(QUuid insightID, std::optional<TaskStatus> status);
 
     // Empties the lists and the error, and drops what is on its way.
     void forget();

@@ -92,7 +92,8 @@ private Q_SLOTS:
         QFETCH(bool, open);
         const QByteArray json = R"({"id": "7d3b8e2a-0c4b-4e0f-9b8e-1b2c3d4e5f60", "name": "Sprint 2",
             "product_id": "0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9", "starts_on": "2026-03-02",
-            "ends_on": "2026-03-15")" + closedAt + "}";
+            "ends_on": "2026-03-15")"
+            + closedAt + "}";
         const Sprint sprint = Sprint::fromJson(QJsonDocument::fromJson(json).object());
         QCOMPARE(!sprint.closedAt.has_value(), open);
         QCOMPARE(Sprint::fromJson(sprint.toJson()), sprint);

@@ -1,11 +1,9 @@
 #include "BlockingWait.h"
-#include "SessionFixture.h"
 #include "StateFixture.h"
+#include "TasksFixture.h"
 #include "TavornTest.h"
 #include "platform/Uuid.h"
 #include "tasks/TasksState.h"
-
-#include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
 
@@ -13,74 +11,7 @@ namespace tavorn {
 
 namespace {
 
-using test::SessionFixture;
-
-// A product with rows written by another device, and the state signed in
-// to the same backend with that product selected.
-struct TasksFixture : SessionFixture
-{
-    TasksFixture() { start(); }
-
-    TasksState &tasks() const { return state->tasks(); }
-
-    PMTask addTask(const QString &title, TaskStatus status, double position,
-                   const std::optional<QUuid> &sprintID = std::nullopt, const QUuid &productID = {})
-    {
-        QJsonObject values{{u"product_id"_s, Uuid::lower(productID.isNull() ? product.id : productID)},
-                           {u"title"_s, title},
-                           {u"status"_s, status.rawValue()},
-                           {u"position"_s, position}};
-        if (sprintID)
-            values.insert(u"sprint_id"_s, Uuid::lower(*sprintID));
-        return PMTask::fromJson(test::blockingWait(server.client->insert(u"tasks"_s, values)));
-    }
-
-    Sprint addSprint(const QString &name, const QString &startsOn, const QString &endsOn, bool closed = false)
-    {
-        QJsonObject values{{u"product_id"_s, Uuid::lower(product.id)},
-                           {u"name"_s, name},
-                           {u"starts_on"_s, startsOn},
-                           {u"ends_on"_s, endsOn}};
-        if (closed)
-            values.insert(u"closed_at"_s, u"2026-02-28T18:00:00Z"_s);
-        return Sprint::fromJson(test::blockingWait(server.client->insert(u"sprints"_s, values)));
-    }
-
-    void load() { test::blockingWait(tasks().loadTasks()); }
-
-    // Waits until every background write (and the reload a failure starts)
-    // has ended.
-    void settle()
-    {
-        if (tasks().runningWrites() == 0)
-            return;
-        QSignalSpy finished(&tasks(), &TasksState::writesFinished);
-        QVERIFY(finished.wait(10000));
-    }
-
-    QJsonObject row(const QString &table, const QUuid &id) const
-    {
-        for (const QJsonValue &each : server.backend.allRows(table)) {
-            if (each.toObject().value(u"id"_s).toString() == Uuid::lower(id))
-                return each.toObject();
-        }
-        return {};
-    }
-
-    QList<devbackend::LoggedRequest> sent(const QString &method, const QString &table) const
-    {
-        return server.requests(method, u"/rest/v1/"_s + table);
-    }
-
-    PMTask task(const QString &title) const
-    {
-        for (const PMTask &each : tasks().tasks()) {
-            if (each.title == title)
-                return each;
-        }
-        return {};
-    }
-};
+using test::TasksFixture;
 
 QStringList titles(const QList<PMTask> &tasks)
 {
@@ -128,8 +59,7 @@ private Q_SLOTS:
         QCOMPARE(f.tasks().tasksError(), std::nullopt);
         const auto reads = f.sent(u"GET"_s, u"tasks"_s);
         QCOMPARE(reads.size(), 1);
-        QCOMPARE(reads.first().query,
-                 u"order=position&product_id=eq.%1&select=*"_s.arg(Uuid::lower(f.product.id)));
+        QCOMPARE(reads.first().query, u"order=position&product_id=eq.%1&select=*"_s.arg(Uuid::lower(f.product.id)));
     }
 
     void oneUnreadableRowKeepsBothListsAsTheyWere()
@@ -176,8 +106,8 @@ private Q_SLOTS:
         // 299 letters and 101 flags: the cut keeps whole flags.
         const QString flag = u"🇪🇸"_s;
         const QString title = QString(299, u'a') + flag.repeated(101);
-        const auto created = test::blockingWait(
-            f.tasks().createTask(u"  "_s + title + u"\n"_s, std::nullopt, true, TaskStatus::todo));
+        const auto created
+            = test::blockingWait(f.tasks().createTask(u"  "_s + title + u"\n"_s, std::nullopt, true, TaskStatus::todo));
         QVERIFY(created);
         QCOMPARE(created->title, QString(299, u'a') + flag);
         QCOMPARE(created->position, 1.0);
@@ -197,8 +127,7 @@ private Q_SLOTS:
         f.addTask(u"Siete"_s, TaskStatus::review, 7, sprint.id);
         f.addTask(u"Dos"_s, TaskStatus::todo, 2);
         f.load();
-        const auto created
-            = test::blockingWait(f.tasks().createTask(u"Ocho"_s, std::nullopt, true, TaskStatus::doing));
+        const auto created = test::blockingWait(f.tasks().createTask(u"Ocho"_s, std::nullopt, true, TaskStatus::doing));
         QCOMPARE(created->position, 8.0);
         QCOMPARE(created->sprintID, sprint.id);
         QCOMPARE(created->status, TaskStatus::doing);
@@ -459,7 +388,8 @@ private Q_SLOTS:
         QVERIFY(f.tasks().tasks().isEmpty());
         QVERIFY(f.tasks().sprints().isEmpty());
 
-        const auto created = test::blockingWait(f.tasks().createTask(u"De Beta"_s, std::nullopt, true, TaskStatus::todo));
+        const auto created
+            = test::blockingWait(f.tasks().createTask(u"De Beta"_s, std::nullopt, true, TaskStatus::todo));
         QCOMPARE(created->productID, beta.id);
         QCOMPARE(created->sprintID, std::nullopt);
         QCOMPARE(created->position, 1.0);

@@ -48,6 +48,8 @@ void GrowingTextField::keyPressEvent(QKeyEvent *event)
         Q_EMIT submitted();
         return;
     }
+    if (event->key() == Qt::Key_Escape)
+        Q_EMIT escapePressed();
     QPlainTextEdit::keyPressEvent(event);
 }
 

@@ -5,7 +5,8 @@
 namespace tavorn {
 
 // A text field that grows from one line up to `maxLines` as the text wraps
-// or breaks, then scrolls. Return submits; Shift+Return breaks the line.
+// or breaks, then scrolls. Return submits; Shift+Return breaks the line;
+// Escape is announced and still reaches the field's window.
 class GrowingTextField final : public QPlainTextEdit
 {
     Q_OBJECT
@@ -18,6 +19,7 @@ public:
 
 Q_SIGNALS:
     void submitted();
+    void escapePressed();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

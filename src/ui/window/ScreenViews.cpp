@@ -8,6 +8,7 @@
 #include "research/QuestionView.h"
 #include "research/ResearchView.h"
 #include "start/ProjectFolderCard.h"
+#include "tasks/BoardView.h"
 #include "ui/style/PlaceholderView.h"
 #include "ui/window/HomePlaceholder.h"
 
@@ -66,10 +67,9 @@ QWidget *ideas(AppState &state, const AppScreen &, QWidget *parent)
     return new IdeasListView(state, parent);
 }
 
-QWidget *board(AppState &, const AppScreen &, QWidget *parent)
+QWidget *board(AppState &state, const AppScreen &, QWidget *parent)
 {
-    return placeholder(u"Tablero"_s, u"Aquí irá el tablero del producto: las tareas del sprint y las specs por fase."_s,
-                       parent);
+    return new BoardView(state, parent);
 }
 
 QWidget *research(AppState &state, const AppScreen &, QWidget *parent)

@@ -1,0 +1,150 @@
+// The sprint board of a product with 2,000 tasks (half in the backlog, half
+// in the running sprint across its four statuses), shown offscreen: the
+// main thread's CPU time of the board's lists (backlogTasks and the four
+// sprintTasks) and of the board's redraw after one moveTask, that is the
+// model computed afresh, the two columns that change updated and the row
+// laid out again. Medians over repeated runs, less the idle cost of the same
+// wait without a move.
+#include "app/AppState.h"
+#include "backend/LocalStore.h"
+#include "platform/Clock.h"
+#include "platform/MemoryKeychain.h"
+#include "platform/UserDefaults.h"
+#include "tasks/SprintBoard.h"
+#include "tasks/TaskColumn.h"
+#include "tasks/TasksState.h"
+#include "ui/style/ThemeApplier.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+using namespace tavorn;
+
+namespace {
+
+constexpr int taskCount = 2000;
+constexpr int runs = 21;
+constexpr int settleMs = 40;
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+double cpuMsOf(const std::function<void()> &work)
+{
+    const double start = threadCpuMs();
+    work();
+    settle();
+    return threadCpuMs() - start;
+}
+
+void print(const char *name, double value, const char *unit)
+{
+    std::printf("%s: %.3f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ThemeApplier theme;
+
+    const QUuid userID = QUuid::createUuid();
+    Product product;
+    product.id = QUuid::createUuid();
+    product.workspaceID = userID;
+    product.name = u"Producto"_s;
+    product.slug = u"producto"_s;
+    product.icon = u"🚀"_s;
+    ManualClock clock(QDateTime(QDate(2026, 3, 9), QTime(10, 0), Qt::UTC));
+    UserDefaults defaults(home.path() + u"/config/bench.json"_s);
+    MemoryKeychain keychain;
+    AppState state(nullptr, clock, defaults, keychain);
+    state.setStore(std::make_unique<LocalStore>(userID));
+    state.store()->setProducts({product});
+    state.setSelectedProductID(product.id);
+
+    const QUuid sprintID = QUuid::createUuid();
+    TasksState &tasks = state.tasks();
+    tasks.setSprints({{sprintID, product.id, u"Sprint 1"_s, u"2026-03-02"_s, u"2026-03-15"_s, std::nullopt}});
+    QList<PMTask> list;
+    for (int n = 0; n < taskCount; ++n) {
+        const bool inSprint = n % 2 == 1;
+        const TaskStatus status = inSprint ? TaskStatus::allCases()[(n / 2) % 4] : TaskStatus(TaskStatus::todo);
+        list.append({QUuid::createUuid(), product.id, std::nullopt,
+                     inSprint ? std::optional<QUuid>(sprintID) : std::nullopt,
+                     u"Tarea %1: revisar el texto de la pantalla de pago y sus errores"_s.arg(n), status,
+                     double((n * 7919) % taskCount)});
+    }
+    tasks.setTasks(list);
+
+    QList<double> lists;
+    for (int run = 0; run < runs; ++run) {
+        const double start = threadCpuMs();
+        qsizetype shown = tasks.backlogTasks().size();
+        for (const TaskStatus status : TaskStatus::allCases())
+            shown += tasks.sprintTasks(status).size();
+        lists.append(threadCpuMs() - start);
+        if (shown != taskCount) {
+            std::fprintf(stderr, "the lists hold %lld tasks\n", qlonglong(shown));
+            return 1;
+        }
+    }
+    print("sprint board lists of 2000 tasks", median(lists), "ms");
+
+    SprintBoard board(state);
+    board.resize(1400, 900);
+    board.show();
+    settle();
+
+    QList<double> idle;
+    for (int i = 0; i < runs; ++i)
+        idle.append(cpuMsOf([] {}));
+    const double idleMs = median(idle);
+
+    QList<double> moves;
+    for (int run = 0; run < runs; ++run) {
+        const QList<PMTask> backlog = tasks.backlogTasks();
+        const QUuid moved = backlog[run % backlog.size()].id;
+        moves.append(std::max(cpuMsOf([&] { tasks.moveTask(moved, TaskStatus::doing); }) - idleMs, 0.0));
+        if (!board.statusColumn(TaskStatus::doing)->card(moved)) {
+            std::fprintf(stderr, "the moved task is not in its column\n");
+            return 1;
+        }
+    }
+    print("sprint board redraw after one moveTask", median(moves), "ms");
+    return 0;
+}

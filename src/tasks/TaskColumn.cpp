@@ -1,0 +1,314 @@
+#include "tasks/TaskColumn.h"
+
+#include "app/AppState.h"
+#include "pages/ListText.h"
+#include "platform/DetachedTask.h"
+#include "platform/Text.h"
+#include "tasks/BareField.h"
+#include "tasks/BoardPayload.h"
+#include "tasks/TasksState.h"
+#include "ui/style/AccentButtonStyle.h"
+#include "ui/style/GrowingTextField.h"
+#include "ui/style/HoverButtonStyle.h"
+#include "ui/style/LinkButtonStyle.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/SymbolView.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
+
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tavorn {
+
+namespace {
+
+// A widget that draws a rounded box behind its children.
+class RoundedBox final : public QWidget
+{
+public:
+    RoundedBox(double radius, ColorPair fill, ColorPair outline, double outlineOpacity, QWidget *parent)
+        : QWidget(parent), m_radius(radius), m_fill(fill), m_outline(outline), m_opacity(outlineOpacity)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor outline = Theme::color(m_outline);
+        outline.setAlphaF(m_opacity);
+        painter.setPen(QPen(outline, 1));
+        painter.setBrush(Theme::color(m_fill));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    }
+
+private:
+    double m_radius;
+    ColorPair m_fill;
+    ColorPair m_outline;
+    double m_opacity;
+};
+
+void colorButtonText(StyledButton *button, ColorPair color, double size)
+{
+    followTheme(button, [button, color, size] {
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, Theme::color(color));
+        button->setPalette(palette);
+        button->setFont(Theme::font(size));
+    });
+}
+
+} // namespace
+
+bool TaskColumn::drop(AppState &state, std::optional<TaskStatus> status, const QStringList &strings)
+{
+    TasksState &tasks = state.tasks();
+    bool handled = false;
+    for (const QString &text : strings) {
+        if (const auto taskID = BoardPayload::taskID(text)) {
+            if (status)
+                tasks.moveTask(*taskID, *status);
+            else
+                tasks.moveToBacklog(*taskID);
+            handled = true;
+        } else if (const auto insightID = BoardPayload::insightID(text)) {
+            startDetached(&tasks, tasks.taskFromInsight(*insightID, status),
+                          logFailure(u"convertir un aviso en tarea"_s));
+            handled = true;
+        }
+    }
+    return handled;
+}
+
+TaskColumn::TaskColumn(AppState &state, const Spec &spec, QWidget *parent)
+    : QWidget(parent), m_state(state), m_spec(spec)
+{
+    setObjectName(u"taskColumn-"_s + (spec.status ? spec.status->id() : u"backlog"_s));
+    setAcceptDrops(true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(8);
+    column->addWidget(makeTitleRow());
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget(m_scroll);
+    content->setAutoFillBackground(false);
+    m_cardsLayout = new QVBoxLayout(content);
+    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    m_cardsLayout->setSpacing(8);
+    const bool canAdd = !spec.status || *spec.status == TaskStatus::todo;
+    if (canAdd)
+        makeAddControl(m_cardsLayout);
+    m_cardsLayout->addStretch(1);
+    m_scroll->setWidget(content);
+    column->addWidget(m_scroll, 1);
+}
+
+QWidget *TaskColumn::makeTitleRow()
+{
+    auto *titleRow = new QWidget(this);
+    titleRow->setObjectName(u"columnTitle"_s);
+    titleRow->setFixedHeight(26);
+    titleRow->setToolTip(m_spec.hint.value_or(m_spec.title));
+    auto *row = new QHBoxLayout(titleRow);
+    row->setContentsMargins(6, 0, 0, 0);
+    row->setSpacing(8);
+    const bool done = m_spec.status && *m_spec.status == TaskStatus::done;
+    row->addWidget(new SymbolView(m_spec.icon, 12, done ? Theme::green : Theme::textMuted, titleRow));
+    row->addWidget(new ListText(m_spec.title, {.size = 13, .weight = QFont::DemiBold, .color = Theme::text}, titleRow));
+    m_count = new ListText(u"0"_s, {.size = 12, .color = Theme::textFaint}, titleRow);
+    m_count->setObjectName(u"columnCount"_s);
+    row->addWidget(m_count);
+    row->addStretch(1);
+    return titleRow;
+}
+
+void TaskColumn::makeAddControl(QVBoxLayout *into)
+{
+    m_addButton = new StyledButton(HoverButtonStyle(), QString(), this);
+    m_addButton->setObjectName(u"addTask"_s);
+    m_addButton->setFixedHeight(30);
+    m_addButton->setToolTip(m_spec.status ? u"Apuntar una tarea en este sprint"_s
+                                          : u"Apuntar una tarea en el backlog"_s);
+    auto *label = new QHBoxLayout(m_addButton);
+    label->setContentsMargins(8, 0, 8, 0);
+    label->setSpacing(8);
+    label->addWidget(new SymbolView(u"plus"_s, 11, Theme::textMuted, m_addButton));
+    label->addWidget(new ListText(u"Añadir tarea"_s, {.size = 12, .color = Theme::textMuted}, m_addButton));
+    label->addStretch(1);
+    connect(m_addButton, &StyledButton::clicked, this, [this] { setAdding(true); });
+    into->addWidget(m_addButton);
+
+    m_editor = new QWidget(this);
+    m_editor->setObjectName(u"taskEditor"_s);
+    auto *editor = new QVBoxLayout(m_editor);
+    editor->setContentsMargins(0, 0, 0, 0);
+    editor->setSpacing(8);
+    auto *box = new RoundedBox(8, Theme::raised, Theme::primary, 0.5, m_editor);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(10, 10, 10, 10);
+    m_field = new GrowingTextField(4, box);
+    m_field->setObjectName(u"newTaskTitle"_s);
+    m_field->setPlaceholderText(u"¿Qué hay que hacer?"_s);
+    makeBareField(m_field, Theme::text);
+    boxLayout->addWidget(m_field);
+    editor->addWidget(box);
+
+    auto *buttons = new QWidget(m_editor);
+    auto *buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(8);
+    m_save = new StyledButton(AccentButtonStyle(), u"Añadir"_s, buttons);
+    m_save->setObjectName(u"saveTask"_s);
+    m_save->setToolTip(u"Añadir la tarea (↩)"_s);
+    m_save->setEnabled(false);
+    connect(m_save, &StyledButton::clicked, this, &TaskColumn::save);
+    buttonRow->addWidget(m_save);
+    auto *cancel = new StyledButton(LinkButtonStyle(), u"Cancelar"_s, buttons);
+    cancel->setObjectName(u"cancelTask"_s);
+    cancel->setToolTip(u"No añadir"_s);
+    colorButtonText(cancel, Theme::textMuted, 12);
+    connect(cancel, &StyledButton::clicked, this, [this] { setAdding(false); });
+    buttonRow->addWidget(cancel);
+    buttonRow->addStretch(1);
+    editor->addWidget(buttons);
+    into->addWidget(m_editor);
+    m_editor->hide();
+
+    connect(m_field, &QPlainTextEdit::textChanged, this,
+            [this] { m_save->setEnabled(!Text::trimWhitespace(m_field->text()).isEmpty()); });
+    connect(m_field, &GrowingTextField::submitted, this, &TaskColumn::save);
+    connect(m_field, &GrowingTextField::escapePressed, this, [this] { setAdding(false); });
+}
+
+void TaskColumn::setAdding(bool adding)
+{
+    if (!m_addButton)
+        return;
+    m_adding = adding;
+    if (!adding)
+        m_field->clear();
+    m_addButton->setVisible(!adding);
+    m_editor->setVisible(adding);
+    if (adding)
+        m_field->setFocus(Qt::OtherFocusReason);
+}
+
+void TaskColumn::save()
+{
+    if (!m_field)
+        return;
+    const QString title = m_field->text();
+    m_field->clear();
+    m_field->setFocus(Qt::OtherFocusReason);
+    startDetached(this, m_state.tasks().createTask(title, std::nullopt, m_spec.status.has_value(), TaskStatus::todo),
+                  logFailure(u"crear una tarea"_s));
+}
+
+void TaskColumn::setCards(const QList<TaskCard::Model> &cards)
+{
+    QHash<QUuid, TaskCard *> previous = m_byID;
+    QHash<QUuid, TaskCard *> byID;
+    QList<TaskCard *> ordered;
+    ordered.reserve(cards.size());
+    for (const TaskCard::Model &model : cards) {
+        TaskCard *card = previous.take(model.task.id);
+        if (card)
+            card->setModel(model);
+        else
+            card = new TaskCard(m_state, model, m_cardsLayout->parentWidget());
+        byID.insert(model.task.id, card);
+        ordered.append(card);
+    }
+    // Gone: later, as a drop or a menu of the card may still be running.
+    for (TaskCard *gone : std::as_const(previous)) {
+        m_cardsLayout->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();
+    }
+    m_byID = byID;
+    placeCards(ordered);
+    m_count->setText(QString::number(cards.size()));
+}
+
+void TaskColumn::placeCards(const QList<TaskCard *> &ordered)
+{
+    // Most changes keep the order of the cards that stay and add at the end.
+    QList<TaskCard *> kept;
+    for (TaskCard *card : std::as_const(m_order)) {
+        if (m_byID.value(card->taskID()) == card)
+            kept.append(card);
+    }
+    qsizetype first = 0;
+    if (kept == ordered.mid(0, kept.size()))
+        first = kept.size();
+    else {
+        for (TaskCard *card : std::as_const(kept))
+            m_cardsLayout->removeWidget(card);
+    }
+    for (qsizetype i = first; i < ordered.size(); ++i) {
+        m_cardsLayout->insertWidget(int(i), ordered[i]);
+        ordered[i]->show();
+    }
+    m_order = ordered;
+}
+
+void TaskColumn::setTargeted(bool targeted)
+{
+    if (m_targeted == targeted)
+        return;
+    m_targeted = targeted;
+    update();
+}
+
+void TaskColumn::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor outline = Theme::color(m_targeted ? Theme::primary : Theme::border);
+    if (m_targeted)
+        outline.setAlphaF(0.6);
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(Theme::color(m_targeted ? Theme::hover : Theme::window));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
+void TaskColumn::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!event->mimeData()->hasText())
+        return event->ignore();
+    event->acceptProposedAction();
+    setTargeted(true);
+}
+
+void TaskColumn::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void TaskColumn::dragLeaveEvent(QDragLeaveEvent *)
+{
+    setTargeted(false);
+}
+
+void TaskColumn::dropEvent(QDropEvent *event)
+{
+    setTargeted(false);
+    if (!event->mimeData()->hasText() || !drop(m_state, m_spec.status, {event->mimeData()->text()}))
+        return event->ignore();
+    event->acceptProposedAction();
+}
+
+} // namespace tavorn

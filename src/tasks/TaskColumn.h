@@ -1,0 +1,93 @@
+#pragma once
+
+#include "tasks/TaskCard.h"
+#include "tasks/TaskStatus.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tavorn {
+
+class AppState;
+class GrowingTextField;
+class ListText;
+class StyledButton;
+
+// A column of the sprint board: the backlog (no status) or one task status.
+// It lists its tasks as cards, takes dropped task and insight payloads, and
+// in the backlog and "todo" columns lets a task be written in place.
+class TaskColumn final : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Spec
+    {
+        QString title;
+        QString icon;
+        std::optional<TaskStatus> status;
+        std::optional<QString> hint;
+    };
+
+    // What a drop of these strings does on a column of `status` (none: the
+    // backlog): a task moves there, an insight becomes a task there, any
+    // other text is ignored. Accepted when at least one string was used.
+    static bool drop(AppState &state, std::optional<TaskStatus> status, const QStringList &strings);
+
+    TaskColumn(AppState &state, const Spec &spec, QWidget *parent = nullptr);
+
+    const Spec &spec() const { return m_spec; }
+    // The cards in this order; cards of tasks still shown are kept, with
+    // their rename fields.
+    void setCards(const QList<TaskCard::Model> &cards);
+    QList<TaskCard *> cards() const { return m_order; }
+    TaskCard *card(const QUuid &taskID) const { return m_byID.value(taskID); }
+
+    bool hasAddControl() const { return m_addButton != nullptr; }
+    bool isAdding() const { return m_adding; }
+    void setAdding(bool adding);
+    // Sends the typed text as a new task and leaves the field open, empty
+    // and focused.
+    void save();
+    GrowingTextField *addField() const { return m_field; }
+    StyledButton *addButton() const { return m_addButton; }
+    StyledButton *saveButton() const { return m_save; }
+
+    bool isTargeted() const { return m_targeted; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    QWidget *makeTitleRow();
+    void makeAddControl(QVBoxLayout *into);
+    void setTargeted(bool targeted);
+    void placeCards(const QList<TaskCard *> &ordered);
+
+    AppState &m_state;
+    Spec m_spec;
+    bool m_targeted = false;
+    bool m_adding = false;
+    ListText *m_count = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_cardsLayout = nullptr;
+    QHash<QUuid, TaskCard *> m_byID;
+    QList<TaskCard *> m_order;
+    StyledButton *m_addButton = nullptr;
+    QWidget *m_editor = nullptr;
+    GrowingTextField *m_field = nullptr;
+    StyledButton *m_save = nullptr;
+};
+
+} // namespace tavorn
