@@ -14,11 +14,11 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/WrappedText.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -79,24 +79,44 @@ TaskCard::TaskCard(AppState &state, const Model &model, QWidget *parent) : QWidg
 {
     setObjectName(u"taskCard"_s);
     setToolTip(toolTipText);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(6);
-
-    m_title = new QLabel(this);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(10, 10, 10, 10);
+    m_column->setSpacing(6);
+    m_title = new WrappedText(this);
     m_title->setObjectName(u"taskTitle"_s);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setWordWrap(true);
-    column->addWidget(m_title);
+    m_column->addWidget(m_title);
+    // The rename field and the spec link are made when first needed: a board
+    // holds thousands of cards.
+    followTheme(this, [this] { redraw(); });
+    setModel(model);
+}
 
-    m_field = new GrowingTextField(5, this);
-    m_field->setObjectName(u"taskRename"_s);
-    makeBareField(m_field, Theme::textStrong);
-    m_field->hide();
-    connect(m_field, &GrowingTextField::submitted, this, &TaskCard::commit);
-    column->addWidget(m_field);
+void TaskCard::setModel(const Model &model)
+{
+    if (model == m_model && !m_model.task.id.isNull())
+        return;
+    m_model = model;
+    redraw();
+}
 
+GrowingTextField *TaskCard::field()
+{
+    if (!m_field) {
+        m_field = new GrowingTextField(5, this);
+        m_field->setObjectName(u"taskRename"_s);
+        makeBareField(m_field, Theme::textStrong);
+        m_field->hide();
+        connect(m_field, &GrowingTextField::submitted, this, &TaskCard::commit);
+        m_column->insertWidget(1, m_field);
+    }
+    return m_field;
+}
+
+void TaskCard::makeSpecLink()
+{
     m_spec = new StyledButton(LinkButtonStyle(), QString(), this);
     m_spec->setObjectName(u"taskSpec"_s);
     m_spec->setToolTip(u"Abrir la spec"_s);
@@ -113,18 +133,7 @@ TaskCard::TaskCard(AppState &state, const Model &model, QWidget *parent) : QWidg
         AppState &state = m_state;
         startStateTask(state, state.open(*m_model.specID));
     });
-    column->addWidget(m_spec);
-
-    followTheme(this, [this] { redraw(); });
-    setModel(model);
-}
-
-void TaskCard::setModel(const Model &model)
-{
-    if (model == m_model && !m_model.task.id.isNull())
-        return;
-    m_model = model;
-    redraw();
+    m_column->addWidget(m_spec);
 }
 
 void TaskCard::redraw()
@@ -133,24 +142,27 @@ void TaskCard::redraw()
     m_title->setText(m_model.task.title);
     QFont font = Theme::font(13);
     font.setStrikeOut(done);
-    m_title->setFont(font);
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, Theme::color(done ? Theme::textMuted : Theme::textStrong));
-    m_title->setPalette(palette);
+    m_title->setTextFont(font);
+    m_title->setColor(done ? Theme::textMuted : Theme::textStrong);
     m_title->setVisible(!m_editing);
-    m_field->setVisible(m_editing);
+    if (m_field)
+        m_field->setVisible(m_editing);
 
-    m_spec->setVisible(m_model.specID.has_value());
-    m_specLabel->setText(m_model.specText);
-    m_specDot->setVisible(m_model.specArea.has_value());
-    if (m_model.specArea)
-        static_cast<AreaDot *>(m_specDot)->setColor(AreaColor::of(*m_model.specArea));
+    if (m_model.specID && !m_spec)
+        makeSpecLink();
+    if (m_spec) {
+        m_spec->setVisible(m_model.specID.has_value());
+        m_specLabel->setText(m_model.specText);
+        m_specDot->setVisible(m_model.specArea.has_value());
+        if (m_model.specArea)
+            static_cast<AreaDot *>(m_specDot)->setColor(AreaColor::of(*m_model.specArea));
+    }
     update();
 }
 
 void TaskCard::beginEditing()
 {
-    m_field->setPlainText(m_model.task.title);
+    field()->setPlainText(m_model.task.title);
     m_field->moveCursor(QTextCursor::End);
     m_editing = true;
     redraw();
@@ -159,12 +171,12 @@ void TaskCard::beginEditing()
 
 QString TaskCard::draft() const
 {
-    return m_field->text();
+    return m_field ? m_field->text() : QString();
 }
 
 void TaskCard::commit()
 {
-    const QString title = Text::trimWhitespace(m_field->text());
+    const QString title = Text::trimWhitespace(draft());
     m_editing = false;
     redraw();
     if (title.isEmpty() || title == m_model.task.title)

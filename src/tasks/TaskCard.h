@@ -9,8 +9,8 @@
 
 #include <optional>
 
-class QLabel;
 class QMenu;
+class QVBoxLayout;
 
 namespace tavorn {
 
@@ -20,6 +20,7 @@ class AppState;
 class GrowingTextField;
 class ListText;
 class StyledButton;
+class WrappedText;
 
 // One task on the sprint board: its title, the spec it belongs to, a drag
 // of "tarea:<id>", a rename in place by double click, and a menu to move
@@ -65,6 +66,10 @@ public:
     // The context menu's entries, in order.
     void fillMenu(QMenu &menu);
 
+    WrappedText *title() const { return m_title; }
+    // The rename field, made when first needed.
+    GrowingTextField *field();
+
     QSize minimumSizeHint() const override;
 
 protected:
@@ -76,15 +81,17 @@ protected:
 
 private:
     void redraw();
+    void makeSpecLink();
 
     AppState &m_state;
     Model m_model;
     bool m_editing = false;
-    QLabel *m_title;
-    GrowingTextField *m_field;
-    StyledButton *m_spec;
-    QWidget *m_specDot;
-    ListText *m_specLabel;
+    QVBoxLayout *m_column;
+    WrappedText *m_title;
+    GrowingTextField *m_field = nullptr;
+    StyledButton *m_spec = nullptr;
+    QWidget *m_specDot = nullptr;
+    ListText *m_specLabel = nullptr;
     std::optional<QPoint> m_pressedAt;
 };
 

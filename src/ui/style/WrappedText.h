@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/ColorPair.h"
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+namespace tavorn {
+
+// Plain text wrapped over as many lines as it needs, drawn by itself in a
+// theme colour: never read as markup, and its height for a width is
+// remembered, so a list of many of them lays out again cheaply.
+class WrappedText final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WrappedText(QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    QFont textFont() const { return m_font; }
+    void setTextFont(const QFont &font);
+    void setColor(ColorPair color);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void changed();
+
+    QString m_text;
+    QFont m_font;
+    ColorPair m_color;
+    mutable int m_cachedWidth = -1;
+    mutable int m_cachedHeight = 0;
+};
+
+} // namespace tavorn
