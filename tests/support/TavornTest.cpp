@@ -1,5 +1,10 @@
 #include "TavornTest.h"
 
+#include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QEvent>
+#include <QFile>
+
 using namespace Qt::StringLiterals;
 
 namespace tavorn::test {
@@ -11,6 +16,36 @@ QString outputDir()
         dir = QDir::temp().filePath(u"tavorn-test-output"_s);
     QDir().mkpath(dir);
     return dir;
+}
+
+namespace {
+
+// Whether a process (exited ones not yet reaped included) has this one as parent.
+bool hasChildProcesses()
+{
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    QDirIterator processes(u"/proc"_s, QDir::Dirs | QDir::NoDotAndDotDot);
+    while (processes.hasNext()) {
+        QFile stat(processes.next() + u"/stat"_s);
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid …"; the name may hold spaces and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1] == self)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void letChildProcessesEnd()
+{
+    const QDeadlineTimer deadline(std::chrono::seconds(10));
+    while (hasChildProcesses() && !deadline.hasExpired())
+        QTest::qWait(20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace tavorn::test

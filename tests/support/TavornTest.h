@@ -27,6 +27,12 @@ inline void isolateProcess(QTemporaryDir &home)
 // Where tests write the pictures a person can look at.
 QString outputDir();
 
+// Work a test started may still be waiting on a program it ran (git, a
+// shell, claude) when the test ends. Lets those programs end, for a few
+// seconds at most, so the code awaiting them runs to its end instead of
+// being left suspended at exit (which the leak checker reports).
+void letChildProcessesEnd();
+
 } // namespace tavorn::test
 
 // Like QTEST_MAIN, with an isolated home and a QApplication (widgets work
@@ -41,5 +47,7 @@ QString outputDir();
         app.setAttribute(Qt::AA_Use96Dpi, true);                \
         TestClass tc;                                           \
         QTEST_SET_MAIN_SOURCE_PATH                              \
-        return QTest::qExec(&tc, argc, argv);                   \
+        const int failures = QTest::qExec(&tc, argc, argv);     \
+        tavorn::test::letChildProcessesEnd();                   \
+        return failures;                                        \
     }
