@@ -3,6 +3,7 @@
 // applied), and the work after one typed character in the middle of it.
 // With BENCH_PLAIN set it also times a plain QTextEdit (Qt's own document
 // layout) for comparison.
+#include "support/Figures.h"
 #include "support/SamplePage.h"
 
 #include "editor/text/MarkdownStyler.h"
@@ -22,13 +23,9 @@ using namespace Qt::StringLiterals;
 
 using namespace tavorn;
 
-namespace {
+using tavorn::bench::median;
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+namespace {
 
 double milliseconds(const std::function<void()> &work)
 {

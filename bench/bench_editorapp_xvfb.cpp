@@ -12,6 +12,7 @@
 //   typing,
 // - the main thread's CPU of the save after the pause in typing.
 // TAVORN_BENCH_SIZES ("1mb", "20kb,200kb") picks some of the sizes.
+#include "support/Figures.h"
 #include "support/SamplePage.h"
 
 #include "app/AppState.h"
@@ -43,6 +44,9 @@
 using namespace Qt::StringLiterals;
 
 using namespace tavorn;
+
+using tavorn::bench::median;
+using tavorn::bench::print;
 
 namespace {
 
@@ -129,18 +133,6 @@ double mean(const QList<double> &values)
     for (double value : values)
         sum += value;
     return values.isEmpty() ? 0 : sum / double(values.size());
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
-}
-
-void print(const QString &name, double value, const char *unit)
-{
-    std::printf("%s: %.2f %s\n", qPrintable(name), value, unit);
-    std::fflush(stdout);
 }
 
 LocalPage benchPage(const QUuid &product, int number, const QString &title, const QString &content,

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "backend/LocalStore.h"
 #include "platform/MemoryKeychain.h"
+#include "support/Figures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,28 +17,14 @@ using namespace Qt::StringLiterals;
 
 using namespace tavorn;
 
+using tavorn::bench::median;
+using tavorn::bench::medianMs;
+using tavorn::bench::print;
+
 namespace {
 
 constexpr int productCount = 5;
 constexpr int pagesPerProduct = 1000;
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double medianMs(int runs, const std::function<void()> &work)
-{
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.append(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return median(times);
-}
 
 QString markdownOfAbout2KB(int n)
 {
@@ -70,12 +57,6 @@ LocalPage benchPage(const QUuid &product, int n, const QDateTime &now)
     page.revision = 0;
     page.serverEditedAt = u"2024-05-01T10:00:00.123456+00:00"_s;
     return page;
-}
-
-void print(const char *name, double value, const char *unit)
-{
-    std::printf("%s: %.3f %s\n", name, value, unit);
-    std::fflush(stdout);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // prints each keystroke's time; TAVORN_BENCH_FILTER_ONLY skips the palette.
 #include "pages/PageSearch.h"
 #include "pages/PageSearchModel.h"
+#include "support/Figures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,6 +20,8 @@
 using namespace Qt::StringLiterals;
 
 using namespace tavorn;
+
+using tavorn::bench::medianMs;
 
 namespace {
 
@@ -51,19 +54,6 @@ QList<PageSummary> samplePages(int count)
         pages.append(page);
     }
     return pages;
-}
-
-double medianMs(int runs, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 } // namespace

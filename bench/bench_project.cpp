@@ -7,6 +7,7 @@
 #include "platform/ProcessRun.h"
 #include "pm/PMState.h"
 #include "start/ProjectState.h"
+#include "support/Figures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,30 +24,15 @@ using namespace Qt::StringLiterals;
 
 using namespace tavorn;
 
+using tavorn::bench::medianMs;
+using tavorn::bench::print;
+
 namespace {
 
 constexpr int folderCount = 200;
 constexpr int filesPerFolder = 100;
 constexpr int changedFiles = 200;
 constexpr int runs = 15;
-
-double medianMs(const std::function<void()> &work)
-{
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.append(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void print(const char *name, double value, const char *unit)
-{
-    std::printf("%s: %.3f %s\n", name, value, unit);
-}
 
 void git(const QString &folder, const QStringList &arguments)
 {
@@ -101,14 +87,15 @@ int main(int argc, char *argv[])
     if (!project.project() || project.project()->uncommitted != changedFiles)
         qFatal("the refresh read %d changes", project.project() ? project.project()->uncommitted : -1);
 
-    const double status = medianMs([&] {
+    const double status = medianMs(runs, [&] {
         ProcessRequest request;
         request.program = GitEnvironment::program();
         request.arguments = {u"-C"_s, folder, u"status"_s, u"--porcelain"_s};
         request.environment = GitEnvironment::forReading();
         test::blockingWait(runProcess(std::move(request)), std::chrono::minutes(2));
     });
-    const double refresh = medianMs([&] { test::blockingWait(project.refreshProject(), std::chrono::minutes(2)); });
+    const double refresh
+        = medianMs(runs, [&] { test::blockingWait(project.refreshProject(), std::chrono::minutes(2)); });
     print("git_status_porcelain_20000_files", status, "ms");
     print("refreshProject_20000_files", refresh, "ms");
     print("refreshProject_over_git_status", refresh / status, "x");

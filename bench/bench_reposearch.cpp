@@ -3,6 +3,7 @@
 // in big files), beside `git grep -F -n` on the same tree in the same run, and
 // `read_file` of a 150,001-byte file. Medians over repeated runs, warm cache.
 #include "ai/RepoReader.h"
+#include "support/Figures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,9 @@ using namespace Qt::StringLiterals;
 
 using namespace tavorn;
 
+using tavorn::bench::medianMs;
+using tavorn::bench::print;
+
 namespace {
 
 constexpr int folderCount = 200;
@@ -30,24 +34,6 @@ constexpr qsizetype bigFileBytes = 140'000;
 constexpr int bigFileEvery = 400; // one file in this many is big and ends in a match
 constexpr int runs = 9;
 const QByteArray word = "zanahoria";
-
-double medianMs(const std::function<void()> &work)
-{
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.append(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void print(const char *name, double value, const char *unit)
-{
-    std::printf("%s: %.3f %s\n", name, value, unit);
-}
 
 QByteArray git(const QString &folder, const QStringList &arguments)
 {
@@ -126,8 +112,8 @@ int main(int argc, char **argv)
     if (ours != theirs)
         qFatal("search found %lld lines, git grep %lld", qlonglong(ours), qlonglong(theirs));
 
-    const double searchMs = medianMs([&] { (void)reader.run(u"search"_s, query); });
-    const double gitGrepMs = medianMs([&] {
+    const double searchMs = medianMs(runs, [&] { (void)reader.run(u"search"_s, query); });
+    const double gitGrepMs = medianMs(runs, [&] {
         (void)git(root, {u"grep"_s, u"-F"_s, u"-n"_s, QString::fromLatin1(word)});
     });
     print("reposearch_search", searchMs, "ms");
@@ -136,6 +122,6 @@ int main(int argc, char **argv)
 
     write(root + u"/over.txt"_s, QByteArray(150'001, 'a'));
     const QJsonObject file{{u"path"_s, u"over.txt"_s}};
-    print("reporead_150001_bytes", medianMs([&] { (void)reader.run(u"read_file"_s, file); }), "ms");
+    print("reporead_150001_bytes", medianMs(runs, [&] { (void)reader.run(u"read_file"_s, file); }), "ms");
     return 0;
 }

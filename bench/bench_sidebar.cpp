@@ -14,6 +14,7 @@
 #include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
+#include "support/Figures.h"
 #include "ui/style/ThemeApplier.h"
 #include "ui/window/MainView.h"
 
@@ -35,6 +36,9 @@ using namespace Qt::StringLiterals;
 
 using namespace tavorn;
 
+using tavorn::bench::median;
+using tavorn::bench::print;
+
 namespace {
 
 constexpr int pageCount = 1000;
@@ -48,12 +52,6 @@ double threadCpuMs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // Runs the event loop for a while, asleep whenever nothing is pending.
@@ -112,12 +110,6 @@ LocalPage acceptedCopy(LocalPage page, int run)
     page.dirty = false;
     page.serverEditedAt = u"2024-05-01T10:%1:00.000000+00:00"_s.arg(run % 60, 2, 10, QChar(u'0'));
     return page;
-}
-
-void print(const char *name, double value, const char *unit)
-{
-    std::printf("%s: %.3f %s\n", name, value, unit);
-    std::fflush(stdout);
 }
 
 } // namespace

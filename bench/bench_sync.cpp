@@ -9,6 +9,7 @@
 #include "backend/SyncEngine.h"
 #include "platform/MemoryKeychain.h"
 #include "platform/Uuid.h"
+#include "support/Figures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,6 +25,8 @@ using namespace Qt::StringLiterals;
 
 using namespace tavorn;
 using tavorn::test::blockingWait;
+
+using tavorn::bench::median;
 
 namespace {
 
@@ -61,12 +64,6 @@ double threadCpuMs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 QString about2KB(int n)

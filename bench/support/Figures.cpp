@@ -1,0 +1,36 @@
+#include "Figures.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tavorn::bench {
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double medianMs(int runs, const std::function<void()> &work)
+{
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.append(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return median(times);
+}
+
+void print(const QString &name, double value, const char *unit)
+{
+    std::printf("%s: %.3f %s\n", qPrintable(name), value, unit);
+    std::fflush(stdout);
+}
+
+} // namespace tavorn::bench

@@ -1,0 +1,20 @@
+#pragma once
+
+// How the benchmarks take and print their figures.
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace tavorn::bench {
+
+// The middle value (the upper one of an even count); 0 for none.
+double median(QList<double> values);
+
+// The median time of `runs` runs of `work`, in milliseconds.
+double medianMs(int runs, const std::function<void()> &work);
+
+// One `name: value unit` line, flushed at once so a slow run shows progress.
+void print(const QString &name, double value, const char *unit);
+
+} // namespace tavorn::bench
