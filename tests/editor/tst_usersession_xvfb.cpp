@@ -80,11 +80,12 @@ struct EditorSession
     PageEditorView *screen() const { return window->findChild<PageEditorView *>(); }
     MarkdownTextEdit *text() const { return screen()->column()->editor()->textView(); }
 
-    // Lets layout, repaints and the background layout of the page run.
+    // Lets layout, repaints and the background layout of the page run (in
+    // small slices: on a loaded machine or a sanitizer build that takes a while).
     void settle() const
     {
         auto *layout = static_cast<MarkdownDocumentLayout *>(text()->document()->documentLayout());
-        QTRY_VERIFY(layout->isComplete());
+        QTRY_VERIFY_WITH_TIMEOUT(layout->isComplete(), 60000);
         QTest::qWait(30);
     }
 

@@ -326,9 +326,9 @@ private Q_SLOTS:
                         i);
         f.load(text);
         auto *layout = static_cast<MarkdownDocumentLayout *>(f.view()->document()->documentLayout());
-        QTRY_VERIFY(layout->isComplete());
+        QTRY_VERIFY_WITH_TIMEOUT(layout->isComplete(), 60000);
         f.editor->setGeometry(0, 0, 260, 500);
-        QTRY_VERIFY(layout->isComplete());
+        QTRY_VERIFY_WITH_TIMEOUT(layout->isComplete(), 60000);
         compareWithFullStyling(f.view());
         const qreal width = f.view()->document()->textWidth();
         qreal bottom = -1;
