@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 
 namespace tavorn {
@@ -17,6 +18,12 @@ struct AnthropicAPI
     QUrl base{u"https://api.anthropic.com/v1/"_s};
     // Plain http to this machine, for the stand-in.
     bool allowLoopbackHttp = false;
+    // The console where people make their keys, and how a key begins.
+    QUrl console{u"https://console.anthropic.com/"_s};
+    QString keyPrefix = u"sk-ant-"_s;
+
+    // The console's page of API keys.
+    QUrl consoleKeys() const { return console.resolved(QUrl(u"settings/keys"_s)); }
 
     static AnthropicAPI configured(const Configuration &configuration, bool testBuild);
     // Of this process's configuration and build.

@@ -6,6 +6,12 @@
 
 namespace tavorn::ClaudeCode {
 
+using namespace Qt::StringLiterals;
+
+// The authMethod Claude Code reports after a sign-in with a Claude
+// subscription (the name of Claude's web site).
+inline const QString subscriptionAuthMethod = u"claude.ai"_s;
+
 // What one check of the local Claude Code program found. Without a path the
 // program was not found and every other field is empty.
 struct Status

@@ -16,4 +16,18 @@ std::optional<double> read(const QString &text, const QLocale &locale)
     return value;
 }
 
+QString show(double cap, const QLocale &locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString text = plain.toString(cap, 'f', 2);
+    const QString zeros = plain.zeroDigit() + plain.zeroDigit();
+    const QString decimal = plain.decimalPoint();
+    if (text.endsWith(decimal + zeros))
+        return text.chopped(decimal.size() + zeros.size());
+    if (text.endsWith(plain.zeroDigit()))
+        text.chop(plain.zeroDigit().size());
+    return text;
+}
+
 } // namespace tavorn::MonthlyCap

@@ -1,5 +1,6 @@
 #include "ai/PMJobRow.h"
 
+#include "ai/Money.h"
 #include "app/AppState.h"
 #include "app/StateTask.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -19,9 +20,7 @@ namespace tavorn {
 
 QString PMJobRow::money(double dollars)
 {
-    if (dollars > 0 && dollars < 0.01)
-        return u"<0,01 $"_s;
-    return QString::asprintf("%.2f $", dollars).replace(u'.', u',');
+    return tavorn::money(dollars);
 }
 
 PMJobRow::PMJobRow(AppState &state, const PMJob &job, std::function<void()> onOpen, QWidget *parent)

@@ -14,6 +14,8 @@ std::optional<QString> choose(const std::optional<QString> &start)
                       u"Elige la carpeta del código de este producto. Solo la leo: no cambio nada."_s);
     panel.setFileMode(QFileDialog::Directory);
     panel.setOption(QFileDialog::ShowDirsOnly);
+    // Our own dialog: the desktop's may ignore the accept label.
+    panel.setOption(QFileDialog::DontUseNativeDialog);
     panel.setLabelText(QFileDialog::Accept, u"Elegir"_s);
     panel.setDirectory(start.value_or(QDir::homePath()));
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())

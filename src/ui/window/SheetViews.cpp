@@ -1,5 +1,6 @@
 #include "ui/window/SheetViews.h"
 
+#include "ai/AISettingsSheet.h"
 #include "app/AppState.h"
 #include "pages/PageSearch.h"
 #include "ui/style/PlaceholderView.h"
@@ -110,11 +111,9 @@ QWidget *agentAccess(AppState &)
                                 "producto, con su acceso."_s);
 }
 
-QWidget *aiSettings(AppState &)
+QWidget *aiSettings(AppState &state)
 {
-    return new PlaceholderSheet(u"Ajustes de IA"_s,
-                                u"Aquí irán los ajustes de la IA: Claude Code, tu plan y la clave de "
-                                "la API con su límite mensual."_s);
+    return new AISettingsSheet(state);
 }
 
 QWidget *build(AppState &, const BuildBrief &)

@@ -123,6 +123,8 @@ private Q_SLOTS:
         QVERIFY(!w.dialog(name));
         set(f.state); // asked again: shown again
         QVERIFY(w.dialog(name));
+        if (name == u"aiSettings"_s) // its look at Claude Code ends before the test
+            QTRY_VERIFY_WITH_TIMEOUT(f.state.ai().claudeStatus(), 15000);
     }
 
     void clearingTheRequestClosesAndAnotherValueReplaces()
@@ -135,6 +137,7 @@ private Q_SLOTS:
         f.state.setShowingAISettings(false);
         QVERIFY(!w.dialog(u"aiSettings"_s));
         QVERIFY(!settings || !settings->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(f.state.ai().claudeStatus(), 15000);
 
         f.state.setConnecting(Service(Service::github));
         const QPointer<QDialog> github = w.dialog(u"connecting"_s);
@@ -196,7 +199,8 @@ private Q_SLOTS:
         f.state.setPageToDelete(page.summary());
         QVERIFY(appearance.save(*w.dialog(u"pageToDelete"_s), u"sheet-delete"_s));
         f.state.setShowingAISettings(true);
-        QVERIFY(appearance.save(*w.dialog(u"aiSettings"_s), u"sheet-placeholder"_s));
+        QVERIFY(appearance.save(*w.dialog(u"aiSettings"_s), u"sheet-aisettings"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(f.state.ai().claudeStatus(), 15000);
     }
 
     void deleteConfirmationMessages_data()

@@ -1,0 +1,529 @@
+#include "ai/AISettingsSheet.h"
+
+#include "ai/AISettingsModel.h"
+#include "ai/AIState.h"
+#include "ai/AnthropicKeySteps.h"
+#include "ai/ClaudeUsageView.h"
+#include "ai/MonthlyCapField.h"
+#include "ai/PMJobRow.h"
+#include "ai/RepoFolderPanel.h"
+#include "app/AppState.h"
+#include "app/StateTask.h"
+#include "pm/PMState.h"
+#include "ui/style/AccentButtonStyle.h"
+#include "ui/style/QuietButtonStyle.h"
+#include "ui/style/Spinner.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/SymbolView.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
+#include "ui/window/SheetPresenter.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavorn {
+
+namespace {
+
+// A rounded block on the raised colour at 55 %, outlined or not.
+class RaisedBlock final : public QWidget
+{
+public:
+    RaisedBlock(bool outlined, QWidget *parent) : QWidget(parent), m_outlined(outlined) { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = Theme::color(Theme::raised);
+        fill.setAlphaF(0.55f);
+        painter.setBrush(fill);
+        painter.setPen(m_outlined ? QPen(Theme::color(Theme::border), 1) : QPen(Qt::NoPen));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+
+private:
+    bool m_outlined;
+};
+
+// The engine's 8-point status dot.
+class StatusDot final : public QWidget
+{
+public:
+    explicit StatusDot(QWidget *parent) : QWidget(parent) { setFixedSize(8, 8); }
+    void setColor(ColorPair color)
+    {
+        m_color = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::color(m_color));
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    ColorPair m_color = Theme::textFaint;
+};
+
+// The "IA" mark: sparkles on a tinted rounded square.
+class SparklesMark final : public QWidget
+{
+public:
+    explicit SparklesMark(QWidget *parent) : QWidget(parent)
+    {
+        setFixedSize(40, 40);
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new SymbolView(u"sparkles"_s, 18, Theme::accent, this), 0, Qt::AlignCenter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = Theme::color(Theme::accent);
+        fill.setAlphaF(0.14f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+};
+
+// The outlined "Beta" badge.
+class BetaBadge final : public QLabel
+{
+public:
+    explicit BetaBadge(QWidget *parent) : QLabel(u"Beta"_s, parent)
+    {
+        setFont(Theme::font(11, QFont::DemiBold));
+        setContentsMargins(6, 1, 6, 1);
+        setLabelColor(this, Theme::accent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor line = Theme::color(Theme::accent);
+        line.setAlphaF(0.45f);
+        painter.setPen(QPen(line, 1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    }
+};
+
+QLabel *wrapped(const QString &text, double size, ColorPair color, QWidget *parent)
+{
+    auto *label = themedLabel(text, size, QFont::Normal, color, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+StyledButton *quiet(const QString &text, const QString &tip, const QString &name, QWidget *parent)
+{
+    auto *button = new StyledButton(QuietButtonStyle(), text, parent);
+    button->setToolTip(tip);
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+AISettingsSheet::AISettingsSheet(AppState &state, QWidget *parent)
+    : QWidget(parent), m_state(state), m_chooseFolder(&RepoFolderPanel::choose)
+{
+    setObjectName(u"aiSettingsSheet"_s);
+    setFixedSize(600, 680);
+    setFont(Theme::font(13));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(28, 28, 28, 28);
+    stack->setSpacing(22);
+    stack->addWidget(header());
+    stack->addWidget(engineBlock());
+    stack->addWidget(new ClaudeUsageView(state, false, content));
+    stack->addWidget(switches());
+    m_jobSlot = new QVBoxLayout;
+    m_jobSlot->setContentsMargins(0, 0, 0, 0);
+    stack->addLayout(m_jobSlot);
+    stack->addWidget(othersRow());
+    stack->addWidget(advanced());
+    stack->addStretch(1);
+    scroll->setWidget(content);
+    column->addWidget(scroll, 1);
+    auto *line = new QWidget(this);
+    line->setFixedHeight(1);
+    line->setObjectName(u"aiSettingsLine"_s);
+    column->addWidget(line);
+    column->addWidget(footer());
+
+    AIState &ai = state.ai();
+    connect(&ai, &AIState::claudeStatusChanged, this, &AISettingsSheet::showEngine);
+    connect(&ai, &AIState::claudeConnectingChanged, this, &AISettingsSheet::showEngine);
+    connect(&ai, &AIState::claudeConnectErrorChanged, this, &AISettingsSheet::showEngine);
+    connect(&ai, &AIState::pmJobChanged, this, &AISettingsSheet::showJob);
+    connect(&ai, &AIState::anthropicKeyHintChanged, this, &AISettingsSheet::showKey);
+    connect(&ai, &AIState::monthSpentChanged, this, &AISettingsSheet::showKey);
+    connect(&ai, &AIState::monthlyCapChanged, this, &AISettingsSheet::showKey);
+    connect(&state, &AppState::selectedProductIDChanged, this, &AISettingsSheet::showCodeFolder);
+    showEngine();
+    showJob();
+    showCodeFolder();
+    showKey();
+}
+
+AISettingsSheet::~AISettingsSheet()
+{
+    if (m_watching)
+        m_state.ai().setClaudeWatching(m_state.ai().claudeWatching() - 1);
+}
+
+void AISettingsSheet::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_watching)
+        return;
+    m_watching = true;
+    m_state.ai().setClaudeWatching(m_state.ai().claudeWatching() + 1);
+    loadSwitches();
+    startStateTask(m_state, m_state.ai().refreshClaudeStatus());
+}
+
+void AISettingsSheet::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!m_watching)
+        return;
+    m_watching = false;
+    m_state.ai().setClaudeWatching(m_state.ai().claudeWatching() - 1);
+}
+
+void AISettingsSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::color(Theme::panel));
+    const QWidget *line = findChild<QWidget *>(u"aiSettingsLine"_s);
+    painter.fillRect(line->geometry(), Theme::color(Theme::border));
+}
+
+QWidget *AISettingsSheet::header()
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    row->addWidget(new SparklesMark(header), 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(5);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(themedLabel(u"IA"_s, 18, QFont::DemiBold, Theme::textStrong, header));
+    titleRow->addWidget(new BetaBadge(header));
+    titleRow->addStretch(1);
+    texts->addLayout(titleRow);
+    texts->addWidget(wrapped(u"Pienso con el Claude Code de este ordenador y tu suscripción de Claude. Leo tu código, "
+                             "escribo la documentación, reviso lo que escribes y te aviso de lo importante."_s,
+                             0, Theme::textMuted, header));
+    row->addLayout(texts, 1);
+    return header;
+}
+
+QWidget *AISettingsSheet::engineBlock()
+{
+    auto *block = new RaisedBlock(true, nullptr);
+    block->setObjectName(u"engineBlock"_s);
+    auto *row = new QHBoxLayout(block);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(10);
+    auto *dot = new StatusDot(block);
+    m_dot = dot;
+    row->addWidget(dot);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_engineTitle = themedLabel(QString(), 0, QFont::Medium, Theme::text, block);
+    m_engineTitle->setObjectName(u"engineTitle"_s);
+    m_engineTitle->setTextFormat(Qt::PlainText);
+    // Wrapping lets the title give way to a long progress text on the button.
+    m_engineTitle->setWordWrap(true);
+    texts->addWidget(m_engineTitle);
+    m_engineSubtitle = wrapped(QString(), 12, Theme::textFaint, block);
+    m_engineSubtitle->setObjectName(u"engineSubtitle"_s);
+    texts->addWidget(m_engineSubtitle);
+    row->addLayout(texts, 1);
+    m_engineSpinner = new Spinner(14, block);
+    row->addWidget(m_engineSpinner);
+    m_engineButton = new StyledButton(AccentButtonStyle(), QString(), block);
+    m_engineButton->setObjectName(u"engineConnect"_s);
+    connect(m_engineButton, &StyledButton::clicked, this,
+            [this] { startStateTask(m_state, m_state.ai().connectClaude()); });
+    row->addWidget(m_engineButton);
+    m_check = new StyledButton(QuietButtonStyle(), u"Comprobar"_s, block);
+    m_check->setObjectName(u"engineCheck"_s);
+    connect(m_check, &StyledButton::clicked, this,
+            [this] { startStateTask(m_state, m_state.ai().refreshClaudeStatus()); });
+    row->addWidget(m_check);
+    return block;
+}
+
+void AISettingsSheet::showEngine()
+{
+    const AIState &ai = m_state.ai();
+    const auto engine = AISettingsModel::engine(ai.claudeStatus(), ai.claudeConnecting(), ai.claudeConnectError());
+    using Dot = AISettingsModel::Engine::Dot;
+    static_cast<StatusDot *>(m_dot)->setColor(engine.dot == Dot::ready           ? Theme::green
+                                                  : engine.dot == Dot::unchecked ? Theme::textFaint
+                                                                                 : Theme::red);
+    m_engineTitle->setText(engine.title);
+    m_engineSubtitle->setText(engine.subtitle);
+    m_engineSubtitle->setVisible(!engine.subtitle.isEmpty());
+    m_engineSpinner->setVisible(engine.spinner);
+    m_engineButton->setVisible(!engine.ready);
+    m_check->setVisible(engine.ready);
+    (engine.ready ? m_check : m_engineButton)->setToolTip(engine.buttonTip);
+    if (!engine.ready) {
+        m_engineButton->setText(engine.button);
+        m_engineButton->setEnabled(engine.buttonEnabled);
+    }
+}
+
+QCheckBox *AISettingsSheet::toggle(const QString &title, const QString &detail, const char *key, QVBoxLayout *into)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 8, 0, 8);
+    auto *box = new QCheckBox(row);
+    box->setObjectName(QString::fromLatin1(key));
+    layout->addWidget(box, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(themedLabel(title, 0, QFont::Normal, Theme::text, row));
+    texts->addWidget(wrapped(detail, 12, Theme::textFaint, row));
+    layout->addLayout(texts, 1);
+    into->addWidget(row);
+    connect(box, &QCheckBox::toggled, this,
+            [this, key](bool on) { m_state.defaults().setValue(QString::fromLatin1(key), on); });
+    m_switches << box;
+    return box;
+}
+
+void AISettingsSheet::loadSwitches()
+{
+    const UserDefaults &defaults = m_state.defaults();
+    const bool values[] = {defaults.boolean(QString::fromLatin1(autoReviewKey), true),
+                           defaults.boolean(QString::fromLatin1(autoDailyKey), true),
+                           defaults.boolean(QString::fromLatin1(pausedKey), false)};
+    for (qsizetype i = 0; i < m_switches.size(); ++i) {
+        const QSignalBlocker quiet(m_switches[i]);
+        m_switches[i]->setChecked(values[i]);
+    }
+}
+
+QWidget *AISettingsSheet::switches()
+{
+    auto *block = new QWidget;
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *heading = themedLabel(u"Qué hago por mi cuenta"_s, 11, QFont::Medium, Theme::textFaint, block);
+    heading->setContentsMargins(0, 0, 0, 6);
+    column->addWidget(heading);
+    toggle(u"Revisar al pasar a «En revisión»"_s, u"Dejo comentarios en la página; nunca la cambio."_s, autoReviewKey,
+           column);
+    toggle(u"Repasar el producto una vez al día"_s, u"Al abrirlo, preparo «Lo más importante ahora»."_s, autoDailyKey,
+           column);
+    toggle(u"Pausar a Tavorn"_s, u"No hago nada solo hasta que lo reactives."_s, pausedKey, column);
+    loadSwitches();
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 10, 0, 0);
+    buttons->setSpacing(8);
+    m_codeFolder = quiet(QString(), QString(), u"codeFolder"_s, block);
+    connect(m_codeFolder, &StyledButton::clicked, this, &AISettingsSheet::chooseCodeFolder);
+    buttons->addWidget(m_codeFolder);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    return block;
+}
+
+void AISettingsSheet::showCodeFolder()
+{
+    const auto product = m_state.selectedProduct();
+    m_codeFolder->setVisible(product.has_value());
+    if (!product)
+        return;
+    m_codeFolder->setText(AISettingsModel::codeFolderLabel(m_state.pm().repoFolder(product->id)));
+    m_codeFolder->setToolTip(u"La carpeta de este ordenador donde está el código de "_s + product->name);
+}
+
+void AISettingsSheet::chooseCodeFolder()
+{
+    const auto product = m_state.selectedProduct();
+    if (!product)
+        return;
+    const auto folder = m_chooseFolder(m_state.pm().repoFolder(product->id));
+    if (!folder)
+        return;
+    m_state.pm().setRepoFolder(*folder, product->id);
+    showCodeFolder();
+}
+
+void AISettingsSheet::showJob()
+{
+    const auto &job = m_state.ai().pmJob();
+    if (!job) {
+        delete m_jobRow;
+        m_jobRow = nullptr;
+        return;
+    }
+    if (m_jobRow) {
+        m_jobRow->setJob(*job);
+        return;
+    }
+    m_jobRow = new PMJobRow(m_state, *job, [this] { dismissSheet(this); });
+    m_jobSlot->addWidget(m_jobRow);
+}
+
+QWidget *AISettingsSheet::othersRow()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(
+        themedLabel(u"Usar Tavorn desde Claude, Cursor u otra IA"_s, 0, QFont::Normal, Theme::textMuted, row));
+    layout->addStretch(1);
+    auto *others = quiet(u"Conectar…"_s, u"Conecta Tavorn por MCP con otras IA"_s, u"connectOthers"_s, row);
+    connect(others, &StyledButton::clicked, this, [this] {
+        AppState &state = m_state;
+        dismissSheet(this);
+        state.setShowingAgentAccess(true);
+    });
+    layout->addWidget(others);
+    return row;
+}
+
+QWidget *AISettingsSheet::advanced()
+{
+    auto *block = new QWidget;
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_disclosure = new QToolButton(block);
+    m_disclosure->setObjectName(u"advancedKey"_s);
+    m_disclosure->setText(u"Avanzado: clave de API"_s);
+    m_disclosure->setCheckable(true);
+    m_disclosure->setAutoRaise(true);
+    m_disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_disclosure->setArrowType(Qt::RightArrow);
+    followTheme(m_disclosure, [disclosure = m_disclosure] {
+        disclosure->setFont(Theme::font(12));
+        QPalette palette = disclosure->palette();
+        palette.setColor(QPalette::ButtonText, Theme::color(Theme::textFaint));
+        disclosure->setPalette(palette);
+    });
+    column->addWidget(m_disclosure, 0, Qt::AlignLeft);
+    m_keyContent = new QWidget(block);
+    auto *content = new QVBoxLayout(m_keyContent);
+    content->setContentsMargins(0, 10, 0, 0);
+    content->setSpacing(12);
+    content->addWidget(wrapped(u"Si no tienes Claude Code, puedo documentar con una clave de API de Anthropic "
+                               "(pago por uso, con tope)."_s,
+                               0, Theme::textMuted, m_keyContent));
+    m_keySlot = new QVBoxLayout;
+    m_keySlot->setContentsMargins(0, 0, 0, 0);
+    content->addLayout(m_keySlot);
+    m_keyContent->hide();
+    column->addWidget(m_keyContent);
+    connect(m_disclosure, &QToolButton::toggled, this, [this](bool open) {
+        m_disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        m_keyContent->setVisible(open);
+    });
+    return block;
+}
+
+void AISettingsSheet::showKey()
+{
+    const AIState &ai = m_state.ai();
+    const auto &hint = ai.anthropicKeyHint();
+    // The steps stay while no key is stored; the key line follows the hint,
+    // the month's spending and the cap.
+    if (!hint) {
+        if (m_keyForm && m_keyForm->inherits("tavorn::AnthropicKeySteps"))
+            return;
+        delete m_keyForm;
+        m_keyForm = new AnthropicKeySteps(m_state);
+        m_keySlot->addWidget(m_keyForm);
+        m_keyForm->show();
+        return;
+    }
+    auto *line = m_keyForm ? m_keyForm->findChild<QLabel *>(u"keyLine"_s) : nullptr;
+    if (!line) {
+        delete m_keyForm;
+        m_keyForm = new QWidget;
+        auto *column = new QVBoxLayout(m_keyForm);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *keyRow = new QHBoxLayout;
+        line = themedLabel(QString(), 0, QFont::Normal, Theme::textMuted, m_keyForm);
+        line->setObjectName(u"keyLine"_s);
+        line->setTextFormat(Qt::PlainText);
+        keyRow->addWidget(line);
+        keyRow->addStretch(1);
+        auto *disconnect = quiet(u"Desconectar"_s, u"Borra la clave del Llavero"_s, u"disconnectKey"_s, m_keyForm);
+        QObject::connect(disconnect, &StyledButton::clicked, this, [this] { m_state.ai().disconnectAnthropic(); });
+        keyRow->addWidget(disconnect);
+        column->addLayout(keyRow);
+        auto *capRow = new QHBoxLayout;
+        capRow->addWidget(themedLabel(u"Tope mensual"_s, 0, QFont::Normal, Theme::textMuted, m_keyForm));
+        capRow->addWidget(new MonthlyCapField(m_state, m_keyForm), 1);
+        column->addLayout(capRow);
+        m_keySlot->addWidget(m_keyForm);
+        m_keyForm->show();
+    }
+    line->setText(AISettingsModel::keyLine(*hint, ai.monthSpent(), ai.monthlyCap()));
+}
+
+QWidget *AISettingsSheet::footer()
+{
+    auto *footer = new QWidget(this);
+    footer->setFixedHeight(56);
+    auto *row = new QHBoxLayout(footer);
+    row->setContentsMargins(28, 0, 28, 0);
+    row->addWidget(new SymbolView(u"lock"_s, 11, Theme::textFaint, footer));
+    row->addWidget(themedLabel(u"Solo leo tu código y escribo en Tavorn; nunca cambio tus archivos."_s, 11,
+                               QFont::Normal, Theme::textFaint, footer));
+    row->addStretch(1);
+    auto *close = quiet(u"Cerrar"_s, u"Cerrar"_s, u"closeAISettings"_s, footer);
+    connect(close, &StyledButton::clicked, this, [this] { dismissSheet(this); });
+    row->addWidget(close);
+    return footer;
+}
+
+} // namespace tavorn

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tavorn {
+
+class AppState;
+class PMJobRow;
+class Spinner;
+class StyledButton;
+
+// The AI settings: whether Claude Code is ready (connect, sign in or check
+// it), the plan's usage, what the AI product manager does by itself, the
+// product's code folder, the running job, other AIs, and behind "Avanzado"
+// an Anthropic key with its monthly cap. Every action is an AppState one.
+class AISettingsSheet final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AISettingsSheet(AppState &state, QWidget *parent = nullptr);
+    ~AISettingsSheet() override;
+
+    // Asks for a folder from `start`; RepoFolderPanel::choose unless a test
+    // puts another in its place.
+    using FolderChooser = std::function<std::optional<QString>(const std::optional<QString> &start)>;
+    void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
+
+    static inline const char *autoReviewKey = "pm.autoReview";
+    static inline const char *autoDailyKey = "pm.autoDaily";
+    static inline const char *pausedKey = "pm.paused";
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *header();
+    QWidget *engineBlock();
+    QWidget *switches();
+    QWidget *othersRow();
+    QWidget *advanced();
+    QWidget *footer();
+    QCheckBox *toggle(const QString &title, const QString &detail, const char *key, QVBoxLayout *into);
+
+    void showEngine();
+    void showJob();
+    void showCodeFolder();
+    void showKey();
+    void chooseCodeFolder();
+    void loadSwitches();
+
+    AppState &m_state;
+    FolderChooser m_chooseFolder;
+    bool m_watching = false;
+    QWidget *m_dot = nullptr;
+    QLabel *m_engineTitle = nullptr;
+    QLabel *m_engineSubtitle = nullptr;
+    Spinner *m_engineSpinner = nullptr;
+    StyledButton *m_engineButton = nullptr;
+    StyledButton *m_check = nullptr;
+    QList<QCheckBox *> m_switches;
+    StyledButton *m_codeFolder = nullptr;
+    PMJobRow *m_jobRow = nullptr;
+    QVBoxLayout *m_jobSlot = nullptr;
+    QToolButton *m_disclosure = nullptr;
+    QWidget *m_keyContent = nullptr;
+    QVBoxLayout *m_keySlot = nullptr;
+    QWidget *m_keyForm = nullptr;
+};
+
+} // namespace tavorn

@@ -1,0 +1,177 @@
+#include "ai/ClaudeUsageView.h"
+
+#include "ai/AIState.h"
+#include "ai/ClaudeUsageLook.h"
+#include "app/AppState.h"
+#include "app/StateTask.h"
+#include "platform/Clock.h"
+#include "platform/RelativeDate.h"
+#include "ui/style/LinkButtonStyle.h"
+#include "ui/style/Spinner.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemedLabel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavorn {
+
+namespace {
+
+// A window's share as a 6-point capsule track with its coloured fill.
+class UsageTrack final : public QWidget
+{
+public:
+    UsageTrack(double used, QWidget *parent) : QWidget(parent), m_used(used)
+    {
+        setFixedHeight(6);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QRectF track(rect());
+        const double radius = track.height() / 2;
+        painter.setBrush(Theme::color(Theme::border));
+        painter.drawRoundedRect(track, radius, radius);
+        painter.setBrush(Theme::color(ClaudeUsageLook::fillColor(m_used)));
+        QRectF fill = track;
+        fill.setWidth(ClaudeUsageLook::barFill(m_used, track.width()));
+        painter.drawRoundedRect(fill, radius, radius);
+    }
+
+private:
+    double m_used;
+};
+
+QLabel *plainLabel(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
+{
+    auto *label = themedLabel(text, size, weight, color, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QWidget *bar(const QString &title, const ClaudeUsage::Window &window, const QDateTime &now, QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(u"usageBar"_s);
+    auto *column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(5);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(plainLabel(title, 0, QFont::Normal, Theme::textBody, bar));
+    row->addStretch(1);
+    row->addWidget(plainLabel(u"Se restablece "_s + RelativeDate::format(window.resetsAt, now), 12, QFont::Normal,
+                              Theme::textFaint, bar));
+    auto *percent = plainLabel(ClaudeUsageLook::percentText(window), 12, QFont::Medium,
+                               ClaudeUsageLook::percentColor(window.used), bar);
+    percent->setObjectName(u"usagePercent"_s);
+    row->addWidget(percent);
+    column->addLayout(row);
+    column->addWidget(new UsageTrack(window.used, bar));
+    return bar;
+}
+
+QCoro::Task<void> refreshUsage(AppState &state, QPointer<ClaudeUsageView> view, std::function<void()> done)
+{
+    co_await state.ai().refreshClaudeUsage();
+    if (view)
+        done();
+}
+
+} // namespace
+
+ClaudeUsageView::ClaudeUsageView(AppState &state, bool compact, QWidget *parent)
+    : QWidget(parent), m_state(state), m_compact(compact)
+{
+    setObjectName(u"claudeUsageView"_s);
+    m_column = new QVBoxLayout(this);
+    const int padding = compact ? 12 : 16;
+    m_column->setContentsMargins(padding, padding, padding, padding);
+    m_column->setSpacing(compact ? 8 : 12);
+
+    auto *header = new QHBoxLayout;
+    header->addWidget(plainLabel(u"Límites de uso de tu plan de Claude"_s, compact ? 12 : 13, QFont::DemiBold,
+                                 Theme::textStrong, this));
+    header->addStretch(1);
+    m_spinner = new Spinner(14, this);
+    m_spinner->hide();
+    header->addWidget(m_spinner);
+    m_update = new StyledButton(LinkButtonStyle(), u"Actualizar"_s, this);
+    m_update->setObjectName(u"usageUpdate"_s);
+    m_update->setToolTip(u"Preguntar a Claude Code ahora (gasta casi nada)"_s);
+    connect(m_update, &StyledButton::clicked, this, &ClaudeUsageView::refresh);
+    header->addWidget(m_update);
+    m_column->addLayout(header);
+
+    connect(&state.ai(), &AIState::claudeUsageChanged, this, &ClaudeUsageView::showReading);
+    showReading();
+}
+
+void ClaudeUsageView::refresh()
+{
+    if (m_checking)
+        return;
+    setChecking(true);
+    startStateTask(m_state, refreshUsage(m_state, this, [this] { setChecking(false); }));
+}
+
+void ClaudeUsageView::setChecking(bool checking)
+{
+    m_checking = checking;
+    m_spinner->setVisible(checking);
+    m_update->setVisible(!checking);
+}
+
+void ClaudeUsageView::showReading()
+{
+    delete m_reading;
+    m_reading = new QWidget(this);
+    auto *column = new QVBoxLayout(m_reading);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(m_column->spacing());
+    const auto &usage = m_state.ai().claudeUsage();
+    if (!usage) {
+        auto *unknown = plainLabel(u"Aún no lo sé: lo sabré la próxima vez que Tavorn trabaje, o pulsa «Actualizar»."_s,
+                                   12, QFont::Normal, Theme::textFaint, m_reading);
+        unknown->setWordWrap(true);
+        column->addWidget(unknown);
+    } else {
+        const QDateTime now = m_state.clock().now();
+        if (usage->fiveHour)
+            column->addWidget(bar(u"Límite de 5 horas"_s, *usage->fiveHour, now, m_reading));
+        if (usage->week)
+            column->addWidget(bar(u"Semanal · todos los modelos"_s, *usage->week, now, m_reading));
+        auto *read = plainLabel(u"Leído "_s + RelativeDate::format(usage->checkedAt, now)
+                                    + u". Se actualiza solo cada vez que Tavorn trabaja."_s,
+                                11, QFont::Normal, Theme::textFaint, m_reading);
+        read->setObjectName(u"usageRead"_s);
+        read->setWordWrap(true);
+        column->addWidget(read);
+    }
+    m_column->addWidget(m_reading);
+}
+
+void ClaudeUsageView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = Theme::color(Theme::raised);
+    fill.setAlphaF(0.55f);
+    painter.setBrush(fill);
+    painter.setPen(QPen(Theme::color(Theme::border), 1));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
+} // namespace tavorn

@@ -1,0 +1,327 @@
+// The AI settings sheet on screen: opened from the main window with the real
+// Claude Code signed in, each engine state, the cap field, the key steps and
+// the plan usage card, with pictures in both appearances.
+#include "TavornTest.h"
+
+#include "AppearancePictures.h"
+#include "ClaudeFixture.h"
+#include "StateFixture.h"
+#include "ai/AISettingsSheet.h"
+#include "ai/AIState.h"
+#include "ai/AnthropicKeySteps.h"
+#include "ai/ClaudeUsageRing.h"
+#include "ai/ClaudeUsageView.h"
+#include "ai/PMJobRow.h"
+#include "app/AppState.h"
+#include "pm/PMState.h"
+#include "ui/style/StyledButton.h"
+#include "ui/window/MainView.h"
+#include "ui/window/SheetPresenter.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using namespace tavorn;
+using namespace tavorn::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString text(const QWidget &root, const QString &name)
+{
+    const auto *label = root.findChild<QLabel *>(name);
+    return label ? label->text() : u"<missing %1>"_s.arg(name);
+}
+
+StyledButton *button(const QWidget &root, const QString &name)
+{
+    return root.findChild<StyledButton *>(name);
+}
+
+ClaudeCode::Status found(bool loggedIn)
+{
+    ClaudeCode::Status status;
+    status.path = u"/usr/local/bin/claude"_s;
+    status.version = u"2.0.1 (Claude Code)"_s;
+    status.loggedIn = loggedIn;
+    status.authMethod = loggedIn ? ClaudeCode::subscriptionAuthMethod : u"none"_s;
+    status.email = u"ana@example.com"_s;
+    return status;
+}
+
+// Types into a line edit and commits it with Return.
+void commit(QLineEdit *field, const QString &typed)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+} // namespace
+
+class AISettingsSheetTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+
+    // The main window opens the sheet; its first check finds the real
+    // program signed in and the engine turns green.
+    void opensFromTheMainWindowSignedIn()
+    {
+        TAVORN_REQUIRE_REAL_CLAUDE();
+        writeClaudeSettings(u"http://127.0.0.1:9"_s);
+        StateFixture f;
+        ClaudeCode::Setup setup;
+        setup.installLocations = {realClaudePath()};
+        f.state.ai().setClaudeSetup(setup);
+        f.openWithProduct();
+        MainView view(f.state);
+        view.resize(900, 700);
+        view.show();
+        f.state.setShowingAISettings(true);
+        QDialog *dialog = nullptr;
+        for (SheetPresenter *presenter : view.presenters()) {
+            if (presenter->name() == u"aiSettings"_s)
+                dialog = presenter->dialog();
+        }
+        QVERIFY(dialog);
+        auto *sheet = dialog->findChild<AISettingsSheet *>();
+        QVERIFY(sheet);
+        QCOMPARE(f.state.ai().claudeWatching(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(text(*sheet, u"engineTitle"_s), u"Claude Code · conectado"_s, 40000);
+        QVERIFY(text(*sheet, u"engineSubtitle"_s).endsWith(u" · api_key_helper"_s));
+        QVERIFY(button(*sheet, u"engineCheck"_s)->isVisible());
+        QVERIFY(!button(*sheet, u"engineConnect"_s)->isVisible());
+        button(*sheet, u"closeAISettings"_s)->click();
+        QTRY_VERIFY(!f.state.showingAISettings());
+        QCOMPARE(f.state.ai().claudeWatching(), 0);
+    }
+
+    void engineStates_data()
+    {
+        QTest::addColumn<QString>("appearance");
+        QTest::addColumn<QString>("stem");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("connectButton");
+        struct State
+        {
+            const char *stem;
+            QString title;
+            QString connectButton;
+        };
+        const QString notInstalled = u"Claude Code no está instalado"_s;
+        const QList<State> states{
+            {"unchecked", notInstalled, u"Conectar con Claude"_s},
+            {"signedout", u"Claude Code sin sesión"_s, u"Entrar con Claude"_s},
+            {"ready", u"Claude Code · conectado"_s, QString()},
+            {"installing", notInstalled, u"Descargando Claude Code… 42 MB"_s},
+            {"failed", notInstalled, u"Conectar con Claude"_s},
+        };
+        for (const QString &appearance : {u"dark"_s, u"light"_s}) {
+            for (const State &state : states) {
+                const QString stem = QString::fromLatin1(state.stem);
+                QTest::newRow(qPrintable(stem + u' ' + appearance))
+                    << appearance << stem << state.title << state.connectButton;
+            }
+        }
+    }
+
+    // Built without being shown, so no check of the program runs and each
+    // state stays as set.
+    void engineStates()
+    {
+        const PictureAppearance appearance;
+        QFETCH(QString, stem);
+        StateFixture f;
+        f.openWithProduct();
+        AIState &ai = f.state.ai();
+        if (stem == u"signedout")
+            ai.setClaudeStatus(found(false));
+        else if (stem == u"ready")
+            ai.setClaudeStatus(found(true));
+        else if (stem == u"installing")
+            ai.setClaudeConnecting(u"Descargando Claude Code… 42 MB"_s);
+        else if (stem == u"failed")
+            ai.setClaudeConnectError(u"No se pudo descargar Claude Code."_s);
+        AISettingsSheet sheet(f.state);
+        QTEST(text(sheet, u"engineTitle"_s), "title");
+        QFETCH(QString, connectButton);
+        StyledButton *connect = button(sheet, u"engineConnect"_s);
+        QCOMPARE(connect->isVisibleTo(&sheet), !connectButton.isEmpty());
+        if (!connectButton.isEmpty())
+            QCOMPARE(connect->text(), connectButton);
+        QCOMPARE(connect->isEnabled(), stem != u"installing");
+        if (stem == u"failed")
+            QCOMPARE(text(sheet, u"engineSubtitle"_s), u"No se pudo descargar Claude Code."_s);
+        QVERIFY(appearance.save(sheet, u"aisettings-"_s + stem));
+    }
+
+    // A running job shows in the sheet while it exists; "Abrir" closes the
+    // sheet first.
+    void jobRowFollowsTheJob()
+    {
+        StateFixture f;
+        AISettingsSheet sheet(f.state);
+        QVERIFY(!sheet.findChild<PMJobRow *>());
+        PMJob job;
+        job.running = true;
+        job.step = u"Leyendo el código…"_s;
+        f.state.ai().setPmJob(job);
+        auto *row = sheet.findChild<PMJobRow *>();
+        QVERIFY(row);
+        QCOMPARE(text(*row, u"pmJobCost"_s), u"Coste de este trabajo: 0,00 $"_s);
+        job.dollars = 0.004;
+        f.state.ai().setPmJob(job);
+        QCOMPARE(sheet.findChild<PMJobRow *>(), row);
+        QCOMPARE(text(*row, u"pmJobCost"_s), u"Coste de este trabajo: <0,01 $"_s);
+        f.state.ai().setPmJob(std::nullopt);
+        QVERIFY(!sheet.findChild<PMJobRow *>());
+    }
+
+    // The code-folder button asks from the stored folder and keeps what was
+    // chosen; a cancelled choice changes nothing.
+    void codeFolder()
+    {
+        StateFixture f;
+        const Product product = f.openWithProduct();
+        AISettingsSheet sheet(f.state);
+        QList<std::optional<QString>> starts;
+        std::optional<QString> answer = u"/home/ana/tienda"_s;
+        sheet.setFolderChooser([&](const std::optional<QString> &start) {
+            starts << start;
+            return answer;
+        });
+        StyledButton *folder = button(sheet, u"codeFolder"_s);
+        QCOMPARE(folder->text(), u"Elegir la carpeta del código…"_s);
+        folder->click();
+        QCOMPARE(f.state.pm().repoFolder(product.id), u"/home/ana/tienda"_s);
+        QCOMPARE(folder->text(), u"Código: tienda"_s);
+        answer.reset();
+        folder->click();
+        QCOMPARE(starts, (QList<std::optional<QString>>{std::nullopt, u"/home/ana/tienda"_s}));
+        QCOMPARE(f.state.pm().repoFolder(product.id), u"/home/ana/tienda"_s);
+    }
+
+    // The switches show and store the product manager's settings.
+    void switchesStoreAtOnce()
+    {
+        StateFixture f;
+        f.defaults.setValue(u"pm.paused"_s, true);
+        AISettingsSheet sheet(f.state);
+        auto *paused = sheet.findChild<QCheckBox *>(u"pm.paused"_s);
+        auto *daily = sheet.findChild<QCheckBox *>(u"pm.autoDaily"_s);
+        QVERIFY(paused && paused->isChecked());
+        QVERIFY(daily && daily->isChecked());
+        daily->click();
+        QCOMPARE(f.defaults.boolean(u"pm.autoDaily"_s, true), false);
+    }
+
+    // No key: the steps; a stored key: the key line and the cap field.
+    // "12,5" stores 12.5, "abc" is refused and stores nothing.
+    void keyAndCap()
+    {
+        StateFixture f;
+        AISettingsSheet sheet(f.state);
+        sheet.show();
+        sheet.findChild<QToolButton *>(u"advancedKey"_s)->click();
+        auto *steps = sheet.findChild<AnthropicKeySteps *>();
+        QVERIFY(steps && steps->isVisible());
+        auto *key = steps->findChild<QLineEdit *>(u"anthropicKey"_s);
+        QCOMPARE(key->echoMode(), QLineEdit::Password);
+        QVERIFY(!button(*steps, u"connectKey"_s)->isEnabled());
+        QTest::keyClicks(key, u" \t"_s);
+        QVERIFY(!button(*steps, u"connectKey"_s)->isEnabled());
+        QTest::keyClicks(key, u"sk-ant-x "_s);
+        QVERIFY(button(*steps, u"connectKey"_s)->isEnabled());
+
+        f.state.ai().setAnthropicKeyHint(u"…abcd"_s);
+        QVERIFY(!sheet.findChild<AnthropicKeySteps *>());
+        QCOMPARE(text(sheet, u"keyLine"_s), u"Clave …abcd · este mes 0,00 $ de 5,00 $"_s);
+        auto *cap = sheet.findChild<QLineEdit *>(u"monthlyCap"_s);
+        QVERIFY(cap && cap->isVisible());
+        QCOMPARE(cap->text(), u"5"_s);
+        commit(cap, u"12,5"_s);
+        QCOMPARE(f.state.ai().monthlyCap(), 12.5);
+        QCOMPARE(text(sheet, u"keyLine"_s), u"Clave …abcd · este mes 0,00 $ de 12,50 $"_s);
+        commit(cap, u"abc"_s);
+        QCOMPARE(f.state.ai().monthlyCap(), 12.5);
+        QVERIFY(sheet.findChild<QLabel *>(u"monthlyCapError"_s)->isVisible());
+        commit(cap, u"20"_s);
+        QVERIFY(!sheet.findChild<QLabel *>(u"monthlyCapError"_s)->isVisible());
+        QCOMPARE(f.state.ai().monthlyCap(), 20.0);
+
+        button(sheet, u"disconnectKey"_s)->click();
+        QVERIFY(sheet.findChild<AnthropicKeySteps *>());
+        sheet.hide();
+        QCOMPARE(f.state.ai().claudeWatching(), 0);
+        // The look at Claude Code that showing it started ends first.
+        QTRY_VERIFY_WITH_TIMEOUT(f.state.ai().claudeStatus(), 15000);
+    }
+
+    void usageCard_data() { appearanceRows(); }
+    void usageCard()
+    {
+        const PictureAppearance appearance;
+        StateFixture f;
+        ClaudeUsageView empty(f.state);
+        empty.resize(540, empty.sizeHint().height());
+        QVERIFY(!empty.findChild<QLabel *>(u"usageRead"_s));
+        QVERIFY(appearance.save(empty, u"aiusage-none"_s));
+
+        const QDateTime now = f.state.clock().now();
+        ClaudeUsage usage;
+        usage.fiveHour = ClaudeUsage::Window{0.72, now.addSecs(3 * 3600)};
+        usage.week = ClaudeUsage::Window{0.93, now.addDays(3)};
+        usage.checkedAt = now.addSecs(-300);
+        f.state.ai().setClaudeUsage(usage);
+        ClaudeUsageView card(f.state);
+        card.resize(540, card.sizeHint().height());
+        QCOMPARE(card.findChildren<QWidget *>(u"usageBar"_s).size(), 2);
+        QStringList percents;
+        for (const QLabel *label : card.findChildren<QLabel *>(u"usagePercent"_s))
+            percents << label->text();
+        QCOMPARE(percents, (QStringList{u"72 %"_s, u"93 %"_s}));
+        QVERIFY(appearance.save(card, u"aiusage-card"_s));
+
+        ClaudeUsage weekly;
+        weekly.week = usage.week;
+        weekly.checkedAt = usage.checkedAt;
+        f.state.ai().setClaudeUsage(weekly);
+        QCOMPARE(card.findChildren<QWidget *>(u"usageBar"_s).size(), 1);
+        QVERIFY(card.findChild<QLabel *>(u"usageRead"_s));
+        ClaudeUsageView compact(f.state, true);
+        compact.resize(360, compact.sizeHint().height());
+        QVERIFY(appearance.save(compact, u"aiusage-compact"_s));
+    }
+
+    // The ring's help follows the 5-hour window; pressed, it opens the
+    // compact card and pressed again closes it.
+    void ring()
+    {
+        StateFixture f;
+        QWidget window;
+        window.resize(500, 400);
+        auto *ring = new ClaudeUsageRing(f.state, &window);
+        window.show();
+        auto *press = ring->findChild<StyledButton *>();
+        QCOMPARE(press->toolTip(), u"Uso de tu plan de Claude"_s);
+        ClaudeUsage usage;
+        usage.fiveHour = ClaudeUsage::Window{0.424, f.state.clock().now()};
+        f.state.ai().setClaudeUsage(usage);
+        QCOMPARE(press->toolTip(), u"Uso de tu plan de Claude: 42 % de las 5 horas"_s);
+        press->click();
+        QVERIFY(ring->showing());
+        QVERIFY(window.findChild<ClaudeUsageView *>());
+        press->click();
+        QVERIFY(!ring->showing());
+    }
+};
+
+TAVORN_TEST_MAIN(AISettingsSheetTest)
+#include "tst_aisettingssheet.moc"
