@@ -1,8 +1,11 @@
 #include "ui/window/SheetViews.h"
 
+#include "agents/AgentAccessSheet.h"
 #include "ai/AISettingsSheet.h"
 #include "app/AppState.h"
+#include "backend/TestBuild.h"
 #include "pages/PageSearch.h"
+#include "platform/DetachedTask.h"
 #include "ui/style/PlaceholderView.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
@@ -104,11 +107,12 @@ QWidget *service(AppState &, Service service)
             service.rawValue()));
 }
 
-QWidget *agentAccess(AppState &)
+QWidget *agentAccess(AppState &state)
 {
-    return new PlaceholderSheet(u"Conectar otra IA"_s,
-                                u"Aquí irá cómo conectar Claude, Cursor u otra IA a las páginas de este "
-                                "producto, con su acceso."_s);
+    auto *sheet = new AgentAccessSheet(state, state.defaults(), TestBuild::isActive());
+    QObject::connect(sheet, &AgentAccessSheet::closeRequested, sheet, [sheet] { dismissSheet(sheet); });
+    startDetached(sheet, sheet->load(), logFailure(u"ver las conexiones"_s));
+    return sheet;
 }
 
 QWidget *aiSettings(AppState &state)

@@ -1,0 +1,407 @@
+#include "agents/AgentAccessSheet.h"
+
+#include "agents/AccessTokenAgent.h"
+#include "agents/AgentAccessModel.h"
+#include "app/AppState.h"
+#include "platform/Clipboard.h"
+#include "ui/style/LinkButtonStyle.h"
+#include "ui/style/QuietButtonStyle.h"
+#include "ui/style/Spinner.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/SymbolView.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavorn {
+
+namespace {
+
+// A box with a rounded fill and a one-point outline.
+class RoundedBox final : public QWidget
+{
+public:
+    RoundedBox(ColorPair fill, double fillOpacity, ColorPair line, double lineOpacity, int radius,
+               QWidget *parent = nullptr)
+        : QWidget(parent),
+          m_fill(fill),
+          m_fillOpacity(fillOpacity),
+          m_line(line),
+          m_lineOpacity(lineOpacity),
+          m_radius(radius)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor line = Theme::color(m_line);
+        line.setAlphaF(float(m_lineOpacity));
+        QColor fill = Theme::color(m_fill);
+        fill.setAlphaF(float(m_fillOpacity));
+        painter.setPen(m_lineOpacity > 0 ? QPen(line, 1) : QPen(Qt::NoPen));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    }
+
+private:
+    ColorPair m_fill;
+    double m_fillOpacity;
+    ColorPair m_line;
+    double m_lineOpacity;
+    int m_radius;
+};
+
+void discard(QWidget *&widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
+    widget = nullptr;
+}
+
+QWidget *separator(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    followTheme(line, [line] {
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Window, Theme::color(Theme::border));
+        line->setPalette(palette);
+    });
+    return line;
+}
+
+// A badge: the text in `color` on the same colour at 12 %.
+QLabel *badgeLabel(const QString &text, ColorPair color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    followTheme(label, [label, color] {
+        label->setFont(Theme::font(10, QFont::Medium));
+        const QColor ink = Theme::color(color);
+        QColor fill = ink;
+        fill.setAlphaF(0.12f);
+        label->setStyleSheet(u"QLabel { color: %1; background: rgba(%2, %3, %4, %5); border-radius: 4px; "
+                             "padding: 1px 5px; }"_s.arg(ink.name())
+                                 .arg(fill.red())
+                                 .arg(fill.green())
+                                 .arg(fill.blue())
+                                 .arg(fill.alphaF()));
+    });
+    return label;
+}
+
+} // namespace
+
+AgentAccessSheet::AgentAccessSheet(AppState &state, UserDefaults &defaults, bool allowLoopbackHttp, QWidget *parent)
+    : QWidget(parent),
+      m_model(new AgentAccessModel(state, defaults, allowLoopbackHttp, this)),
+      m_open([&state](const QUrl &url) { state.openURL(url); })
+{
+    setFixedSize(600, 680);
+    followTheme(this, [this] { setFont(Theme::font(13)); });
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *sections = new QVBoxLayout(content);
+    sections->setContentsMargins(28, 28, 28, 28);
+    sections->setSpacing(22);
+    sections->addWidget(makeHeader());
+    m_connectHost = new QVBoxLayout;
+    m_connectHost->setContentsMargins(0, 0, 0, 0);
+    sections->addLayout(m_connectHost);
+    sections->addWidget(makeConnections());
+    sections->addWidget(makeExamples());
+    m_error = themedLabel(QString(), 12, QFont::Normal, Theme::accent, content);
+    m_error->setWordWrap(true);
+    sections->addWidget(m_error);
+    sections->addStretch(1);
+    scroll->setWidget(content);
+    column->addWidget(scroll, 1);
+    column->addWidget(separator(this));
+    column->addWidget(makeFooter());
+
+    connect(m_model, &AgentAccessModel::changed, this, &AgentAccessSheet::refresh);
+    refresh();
+}
+
+QCoro::Task<void> AgentAccessSheet::load()
+{
+    return m_model->reload();
+}
+
+void AgentAccessSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::color(Theme::panel));
+}
+
+QWidget *AgentAccessSheet::makeHeader()
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    auto *iconBox = new RoundedBox(Theme::accent, 0.14, Theme::accent, 0, 10, header);
+    iconBox->setFixedSize(40, 40);
+    auto *iconLayout = new QHBoxLayout(iconBox);
+    iconLayout->setContentsMargins(0, 0, 0, 0);
+    iconLayout->addWidget(new SymbolView(u"sparkles"_s, 18, Theme::accent, iconBox), 0, Qt::AlignCenter);
+    row->addWidget(iconBox, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(5);
+    texts->addWidget(themedLabel(u"Conecta Tavorn con tu IA"_s, 18, QFont::DemiBold, Theme::textStrong, header));
+    auto *subtitle = themedLabel(u"Pregunta a Claude, Cursor o Claude Code por tus productos, o pídeles que escriban "
+                                 "la documentación a partir de tu código."_s,
+                                 13, QFont::Normal, Theme::textMuted, header);
+    subtitle->setWordWrap(true);
+    texts->addWidget(subtitle);
+    row->addLayout(texts, 1);
+    return header;
+}
+
+QWidget *AgentAccessSheet::makeConnect()
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto *segments = new QWidget(box);
+    segments->setFixedWidth(380);
+    segments->setToolTip(u"La IA con la que trabajas"_s);
+    segments->setAccessibleName(u"IA"_s);
+    auto *segmentRow = new QHBoxLayout(segments);
+    segmentRow->setContentsMargins(0, 0, 0, 0);
+    segmentRow->setSpacing(4);
+    m_agents = new QButtonGroup(box);
+    m_agents->setExclusive(false);
+    for (const DocumentingAgent agent : DocumentingAgent::allCases()) {
+        auto *segment = new StyledButton(QuietButtonStyle(false), agent.name(), segments);
+        segment->setCheckable(true);
+        segment->setProperty("agent", agent.rawValue());
+        m_agents->addButton(segment);
+        segmentRow->addWidget(segment, 1);
+        connect(segment, &StyledButton::clicked, this, [this, raw = agent.rawValue()] { m_model->setAgentRaw(raw); });
+    }
+    column->addWidget(segments);
+
+    m_writable = new QCheckBox(u"También puede escribir páginas"_s, box);
+    m_writable->setToolTip(u"Sin marcar, solo lee. Marcado, crea y cambia páginas (nunca las borra): salen marcadas "
+                           "«Escrito con IA» y lo anterior queda en el historial"_s);
+    m_writable->setChecked(m_model->writable());
+    followTheme(m_writable, [this] {
+        QPalette palette = m_writable->palette();
+        palette.setColor(QPalette::WindowText, Theme::color(Theme::textMuted));
+        m_writable->setPalette(palette);
+    });
+    connect(m_writable, &QCheckBox::toggled, m_model, &AgentAccessModel::setWritable);
+    column->addWidget(m_writable);
+
+    auto *buttonRow = new QHBoxLayout;
+    m_connect = new StyledButton(QuietButtonStyle(true), QString(), box);
+    connect(m_connect, &StyledButton::clicked, m_model, &AgentAccessModel::create);
+    buttonRow->addWidget(m_connect);
+    buttonRow->addStretch(1);
+    column->addLayout(buttonRow);
+    return box;
+}
+
+QWidget *AgentAccessSheet::makeFresh()
+{
+    const auto fresh = m_model->freshConnection();
+    auto *box = new RoundedBox(Theme::raised, 1, Theme::accent, 0.45, 10);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    column->addWidget(
+        themedLabel(u"Conectar "_s + fresh->first.inSentence(), 14, QFont::DemiBold, Theme::textStrong, box));
+    m_instructions = new AgentSetupInstructions(fresh->first, fresh->second, m_open, box);
+    column->addWidget(m_instructions);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    m_done = new StyledButton(QuietButtonStyle(false), u"Hecho"_s, box);
+    m_done->setToolTip(u"Ya lo he añadido"_s);
+    connect(m_done, &StyledButton::clicked, m_model, &AgentAccessModel::done);
+    row->addWidget(m_done);
+    column->addLayout(row);
+    return box;
+}
+
+QWidget *AgentAccessSheet::makeConnections()
+{
+    auto *section = new QWidget;
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(themedLabel(u"Conectado con"_s, 11, QFont::Medium, Theme::textFaint, section));
+    m_listHost = new QVBoxLayout;
+    m_listHost->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_listHost);
+    return section;
+}
+
+QWidget *AgentAccessSheet::makeRow(const AccessToken &token)
+{
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(12, 9, 12, 9);
+    line->setSpacing(10);
+    const bool used = token.lastUsedAt.has_value();
+    auto *icon = new SymbolView(used ? u"checkmark.circle.fill"_s : u"circle.dotted"_s, 13,
+                                used ? Theme::green : Theme::textFaint, row);
+    icon->setFixedWidth(16);
+    icon->setToolTip(used ? u"Ya lo ha usado"_s : u"Aún no lo ha usado"_s);
+    line->addWidget(icon);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(6);
+    top->addWidget(themedLabel(AccessTokenAgent::agentName(token), 13, QFont::Normal, Theme::textBody, row));
+    top->addWidget(badgeLabel(AgentAccessModel::badge(token), token.canWrite ? Theme::accent : Theme::textFaint, row));
+    top->addStretch(1);
+    texts->addLayout(top);
+    texts->addWidget(themedLabel(AgentAccessModel::usage(token, QDateTime::currentDateTime()), 11, QFont::Normal,
+                                 Theme::textFaint, row));
+    line->addLayout(texts, 1);
+    auto *disconnect = new StyledButton(LinkButtonStyle(), u"Desconectar"_s, row);
+    disconnect->setObjectName(u"disconnect"_s);
+    disconnect->setToolTip(AgentAccessModel::disconnectToolTip(token));
+    connect(disconnect, &StyledButton::clicked, m_model, [this, token] { m_model->revoke(token); });
+    line->addWidget(disconnect);
+    return row;
+}
+
+QWidget *AgentAccessSheet::makeExamples()
+{
+    auto *section = new QWidget;
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(themedLabel(u"Prueba a preguntarle"_s, 11, QFont::Medium, Theme::textFaint, section));
+    for (const QString &question : m_model->exampleQuestions()) {
+        auto *button = new StyledButton(LinkButtonStyle(), question, section);
+        button->setToolTip(u"Copiar la pregunta"_s);
+        button->setSymbol(u"doc.on.doc"_s);
+        button->setMinimumHeight(30);
+        connect(button, &StyledButton::clicked, this, [this, question] {
+            Clipboard::copy(question);
+            m_model->setCopiedQuestion(question);
+        });
+        m_questions.append(button);
+        column->addWidget(button, 0, Qt::AlignLeft);
+    }
+    return section;
+}
+
+QWidget *AgentAccessSheet::makeFooter()
+{
+    auto *footer = new QWidget(this);
+    footer->setFixedHeight(56);
+    auto *row = new QHBoxLayout(footer);
+    row->setContentsMargins(28, 0, 28, 0);
+    row->addWidget(new SymbolView(u"lock"_s, 11, Theme::textFaint, footer));
+    row->addWidget(themedLabel(u"Usa tu propia suscripción: Tavorn no paga ni ve tus conversaciones."_s, 11,
+                               QFont::Normal, Theme::textFaint, footer));
+    row->addStretch(1);
+    auto *close = new StyledButton(QuietButtonStyle(false), u"Cerrar"_s, footer);
+    close->setToolTip(u"Cerrar"_s);
+    connect(close, &StyledButton::clicked, this, &AgentAccessSheet::closeRequested);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &AgentAccessSheet::closeRequested);
+    row->addWidget(close);
+    return footer;
+}
+
+QList<StyledButton *> AgentAccessSheet::disconnectButtons() const
+{
+    return m_list ? m_list->findChildren<StyledButton *>(u"disconnect"_s) : QList<StyledButton *>();
+}
+
+void AgentAccessSheet::refresh()
+{
+    refreshConnectOrFresh();
+    refreshList();
+    const std::optional<QString> &copied = m_model->copiedQuestion();
+    for (StyledButton *question : std::as_const(m_questions))
+        question->setSymbol(copied == question->text() ? u"checkmark"_s : u"doc.on.doc"_s);
+    const std::optional<QString> &error = m_model->error();
+    m_error->setVisible(error.has_value());
+    m_error->setText(error ? u"⚠ "_s + *error : QString());
+}
+
+void AgentAccessSheet::refreshConnectOrFresh()
+{
+    const bool fresh = m_model->freshConnection().has_value();
+    if (!m_connectOrFresh || fresh != m_showingFresh) {
+        // Later: the press that asked for the change may come from inside it.
+        discard(m_connectOrFresh);
+        m_instructions = nullptr;
+        m_done = nullptr;
+        m_connect = nullptr;
+        m_writable = nullptr;
+        m_agents = nullptr;
+        m_showingFresh = fresh;
+        m_connectOrFresh = fresh ? makeFresh() : makeConnect();
+        m_connectHost->addWidget(m_connectOrFresh);
+    }
+    if (fresh)
+        return;
+    const QString raw = m_model->agentRaw();
+    for (QAbstractButton *segment : m_agents->buttons()) {
+        const bool chosen = segment->property("agent").toString() == raw;
+        segment->setChecked(chosen);
+        static_cast<StyledButton *>(segment)->setButtonStyle(QuietButtonStyle(chosen));
+    }
+    m_connect->setText(m_model->connectTitle());
+    m_connect->setToolTip(m_model->connectToolTip());
+    m_connect->setEnabled(!m_model->working());
+}
+
+void AgentAccessSheet::refreshList()
+{
+    discard(m_list);
+    if (m_model->loading()) {
+        m_list = new Spinner(16);
+    } else if (m_model->tokens().isEmpty()) {
+        m_list = themedLabel(u"Aún con nada."_s, 13, QFont::Normal, Theme::textMuted);
+    } else {
+        auto *box = new RoundedBox(Theme::window, 1, Theme::border, 1, 8);
+        auto *rows = new QVBoxLayout(box);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        const QList<AccessToken> &tokens = m_model->tokens();
+        for (const AccessToken &token : tokens) {
+            rows->addWidget(makeRow(token));
+            if (token.id != tokens.last().id)
+                rows->addWidget(separator(box));
+        }
+        m_list = box;
+    }
+    m_listHost->addWidget(m_list);
+}
+
+} // namespace tavorn
