@@ -496,7 +496,8 @@ void AISettingsSheet::showKey()
         line->setTextFormat(Qt::PlainText);
         keyRow->addWidget(line);
         keyRow->addStretch(1);
-        auto *disconnect = quiet(u"Desconectar"_s, u"Borra la clave del Llavero"_s, u"disconnectKey"_s, m_keyForm);
+        auto *disconnect
+            = quiet(u"Desconectar"_s, u"Borra la clave del llavero del escritorio"_s, u"disconnectKey"_s, m_keyForm);
         QObject::connect(disconnect, &StyledButton::clicked, this, [this] { m_state.ai().disconnectAnthropic(); });
         keyRow->addWidget(disconnect);
         column->addLayout(keyRow);

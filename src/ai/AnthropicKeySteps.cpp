@@ -127,7 +127,7 @@ AnthropicKeySteps::AnthropicKeySteps(AppState &state, std::function<void()> onCo
     keyRow->addWidget(m_key, 1);
     m_connect = new StyledButton(AccentButtonStyle(), u"Conectar"_s, keyBlock);
     m_connect->setObjectName(u"connectKey"_s);
-    m_connect->setToolTip(u"Comprueba la clave con Anthropic y la guarda en el Llavero"_s);
+    m_connect->setToolTip(u"Comprueba la clave con Anthropic y la guarda en el llavero del escritorio"_s);
     connect(m_connect, &StyledButton::clicked, this, &AnthropicKeySteps::connectKey);
     keyRow->addWidget(m_connect);
     keyColumn->addLayout(keyRow);
@@ -137,7 +137,7 @@ AnthropicKeySteps::AnthropicKeySteps(AppState &state, std::function<void()> onCo
     m_errorLine->setWordWrap(true);
     keyColumn->addWidget(m_errorLine);
     column->addWidget(
-        step(2, u"Crea una clave y pégala aquí"_s, u"La guardo en el Llavero de este ordenador."_s, keyBlock, this));
+        step(2, u"Crea una clave y pégala aquí"_s, u"La guardo en el llavero del escritorio."_s, keyBlock, this));
 
     auto *capRow = new QWidget;
     auto *capLayout = new QHBoxLayout(capRow);
