@@ -79,4 +79,15 @@ std::optional<QString> Configuration::string(const QString &key) const
     return found.toString();
 }
 
+std::optional<QUrl> Configuration::webAddress(const QString &key) const
+{
+    const std::optional<QString> text = string(key);
+    if (!text)
+        return std::nullopt;
+    const QUrl url(text->trimmed());
+    if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http") || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
 } // namespace tavorn

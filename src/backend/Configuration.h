@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -53,6 +54,8 @@ public:
     QJsonValue value(const QString &key) const { return m_values.value(key); }
     // The value when it is text, else nothing.
     std::optional<QString> string(const QString &key) const;
+    // The value when it is an http or https address with a host, else nothing.
+    std::optional<QUrl> webAddress(const QString &key) const;
 
 private:
     QJsonObject m_values;

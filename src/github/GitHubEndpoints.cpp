@@ -9,12 +9,8 @@ namespace {
 
 void takeSetting(const Configuration &configuration, const QString &key, QUrl &into)
 {
-    const std::optional<QString> text = configuration.string(key);
-    if (!text)
-        return;
-    const QUrl url(text->trimmed());
-    if (url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http") && !url.host().isEmpty())
-        into = url;
+    if (const std::optional<QUrl> url = configuration.webAddress(key))
+        into = *url;
 }
 
 } // namespace
