@@ -47,18 +47,12 @@ using namespace tavorn;
 
 using tavorn::bench::median;
 using tavorn::bench::print;
+using tavorn::bench::threadCpuMs;
 
 namespace {
 
 constexpr int keyCount = 200;
 constexpr int keyIntervalMs = 100;
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // The application, timing every event it handles from the event loop: one
 // such event is one pass of the main thread.

@@ -38,6 +38,7 @@ using namespace tavorn;
 
 using tavorn::bench::median;
 using tavorn::bench::print;
+using tavorn::bench::threadCpuMs;
 
 namespace {
 
@@ -46,13 +47,6 @@ constexpr int areaCount = 20;
 constexpr int runs = 21;
 // Long enough for every deferred rebuild, deletion and repaint to run.
 constexpr int settleMs = 60;
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // Runs the event loop for a while, asleep whenever nothing is pending.
 void settle()

@@ -5,6 +5,8 @@
 // model computed afresh, the two columns that change updated and the row
 // laid out again. Medians over repeated runs, less the idle cost of the same
 // wait without a move.
+#include "support/Figures.h"
+
 #include "app/AppState.h"
 #include "backend/LocalStore.h"
 #include "platform/Clock.h"
@@ -29,24 +31,15 @@ using namespace Qt::StringLiterals;
 
 using namespace tavorn;
 
+using tavorn::bench::median;
+using tavorn::bench::print;
+using tavorn::bench::threadCpuMs;
+
 namespace {
 
 constexpr int taskCount = 2000;
 constexpr int runs = 21;
 constexpr int settleMs = 40;
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void settle()
 {
@@ -62,12 +55,6 @@ double cpuMsOf(const std::function<void()> &work)
     work();
     settle();
     return threadCpuMs() - start;
-}
-
-void print(const char *name, double value, const char *unit)
-{
-    std::printf("%s: %.3f %s\n", name, value, unit);
-    std::fflush(stdout);
 }
 
 } // namespace

@@ -27,6 +27,7 @@ using namespace tavorn;
 using tavorn::test::blockingWait;
 
 using tavorn::bench::median;
+using tavorn::bench::threadCpuMs;
 
 namespace {
 
@@ -58,13 +59,6 @@ public:
     std::unique_ptr<devbackend::DevBackend> backend;
     QSemaphore ready;
 };
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 QString about2KB(int n)
 {

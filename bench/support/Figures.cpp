@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace tavorn::bench {
 
@@ -25,6 +26,13 @@ double medianMs(int runs, const std::function<void()> &work)
         times.append(double(timer.nsecsElapsed()) / 1e6);
     }
     return median(times);
+}
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 void print(const QString &name, double value, const char *unit)

@@ -14,6 +14,9 @@ double median(QList<double> values);
 // The median time of `runs` runs of `work`, in milliseconds.
 double medianMs(int runs, const std::function<void()> &work);
 
+// CPU time this thread has used so far, in milliseconds.
+double threadCpuMs();
+
 // One `name: value unit` line, flushed at once so a slow run shows progress.
 void print(const QString &name, double value, const char *unit);
 
