@@ -13,6 +13,7 @@
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/Spinner.h"
+#include "ui/style/StatusDot.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
@@ -54,31 +55,6 @@ protected:
 
 private:
     bool m_outlined;
-};
-
-// The engine's 8-point status dot.
-class StatusDot final : public QWidget
-{
-public:
-    explicit StatusDot(QWidget *parent) : QWidget(parent) { setFixedSize(8, 8); }
-    void setColor(ColorPair color)
-    {
-        m_color = color;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::color(m_color));
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    ColorPair m_color = Theme::textFaint;
 };
 
 // The "IA" mark: sparkles on a tinted rounded square.
@@ -264,7 +240,7 @@ QWidget *AISettingsSheet::engineBlock()
     auto *row = new QHBoxLayout(block);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);
-    auto *dot = new StatusDot(block);
+    auto *dot = new StatusDot(8, Theme::textFaint, block);
     m_dot = dot;
     row->addWidget(dot);
     auto *texts = new QVBoxLayout;
@@ -299,9 +275,9 @@ void AISettingsSheet::showEngine()
     const AIState &ai = m_state.ai();
     const auto engine = AISettingsModel::engine(ai.claudeStatus(), ai.claudeConnecting(), ai.claudeConnectError());
     using Dot = AISettingsModel::Engine::Dot;
-    static_cast<StatusDot *>(m_dot)->setColor(engine.dot == Dot::ready           ? Theme::green
-                                                  : engine.dot == Dot::unchecked ? Theme::textFaint
-                                                                                 : Theme::red);
+    m_dot->setColor(engine.dot == Dot::ready           ? Theme::green
+                        : engine.dot == Dot::unchecked ? Theme::textFaint
+                                                       : Theme::red);
     m_engineTitle->setText(engine.title);
     m_engineSubtitle->setText(engine.subtitle);
     m_engineSubtitle->setVisible(!engine.subtitle.isEmpty());

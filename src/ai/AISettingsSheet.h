@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace tavorn {
 
 class AppState;
+class StatusDot;
 class PMJobRow;
 class Spinner;
 class StyledButton;
@@ -61,7 +62,7 @@ private:
     AppState &m_state;
     FolderChooser m_chooseFolder;
     bool m_watching = false;
-    QWidget *m_dot = nullptr;
+    StatusDot *m_dot = nullptr;
     QLabel *m_engineTitle = nullptr;
     QLabel *m_engineSubtitle = nullptr;
     Spinner *m_engineSpinner = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/RowButtonStyle.h"
 #include "ui/style/SectionPlusButton.h"
+#include "ui/style/StatusDot.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
@@ -21,7 +22,6 @@
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -51,26 +51,6 @@ QWidget *column15(QWidget *inner, QWidget *parent)
     }
     return box;
 }
-
-// A filled circle of a theme colour.
-class Dot final : public QWidget
-{
-public:
-    Dot(ColorPair colour, QWidget *parent) : QWidget(parent), m_colour(colour) { setFixedSize(7, 7); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::color(m_colour));
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    ColorPair m_colour;
-};
 
 // A row button with its content laid out left to right, 9 pt apart.
 StyledButton *rowButton(bool selected, int spacing, int indent, QWidget *parent, QHBoxLayout **content)
@@ -402,7 +382,7 @@ QWidget *Sidebar::versionRow(const VersionRow &version, QWidget *parent)
 {
     QHBoxLayout *content = nullptr;
     StyledButton *button = rowButton(version.selected, 9, 0, parent, &content);
-    content->addWidget(column15(new Dot(version.dot, nullptr), button));
+    content->addWidget(column15(new StatusDot(7, version.dot), button));
     content->addWidget(rowText(version.title, std::nullopt, button), 1);
     if (!version.note.isEmpty())
         content->addWidget(label(version.note, 12, QFont::Normal, Theme::textFaint, button));

@@ -5,13 +5,13 @@
 #include "app/StateTask.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/StatusDot.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 
 using namespace Qt::StringLiterals;
 
@@ -71,35 +71,6 @@ QString hint(const SyncStatus &status)
     return {};
 }
 
-// The 7-point dot, in the colour of the current look.
-class Dot final : public QWidget
-{
-public:
-    explicit Dot(QWidget *parent) : QWidget(parent)
-    {
-        setFixedSize(7, 7);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    void setColor(ColorPair color)
-    {
-        m_color = color;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::color(m_color));
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    ColorPair m_color = Theme::green;
-};
-
 } // namespace
 
 SyncStatusLook syncStatusLook(const SyncStatus &status, int pendingCount, const std::optional<PMJob> &job, bool compact)
@@ -118,7 +89,7 @@ SyncStatusView::SyncStatusView(AppState &state, bool compact, QWidget *parent)
       m_state(state),
       m_compact(compact),
       m_button(new StyledButton(LinkButtonStyle(), {}, this)),
-      m_dot(new Dot(m_button))
+      m_dot(new StatusDot(7, Theme::green, m_button))
 {
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -158,7 +129,7 @@ SyncStatusView::SyncStatusView(AppState &state, bool compact, QWidget *parent)
 void SyncStatusView::refresh()
 {
     m_look = syncStatusLook(m_state.syncStatus(), m_state.pendingCount(), m_state.ai().pmJob(), m_compact);
-    static_cast<Dot *>(m_dot)->setColor(m_look.dot);
+    m_dot->setColor(m_look.dot);
     if (m_text)
         m_text->setFullText(m_look.text);
     updateToolTip();

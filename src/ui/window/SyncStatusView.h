@@ -15,6 +15,7 @@ namespace tavorn {
 class ElidedLabel;
 
 class AppState;
+class StatusDot;
 class StyledButton;
 
 // What the sync indicator shows in one state.
@@ -53,7 +54,7 @@ private:
     bool m_compact;
     SyncStatusLook m_look;
     StyledButton *m_button;
-    QWidget *m_dot;
+    StatusDot *m_dot;
     ElidedLabel *m_text = nullptr;
 };
 
