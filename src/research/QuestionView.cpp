@@ -118,9 +118,9 @@ QuestionView::QuestionView(AppState &state, const QUuid &questionID, QWidget *pa
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     for (auto signal : {&AppState::storePagesChanged, &AppState::selectedProductIDChanged})
-        connect(&state, signal, this, &QuestionView::scheduleRedraw);
-    connect(&state.ai(), &AIState::pmJobChanged, this, &QuestionView::scheduleRedraw);
-    connect(&state.ai(), &AIState::claudeStatusChanged, this, &QuestionView::scheduleRedraw);
+        connect(&state, signal, this, [this] { m_redraw.post(); });
+    connect(&state.ai(), &AIState::pmJobChanged, this, [this] { m_redraw.post(); });
+    connect(&state.ai(), &AIState::claudeStatusChanged, this, [this] { m_redraw.post(); });
     redraw();
 }
 
@@ -133,17 +133,9 @@ void QuestionView::paste(const std::optional<QUuid> &conversationID)
     m_sheet->open();
 }
 
-void QuestionView::scheduleRedraw()
-{
-    if (m_redrawPosted)
-        return;
-    m_redrawPosted = true;
-    QMetaObject::invokeMethod(this, &QuestionView::redraw, Qt::QueuedConnection);
-}
-
 void QuestionView::redraw()
 {
-    m_redrawPosted = false;
+    m_redraw.done();
     QuestionScreenModel model = QuestionScreenModel::of(m_state, m_questionID);
     if (m_drawn && model == m_model && !m_model.showsJob)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PostedCall.h"
+
 #include "research/ConversationSheet.h"
 #include "research/QuestionScreenModel.h"
 
@@ -31,7 +33,6 @@ public:
     void paste(const std::optional<QUuid> &conversationID);
 
 private:
-    void scheduleRedraw();
     void redraw();
     QWidget *build();
     QWidget *buildContent(QWidget *parent);
@@ -46,7 +47,7 @@ private:
     QPointer<QWidget> m_body;
     QPointer<QScrollArea> m_scroll;
     QPointer<ConversationSheet> m_sheet;
-    bool m_redrawPosted = false;
+    PostedCall m_redraw{this, [this] { redraw(); }};
     bool m_drawn = false;
 };
 

@@ -135,8 +135,8 @@ ResearchView::ResearchView(AppState &state, QWidget *parent) : QWidget(parent), 
     layout->addWidget(m_scroll, 1);
 
     for (auto signal : {&AppState::storePagesChanged, &AppState::selectedProductIDChanged})
-        connect(&state, signal, this, &ResearchView::scheduleRedraw);
-    connect(&state.ai(), &AIState::pmJobChanged, this, &ResearchView::scheduleRedraw);
+        connect(&state, signal, this, [this] { m_redraw.post(); });
+    connect(&state.ai(), &AIState::pmJobChanged, this, [this] { m_redraw.post(); });
     redraw();
 }
 
@@ -156,17 +156,9 @@ void ResearchView::ask()
     m_sheet->open();
 }
 
-void ResearchView::scheduleRedraw()
-{
-    if (m_redrawPosted)
-        return;
-    m_redrawPosted = true;
-    QMetaObject::invokeMethod(this, &ResearchView::redraw, Qt::QueuedConnection);
-}
-
 void ResearchView::redraw()
 {
-    m_redrawPosted = false;
+    m_redraw.done();
     ResearchHomeModel model = ResearchHomeModel::of(m_state);
     if (m_drawn && model == m_model && !m_model.showsJob)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PostedCall.h"
+
 #include "model/PageSummary.h"
 #include "research/NewQuestionSheet.h"
 #include "research/ResearchHomeModel.h"
@@ -36,7 +38,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void scheduleRedraw();
     void redraw();
     QWidget *buildBlocks();
 
@@ -47,7 +48,7 @@ private:
     QVBoxLayout *m_column = nullptr;
     QPointer<QWidget> m_blocks;
     QPointer<NewQuestionSheet> m_sheet;
-    bool m_redrawPosted = false;
+    PostedCall m_redraw{this, [this] { redraw(); }};
     bool m_drawn = false;
 };
 

@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavorn {
@@ -147,12 +146,12 @@ SprintBoard::SprintBoard(AppState &state, QWidget *parent) : QWidget(parent), m_
 
     TasksState &tasks = state.tasks();
     for (auto signal : {&TasksState::tasksChanged, &TasksState::sprintsChanged, &TasksState::tasksErrorChanged})
-        connect(&tasks, signal, this, &SprintBoard::scheduleRedraw);
-    connect(&state.pm(), &PMState::pmInsightsChanged, this, &SprintBoard::scheduleRedraw);
-    connect(&state.pm(), &PMState::boardInsightIDsChanged, this, &SprintBoard::scheduleRedraw);
-    connect(&state, &AppState::storePageListChanged, this, &SprintBoard::scheduleRedraw);
+        connect(&tasks, signal, this, [this] { m_redraw.post(); });
+    connect(&state.pm(), &PMState::pmInsightsChanged, this, [this] { m_redraw.post(); });
+    connect(&state.pm(), &PMState::boardInsightIDsChanged, this, [this] { m_redraw.post(); });
+    connect(&state, &AppState::storePageListChanged, this, [this] { m_redraw.post(); });
     connect(&state, &AppState::selectedProductIDChanged, this, [this] {
-        scheduleRedraw();
+        m_redraw.post();
         if (isVisible())
             load();
     });
@@ -254,20 +253,9 @@ void SprintBoard::load()
     startDetached(this, m_state.tasks().loadTasks(), logFailure(u"leer las tareas"_s));
 }
 
-void SprintBoard::scheduleRedraw()
-{
-    if (m_redrawPending)
-        return;
-    m_redrawPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_redrawPending)
-            redrawNow();
-    });
-}
-
 void SprintBoard::redrawNow()
 {
-    m_redrawPending = false;
+    m_redraw.done();
     SprintBoardModel model = SprintBoardModel::of(m_state);
     if (m_drawn && model == m_model)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PostedCall.h"
+
 #include "tasks/SprintBoardModel.h"
 
 #include <QPointer>
@@ -53,7 +55,6 @@ protected:
 private:
     QWidget *makeHeader();
     QWidget *makeNoSprintPanel();
-    void scheduleRedraw();
     void applyModel();
     void fitColumns();
     void load();
@@ -61,7 +62,7 @@ private:
     AppState &m_state;
     SprintBoardModel m_model;
     bool m_drawn = false;
-    bool m_redrawPending = false;
+    PostedCall m_redraw{this, [this] { redrawNow(); }};
     int m_columnWidth = 0;
 
     QWidget *m_sprintItems = nullptr;
