@@ -127,7 +127,7 @@ int main(int argc, char *argv[])
         const QList<PMTask> backlog = tasks.backlogTasks();
         const QUuid moved = backlog[run % backlog.size()].id;
         moves.append(std::max(cpuMsOf([&] { tasks.moveTask(moved, TaskStatus::doing); }) - idleMs, 0.0));
-        if (!board.statusColumn(TaskStatus::doing)->card(moved)) {
+        if (!board.statusColumn(TaskStatus::doing)->holds(moved)) {
             std::fprintf(stderr, "the moved task is not in its column\n");
             return 1;
         }

@@ -21,7 +21,10 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tavorn {
 
@@ -87,7 +90,7 @@ bool TaskColumn::drop(AppState &state, std::optional<TaskStatus> status, const Q
 }
 
 TaskColumn::TaskColumn(AppState &state, const Spec &spec, QWidget *parent)
-    : QWidget(parent), m_state(state), m_spec(spec)
+    : QWidget(parent), m_state(state), m_spec(spec), m_grow(this, [this] { growIfNearEnd(); })
 {
     setObjectName(u"taskColumn-"_s + (spec.status ? spec.status->id() : u"backlog"_s));
     setAcceptDrops(true);
@@ -113,6 +116,9 @@ TaskColumn::TaskColumn(AppState &state, const Spec &spec, QWidget *parent)
     m_cardsLayout->addStretch(1);
     m_scroll->setWidget(content);
     column->addWidget(m_scroll, 1);
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this] { m_grow.post(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { m_grow.post(); });
 }
 
 QWidget *TaskColumn::makeTitleRow()
@@ -218,11 +224,26 @@ void TaskColumn::save()
 
 void TaskColumn::setCards(const QList<TaskCard::Model> &cards)
 {
+    m_models = cards;
+    m_made = std::min(m_models.size(), std::max(m_made, batchSize));
+    makeCards();
+    m_count->setText(QString::number(cards.size()));
+}
+
+bool TaskColumn::holds(const QUuid &taskID) const
+{
+    return std::any_of(m_models.cbegin(), m_models.cend(),
+                       [&taskID](const TaskCard::Model &model) { return model.task.id == taskID; });
+}
+
+void TaskColumn::makeCards()
+{
     QHash<QUuid, TaskCard *> previous = m_byID;
     QHash<QUuid, TaskCard *> byID;
     QList<TaskCard *> ordered;
-    ordered.reserve(cards.size());
-    for (const TaskCard::Model &model : cards) {
+    ordered.reserve(m_made);
+    for (qsizetype i = 0; i < m_made; ++i) {
+        const TaskCard::Model &model = m_models[i];
         TaskCard *card = previous.take(model.task.id);
         if (card)
             card->setModel(model);
@@ -239,7 +260,18 @@ void TaskColumn::setCards(const QList<TaskCard::Model> &cards)
     }
     m_byID = byID;
     placeCards(ordered);
-    m_count->setText(QString::number(cards.size()));
+}
+
+void TaskColumn::growIfNearEnd()
+{
+    m_grow.done();
+    if (m_made >= m_models.size())
+        return;
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (bar->maximum() - bar->value() > m_scroll->viewport()->height())
+        return;
+    m_made = std::min(m_models.size(), m_made + batchSize);
+    makeCards();
 }
 
 void TaskColumn::placeCards(const QList<TaskCard *> &ordered)
@@ -282,6 +314,12 @@ void TaskColumn::paintEvent(QPaintEvent *)
     painter.setPen(QPen(outline, 1));
     painter.setBrush(Theme::color(m_targeted ? Theme::hover : Theme::window));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
+void TaskColumn::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_grow.post();
 }
 
 void TaskColumn::dragEnterEvent(QDragEnterEvent *event)

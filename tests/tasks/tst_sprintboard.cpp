@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextDocumentFragment>
 
@@ -415,6 +416,39 @@ private Q_SLOTS:
         QCOMPARE(row.value(u"position"_s).toDouble(), 10.0);
         // Files and other types are not the boards' to take.
         QVERIFY(!dropText(doing, Uuid::upper(task.id)));
+    }
+
+    // A long backlog makes its cards in batches as it is scrolled, while its
+    // count and its drops know every task.
+    void aLongColumnMakesCardsAsItIsScrolled()
+    {
+        BoardState b;
+        QList<PMTask> tasks;
+        for (int n = 0; n < 100; ++n)
+            tasks.append({QUuid::createUuid(), b.product.id, std::nullopt, std::nullopt, u"Tarea %1"_s.arg(n),
+                          TaskStatus::todo, double(n)});
+        b.f.state.tasks().setTasks(tasks);
+        SprintBoard view(b.f.state);
+        view.resize(1200, 700);
+        view.show();
+        TaskColumn *backlog = view.backlogColumn();
+        QTRY_COMPARE(backlog->taskCount(), 100);
+        QCOMPARE(backlog->cards().size(), TaskColumn::batchSize);
+        QCOMPARE(backlog->findChild<ListText *>(u"columnCount"_s)->text(), u"100"_s);
+        QVERIFY(backlog->holds(tasks.last().id));
+        QVERIFY(!backlog->card(tasks.last().id));
+
+        QScrollBar *bar = backlog->findChild<QScrollArea *>()->verticalScrollBar();
+        for (const qsizetype made : {2 * TaskColumn::batchSize, qsizetype(100)}) {
+            bar->setValue(bar->maximum());
+            QTRY_COMPARE(backlog->cards().size(), made);
+        }
+        QCOMPARE(backlog->cards().last()->title()->text(), u"Tarea 99"_s);
+
+        // A task leaving the top keeps as many cards made.
+        b.f.state.tasks().moveTask(tasks.first().id, TaskStatus::doing);
+        QTRY_COMPARE(backlog->taskCount(), 99);
+        QCOMPARE(backlog->cards().size(), 99);
     }
 
     void theBoardFollowsTheMode()

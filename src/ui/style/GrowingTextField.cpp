@@ -24,6 +24,9 @@ void GrowingTextField::fit()
     // A plain text layout measures its document in lines.
     const int lines = int(std::ceil(document()->documentLayout()->documentSize().height()));
     m_shownLines = std::clamp(lines, 1, m_maxLines);
+    // Only text beyond the last line shown scrolls: a fraction of a line of
+    // rounding would otherwise show a scroll bar beside a single line.
+    setVerticalScrollBarPolicy(lines > m_maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     const int frame = 2 * frameWidth() + int(2 * document()->documentMargin());
     setFixedHeight(frame + m_shownLines * fontMetrics().lineSpacing());
 }
