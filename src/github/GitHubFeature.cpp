@@ -36,6 +36,16 @@ QJsonObject linkColumns(const std::optional<QString> &repo)
 
 } // namespace
 
+QString GitHubFeature::productName(const QString &repo)
+{
+    const QStringList pieces = repo.split(u'/', Qt::SkipEmptyParts);
+    QString name = pieces.isEmpty() ? QString() : pieces.last();
+    name.replace(u'-', u' ').replace(u'_', u' ');
+    if (!name.isEmpty())
+        name[0] = name.at(0).toUpper();
+    return name;
+}
+
 GitHubFeature::GitHubFeature(AppState &state) : QObject(&state), m_state(state), m_endpoints(GitHubEndpoints::main())
 { }
 
@@ -119,6 +129,7 @@ QCoro::Task<void> GitHubFeature::setGitHubRepo(std::optional<QString> repo, QUui
                                     [&](const Product &product) { return product.id == productID; });
     if (found == store->products().cend())
         co_return;
+    const Product linked = *found;
     if (repo) {
         co_await client().releases(*repo);
         if (!self)
@@ -142,6 +153,15 @@ QCoro::Task<void> GitHubFeature::setGitHubRepo(std::optional<QString> repo, QUui
     setGitHubCheckedAt(checked);
     if (!repo)
         co_return;
+    if (AppState::isProvisionalName(linked)) {
+        try {
+            co_await m_state.renameProvisional(productID, productName(*repo));
+        } catch (const std::exception &) {
+            // The product keeps its provisional name; the link stands.
+        }
+        if (!self)
+            co_return;
+    }
     co_await checkGitHub(true);
     if (self)
         co_await writeOverview(productID);

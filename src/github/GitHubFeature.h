@@ -69,6 +69,10 @@ public:
     // it), or unlinks it with nothing; a link then runs a forced release
     // check and writes the overview page.
     QCoro::Task<void> setGitHubRepo(std::optional<QString> repo, QUuid productID);
+    // The name a provisionally named product takes from its repository: the
+    // last piece of owner/name, dashes and underscores as spaces, the first
+    // letter upper case ("octo-org/my-cool_app" gives "My cool app").
+    static QString productName(const QString &repo);
 
     // Turns new releases of the linked repositories into version pages, at
     // most every 600 s per product unless forced. A forced call during a

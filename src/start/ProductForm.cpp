@@ -1,113 +1,220 @@
 #include "start/ProductForm.h"
 
+#include "ai/AIState.h"
+#include "ai/RepoFolderPanel.h"
 #include "app/AppState.h"
-#include "model/Slug.h"
 #include "platform/DetachedTask.h"
-#include "platform/Error.h"
-#include "platform/Text.h"
-#include "platform/Uuid.h"
+#include "start/ProductFormModel.h"
+#include "start/StartWidgets.h"
+#include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
+#include "ui/style/RoundedFace.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
+namespace {
+
+// A start card: a title, what it does and what it produces, on a raised face
+// outlined in the accent when highlighted. The whole card is the button.
+StyledButton *card(const QString &title, const QString &text, const QString &produces, bool highlighted,
+                   QWidget *parent)
+{
+    auto *button = new StyledButton(LinkButtonStyle(), {}, parent);
+    button->setToolTip(title);
+    button->setAccessibleName(title);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *outer = new QVBoxLayout(button);
+    outer->setContentsMargins(0, 0, 0, 0);
+    RoundedFace::Paint paint{Theme::raised, 0.55, Theme::border, 1.0, 10};
+    if (highlighted) {
+        paint.outline = Theme::accent;
+        paint.outlineOpacity = 0.45;
+    }
+    auto *face = new RoundedFace(paint, button);
+    face->setMinimumHeight(150);
+    outer->addWidget(face);
+    auto *column = new QVBoxLayout(face);
+    column->setContentsMargins(18, 18, 18, 18);
+    column->setSpacing(8);
+    column->addWidget(
+        StartWidgets::passive(StartWidgets::wrapped(title, 14, QFont::DemiBold, Theme::textStrong, face)));
+    column->addWidget(StartWidgets::passive(StartWidgets::wrapped(text, 13, QFont::Normal, Theme::textMuted, face)));
+    column->addSpacing(4);
+    column->addWidget(
+        StartWidgets::passive(StartWidgets::wrapped(produces, 12, QFont::Normal, Theme::textFaint, face)));
+    column->addStretch(1);
+    return button;
+}
+
+} // namespace
+
 ProductForm::ProductForm(AppState &state, std::function<void()> onDone, QWidget *parent)
-    : QWidget(parent), m_state(state), m_onDone(std::move(onDone))
+    : QWidget(parent),
+      m_state(state),
+      m_model(new ProductFormModel(state, onDone, this)),
+      m_chooseFolder(&RepoFolderPanel::choose)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(18);
 
-    auto *row = new QWidget;
-    auto *rowLayout = new QHBoxLayout(row);
+    auto *heading = new QVBoxLayout;
+    heading->setSpacing(6);
+    QLabel *title = themedLabel(u"Nuevo producto"_s, 0, QFont::Normal, Theme::textStrong, this);
+    title->setObjectName(u"formTitle"_s);
+    followTheme(title, [title] {
+        QFont font = Theme::font(26, QFont::DemiBold);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+        title->setFont(font);
+    });
+    heading->addWidget(title);
+    heading->addWidget(
+        StartWidgets::wrapped(u"Soy Tavorn. Te acompaño como un PM: documento tu producto, reviso lo que "
+                              "escribes y te aviso de lo que falta. ¿Por dónde empezamos?"_s,
+                              13, QFont::Normal, Theme::textMuted, this));
+    layout->addLayout(heading);
+
+    auto *cards = new QHBoxLayout;
+    cards->setSpacing(16);
+    m_productCard
+        = card(u"Tengo un producto"_s,
+               u"Conecta su repo de GitHub. Leo el código y escribo la documentación de lo que ya existe."_s,
+               u"Specs de lo hecho · decisiones · Visión general · versiones · tus primeros avisos"_s, true, this);
+    m_productCard->setObjectName(u"existingCard"_s);
+    m_ideaCard = card(u"Tengo una idea"_s,
+                      u"Te acompaño de la idea a la primera versión: preguntas de PM, research, diseño y código. El "
+                      "nombre puede esperar."_s,
+                      u"Idea · research · MVP · proyecto · lanzar"_s, false, this);
+    m_ideaCard->setObjectName(u"ideaCard"_s);
+    cards->addWidget(m_productCard, 1, Qt::AlignTop);
+    cards->addWidget(m_ideaCard, 1, Qt::AlignTop);
+    layout->addLayout(cards);
+    const auto createWith = [this](ProductStart start) {
+        startDetached(this, m_model->create(start), logFailure(u"el producto no se pudo crear"_s));
+    };
+    connect(m_productCard, &QAbstractButton::clicked, this, [createWith] { createWith(ProductStart::existing); });
+    connect(m_ideaCard, &QAbstractButton::clicked, this, [createWith] { createWith(ProductStart::idea); });
+
+    m_folderLink
+        = StartWidgets::linkButton(u"¿No está en GitHub? Elige una carpeta"_s,
+                                   u"Documenta desde una carpeta de este ordenador"_s, Theme::textFaint, 12, this);
+    m_folderLink->setObjectName(u"folderLink"_s);
+    connect(m_folderLink, &QAbstractButton::clicked, this, &ProductForm::chooseFolder);
+    layout->addWidget(m_folderLink, 0, Qt::AlignLeft);
+
+    m_blankLink = StartWidgets::linkButton(u"Empezar en blanco, escribiendo yo"_s,
+                                           u"Escribe tus specs, decisiones, versiones y guías a mano; el PM lo activas "
+                                           "cuando quieras"_s,
+                                           Theme::textFaint, 0, this);
+    m_blankLink->setObjectName(u"blankLink"_s);
+    connect(m_blankLink, &QAbstractButton::clicked, this, [this] {
+        m_model->chooseBlank();
+        m_name->setFocus();
+    });
+    layout->addWidget(m_blankLink, 0, Qt::AlignLeft);
+
+    m_blankRow = new QWidget(this);
+    auto *rowLayout = new QHBoxLayout(m_blankRow);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(8);
-    m_name = new QLineEdit;
+    m_name = new QLineEdit(m_blankRow);
     m_name->setObjectName(u"productName"_s);
     m_name->setPlaceholderText(u"Nombre del producto"_s);
     m_name->setAccessibleName(u"Nombre del producto"_s);
-    m_create = new StyledButton(QuietButtonStyle(true), u"Crear"_s);
+    m_create = new StyledButton(QuietButtonStyle(true), u"Crear"_s, m_blankRow);
     m_create->setObjectName(u"createProduct"_s);
     m_create->setToolTip(u"Crear el producto en blanco"_s);
     rowLayout->addWidget(m_name, 1);
     rowLayout->addWidget(m_create);
-    layout->addWidget(row);
-    connect(m_name, &QLineEdit::textChanged, this, &ProductForm::refresh);
-    const auto submit = [this] { startDetached(this, create(), logFailure(u"el producto no se pudo crear"_s)); };
-    connect(m_name, &QLineEdit::returnPressed, this, submit);
-    connect(m_create, &QAbstractButton::clicked, this, submit);
+    layout->addWidget(m_blankRow);
+    connect(m_name, &QLineEdit::textChanged, m_model, &ProductFormModel::setName);
+    connect(m_name, &QLineEdit::returnPressed, this, &ProductForm::submitBlank);
+    connect(m_create, &QAbstractButton::clicked, this, &ProductForm::submitBlank);
 
-    m_errorLabel = new QLabel;
+    m_errorLabel = StartWidgets::wrapped(QString(), 0, QFont::Normal, Theme::red, this);
     m_errorLabel->setObjectName(u"productError"_s);
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->setFont(Theme::font(Theme::TextStyle::callout));
+    followTheme(m_errorLabel, [label = m_errorLabel] { label->setFont(Theme::font(Theme::TextStyle::callout)); });
     layout->addWidget(m_errorLabel);
 
-    m_savingRow = new QWidget;
+    auto *bottom = new QHBoxLayout;
+    bottom->setSpacing(8);
+    m_savingRow = new QWidget(this);
     auto *savingLayout = new QHBoxLayout(m_savingRow);
     savingLayout->setContentsMargins(0, 0, 0, 0);
-    savingLayout->addWidget(new Spinner(14));
-    savingLayout->addWidget(themedLabel(u"Creando…"_s, 0, QFont::Normal, Theme::textMuted));
-    savingLayout->addStretch();
-    layout->addWidget(m_savingRow);
+    savingLayout->setSpacing(8);
+    savingLayout->addWidget(new Spinner(14, m_savingRow));
+    savingLayout->addWidget(themedLabel(u"Creando…"_s, 0, QFont::Normal, Theme::textMuted, m_savingRow));
+    bottom->addWidget(m_savingRow);
+    bottom->addStretch(1);
+    if (onDone) {
+        auto *cancel = new StyledButton(QuietButtonStyle(false), u"Cancelar"_s, this);
+        cancel->setObjectName(u"cancel"_s);
+        cancel->setToolTip(u"No crear el producto"_s);
+        connect(cancel, &QAbstractButton::clicked, this, [onDone] { onDone(); });
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        connect(escape, &QShortcut::activated, this, [onDone] { onDone(); });
+        bottom->addWidget(cancel);
+    }
+    layout->addLayout(bottom);
+
+    connect(m_model, &ProductFormModel::changed, this, &ProductForm::refresh);
     refresh();
 }
 
-QString ProductForm::provisionalSlug(const QString &name)
+void ProductForm::showEvent(QShowEvent *event)
 {
-    const QString slug = Slug::make(name).left(30);
-    const QString tail = Uuid::lower(QUuid::createUuid()).left(6);
-    return slug.size() > 2 ? slug + u'-' + tail : u"producto-"_s + tail;
-}
-
-QString ProductForm::trimmedName() const
-{
-    return Text::trimBlanks(m_name->text());
+    QWidget::showEvent(event);
+    if (m_statusAsked)
+        return;
+    m_statusAsked = true;
+    // The engine line and the idea start read the engine's status.
+    AIState &ai = m_state.ai();
+    if (!ai.claudeStatus())
+        startDetached(&ai, ai.refreshClaudeStatus(), logFailure(u"el estado de Claude Code no se pudo leer"_s));
 }
 
 void ProductForm::refresh()
 {
-    m_create->setEnabled(!trimmedName().isEmpty() && !m_saving);
-    m_errorLabel->setVisible(m_error.has_value());
-    m_errorLabel->setText(m_error.value_or(QString()));
-    setLabelColor(m_errorLabel, Theme::red);
-    m_savingRow->setVisible(m_saving);
+    const bool saving = m_model->saving();
+    m_productCard->setEnabled(!saving);
+    m_ideaCard->setEnabled(!saving);
+    m_folderLink->setEnabled(!saving);
+    m_blankLink->setVisible(!m_model->blank());
+    m_blankRow->setVisible(m_model->blank());
+    m_create->setEnabled(m_model->canCreateBlank());
+    m_errorLabel->setVisible(m_model->error().has_value());
+    m_errorLabel->setText(m_model->error().value_or(QString()));
+    m_savingRow->setVisible(saving);
 }
 
-QCoro::Task<void> ProductForm::create()
+void ProductForm::submitBlank()
 {
-    QPointer<ProductForm> self(this);
-    const QString name = trimmedName();
-    if (m_saving || name.isEmpty())
-        co_return;
-    m_saving = true;
-    m_error.reset();
-    refresh();
-    AppState *state = &m_state;
-    std::optional<QString> failure;
-    try {
-        co_await state->createProduct(name, provisionalSlug(name), QString());
-    } catch (const std::exception &error) {
-        failure = messageOf(error);
-    }
-    if (!self)
-        co_return;
-    m_saving = false;
-    m_error = failure;
-    refresh();
-    if (!failure && m_onDone)
-        m_onDone();
+    if (!m_model->canCreateBlank())
+        return;
+    startDetached(this, m_model->create(ProductStart::blank), logFailure(u"el producto no se pudo crear"_s));
+}
+
+void ProductForm::chooseFolder()
+{
+    if (m_model->saving())
+        return;
+    const auto folder = m_chooseFolder(std::nullopt);
+    if (!folder)
+        return;
+    startDetached(this, m_model->createFromFolder(*folder), logFailure(u"el producto no se pudo crear"_s));
 }
 
 } // namespace tavorn

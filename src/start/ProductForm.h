@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QWidget>
 
 #include <functional>
@@ -12,31 +11,42 @@ class QLineEdit;
 namespace tavorn {
 
 class AppState;
-class Spinner;
+class ProductFormModel;
 class StyledButton;
 
-// The new-product form, for now with its blank start only: a name and
-// "Crear". Creating selects the new product, which makes the phase ready.
+// The new-product form: two cards (a product with code, an idea), a link
+// that documents a folder, and the blank start with its name field. On the
+// first-run screen it has no "Cancelar"; in the new-product sheet `onDone`
+// closes the sheet after a creation and on "Cancelar".
 class ProductForm final : public QWidget
 {
     Q_OBJECT
 public:
     explicit ProductForm(AppState &state, std::function<void()> onDone = {}, QWidget *parent = nullptr);
 
-    // The slug a product is created under: the name's slug cut to 30
-    // characters and a random tail of 6 hexadecimal digits.
-    static QString provisionalSlug(const QString &name);
+    ProductFormModel &model() const { return *m_model; }
+    // How the folder is asked for; tests answer without a window.
+    using FolderChooser = std::function<std::optional<QString>(const std::optional<QString> &start)>;
+    void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
-    QString trimmedName() const;
     void refresh();
-    QCoro::Task<void> create();
+    void submitBlank();
+    void chooseFolder();
 
     AppState &m_state;
-    std::function<void()> m_onDone;
-    bool m_saving = false;
-    std::optional<QString> m_error;
+    ProductFormModel *m_model;
+    FolderChooser m_chooseFolder;
+    bool m_statusAsked = false;
 
+    StyledButton *m_productCard;
+    StyledButton *m_ideaCard;
+    StyledButton *m_folderLink;
+    StyledButton *m_blankLink;
+    QWidget *m_blankRow;
     QLineEdit *m_name;
     StyledButton *m_create;
     QLabel *m_errorLabel;

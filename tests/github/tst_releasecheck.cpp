@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
@@ -265,6 +266,40 @@ private Q_SLOTS:
         QCOMPARE(lines.at(0), u"_Escrita por Tavorn a partir del release v3.0.0 de GitHub._"_s);
         QVERIFY(lines.contains(u"- Cuenta el 100%1 (#12)"_s));
         QVERIFY(lines.contains(u"- [S-1 Entrar beta](tavorn://page/00000000-0000-0000-0000-000000000001) · #12"_s));
+    }
+
+    void productNames_data()
+    {
+        QTest::addColumn<QString>("repo");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("dashes and underscores") << u"octo-org/my-cool_app"_s << u"My cool app"_s;
+        QTest::newRow("both kinds") << u"a/b_c-d"_s << u"B c d"_s;
+        QTest::newRow("case kept") << u"ana/tiendaOnline"_s << u"TiendaOnline"_s;
+    }
+    void productNames()
+    {
+        QFETCH(QString, repo);
+        QFETCH(QString, name);
+        QCOMPARE(GitHubFeature::productName(repo), name);
+    }
+
+    // A provisionally named product takes the repository's name and a new
+    // slug; a named one keeps its name.
+    void linkingNamesAProvisionalProduct()
+    {
+        Fixture x(QJsonObject{{u"repos"_s, QJsonArray{repoWith(fiveReleases())}}});
+        blockingWait(x.f.state->updateProduct(x.productID, AppState::unnamedProduct, QString()));
+        blockingWait(x.github().setGitHubRepo(u"octo/app"_s, x.productID));
+        QCOMPARE(x.product().name, u"App"_s);
+        QVERIFY2(QRegularExpression(u"^app-[0-9a-f]{6}$"_s).match(x.product().slug).hasMatch(),
+                 qPrintable(x.product().slug));
+        QCOMPARE(x.product().githubRepo, u"octo/app"_s);
+
+        blockingWait(x.f.state->updateProduct(x.productID, u"Alfa"_s, QString()));
+        const QString slug = x.product().slug;
+        blockingWait(x.github().setGitHubRepo(u"octo/app"_s, x.productID));
+        QCOMPARE(x.product().name, u"Alfa"_s);
+        QCOMPARE(x.product().slug, slug);
     }
 
     void aRefusedTokenIsForgottenAndTheErrorKept()

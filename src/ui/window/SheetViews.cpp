@@ -6,6 +6,7 @@
 #include "backend/TestBuild.h"
 #include "pages/PageSearch.h"
 #include "platform/DetachedTask.h"
+#include "start/ProductForm.h"
 #include "ui/style/PlaceholderView.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
@@ -88,15 +89,9 @@ protected:
 
 namespace SheetViews {
 
-QWidget *newProduct(AppState &, std::function<void()> onDone)
+QWidget *newProduct(AppState &state, std::function<void()> onDone)
 {
-    auto *form = new PlaceholderSheet(u"Nuevo producto"_s,
-                                      u"Aquí irá el formulario para crear un producto nuevo: su nombre, "
-                                      "su emoji y cómo quieres empezarlo."_s,
-                                      std::move(onDone));
-    form->setMinimumWidth(0);
-    form->setMaximumWidth(QWIDGETSIZE_MAX);
-    return new PanelSheet(form);
+    return new PanelSheet(new ProductForm(state, std::move(onDone)));
 }
 
 QWidget *service(AppState &, Service service)

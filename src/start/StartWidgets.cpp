@@ -1,0 +1,43 @@
+#include "start/StartWidgets.h"
+
+#include "ui/style/LinkButtonStyle.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
+
+#include <QLabel>
+
+namespace tavorn::StartWidgets {
+
+StyledButton *linkButton(const QString &text, const QString &help, ColorPair colour, double size, QWidget *parent)
+{
+    auto *button = new StyledButton(LinkButtonStyle(), text, parent);
+    button->setToolTip(help);
+    button->setAccessibleName(text);
+    followTheme(button, [button, colour, size] {
+        QPalette palette = button->palette();
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            palette.setColor(role, Theme::color(colour));
+        button->setPalette(palette);
+        button->setFont(Theme::font(size > 0 ? size : 13));
+        button->updateGeometry();
+    });
+    return button;
+}
+
+QLabel *wrapped(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent)
+{
+    QLabel *label = themedLabel(text, size, weight, colour, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel *passive(QLabel *label)
+{
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+} // namespace tavorn::StartWidgets

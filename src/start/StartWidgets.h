@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/ColorPair.h"
+
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace tavorn {
+
+class StyledButton;
+
+// Small pieces the start views share: link buttons in one colour and size,
+// and labels that wrap.
+namespace StartWidgets {
+
+// A bare text button in `colour` at `size` points (0 keeps the body size),
+// with its tool tip; its accessible name is its text.
+StyledButton *linkButton(const QString &text, const QString &help, ColorPair colour, double size,
+                         QWidget *parent = nullptr);
+// A plain-text label that wraps over as many lines as it needs.
+QLabel *wrapped(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent = nullptr);
+// Lets mouse presses through a label inside a button.
+QLabel *passive(QLabel *label);
+
+} // namespace StartWidgets
+
+} // namespace tavorn
