@@ -3,6 +3,9 @@
 #include "backend/TestBuild.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <limits>
 
 namespace tavorn::LaunchArguments {
 
@@ -23,10 +26,16 @@ std::optional<int> welcomeStep(const QStringList &arguments, bool testBuild)
     const qsizetype at = arguments.indexOf(welcome);
     if (at < 0 || at + 1 >= arguments.size())
         return std::nullopt;
-    bool ok = false;
-    const int step = arguments.at(at + 1).toInt(&ok);
-    if (!ok)
+    // A whole number with an optional sign and nothing else; one too large
+    // for an int keeps its side.
+    const QString number = arguments.at(at + 1);
+    static const QRegularExpression wholeNumber(u"^[+-]?[0-9]+$"_s);
+    if (!wholeNumber.match(number).hasMatch())
         return std::nullopt;
+    bool fits = false;
+    const int step = number.toInt(&fits);
+    if (!fits)
+        return number.startsWith(u'-') ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
     return step;
 }
 

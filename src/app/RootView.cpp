@@ -3,8 +3,10 @@
 #include "app/AppState.h"
 #include "app/LoginView.h"
 #include "app/SignedInFooter.h"
+#include "backend/TestBuild.h"
 #include "platform/DetachedTask.h"
 #include "start/ProductForm.h"
+#include "start/WelcomeView.h"
 #include "ui/style/CenteredCard.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/Spinner.h"
@@ -17,6 +19,7 @@
 #include "ui/window/MainWindowAlerts.h"
 #include "ui/window/SheetPresenter.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPainter>
@@ -59,6 +62,19 @@ RootView::RootView(AppState &state, QWidget *parent) : QWidget(parent), m_state(
         [shared] { shared->setConfirmSignOut(false); },
         [shared](QWidget *window) -> QDialog * { return makeSignOutConfirmation(window, *shared); });
     connect(&m_state, &AppState::confirmSignOutChanged, m_signOutConfirmation, &SheetPresenter::refresh);
+
+    m_welcome = new SheetPresenter(
+        this, u"welcome"_s,
+        [shared]() -> std::optional<QString> {
+            if (RootContent::showsWelcome(*shared, TestBuild::isActive(), QCoreApplication::arguments()))
+                return QString();
+            return std::nullopt;
+        },
+        [shared] { shared->finishWelcome(); },
+        [shared](QWidget *window) { return makeSheet(window, new WelcomeView(*shared, WelcomeView::launchStep())); });
+    for (const auto changed :
+         {&AppState::showingWelcomeChanged, &AppState::phaseChanged, &AppState::welcomePreviewClosedChanged})
+        connect(&m_state, changed, m_welcome, &SheetPresenter::refresh);
 }
 
 void RootView::showEvent(QShowEvent *event)
@@ -66,6 +82,7 @@ void RootView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // A confirmation asked for before the window appeared shows now.
     m_signOutConfirmation->refresh();
+    m_welcome->refresh();
 }
 
 void RootView::follow()

@@ -13,7 +13,9 @@ class SheetPresenter;
 // The window's content, one screen per session phase: the wait for the
 // first download (or its offline and failure screens), the sign-in screen,
 // the first-product card, or the main window. The confirmation of unsent
-// changes at sign-out belongs here: "Cerrar sesión" is on several screens.
+// changes at sign-out belongs here: "Cerrar sesión" is on several screens,
+// and so does the welcome, which covers the first-product card as well as
+// the main window.
 class RootView final : public QWidget
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
     const RootContent &content() const { return m_content; }
     QWidget *screen() const { return m_screen; }
     SheetPresenter *signOutConfirmation() const { return m_signOutConfirmation; }
+    SheetPresenter *welcome() const { return m_welcome; }
 
 private:
     void follow();
@@ -37,6 +40,7 @@ private:
     bool m_shown = false;
     QPointer<QWidget> m_screen;
     SheetPresenter *m_signOutConfirmation;
+    SheetPresenter *m_welcome;
 };
 
 } // namespace tavorn

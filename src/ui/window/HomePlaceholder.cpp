@@ -1,12 +1,10 @@
 #include "ui/window/HomePlaceholder.h"
 
 #include "app/AppState.h"
+#include "home/EmptyProductHome.h"
+#include "start/StartGuide.h"
 #include "ui/style/PlaceholderView.h"
-#include "ui/style/Theme.h"
-#include "ui/style/ThemedLabel.h"
-#include "ui/window/KindChooser.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -15,28 +13,25 @@ namespace tavorn {
 
 namespace {
 
-QLabel *styledLabel(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent)
-{
-    QLabel *label = themedLabel(text, size, weight, colour, parent);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-QWidget *emptyHome(AppState &state, QWidget *parent)
+// The start guide (for a product that did not start as new) above what the
+// home will show.
+QWidget *homeWithPages(AppState &state, const Product &product, QWidget *parent)
 {
     auto *page = new QWidget(parent);
     auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(32, 0, 32, 32);
-    column->setSpacing(12);
-    column->addStretch(1);
-    const auto product = state.selectedProduct();
-    column->addWidget(styledLabel(product ? product->name : QString(), 22, QFont::DemiBold, Theme::textStrong, page));
-    column->addWidget(styledLabel(u"Aquí irá el inicio del producto. Empieza por su primera página:"_s, 13,
-                                  QFont::Normal, Theme::textMuted, page));
-    column->addSpacing(8);
-    column->addWidget(new KindChooser(state, KindChooser::defaultMaxWidth, page), 0, Qt::AlignHCenter);
-    column->addStretch(2);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (!state.startsAsNewProduct(product)) {
+        auto *guide = new QVBoxLayout;
+        guide->setContentsMargins(32, 24, 32, 0);
+        guide->addWidget(new StartGuide(state, product.id, page));
+        column->addLayout(guide);
+    }
+    column->addWidget(new PlaceholderView(product.name,
+                                          u"Aquí irá el inicio del producto: lo que ha cambiado desde tu última "
+                                          "visita, sus secciones y su estado en producción."_s,
+                                          true, page),
+                      1);
     return page;
 }
 
@@ -64,12 +59,12 @@ void HomePlaceholder::rebuild()
     m_builtForProduct = m_state.selectedProductID();
     m_builtWithName = name;
     delete m_content;
-    m_content = hasPages ? static_cast<QWidget *>(
-                    new PlaceholderView(product ? product->name : u"Inicio"_s,
-                                        u"Aquí irá el inicio del producto: lo que ha cambiado desde tu última "
-                                        "visita, sus secciones y su estado en producción."_s,
-                                        true, this))
-                         : emptyHome(m_state, this);
+    if (!product)
+        m_content = new QWidget(this);
+    else if (hasPages)
+        m_content = homeWithPages(m_state, *product, this);
+    else
+        m_content = new EmptyProductHome(m_state, *product, this);
     m_layout->addWidget(m_content);
 }
 

@@ -1,0 +1,72 @@
+#include "home/EmptyProductHome.h"
+
+#include "app/AppState.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
+#include "ui/window/KindChooser.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavorn {
+
+EmptyProductHome::EmptyProductHome(AppState &state, const Product &product, QWidget *parent)
+    : QScrollArea(parent), m_state(state), m_product(product)
+{
+    setObjectName(u"emptyHome"_s);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *centre = new QHBoxLayout(content);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto *stackHolder = new QWidget(content);
+    stackHolder->setMaximumWidth(720 + 64);
+    stackHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *stack = new QVBoxLayout(stackHolder);
+    stack->setContentsMargins(32, 32, 32, 32);
+    stack->setSpacing(24);
+    centre->addWidget(stackHolder, 0, Qt::AlignHCenter | Qt::AlignTop);
+
+    QLabel *name = themedLabel(product.name, 0, QFont::Normal, Theme::textStrong, stackHolder);
+    name->setObjectName(u"productName"_s);
+    name->setWordWrap(true);
+    followTheme(name, [name] {
+        QFont font = Theme::font(26, QFont::DemiBold);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+        name->setFont(font);
+    });
+    stack->addWidget(name);
+
+    auto *write = new QVBoxLayout;
+    write->setSpacing(10);
+    write->addWidget(themedLabel(u"Escribe directamente"_s, 13, QFont::DemiBold, Theme::textStrong, stackHolder));
+    write->addWidget(new KindChooser(state, std::nullopt, stackHolder));
+    stack->addLayout(write);
+    stack->addStretch(1);
+    setWidget(content);
+}
+
+bool EmptyProductHome::withoutPM() const
+{
+    return m_state.defaults().boolean(AppState::withoutPMKey(m_product.id), false);
+}
+
+void EmptyProductHome::skipChoice()
+{
+    m_state.defaults().setValue(AppState::withoutPMKey(m_product.id), true);
+    if (m_choice) {
+        m_choice->hide();
+        m_choice->deleteLater();
+        m_choice = nullptr;
+    }
+}
+
+} // namespace tavorn
