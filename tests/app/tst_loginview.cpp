@@ -65,7 +65,8 @@ private Q_SLOTS:
         QTest::keyClick(f.find<QLineEdit>(u"password"_s), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(f.screen(), Screen::firstProduct, 10000);
 
-        // The first product leads to the main window.
+        // The first product, started blank, leads to the main window.
+        f.click(u"blankLink"_s);
         QVERIFY(!f.find<QAbstractButton>(u"createProduct"_s)->isEnabled());
         f.type(u"productName"_s, u"  Mi app\t"_s);
         f.click(u"createProduct"_s);
