@@ -33,11 +33,11 @@ QString lastPathComponent(const QUrl &url)
 
 // The screen of `tavorn://produccion`: the first production service linked
 // to the selected product, or the connect screen.
-AppScreen productionScreen(const std::optional<Product> &product)
+AppScreen productionScreen(const std::optional<Product> &product, const UserDefaults &defaults)
 {
     if (product) {
         for (const Service service : Service::production()) {
-            if (service.isConnected(*product))
+            if (service.isConnected(*product, defaults))
                 return AppScreen::service(service);
         }
     }
@@ -84,7 +84,7 @@ const AppState::LinkHost *AppState::linkHost(QStringView host)
          }},
         {u"produccion",
          [](AppState &state, const QString &) {
-             state.show(productionScreen(state.selectedProduct()));
+             state.show(productionScreen(state.selectedProduct(), state.defaults()));
              return done();
          }},
         // A design service connects over the current screen; any other, or

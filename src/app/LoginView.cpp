@@ -2,6 +2,7 @@
 
 #include "app/LoginButtonStyle.h"
 #include "platform/DetachedTask.h"
+#include "services/connections/ServiceIcon.h"
 #include "ui/style/AppIcon.h"
 #include "ui/style/CenteredCard.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -182,7 +183,19 @@ QWidget *LoginView::passwordStep()
     face->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *faceRow = new QHBoxLayout(face);
     faceRow->setContentsMargins(0, 0, 0, 0);
+    faceRow->setSpacing(8);
     faceRow->addStretch();
+    // GitHub's logo as a template image: its shape in the label's colour.
+    if (Service(Service::github).logo()) {
+        auto *logo = new QLabel;
+        logo->setObjectName(u"gitHubLogo"_s);
+        logo->setFixedSize(15, 15);
+        followTheme(logo, [logo] {
+            logo->setPixmap(ServiceIcon::templatePixmap(Service::github, 15, Theme::color(Theme::textStrong),
+                                                        logo->devicePixelRatioF()));
+        });
+        faceRow->addWidget(logo);
+    }
     faceRow->addWidget(themedLabel(u"Continuar con GitHub"_s, 13, QFont::DemiBold, Theme::textStrong));
     faceRow->addStretch();
     faceLayout->addWidget(face);

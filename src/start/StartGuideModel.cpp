@@ -18,10 +18,10 @@ QStringList hiddenIDs(const UserDefaults &defaults)
     return defaults.string(hiddenKey).value_or(QString()).split(u',', Qt::SkipEmptyParts);
 }
 
-bool connectedToAny(const Product &product, std::initializer_list<Service> services)
+bool connectedToAny(const Product &product, const UserDefaults &defaults, std::initializer_list<Service> services)
 {
     return std::any_of(services.begin(), services.end(),
-                       [&product](Service service) { return service.isConnected(product); });
+                       [&](Service service) { return service.isConnected(product, defaults); });
 }
 
 } // namespace
@@ -46,14 +46,15 @@ StartGuideModel StartGuideModel::of(const AppState &state, const QUuid &productI
          !state.pages().isEmpty(), u"Apuntar una idea"_s},
         {u"github"_s, u"Conecta GitHub"_s,
          u"Tavorn escribe la visión general del producto a partir del repo y convierte cada release en una versión."_s,
-         Service(Service::github).isConnected(product), u"Conectar GitHub"_s},
+         Service(Service::github).isConnected(product, state.defaults()), u"Conectar GitHub"_s},
         {u"publish"_s, u"Conecta dónde publicas"_s,
          u"Vercel, Expo, App Store o Google Play: verás de un vistazo qué hay en producción y si algo ha fallado."_s,
-         connectedToAny(product, {Service::vercel, Service::expo, Service::appstore, Service::googleplay}),
+         connectedToAny(product, state.defaults(),
+                        {Service::vercel, Service::expo, Service::appstore, Service::googleplay}),
          u"Elegir servicio"_s},
         {u"figma"_s, u"Enlaza tus diseños de Figma"_s,
          u"Ves los marcos junto a su spec y puedes comentarlos desde aquí."_s,
-         Service(Service::figma).isConnected(product), u"Conectar Figma"_s},
+         Service(Service::figma).isConnected(product, state.defaults()), u"Conectar Figma"_s},
     };
     model.isVisible = model.doneCount() < model.steps.size() && !isHidden(state.defaults(), productID);
     return model;

@@ -4,6 +4,7 @@
 #include "Accessibility.h"
 #include "app/LoginView.h"
 
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -159,6 +160,10 @@ private Q_SLOTS:
         f.state->setPhase(AppState::Phase::loading); // a new sign-in screen asks again
         f.state->setPhase(AppState::Phase::signedOut);
         QTRY_VERIFY_WITH_TIMEOUT(f.find<QAbstractButton>(u"github"_s), 10000);
+        // GitHub's logo in the label's colour before its words.
+        const auto *logo = f.find<QAbstractButton>(u"github"_s)->findChild<QLabel *>(u"gitHubLogo"_s);
+        QVERIFY(logo && !logo->pixmap().isNull());
+        QVERIFY(f.root->grab().save(test::outputDir() + u"/sign-in-github.png"_s));
         f.click(u"github"_s);
         QCOMPARE(f.opened.size(), 1);
         QVERIFY(f.opened.first().path().endsWith(u"/auth/v1/authorize"_s));

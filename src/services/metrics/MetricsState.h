@@ -2,6 +2,7 @@
 
 #include "app/Observed.h"
 #include "services/metrics/MetricsSnapshot.h"
+#include "services/metrics/ServiceAdvice.h"
 
 #include <QHash>
 #include <QObject>
@@ -22,6 +23,10 @@ public:
 
     TAVORN_OBSERVED(SnapshotByProduct, metrics, setMetrics);
     TAVORN_OBSERVED(bool, metricsLoading, setMetricsLoading, false);
+
+    // The services worth connecting for `product`, read against the
+    // selected product's code folder and this machine's metrics links.
+    QList<ServiceAdvice> serviceAdvice(const Product &product) const;
 
 Q_SIGNALS:
     void metricsChanged();

@@ -7,12 +7,10 @@
 #include "pages/KindListView.h"
 #include "research/QuestionView.h"
 #include "research/ResearchView.h"
-#include "start/ProjectFolderCard.h"
+#include "services/connections/ConnectServicesView.h"
 #include "tasks/BoardView.h"
 #include "ui/style/PlaceholderView.h"
 #include "ui/window/HomePlaceholder.h"
-
-#include <QVBoxLayout>
 
 #include <array>
 
@@ -43,18 +41,7 @@ QWidget *home(AppState &state, const AppScreen &, QWidget *parent)
 
 QWidget *connectServices(AppState &state, const AppScreen &, QWidget *parent)
 {
-    auto *screen = new QWidget(parent);
-    auto *column = new QVBoxLayout(screen);
-    column->setContentsMargins(0, 0, 0, 24);
-    column->addWidget(placeholder(u"Conectar servicios"_s,
-                                  u"Aquí irán los servicios que puedes conectar a este producto: código, "
-                                  "publicación, base de datos, métricas y diseño."_s,
-                                  screen),
-                      1);
-    auto *card = new ProjectFolderCard(state, screen);
-    card->setMaximumWidth(560);
-    column->addWidget(card, 0, Qt::AlignHCenter);
-    return screen;
+    return new ConnectServicesView(state, parent);
 }
 
 QWidget *sketches(AppState &, const AppScreen &, QWidget *parent)

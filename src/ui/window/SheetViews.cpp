@@ -6,6 +6,7 @@
 #include "backend/TestBuild.h"
 #include "pages/PageSearch.h"
 #include "platform/DetachedTask.h"
+#include "services/connections/ServiceSheet.h"
 #include "start/ProductForm.h"
 #include "ui/style/PlaceholderView.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -94,12 +95,9 @@ QWidget *newProduct(AppState &state, std::function<void()> onDone)
     return new PanelSheet(new ProductForm(state, std::move(onDone)));
 }
 
-QWidget *service(AppState &, Service service)
+QWidget *service(AppState &state, Service service)
 {
-    return new PlaceholderSheet(
-        u"Conectar %1"_s.arg(service.rawValue()),
-        u"Aquí irá la conexión de %1 en dos pasos: la cuenta y el proyecto de este producto."_s.arg(
-            service.rawValue()));
+    return new ServiceSheet(state, service);
 }
 
 QWidget *agentAccess(AppState &state)

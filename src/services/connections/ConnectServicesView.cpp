@@ -1,0 +1,182 @@
+#include "services/connections/ConnectServicesView.h"
+
+#include "app/AppState.h"
+#include "platform/UserDefaults.h"
+#include "services/connections/ServiceIcon.h"
+#include "services/connections/SquareServiceCard.h"
+#include "start/ProjectFolderCard.h"
+#include "start/ProjectState.h"
+#include "ui/style/QuietButtonStyle.h"
+#include "ui/style/ScreenBar.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/SymbolView.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
+#include "ui/style/TintedBox.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavorn {
+
+namespace {
+
+constexpr int columnWidth = 1056;
+constexpr int gridColumns = 4;
+constexpr int gridSpacing = 16;
+
+QLabel *wrapped(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
+{
+    QLabel *label = themedLabel(text, size, weight, color, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+ConnectServicesView::ConnectServicesView(AppState &state, QWidget *parent)
+    : QWidget(parent), m_state(state), m_refresh(this, [this] { refresh(); })
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(
+        new ScreenBar(u"Conectar servicio"_s, new SymbolView(u"plus.circle"_s, 12, Theme::textMuted), nullptr, this));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"scroll"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(32, 32, 32, 32);
+    stack->setSpacing(22);
+    // Short content sits in the middle of the window.
+    stack->addStretch(1);
+
+    auto *columnRow = new QHBoxLayout;
+    columnRow->addStretch(1);
+    m_column = new QWidget(content);
+    m_column->setMaximumWidth(columnWidth);
+    m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_columnLayout = new QVBoxLayout(m_column);
+    m_columnLayout->setContentsMargins(0, 0, 0, 0);
+    m_columnLayout->setSpacing(22);
+    m_columnLayout->addWidget(makeHeader());
+    m_columnLayout->addWidget(new ProjectFolderCard(state, m_column));
+    columnRow->addWidget(m_column, 100);
+    columnRow->addStretch(1);
+    stack->addLayout(columnRow);
+
+    auto *grid = new QWidget(content);
+    grid->setObjectName(u"grid"_s);
+    auto *cells = new QGridLayout(grid);
+    cells->setContentsMargins(0, 0, 0, 0);
+    cells->setHorizontalSpacing(gridSpacing);
+    cells->setVerticalSpacing(gridSpacing);
+    const QList<Service> services = Service::production();
+    for (int index = 0; index < services.size(); ++index) {
+        auto *card = new SquareServiceCard(state, services[index], grid);
+        m_cards.append(card);
+        cells->addWidget(card, index / gridColumns, index % gridColumns, Qt::AlignLeft | Qt::AlignTop);
+    }
+    for (int column = 0; column < gridColumns; ++column)
+        cells->setColumnMinimumWidth(column, SquareServiceCard::side);
+    stack->addWidget(grid, 0, Qt::AlignHCenter);
+    stack->addStretch(1);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+
+    connect(&state, &AppState::storeProductsChanged, this, [this] { m_refresh.post(); });
+    connect(&state, &AppState::selectedProductIDChanged, this, [this] { m_refresh.post(); });
+    connect(&state.project(), &ProjectState::projectChanged, this, [this] { m_refresh.post(); });
+    connect(&state.defaults(), &UserDefaults::changed, this, [this](const QString &key) {
+        if (key.startsWith(u"metrics."_s))
+            m_refresh.post();
+    });
+    refresh();
+}
+
+QWidget *ConnectServicesView::makeHeader()
+{
+    auto *header = new QWidget(m_column);
+    auto *layout = new QVBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    QLabel *title = themedLabel(u"Conectar un servicio"_s, 24, QFont::DemiBold, Theme::textStrong, header);
+    title->setObjectName(u"title"_s);
+    followTheme(title, [title] {
+        QFont font = Theme::font(24, QFont::DemiBold);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+        title->setFont(font);
+    });
+    layout->addWidget(title);
+    layout->addWidget(wrapped(u"Elige el que usa tu producto. Aparecerá en Producción, en la barra lateral, con su "
+                              u"estado al momento. Tavorn solo lee."_s,
+                              13, QFont::Normal, Theme::textMuted, header));
+    return header;
+}
+
+QWidget *ConnectServicesView::makeAdvice(const QList<ServiceAdvice> &advice)
+{
+    auto *box = new TintedBox(Theme::accent, 0.06, 0.25, 10, m_column);
+    box->setObjectName(u"advice"_s);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(10);
+    layout->addWidget(themedLabel(u"Tavorn te recomienda"_s, 13, QFont::DemiBold, Theme::accent, box));
+    for (const ServiceAdvice &item : advice) {
+        auto *line = new QWidget(box);
+        line->setObjectName(u"advice."_s + item.service.id());
+        auto *row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(12);
+        row->addWidget(new ServiceIcon(item.service, 26, line));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        QLabel *name = themedLabel(item.service.name(), 13, QFont::Medium, Theme::textStrong, line);
+        name->setTextFormat(Qt::PlainText);
+        texts->addWidget(name);
+        texts->addWidget(wrapped(item.reason, 13, QFont::Normal, Theme::textMuted, line));
+        row->addLayout(texts, 1);
+        row->addSpacing(8);
+        auto *connectButton = new StyledButton(QuietButtonStyle(), u"Conectar"_s, line);
+        connectButton->setObjectName(u"connect"_s);
+        connectButton->setToolTip(u"Conectar "_s + item.service.name());
+        const Service service = item.service;
+        connect(connectButton, &QAbstractButton::clicked, this, [this, service] { m_state.setConnecting(service); });
+        row->addWidget(connectButton);
+        layout->addWidget(line);
+    }
+    return box;
+}
+
+void ConnectServicesView::refresh()
+{
+    m_refresh.done();
+    const ConnectServicesModel model = ConnectServicesModel::of(m_state);
+    if (!m_advice || model.advice != m_shown.advice) {
+        // Redraws are posted, so no click of the old block is still running.
+        delete m_advice;
+        m_advice = nullptr;
+        if (!model.advice.isEmpty()) {
+            m_advice = makeAdvice(model.advice);
+            m_columnLayout->addWidget(m_advice);
+        }
+    }
+    for (int index = 0; index < m_cards.size() && index < model.cards.size(); ++index)
+        m_cards[index]->setConnected(model.cards[index].connected);
+    m_shown = model;
+}
+
+} // namespace tavorn
