@@ -81,7 +81,7 @@ QCoro::Task<void> GitHubFeature::connectGitHub(QString token)
     const GitHubUser user = co_await GitHubClient(trimmed, m_endpoints).user();
     if (!self)
         co_return;
-    m_state.keychain().save(credentialJson(trimmed, user.login), keychainAccount);
+    m_state.connections().keep(credentialJson(trimmed, user.login), keychainAccount);
     m_state.connections().setGitHubToken(trimmed);
     m_state.connections().setGitHubLogin(user.login);
     setGitHubErrors({});

@@ -6,11 +6,18 @@
 
 namespace tavorn {
 
-// The keychain of unit tests: items live in this object only.
+// The keychain of unit tests: items live in this object only. A refusing
+// one plays a desktop without a secret service.
 class MemoryKeychain final : public Keychain
 {
 public:
-    void save(const QByteArray &data, const QString &account) override { m_items.insert(account, data); }
+    bool save(const QByteArray &data, const QString &account) override
+    {
+        if (m_refusing)
+            return false;
+        m_items.insert(account, data);
+        return true;
+    }
     std::optional<QByteArray> load(const QString &account) override
     {
         const auto it = m_items.constFind(account);
@@ -22,9 +29,11 @@ public:
 
     bool contains(const QString &account) const { return m_items.contains(account); }
     qsizetype count() const { return m_items.size(); }
+    void setRefusing(bool refusing) { m_refusing = refusing; }
 
 private:
     QHash<QString, QByteArray> m_items;
+    bool m_refusing = false;
 };
 
 } // namespace tavorn

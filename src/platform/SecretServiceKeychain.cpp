@@ -57,7 +57,7 @@ struct ValueOwner
 SecretServiceKeychain::SecretServiceKeychain(QString service) : m_service(std::move(service))
 { }
 
-void SecretServiceKeychain::save(const QByteArray &data, const QString &account)
+bool SecretServiceKeychain::save(const QByteArray &data, const QString &account)
 {
     remove(account);
     const QByteArray service = m_service.toUtf8();
@@ -65,9 +65,10 @@ void SecretServiceKeychain::save(const QByteArray &data, const QString &account)
     const QByteArray label = "Tavorn: " + name;
     ValueOwner value{secret_value_new(data.constData(), data.size(), "application/octet-stream")};
     ErrorSlot slot;
-    secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), value.value, nullptr,
-                                      &slot.error, "service", service.constData(), "account", name.constData(),
-                                      nullptr);
+    const gboolean stored = secret_password_store_binary_sync(
+        schema(), SECRET_COLLECTION_DEFAULT, label.constData(), value.value, nullptr, &slot.error, "service",
+        service.constData(), "account", name.constData(), nullptr);
+    return stored && !slot.error;
 }
 
 std::optional<QByteArray> SecretServiceKeychain::load(const QString &account)

@@ -15,7 +15,7 @@ public:
 
     const QString &service() const { return m_service; }
 
-    void save(const QByteArray &data, const QString &account) override;
+    bool save(const QByteArray &data, const QString &account) override;
     std::optional<QByteArray> load(const QString &account) override;
     void remove(const QString &account) override;
 

@@ -20,7 +20,7 @@ private Q_SLOTS:
         keychain.remove(account); // removing a missing item is no error
 
         const QByteArray first = R"({"accessToken":"a","email":"ana@example.com"})";
-        keychain.save(first, account);
+        QVERIFY(keychain.save(first, account));
         QCOMPARE(keychain.load(account), first);
 
         // Saving again replaces; bytes come back as stored, NUL and all.

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "platform/Json.h"
+#include "services/clients/GooglePlayToken.h"
 
 using namespace Qt::StringLiterals;
 
@@ -55,10 +56,6 @@ void ConnectionsState::loadGitHub()
     } catch (const Json::DecodeError &) { }
 }
 
-// The connection flows own these items' contents and fill these loads in;
-// until the service can be connected there is nothing stored to read.
-void ConnectionsState::loadVercel()
-{ }
 // Items that do not read stay in the keychain and leave their service as it
 // was.
 void ConnectionsState::loadServiceAccounts()
@@ -128,6 +125,8 @@ void ConnectionsState::disconnectAppStore()
 void ConnectionsState::disconnectPlay()
 {
     m_state.keychain().remove(u"googleplay"_s);
+    // Its access tokens go with it.
+    *m_playTokens = GooglePlayTokenCache();
     setPlayAccount(std::nullopt);
     setPlayLogin(std::nullopt);
 }

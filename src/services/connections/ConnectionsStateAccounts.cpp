@@ -1,0 +1,186 @@
+#include "services/connections/ConnectionsState.h"
+
+#include "app/AppState.h"
+#include "platform/Json.h"
+#include "services/clients/AppStoreConnectClient.h"
+#include "services/clients/ExpoClient.h"
+#include "services/clients/GooglePlayClient.h"
+#include "services/clients/SupabaseManagementClient.h"
+#include "services/clients/VercelClient.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace tavorn {
+
+namespace {
+
+QByteArray credentialJson(const QString &token, const QString &login)
+{
+    return QJsonDocument(QJsonObject{{u"token"_s, token}, {u"login"_s, login}}).toJson(QJsonDocument::Compact);
+}
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QString projectCount(qsizetype count)
+{
+    return count == 1 ? u"1 proyecto"_s : u"%1 proyectos"_s.arg(count);
+}
+
+const QString unusableKeyFile = u"Ese archivo no es la clave JSON de una cuenta de servicio de Google."_s;
+
+GooglePlayAccount playAccountFrom(const QByteArray &json)
+{
+    try {
+        GooglePlayAccount account = GooglePlayAccount::fromJson(Json::parseObject(json));
+        if (!account.privateKey.contains(u"PRIVATE KEY"_s))
+            throw GooglePlayError(unusableKeyFile);
+        return account;
+    } catch (const Json::DecodeError &) {
+        throw GooglePlayError(unusableKeyFile);
+    }
+}
+
+} // namespace
+
+const QString ConnectionsState::unrememberedNotice
+    = u"Este escritorio no tiene un llavero donde guardar la cuenta: Tavorn la usará hasta que salgas, pero "
+      "tendrás que conectarla de nuevo la próxima vez."_s;
+
+void ConnectionsState::keep(const QByteArray &data, const QString &account)
+{
+    if (m_state.keychain().save(data, account) || m_unrememberedSaid)
+        return;
+    m_unrememberedSaid = true;
+    m_state.setErrorMessage(unrememberedNotice);
+}
+
+// {"token": …, "login": …}, both required; an item that does not read stays
+// in the keychain and leaves Vercel disconnected.
+void ConnectionsState::loadVercel()
+{
+    const std::optional<QByteArray> stored = m_state.keychain().load(u"vercel"_s);
+    if (!stored)
+        return;
+    try {
+        const QJsonObject credential = Json::parseObject(*stored);
+        const QString token = Json::required<QString>(credential, u"token"_s);
+        const QString login = Json::required<QString>(credential, u"login"_s);
+        setVercelToken(token);
+        setVercelLogin(login);
+    } catch (const Json::DecodeError &) { }
+}
+
+QCoro::Task<void> ConnectionsState::connectVercel(QString token)
+{
+    QPointer self(this);
+    const QString trimmed = token.trimmed();
+    if (trimmed.isEmpty())
+        co_return;
+    const VercelClient client(trimmed, m_endpoints.vercel, m_endpoints.allowLoopbackHttp);
+    const QString login = co_await client.user();
+    if (!self)
+        co_return;
+    keep(credentialJson(trimmed, login), u"vercel"_s);
+    setVercelToken(trimmed);
+    setVercelLogin(login);
+}
+
+QCoro::Task<void> ConnectionsState::connectExpo(QString token)
+{
+    QPointer self(this);
+    const QString trimmed = token.trimmed();
+    if (trimmed.isEmpty())
+        co_return;
+    const ExpoClient client(trimmed, m_endpoints.expo, m_endpoints.allowLoopbackHttp);
+    const ExpoClient::Viewer viewer = co_await client.viewer();
+    if (!self)
+        co_return;
+    keep(credentialJson(trimmed, viewer.username), u"expo"_s);
+    setExpoToken(trimmed);
+    setExpoLogin(viewer.username);
+}
+
+QCoro::Task<void> ConnectionsState::connectSupabase(QString token)
+{
+    QPointer self(this);
+    const QString trimmed = token.trimmed();
+    if (trimmed.isEmpty())
+        co_return;
+    const SupabaseManagementClient client(trimmed, m_endpoints.supabase, m_endpoints.allowLoopbackHttp);
+    const QList<SupabaseProject> projects = co_await client.projects();
+    if (!self)
+        co_return;
+    const QString login = projectCount(projects.size());
+    keep(credentialJson(trimmed, login), u"supabase-produccion"_s);
+    setSupabaseToken(trimmed);
+    setSupabaseLogin(login);
+}
+
+QCoro::Task<void> ConnectionsState::connectAppStore(QString issuerID, QString keyID, QString privateKey)
+{
+    QPointer self(this);
+    const AppStoreKey key{issuerID.trimmed(), keyID.trimmed().toUpper(), privateKey.trimmed()};
+    const AppStoreConnectClient client(key, m_endpoints.appStore, m_state.clock(), m_endpoints.allowLoopbackHttp);
+    co_await client.apps();
+    if (!self)
+        co_return;
+    keep(compact(key.toJson()), u"appstore"_s);
+    setAppStoreKey(key);
+    setAppStoreLogin(u"Clave "_s + key.keyID);
+}
+
+QCoro::Task<void> ConnectionsState::connectPlay(QByteArray json)
+{
+    QPointer self(this);
+    const GooglePlayAccount account = playAccountFrom(json);
+    const GooglePlayClient client(account, {m_endpoints.play, m_endpoints.googleToken, m_endpoints.allowLoopbackHttp},
+                                  m_playTokens, m_state.clock());
+    co_await client.verify();
+    if (!self)
+        co_return;
+    keep(compact(account.toJson()), u"googleplay"_s);
+    setPlayAccount(account);
+    setPlayLogin(account.clientEmail);
+}
+
+QCoro::Task<QList<VercelProject>> ConnectionsState::vercelProjects()
+{
+    if (!m_vercelToken)
+        co_return QList<VercelProject>();
+    const VercelClient client(*m_vercelToken, m_endpoints.vercel, m_endpoints.allowLoopbackHttp);
+    co_return co_await client.projects();
+}
+
+QCoro::Task<QList<ExpoApp>> ConnectionsState::expoApps()
+{
+    if (!m_expoToken)
+        co_return QList<ExpoApp>();
+    const ExpoClient client(*m_expoToken, m_endpoints.expo, m_endpoints.allowLoopbackHttp);
+    const ExpoClient::Viewer viewer = co_await client.viewer();
+    co_return viewer.apps;
+}
+
+QCoro::Task<QList<SupabaseProject>> ConnectionsState::supabaseProjects()
+{
+    if (!m_supabaseToken)
+        co_return QList<SupabaseProject>();
+    const SupabaseManagementClient client(*m_supabaseToken, m_endpoints.supabase, m_endpoints.allowLoopbackHttp);
+    co_return co_await client.projects();
+}
+
+QCoro::Task<QList<AppStoreApp>> ConnectionsState::appStoreApps()
+{
+    if (!m_appStoreKey)
+        co_return QList<AppStoreApp>();
+    const AppStoreConnectClient client(*m_appStoreKey, m_endpoints.appStore, m_state.clock(),
+                                       m_endpoints.allowLoopbackHttp);
+    co_return co_await client.apps();
+}
+
+} // namespace tavorn
