@@ -1,0 +1,74 @@
+#include "services/connections/PlayAccountFormModel.h"
+
+#include "app/AppState.h"
+#include "platform/Error.h"
+#include "services/connections/ConnectionsState.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace tavorn {
+
+namespace {
+
+// A service account's key file is a few kilobytes.
+constexpr qint64 largestKeyFile = 1024 * 1024;
+
+std::optional<QByteArray> fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.read(largestKeyFile + 1);
+    if (bytes.size() > largestKeyFile)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+PlayAccountFormModel::PlayAccountFormModel(AppState &state, QObject *parent) : QObject(parent), m_state(state)
+{ }
+
+QUrl PlayAccountFormModel::apiURL()
+{
+    return QUrl(u"https://console.cloud.google.com/apis/library/androidpublisher.googleapis.com"_s);
+}
+
+QUrl PlayAccountFormModel::cloudURL()
+{
+    return QUrl(u"https://console.cloud.google.com/iam-admin/serviceaccounts"_s);
+}
+
+QUrl PlayAccountFormModel::usersURL()
+{
+    return QUrl(u"https://play.google.com/console/developers/users-and-permissions"_s);
+}
+
+QCoro::Task<void> PlayAccountFormModel::connectFile(QString path)
+{
+    const std::optional<QByteArray> bytes = fileBytes(path);
+    if (!bytes)
+        co_return;
+    QPointer self(this);
+    AppState &state = m_state;
+    m_working = true;
+    m_error.reset();
+    Q_EMIT changed();
+    std::optional<QString> failure;
+    try {
+        co_await state.connections().connectPlay(*bytes);
+    } catch (const std::exception &error) {
+        failure = messageOf(error);
+    }
+    if (!self)
+        co_return;
+    m_working = false;
+    m_error = failure;
+    Q_EMIT changed();
+}
+
+} // namespace tavorn
