@@ -7,6 +7,7 @@
 #include "github/GitHubError.h"
 #include "github/ReleaseText.h"
 #include "services/connections/ConnectionsState.h"
+#include "services/connections/LinkRefusal.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -122,20 +123,22 @@ std::optional<QString> GitHubFeature::repoName(const QString &text, const QStrin
 QCoro::Task<void> GitHubFeature::setGitHubRepo(std::optional<QString> repo, QUuid productID)
 {
     QPointer self(this);
-    LocalStore *store = m_state.store();
-    if (!m_state.client() || !store)
-        co_return;
-    const auto found = std::find_if(store->products().cbegin(), store->products().cend(),
-                                    [&](const Product &product) { return product.id == productID; });
-    if (found == store->products().cend())
-        co_return;
-    const Product linked = *found;
+    // Every way of not linking throws: the connection sheet closes as linked
+    // when this returns.
+    LinkRefusal::checkWritable(m_state, productID);
+    const QList<Product> &stored = m_state.store()->products();
+    const Product linked = *std::find_if(stored.cbegin(), stored.cend(),
+                                         [&](const Product &product) { return product.id == productID; });
     if (repo) {
         co_await client().releases(*repo);
         if (!self)
             co_return;
     }
-    co_await m_state.client()->update(u"products"_s, productID, linkColumns(repo));
+    try {
+        co_await m_state.client()->update(u"products"_s, productID, linkColumns(repo));
+    } catch (const std::exception &error) {
+        LinkRefusal::rethrow(error, u"GitHub"_s);
+    }
     if (!self || !m_state.store())
         co_return;
     QList<Product> products = m_state.store()->products();

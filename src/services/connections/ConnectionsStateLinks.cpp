@@ -1,11 +1,11 @@
 #include "services/connections/ConnectionsState.h"
 
 #include "app/AppState.h"
-#include "app/NeedingConnection.h"
 #include "backend/LocalStore.h"
 #include "backend/SupabaseClient.h"
 #include "platform/Json.h"
 #include "services/clients/GooglePlayClient.h"
+#include "services/connections/LinkRefusal.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -28,22 +28,6 @@ QJsonObject columns(std::initializer_list<std::pair<QString, std::optional<QStri
     for (const auto &[column, value] : values)
         object.insert(column, Json::orNull(value));
     return object;
-}
-
-// The product's link as the backend refused it, in Spanish whatever the
-// backend said: its own message may be in another language.
-[[noreturn]] void rethrowRefusedLink(const std::exception &error, const QString &service)
-{
-    if (isOffline(error))
-        throw offlineError(u"Conectar %1 al producto"_s.arg(service));
-    if (const auto *refusal = dynamic_cast<const SupabaseError *>(&error);
-        refusal && refusal->kind() == SupabaseError::Case::http) {
-        throw SupabaseError::http(refusal->status(), refusal->code(),
-                                  u"El servidor no ha guardado la conexión con %1 (error %2). Vuelve a intentarlo."_s
-                                      .arg(service)
-                                      .arg(refusal->status()));
-    }
-    throw;
 }
 
 std::optional<Product> productIn(const QList<Product> &products, const QUuid &id)
@@ -69,19 +53,12 @@ QList<Product> replacing(QList<Product> products, const Product &changed)
 QCoro::Task<void> ConnectionsState::updateProduct(QUuid productID, QString service, QJsonObject values,
                                                   ProductChange change)
 {
-    // The flow closes its sheet as linked once this returns, so every way of
-    // not linking throws.
-    if (!m_state.client())
-        throw SupabaseError::notConfigured();
-    if (!m_state.store())
-        throw SupabaseError::notSignedIn();
-    if (!productIn(m_state.store()->products(), productID))
-        throw Error(u"Ese producto ya no está en este ordenador."_s);
+    LinkRefusal::checkWritable(m_state, productID);
     QPointer self(this);
     try {
         co_await m_state.client()->update(productsTable, productID, values);
     } catch (const std::exception &error) {
-        rethrowRefusedLink(error, service);
+        LinkRefusal::rethrow(error, service);
     }
     if (!self || !m_state.store())
         co_return;
@@ -120,9 +97,9 @@ QCoro::Task<void> ConnectionsState::setExpoApp(std::optional<ExpoApp> app, QUuid
     }
     return updateProduct(productID, u"Expo"_s, columns({{u"expo_app_id"_s, id}, {u"expo_app_name"_s, name}}),
                          [id, name](Product &product) {
-                               product.expoAppID = id;
-                               product.expoAppName = name;
-                           });
+                             product.expoAppID = id;
+                             product.expoAppName = name;
+                         });
 }
 
 QCoro::Task<void> ConnectionsState::setSupabaseProject(std::optional<SupabaseProject> project, QUuid productID)
@@ -135,9 +112,9 @@ QCoro::Task<void> ConnectionsState::setSupabaseProject(std::optional<SupabasePro
     return updateProduct(productID, u"Supabase"_s,
                          columns({{u"supabase_project_ref"_s, ref}, {u"supabase_project_name"_s, name}}),
                          [ref, name](Product &product) {
-                               product.supabaseProjectRef = ref;
-                               product.supabaseProjectName = name;
-                           });
+                             product.supabaseProjectRef = ref;
+                             product.supabaseProjectName = name;
+                         });
 }
 
 QCoro::Task<void> ConnectionsState::setAppStoreApp(std::optional<AppStoreApp> app, QUuid productID)
@@ -150,9 +127,9 @@ QCoro::Task<void> ConnectionsState::setAppStoreApp(std::optional<AppStoreApp> ap
     return updateProduct(productID, u"App Store"_s,
                          columns({{u"appstore_app_id"_s, id}, {u"appstore_app_name"_s, name}}),
                          [id, name](Product &product) {
-                               product.appStoreAppID = id;
-                               product.appStoreAppName = name;
-                           });
+                             product.appStoreAppID = id;
+                             product.appStoreAppName = name;
+                         });
 }
 
 std::optional<QString> ConnectionsState::playPackage(const QString &text)
