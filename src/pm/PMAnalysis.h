@@ -26,6 +26,9 @@ public:
     QString detail() const;
     // The symbol's name in the app's symbol set.
     QString icon() const;
+    // What the analysis asks of the AI, one line; four of them name the guide
+    // they ask for after `date`, the day's text in the user's words.
+    QString task(const QString &date) const;
 };
 
 } // namespace tavorn

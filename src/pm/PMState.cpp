@@ -22,14 +22,52 @@ QString repoFolderKey(const QUuid &productID)
     return u"pm.repo."_s + Uuid::upper(productID);
 }
 
+const QString autoReviewKey = u"pm.autoReview"_s;
+const QString autoDailyKey = u"pm.autoDaily"_s;
+const QString pausedKey = u"pm.paused"_s;
+
 } // namespace
 
 PMState::PMState(AppState &state) : QObject(&state), m_state(state)
 { }
 
-void PMState::autoReviewIfNeeded(const QUuid &pageID, PageStatus status)
+bool PMState::pmAutoReview() const
 {
-    Q_EMIT autoReviewAsked(pageID, status);
+    return m_state.defaults().boolean(autoReviewKey, true);
+}
+
+void PMState::setPmAutoReview(bool on)
+{
+    if (m_state.defaults().boolean(autoReviewKey) == on)
+        return;
+    m_state.defaults().setValue(autoReviewKey, on);
+    Q_EMIT pmAutoReviewChanged();
+}
+
+bool PMState::pmAutoDaily() const
+{
+    return m_state.defaults().boolean(autoDailyKey, true);
+}
+
+void PMState::setPmAutoDaily(bool on)
+{
+    if (m_state.defaults().boolean(autoDailyKey) == on)
+        return;
+    m_state.defaults().setValue(autoDailyKey, on);
+    Q_EMIT pmAutoDailyChanged();
+}
+
+bool PMState::pmPaused() const
+{
+    return m_state.defaults().boolean(pausedKey, false);
+}
+
+void PMState::setPmPaused(bool on)
+{
+    if (m_state.defaults().boolean(pausedKey) == on)
+        return;
+    m_state.defaults().setValue(pausedKey, on);
+    Q_EMIT pmPausedChanged();
 }
 
 std::optional<QString> PMState::repoFolder(const QUuid &productID) const

@@ -2,11 +2,14 @@
 
 #include "app/Observed.h"
 #include "model/PageStatus.h"
+#include "model/PageSummary.h"
+#include "pm/PMAnalysis.h"
 #include "pm/PMComment.h"
 #include "pm/PMInsight.h"
 #include "pm/PMReport.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -30,10 +33,80 @@ public:
 
     explicit PMState(AppState &state);
 
-    // Called when a page's status has just changed. The automatic review of
-    // a spec entering design or build starts from here; for now the request
-    // is only announced.
+    // --- What the AI product manager does by itself, read from the settings
+    // on every call: "pm.autoReview" and "pm.autoDaily" are on unless a false
+    // boolean is stored, "pm.paused" is off unless a true one is.
+
+    bool pmAutoReview() const;
+    void setPmAutoReview(bool on);
+    bool pmAutoDaily() const;
+    void setPmAutoDaily(bool on);
+    bool pmPaused() const;
+    void setPmPaused(bool on);
+
+    // --- Page review (PMReview.cpp)
+
+    // Asks Claude Code to leave 1 to 5 comments on a page of the selected
+    // product, through the job runner; a page not among them does nothing.
+    // Never throws.
+    QCoro::Task<void> reviewPage(QUuid pageID);
+    // Called when a page's status has just changed: a spec entering design or
+    // build is reviewed beside the caller, while the automatic review is on
+    // and Claude Code is signed in.
     void autoReviewIfNeeded(const QUuid &pageID, PageStatus status);
+    static QString reviewPrompt(const QString &productName, const PageSummary &page);
+    // The page's code, or its id in upper case when it has no number.
+    static QString reviewCode(const PageSummary &page);
+
+    // --- Daily insights (PMInsights.cpp)
+
+    // Asks Claude Code for at most 3 new insights on the selected product;
+    // on success the job's summary counts the new ones and the day is marked
+    // in "pm.insightsAt.<product>". Never throws.
+    QCoro::Task<void> refreshInsights();
+    // refreshInsights() once a calendar day, while the daily review is on,
+    // Claude Code is signed in, the product has pages and no job runs.
+    QCoro::Task<void> dailyInsightsIfNeeded();
+    // Carries out what an insight proposes as a job; on success the insight
+    // is done. Never throws.
+    QCoro::Task<void> runInsight(PMInsight insight);
+    // When the last search of insights for the product succeeded.
+    std::optional<QDateTime> insightsAt(const QUuid &productID) const;
+    static QString insightsAtKey(const QUuid &productID);
+
+    // The production picture of the selected product ("ninguno" without one).
+    QString productionContext() const;
+    // The open insights' titles between « and », or "ninguno".
+    QString openInsightsList() const;
+    static QString insightsPrompt(const QString &productName, const QString &productionContext,
+                                  const QString &openInsights, qsizetype openCount, const QStringList &closed);
+    // "Nada nuevo desde la última vez.", "1 aviso nuevo.", "3 avisos nuevos."
+    static QString insightsSummary(qsizetype newCount);
+    static QString insightPrompt(const QString &productName, const PMInsight &insight);
+
+    // --- Analyses and reports (PMAnalyses.cpp)
+
+    // Runs one analysis of the selected product and, on success, keeps its
+    // report (newest first, at most maxReports) for the product it ran for.
+    // Never throws.
+    QCoro::Task<void> runAnalysis(PMAnalysis analysis);
+    static QString analysisPrompt(const QString &productName, const QString &productionContext,
+                                  const QString &openInsights, const QString &task);
+    // The first "[[S-12]]" marker's code in a job's summary, if any.
+    static std::optional<QString> reportCode(const QString &summary);
+    // The summary without any marker, trimmed.
+    static QString reportSummary(const QString &summary);
+    static constexpr qsizetype maxReports = 12;
+
+    // --- Insights on the board (PMBoard.cpp)
+
+    // The open insights not sent to the board, in the order of pmInsights.
+    QList<PMInsight> carouselInsights() const;
+    void sendToBoard(const QUuid &id);
+    // Takes an open insight into work in a phase: its spec moves there, or a
+    // new spec is made there from it; the insight is then done.
+    void acceptInsight(const QUuid &insightID, PageStatus status);
+    static constexpr qsizetype insightSpecTitleLength = 200;
 
     // The folder on this computer that holds a product's code, as last
     // remembered ("pm.repo.<product>"); not checked to exist.
@@ -77,7 +150,7 @@ public:
     QList<PMInsight> inboxInsights() const;
 
 Q_SIGNALS:
-    void autoReviewAsked(const QUuid &pageID, tavorn::PageStatus status);
+    void pmAutoReviewChanged();
     void pmReportsChanged();
     void closedInsightsChanged();
     void boardInsightIDsChanged();
@@ -85,6 +158,8 @@ Q_SIGNALS:
     void pmCommentsChanged();
     void pmInsightsChanged();
     void repoFolderChanged(const QUuid &productID);
+    void pmAutoDailyChanged();
+    void pmPausedChanged();
 
 private:
     bool isSelected(const QUuid &productID) const;
@@ -95,6 +170,10 @@ private:
     std::optional<QUuid> m_insightsProduct;
     std::optional<QUuid> m_closedProduct;
     std::optional<QUuid> m_commentsProduct;
+
+    // The pages of one product in the store, selected or not.
+    QList<PageSummary> pagesOf(const QUuid &productID) const;
+    void addReport(const QUuid &productID, const PMReport &report);
 };
 
 } // namespace tavorn

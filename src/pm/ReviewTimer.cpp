@@ -14,11 +14,6 @@ namespace tavorn {
 
 namespace {
 
-QCoro::Task<void> nothing()
-{
-    co_return;
-}
-
 const QString reviewFailed = u"la revisión del producto ha fallado"_s;
 
 } // namespace
@@ -29,9 +24,8 @@ ReviewSteps ReviewSteps::of(AppState &state)
     steps.claudeStatusKnown = [&state] { return state.ai().claudeStatus().has_value(); };
     steps.refreshClaudeStatus = [&state] { return state.ai().refreshClaudeStatus(); };
     steps.loadPMData = [&state] { return state.pm().loadPMData(); };
-    // The daily review arrives with the daily insights.
-    steps.pmPaused = [&state] { return state.defaults().boolean(u"pm.paused"_s, false); };
-    steps.dailyInsightsIfNeeded = nothing;
+    steps.pmPaused = [&state] { return state.pm().pmPaused(); };
+    steps.dailyInsightsIfNeeded = [&state] { return state.pm().dailyInsightsIfNeeded(); };
     return steps;
 }
 

@@ -1,6 +1,8 @@
 #include "TavornTest.h"
 
 #include "StateFixture.h"
+#include "ai/AIState.h"
+#include "platform/Uuid.h"
 #include "pm/PMState.h"
 
 #include <QSignalSpy>
@@ -203,24 +205,32 @@ private Q_SLOTS:
         QVERIFY(!f.page(spec.id).area);
     }
 
-    void statusChangesAskForTheReviewAfterStoring()
+    // A change into design or build starts the review of the stored page:
+    // its job starts with the new status already stored.
+    void statusChangesStartTheReviewAfterStoring()
     {
         StateFixture f;
         const Product p = f.openWithProduct();
         const LocalPage decision = f.addPage(p.id, PageKind::decision, u"Decisión"_s);
         const LocalPage spec = f.addPage(p.id, PageKind::spec, u"Spec"_s);
-        QList<PageStatus> storedWhenAsked;
-        connect(&f.state.pm(), &PMState::autoReviewAsked, this, [&](const QUuid &id, PageStatus status) {
-            QCOMPARE(id, spec.id);
-            QCOMPARE(status, PageStatus::design);
-            storedWhenAsked.append(f.page(id).status);
+        f.state.ai().setClaudeStatus(
+            ClaudeCode::Status{u"/bin/false"_s, std::nullopt, true, std::nullopt, std::nullopt});
+        QList<PageStatus> storedWhenStarted;
+        connect(&f.state.ai(), &AIState::pmJobChanged, this, [&] {
+            const auto &job = f.state.ai().pmJob();
+            if (job && job->running) {
+                QCOMPARE(job->title, u"Revisar "_s + Uuid::upper(spec.id));
+                storedWhenStarted.append(f.page(spec.id).status);
+            }
         });
         f.state.setStatus(PageStatus::launched, decision.id); // not a decision's status
         QCOMPARE(f.page(decision.id), decision);
         f.state.setStatus(PageStatus::design, spec.id);
         f.state.setStatus(PageStatus::design, spec.id); // already: nothing
-        QCOMPARE(storedWhenAsked, QList<PageStatus>{PageStatus::design});
-        QCOMPARE(f.page(spec.id).revision, spec.revision + 1);
+        f.state.setStatus(PageStatus::launched, spec.id);
+        f.state.setStatus(PageStatus::build, spec.id);
+        QCOMPARE(storedWhenStarted, (QList<PageStatus>{PageStatus::design, PageStatus::build}));
+        QCOMPARE(f.page(spec.id).revision, spec.revision + 3);
     }
 };
 
