@@ -171,7 +171,11 @@ AISettingsSheet::AISettingsSheet(AppState &state, QWidget *parent)
     connect(&ai, &AIState::monthSpentChanged, this, &AISettingsSheet::showKey);
     connect(&ai, &AIState::monthlyCapChanged, this, &AISettingsSheet::showKey);
     connect(&state, &AppState::selectedProductIDChanged, this, &AISettingsSheet::showCodeFolder);
+    connect(&ai, &AIState::claudeStatusChanged, this, &AISettingsSheet::showReviewNow);
+    connect(&ai, &AIState::pmJobChanged, this, &AISettingsSheet::showReviewNow);
+    connect(&state, &AppState::selectedProductIDChanged, this, &AISettingsSheet::showReviewNow);
     showEngine();
+    showReviewNow();
     showJob();
     showCodeFolder();
     showKey();
@@ -291,13 +295,14 @@ void AISettingsSheet::showEngine()
     }
 }
 
-QCheckBox *AISettingsSheet::toggle(const QString &title, const QString &detail, const char *key, QVBoxLayout *into)
+QCheckBox *AISettingsSheet::toggle(const QString &title, const QString &detail, const QString &name,
+                                   std::function<void(bool)> save, QVBoxLayout *into)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 8, 0, 8);
     auto *box = new QCheckBox(row);
-    box->setObjectName(QString::fromLatin1(key));
+    box->setObjectName(name);
     layout->addWidget(box, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -305,18 +310,15 @@ QCheckBox *AISettingsSheet::toggle(const QString &title, const QString &detail, 
     texts->addWidget(wrapped(detail, 12, Theme::textFaint, row));
     layout->addLayout(texts, 1);
     into->addWidget(row);
-    connect(box, &QCheckBox::toggled, this,
-            [this, key](bool on) { m_state.defaults().setValue(QString::fromLatin1(key), on); });
+    connect(box, &QCheckBox::toggled, this, std::move(save));
     m_switches << box;
     return box;
 }
 
 void AISettingsSheet::loadSwitches()
 {
-    const UserDefaults &defaults = m_state.defaults();
-    const bool values[] = {defaults.boolean(QString::fromLatin1(autoReviewKey), true),
-                           defaults.boolean(QString::fromLatin1(autoDailyKey), true),
-                           defaults.boolean(QString::fromLatin1(pausedKey), false)};
+    const PMState &pm = m_state.pm();
+    const bool values[] = {pm.pmAutoReview(), pm.pmAutoDaily(), pm.pmPaused()};
     for (qsizetype i = 0; i < m_switches.size(); ++i) {
         const QSignalBlocker quiet(m_switches[i]);
         m_switches[i]->setChecked(values[i]);
@@ -332,21 +334,37 @@ QWidget *AISettingsSheet::switches()
     auto *heading = themedLabel(u"Qué hago por mi cuenta"_s, 11, QFont::Medium, Theme::textFaint, block);
     heading->setContentsMargins(0, 0, 0, 6);
     column->addWidget(heading);
-    toggle(u"Revisar al pasar a «En revisión»"_s, u"Dejo comentarios en la página; nunca la cambio."_s, autoReviewKey,
-           column);
-    toggle(u"Repasar el producto una vez al día"_s, u"Al abrirlo, preparo «Lo más importante ahora»."_s, autoDailyKey,
-           column);
-    toggle(u"Pausar a Tavorn"_s, u"No hago nada solo hasta que lo reactives."_s, pausedKey, column);
+    PMState &pm = m_state.pm();
+    toggle(
+        u"Revisar al pasar a «En revisión»"_s, u"Dejo comentarios en la página; nunca la cambio."_s, u"pm.autoReview"_s,
+        [&pm](bool on) { pm.setPmAutoReview(on); }, column);
+    toggle(
+        u"Repasar el producto una vez al día"_s, u"Al abrirlo, preparo «Lo más importante ahora»."_s, u"pm.autoDaily"_s,
+        [&pm](bool on) { pm.setPmAutoDaily(on); }, column);
+    toggle(
+        u"Pausar a Tavorn"_s, u"No hago nada solo hasta que lo reactives."_s, u"pm.paused"_s,
+        [&pm](bool on) { pm.setPmPaused(on); }, column);
     loadSwitches();
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 10, 0, 0);
     buttons->setSpacing(8);
+    m_reviewNow = quiet(u"Repasar ahora"_s, u"Prepara ahora los avisos del producto elegido"_s, u"reviewNow"_s, block);
+    connect(m_reviewNow, &StyledButton::clicked, this,
+            [this] { startStateTask(m_state, m_state.pm().refreshInsights()); });
+    buttons->addWidget(m_reviewNow);
     m_codeFolder = quiet(QString(), QString(), u"codeFolder"_s, block);
     connect(m_codeFolder, &StyledButton::clicked, this, &AISettingsSheet::chooseCodeFolder);
     buttons->addWidget(m_codeFolder);
     buttons->addStretch(1);
     column->addLayout(buttons);
     return block;
+}
+
+void AISettingsSheet::showReviewNow()
+{
+    const AIState &ai = m_state.ai();
+    m_reviewNow->setEnabled(AISettingsModel::canReviewNow(ai.pmJob(), AISettingsModel::claudeReady(ai.claudeStatus()),
+                                                          m_state.selectedProduct().has_value()));
 }
 
 void AISettingsSheet::showCodeFolder()

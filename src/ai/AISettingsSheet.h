@@ -34,10 +34,6 @@ public:
     using FolderChooser = std::function<std::optional<QString>(const std::optional<QString> &start)>;
     void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
 
-    static inline const char *autoReviewKey = "pm.autoReview";
-    static inline const char *autoDailyKey = "pm.autoDaily";
-    static inline const char *pausedKey = "pm.paused";
-
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -50,11 +46,13 @@ private:
     QWidget *othersRow();
     QWidget *advanced();
     QWidget *footer();
-    QCheckBox *toggle(const QString &title, const QString &detail, const char *key, QVBoxLayout *into);
+    QCheckBox *toggle(const QString &title, const QString &detail, const QString &name, std::function<void(bool)> save,
+                      QVBoxLayout *into);
 
     void showEngine();
     void showJob();
     void showCodeFolder();
+    void showReviewNow();
     void showKey();
     void chooseCodeFolder();
     void loadSwitches();
@@ -69,6 +67,7 @@ private:
     StyledButton *m_engineButton = nullptr;
     StyledButton *m_check = nullptr;
     QList<QCheckBox *> m_switches;
+    StyledButton *m_reviewNow = nullptr;
     StyledButton *m_codeFolder = nullptr;
     PMJobRow *m_jobRow = nullptr;
     QVBoxLayout *m_jobSlot = nullptr;

@@ -3,8 +3,10 @@
 // the plan usage card, with pictures in both appearances.
 #include "TavornTest.h"
 
+#include "AnthropicStub.h"
 #include "AppearancePictures.h"
 #include "ClaudeFixture.h"
+#include "ServiceStubs.h"
 #include "StateFixture.h"
 #include "ai/AISettingsSheet.h"
 #include "ai/AIState.h"
@@ -22,11 +24,13 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
 using namespace tavorn::test;
+using namespace tavorn::servicestubs;
 using namespace std::chrono_literals;
 
 namespace {
@@ -208,18 +212,90 @@ private Q_SLOTS:
         QCOMPARE(f.state.pm().repoFolder(product.id), u"/home/ana/tienda"_s);
     }
 
-    // The switches show and store the product manager's settings.
+    // The switches show the product manager's settings each time the sheet
+    // comes on screen and store them through it at once.
     void switchesStoreAtOnce()
     {
         StateFixture f;
-        f.defaults.setValue(u"pm.paused"_s, true);
+        f.state.pm().setPmPaused(true);
         AISettingsSheet sheet(f.state);
         auto *paused = sheet.findChild<QCheckBox *>(u"pm.paused"_s);
         auto *daily = sheet.findChild<QCheckBox *>(u"pm.autoDaily"_s);
+        auto *review = sheet.findChild<QCheckBox *>(u"pm.autoReview"_s);
         QVERIFY(paused && paused->isChecked());
         QVERIFY(daily && daily->isChecked());
+        QVERIFY(review && review->isChecked());
+        QSignalSpy changes(&f.state.pm(), &PMState::pmAutoDailyChanged);
         daily->click();
-        QCOMPARE(f.defaults.boolean(u"pm.autoDaily"_s, true), false);
+        QVERIFY(!f.state.pm().pmAutoDaily());
+        QCOMPARE(f.defaults.boolean(u"pm.autoDaily"_s), std::optional<bool>(false));
+        QCOMPARE(changes.size(), 1);
+        f.state.pm().setPmAutoReview(false);
+        sheet.show();
+        QVERIFY(!review->isChecked());
+        sheet.hide();
+        QTRY_VERIFY_WITH_TIMEOUT(f.state.ai().claudeStatus(), 15000);
+    }
+
+    // "Repasar ahora" needs Claude Code, a product and no job running, and
+    // starts the search of insights.
+    void reviewNow()
+    {
+        StateFixture f;
+        AISettingsSheet sheet(f.state);
+        StyledButton *now = button(sheet, u"reviewNow"_s);
+        QCOMPARE(now->toolTip(), u"Prepara ahora los avisos del producto elegido"_s);
+        f.state.ai().setClaudeStatus(found(true));
+        QVERIFY(!now->isEnabled()); // no product
+        f.openWithProduct();
+        QVERIFY(now->isEnabled());
+        f.state.ai().beginPMJob(u"Documentar"_s);
+        QVERIFY(!now->isEnabled());
+        f.state.ai().changePMJob(1, [](PMJob &job) { job.running = false; });
+        QVERIFY(now->isEnabled());
+        f.state.ai().setClaudeStatus(found(false));
+        QVERIFY(!now->isEnabled());
+        f.state.ai().setClaudeStatus(found(true));
+        now->click();
+        // Without a backend the search ends at once with the runner's reason.
+        QTRY_COMPARE(f.state.ai().pmJob()->title, u"Buscar avisos"_s);
+        QCOMPARE(f.state.ai().pmJob()->error, std::optional<QString>(u"Sin conexión con Tavorn."_s));
+    }
+
+    // The key is checked against the Anthropic stand-in: a refused key and an
+    // address that does not answer each say why, and nothing is stored.
+    void keyStepsCheckTheKey()
+    {
+        ServiceStubs stubs;
+        QVERIFY(stubs.start());
+        stubs.anthropic().setApiKey(u"sk-ant-bueno"_s);
+        StateFixture f;
+        f.state.ai().setAnthropicAPI(AnthropicAPI::at(stubs.baseUrl(u"anthropic"_s).toString() + u"/v1"_s));
+        AnthropicKeySteps steps(f.state);
+        auto *key = steps.findChild<QLineEdit *>(u"anthropicKey"_s);
+        auto *error = steps.findChild<QLabel *>(u"keyError"_s);
+        auto tryKey = [&](const QString &typed) {
+            key->clear();
+            QTest::keyClicks(key, typed);
+            button(steps, u"connectKey"_s)->click();
+            QTRY_VERIFY(button(steps, u"connectKey"_s)->text() == u"Conectar"_s);
+        };
+        tryKey(u"sk-ant-malo"_s);
+        QCOMPARE(error->text(), u"Anthropic no acepta esa clave. Comprueba que la has copiado entera."_s);
+        QCOMPARE(key->text(), u"sk-ant-malo"_s);
+        QCOMPARE(f.keychain.load(u"anthropic"_s), std::nullopt);
+        QCOMPARE(f.state.ai().anthropicKeyHint(), std::nullopt);
+
+        f.state.ai().setAnthropicAPI(AnthropicAPI::at(u"http://127.0.0.1:9/v1"_s));
+        tryKey(u"sk-ant-bueno"_s);
+        QCOMPARE(error->text(), u"No se puede conectar con el servidor."_s);
+        QCOMPARE(f.keychain.load(u"anthropic"_s), std::nullopt);
+
+        f.state.ai().setAnthropicAPI(AnthropicAPI::at(stubs.baseUrl(u"anthropic"_s).toString() + u"/v1"_s));
+        tryKey(u"sk-ant-bueno"_s);
+        QVERIFY(key->text().isEmpty());
+        QCOMPARE(f.keychain.load(u"anthropic"_s), QByteArray("sk-ant-bueno"));
+        QCOMPARE(f.state.ai().anthropicKeyHint(), std::optional<QString>(u"…ueno"_s));
     }
 
     // No key: the steps; a stored key: the key line and the cap field.

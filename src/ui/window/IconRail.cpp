@@ -1,5 +1,6 @@
 #include "ui/window/IconRail.h"
 
+#include "ai/ClaudeUsageRing.h"
 #include "app/AppState.h"
 #include "app/UpdateButton.h"
 #include "ui/product/ProductSwitcher.h"
@@ -173,7 +174,8 @@ IconRail::IconRail(AppState &state, QWidget *parent) : QWidget(parent), m_state(
     m_search = iconButton(HoverButtonStyle(), u"magnifyingglass"_s, u"Buscar una página (Ctrl+K)"_s, false, this);
     connect(m_search, &QAbstractButton::clicked, &state, [&state] { state.setShowingSearch(true); });
     column->addWidget(m_search, 0, Qt::AlignHCenter);
-    // The plan usage ring of the AI engine goes here once it exists.
+    m_usage = new ClaudeUsageRing(state, this);
+    column->addWidget(m_usage, 0, Qt::AlignHCenter);
     m_account = new AccountMenu(state, this);
     column->addWidget(m_account, 0, Qt::AlignHCenter);
     refresh();

@@ -15,6 +15,7 @@ namespace tavorn {
 
 class AccountMenu;
 class AppState;
+class ClaudeUsageRing;
 class ProductSwitcher;
 class StyledButton;
 
@@ -74,6 +75,7 @@ public:
     ProductSwitcher *switcher() const { return m_switcher; }
     AccountMenu *accountMenu() const { return m_account; }
     StyledButton *searchButton() const { return m_search; }
+    ClaudeUsageRing *usageRing() const { return m_usage; }
     // The navigation buttons as they are now, top to bottom, by their text.
     QList<StyledButton *> navigationButtons() const;
     QMenu *buildAreasMenu();
@@ -87,6 +89,7 @@ private:
     QWidget *m_navigation;
     QVBoxLayout *m_navigationColumn;
     StyledButton *m_search;
+    ClaudeUsageRing *m_usage;
     AccountMenu *m_account;
     std::optional<IconRailModel::Rows> m_rows;
 };

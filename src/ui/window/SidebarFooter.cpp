@@ -1,5 +1,6 @@
 #include "ui/window/SidebarFooter.h"
 
+#include "ai/ClaudeUsageRing.h"
 #include "app/AppState.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -27,7 +28,8 @@ SidebarFooter::SidebarFooter(AppState &state, QWidget *parent) : QWidget(parent)
     auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), m_search);
     connect(shortcut, &QShortcut::activated, m_search, &QAbstractButton::click);
     row->addWidget(m_search);
-    // The plan usage ring of the AI engine goes here once it exists.
+    m_usage = new ClaudeUsageRing(state, this);
+    row->addWidget(m_usage);
     m_account = new AccountMenu(state, this);
     row->addWidget(m_account);
 }

@@ -6,6 +6,7 @@ namespace tavorn {
 
 class AccountMenu;
 class AppState;
+class ClaudeUsageRing;
 class StyledButton;
 
 // The bottom row of the full sidebar: the sync state, the page search
@@ -18,12 +19,14 @@ public:
 
     StyledButton *searchButton() const { return m_search; }
     AccountMenu *accountMenu() const { return m_account; }
+    ClaudeUsageRing *usageRing() const { return m_usage; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     StyledButton *m_search;
+    ClaudeUsageRing *m_usage;
     AccountMenu *m_account;
 };
 

@@ -2,6 +2,7 @@
 
 #include "AppearancePictures.h"
 #include "StateFixture.h"
+#include "ai/ClaudeUsageRing.h"
 #include "platform/UserDefaults.h"
 #include "ui/product/ProductSwitcher.h"
 #include "ui/style/Appearance.h"
@@ -130,6 +131,24 @@ private Q_SLOTS:
         QVERIFY(!IconRailModel::showsAreasMenu(f->state));
         QVERIFY(rail.searchButton());
         QCOMPARE(rail.searchButton()->toolTip(), u"Buscar una página (Ctrl+K)"_s);
+    }
+
+    // The plan usage ring sits between the search and the account, in the
+    // footer of the full sidebar and in the rail.
+    void usageRingBesideTheAccount()
+    {
+        SidebarFooter footer(f->state);
+        footer.resize(280, 40);
+        IconRail rail(f->state);
+        rail.resize(72, 700);
+        footer.show();
+        rail.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&footer) && QTest::qWaitForWindowExposed(&rail));
+        QVERIFY(footer.usageRing() && rail.usageRing());
+        QVERIFY(footer.searchButton()->x() < footer.usageRing()->x());
+        QVERIFY(footer.usageRing()->x() < footer.accountMenu()->x());
+        QVERIFY(rail.searchButton()->y() < rail.usageRing()->y());
+        QVERIFY(rail.usageRing()->y() < rail.accountMenu()->y());
     }
 
     void railAreasMenuAndSelection()
