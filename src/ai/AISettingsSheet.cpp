@@ -11,6 +11,7 @@
 #include "app/StateTask.h"
 #include "pm/PMState.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BetaBadge.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StatusDot.h"
@@ -79,30 +80,6 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-};
-
-// The outlined "Beta" badge.
-class BetaBadge final : public QLabel
-{
-public:
-    explicit BetaBadge(QWidget *parent) : QLabel(u"Beta"_s, parent)
-    {
-        setFont(Theme::font(11, QFont::DemiBold));
-        setContentsMargins(6, 1, 6, 1);
-        setLabelColor(this, Theme::accent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QLabel::paintEvent(event);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor line = Theme::color(Theme::accent);
-        line.setAlphaF(0.45f);
-        painter.setPen(QPen(line, 1));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
     }
 };
 

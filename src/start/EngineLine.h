@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace tavorn {
+
+class AppState;
+class SymbolView;
+
+// One line saying whether Tavorn thinks with this computer's Claude Code,
+// and "Ajustes", which opens the AI settings.
+class EngineLine final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit EngineLine(AppState &state, QWidget *parent = nullptr);
+
+    // The line's sentence, ready or not.
+    static QString sentence(bool ready);
+
+private:
+    void refresh();
+
+    AppState &m_state;
+    SymbolView *m_check;
+    QLabel *m_text;
+};
+
+} // namespace tavorn
