@@ -257,10 +257,11 @@ QWidget *EngineNeededSheet::noPlanBox()
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(6);
     column->addWidget(themedLabel(u"¿No tienes Claude Pro o Max?"_s, 0, QFont::DemiBold, Theme::text, box));
-    column->addWidget(paragraph(u"No pasa nada: Tavorn funciona igual sin mí. Escribes tus ideas, specs y versiones, y "
-                                "ves GitHub, Figma y tus servicios como siempre. Lo que haría yo (documentar el código, "
-                                "revisar y avisarte) puedes activarlo cuando quieras desde Ajustes › IA."_s,
-                                0, Theme::textMuted, box));
+    column->addWidget(
+        paragraph(u"No pasa nada: Tavorn funciona igual sin mí. Escribes tus ideas, specs y versiones, y "
+                  "ves GitHub, Figma y tus servicios como siempre. Lo que haría yo (documentar el código, "
+                  "revisar y avisarte) puedes activarlo cuando quieras desde Ajustes › IA."_s,
+                  0, Theme::textMuted, box));
     return box;
 }
 

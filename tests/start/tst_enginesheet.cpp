@@ -170,11 +170,11 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("connecting");
         QTest::addColumn<std::optional<QString>>("error");
         QTest::addColumn<std::optional<int>>("downloaded");
-        QTest::addColumn<QString>("steps");     // step 1 and step 2: "1" or "✓"
-        QTest::addColumn<double>("progress");   // -1: no bar
+        QTest::addColumn<QString>("steps"); // step 1 and step 2: "1" or "✓"
+        QTest::addColumn<double>("progress"); // -1: no bar
         QTest::addColumn<QString>("installText");
         QTest::addColumn<QString>("signInText");
-        QTest::addColumn<QString>("button");     // empty: no button
+        QTest::addColumn<QString>("button"); // empty: no button
         QTest::addColumn<bool>("enabled");
 
         using S = std::optional<ClaudeCode::Status>;
@@ -183,31 +183,30 @@ private Q_SLOTS:
         const QString installing = u"Instalando Claude Code…"_s;
         const QString notInstalled = u"Conectar con Claude"_s;
         ClaudeCode::Status missing;
-        QTest::newRow("no status yet") << S() << T() << T() << N() << u"12"_s << -1.0 << description
-                                       << opensBrowser << notInstalled << true;
+        QTest::newRow("no status yet") << S() << T() << T() << N() << u"12"_s << -1.0 << description << opensBrowser
+                                       << notInstalled << true;
         QTest::newRow("not installed") << S(missing) << T() << T() << N() << u"12"_s << -1.0 << description
                                        << opensBrowser << notInstalled << true;
-        QTest::newRow("installing, nothing yet")
-            << S(missing) << T(installing) << T() << N() << u"12"_s << 0.0 << u"Empezando la descarga…"_s
+        QTest::newRow("installing, nothing yet") << S(missing) << T(installing) << T() << N() << u"12"_s << 0.0
+                                                 << u"Empezando la descarga…"_s << opensBrowser << installing << false;
+        QTest::newRow("installing, 159 MB")
+            << S(missing) << T(installing) << T() << N(159) << u"12"_s << 0.5 << u"Descargados 159 de unos 320 MB…"_s
             << opensBrowser << installing << false;
-        QTest::newRow("installing, 159 MB") << S(missing) << T(installing) << T() << N(159) << u"12"_s << 0.5
-                                            << u"Descargados 159 de unos 320 MB…"_s << opensBrowser << installing
-                                            << false;
-        QTest::newRow("installing, 400 MB") << S(missing) << T(installing) << T() << N(400) << u"12"_s << 1.0
-                                            << u"Descargados 400 de unos 320 MB…"_s << opensBrowser << installing
-                                            << false;
-        QTest::newRow("install failed")
-            << S(missing) << T() << T(u"No he podido instalarlo. Comprueba la conexión y vuelve a probar."_s) << N()
-            << u"12"_s << -1.0 << description << opensBrowser << notInstalled << true;
+        QTest::newRow("installing, 400 MB")
+            << S(missing) << T(installing) << T() << N(400) << u"12"_s << 1.0 << u"Descargados 400 de unos 320 MB…"_s
+            << opensBrowser << installing << false;
+        QTest::newRow("install failed") << S(missing) << T()
+                                        << T(u"No he podido instalarlo. Comprueba la conexión y vuelve a probar."_s)
+                                        << N() << u"12"_s << -1.0 << description << opensBrowser << notInstalled
+                                        << true;
         QTest::newRow("signed out") << S(found(false)) << T() << T() << N() << u"✓2"_s << -1.0 << description
                                     << opensBrowser << u"Entrar con Claude"_s << true;
         QTest::newRow("signing in") << S(found(false)) << T(u"Entra en el navegador…"_s) << T() << N() << u"✓2"_s
                                     << -1.0 << description << browserOpened << u"Entra en el navegador…"_s << false;
-        QTest::newRow("another progress text")
-            << S(missing) << T(u"Preparando…"_s) << T() << N() << u"12"_s << -1.0 << description << opensBrowser
-            << u"Preparando…"_s << false;
-        QTest::newRow("ready") << S(found(true)) << T() << T() << N() << u"✓✓"_s << -1.0 << description
-                               << opensBrowser << QString() << true;
+        QTest::newRow("another progress text") << S(missing) << T(u"Preparando…"_s) << T() << N() << u"12"_s << -1.0
+                                               << description << opensBrowser << u"Preparando…"_s << false;
+        QTest::newRow("ready") << S(found(true)) << T() << T() << N() << u"✓✓"_s << -1.0 << description << opensBrowser
+                               << QString() << true;
     }
 
     void states()
@@ -390,10 +389,10 @@ private Q_SLOTS:
     {
         StateFixture f;
         ClaudeCode::Setup signedIn = setup();
-        const QString fake = writeScript(
-            m_dir.filePath(u"signed-in-claude"_s),
-            "case \"$1 $2\" in \"--version \") echo '2.1.0 (Claude Code)' ;; "
-            "\"auth status\") echo '{\"loggedIn\": true, \"authMethod\": \"claude.ai\"}' ;; esac");
+        const QString fake
+            = writeScript(m_dir.filePath(u"signed-in-claude"_s),
+                          "case \"$1 $2\" in \"--version \") echo '2.1.0 (Claude Code)' ;; "
+                          "\"auth status\") echo '{\"loggedIn\": true, \"authMethod\": \"claude.ai\"}' ;; esac");
         signedIn.installLocations = {fake};
         f.state.ai().setClaudeSetup(signedIn);
         PresentedSheet shown(f.state);

@@ -6,6 +6,7 @@
 #include "backend/TestBuild.h"
 #include "pages/PageSearch.h"
 #include "platform/DetachedTask.h"
+#include "pm/InterviewSheet.h"
 #include "services/connections/ServiceSheet.h"
 #include "start/ProductForm.h"
 #include "ui/style/PlaceholderView.h"
@@ -120,10 +121,9 @@ QWidget *build(AppState &, const BuildBrief &)
                                 "aparte."_s);
 }
 
-QWidget *interview(AppState &)
+QWidget *interview(AppState &state)
 {
-    return new PlaceholderSheet(u"Entrevista de la idea"_s,
-                                u"Aquí irá la entrevista en la que Tavorn te pregunta por tu idea nueva."_s);
+    return new InterviewSheet(state);
 }
 
 QWidget *requestChange(AppState &)
