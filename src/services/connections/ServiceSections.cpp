@@ -1,6 +1,10 @@
 #include "services/connections/ServiceSections.h"
 
 #include "app/AppState.h"
+#include "services/connections/ConnectSection.h"
+#include "services/connections/GitHubSection.h"
+#include "services/connections/HostingSections.h"
+#include "services/connections/StoreSections.h"
 #include "ui/style/PlaceholderView.h"
 
 using namespace Qt::StringLiterals;
@@ -20,15 +24,21 @@ QWidget *placeholder(Service service, QWidget *parent)
 
 } // namespace
 
-QWidget *ServiceSections::make(AppState &, Service service, QWidget *parent)
+QWidget *ServiceSections::make(AppState &state, Service service, QWidget *parent)
 {
     switch (service) {
     case Service::github:
+        return new GitHubSection(state, parent);
     case Service::vercel:
+        return new ConnectSection(state, HostingSections::vercel, parent);
     case Service::expo:
+        return new ConnectSection(state, HostingSections::expo, parent);
     case Service::appstore:
+        return new ConnectSection(state, StoreSections::appStore, parent);
     case Service::googleplay:
+        return new ConnectSection(state, StoreSections::googlePlay, parent);
     case Service::supabase:
+        return new ConnectSection(state, HostingSections::supabase, parent);
     case Service::posthog:
     case Service::stripe:
     case Service::revenuecat:
