@@ -45,6 +45,11 @@ std::optional<PageSummary> GitHubFeature::overviewPage() const
                 return page->summary();
         }
     }
+    // Without the written one, a guide the maker or an AI titled so.
+    for (const PageSummary &page : m_state.pages()) {
+        if (page.kind == PageKind::doc && page.title == u"Visión general")
+            return page;
+    }
     return std::nullopt;
 }
 
