@@ -2,6 +2,7 @@
 
 #include "agents/AccessTokenAgent.h"
 #include "agents/AgentAccessModel.h"
+#include "agents/RoundedBox.h"
 #include "app/AppState.h"
 #include "platform/Clipboard.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -27,42 +28,6 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 namespace {
-
-// A box with a rounded fill and a one-point outline.
-class RoundedBox final : public QWidget
-{
-public:
-    RoundedBox(ColorPair fill, double fillOpacity, ColorPair line, double lineOpacity, int radius,
-               QWidget *parent = nullptr)
-        : QWidget(parent),
-          m_fill(fill),
-          m_fillOpacity(fillOpacity),
-          m_line(line),
-          m_lineOpacity(lineOpacity),
-          m_radius(radius)
-    { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor line = Theme::color(m_line);
-        line.setAlphaF(float(m_lineOpacity));
-        QColor fill = Theme::color(m_fill);
-        fill.setAlphaF(float(m_fillOpacity));
-        painter.setPen(m_lineOpacity > 0 ? QPen(line, 1) : QPen(Qt::NoPen));
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
-    }
-
-private:
-    ColorPair m_fill;
-    double m_fillOpacity;
-    ColorPair m_line;
-    double m_lineOpacity;
-    int m_radius;
-};
 
 void discard(QWidget *&widget)
 {

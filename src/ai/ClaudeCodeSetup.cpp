@@ -48,13 +48,6 @@ bool isHostText(const QString &host)
     return shape.match(host).hasMatch();
 }
 
-QString shellQuoted(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(u"'"_s, u"'\\''"_s);
-    return u"'"_s + quoted + u"'"_s;
-}
-
 } // namespace
 
 QStringList Setup::standardInstallLocations()
@@ -190,7 +183,7 @@ QByteArray loginScript(const QString &path)
     return "#!/bin/sh\n"
            "clear\n"
            "echo 'Entra con tu cuenta de Claude. Cuando acabes, vuelve a Tavorn.'\n"
-        + shellQuoted(path).toUtf8() + "\n";
+        + Text::shellQuoted(path).toUtf8() + "\n";
 }
 
 bool openTerminalLogin(const QString &path, const Setup &setup)

@@ -123,4 +123,11 @@ QString capitalizedWords(QStringView text)
     return result;
 }
 
+QString shellQuoted(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(u"'"_s, u"'\\''"_s);
+    return u"'"_s + quoted + u"'"_s;
+}
+
 } // namespace tavorn::Text

@@ -37,6 +37,9 @@ bool containsFolded(const QString &haystack, const QString &needle);
 // Unhealthy".
 QString capitalizedWords(QStringView text);
 
+// The text in single quotes for a POSIX shell, each "'" written '\''.
+QString shellQuoted(const QString &text);
+
 // Lower case without diacritics: "Ñandú" becomes "nandu".
 QString fold(const QString &text);
 

@@ -1,6 +1,7 @@
 #include "ui/window/SheetViews.h"
 
 #include "agents/AgentAccessSheet.h"
+#include "agents/DocumentWithAISheet.h"
 #include "ai/AISettingsSheet.h"
 #include "app/AppState.h"
 #include "backend/TestBuild.h"
@@ -133,11 +134,12 @@ QWidget *requestChange(AppState &)
                                 "construye en una rama aparte."_s);
 }
 
-QWidget *documentWithAI(AppState &)
+QWidget *documentWithAI(AppState &state)
 {
-    return new PlaceholderSheet(u"Documentar con otra IA"_s,
-                                u"Aquí irán los pasos para documentar este producto con otra IA, "
-                                "viendo llegar sus páginas."_s);
+    auto *sheet = new DocumentWithAISheet(state, state.defaults(), TestBuild::isActive());
+    QObject::connect(sheet, &DocumentWithAISheet::closeRequested, sheet, [sheet] { dismissSheet(sheet); });
+    startDetached(sheet, sheet->start(), logFailure(u"ver los accesos para documentar"_s));
+    return sheet;
 }
 
 QWidget *pageSearch(AppState &state, const QString &title, std::function<QList<PageSummary>()> pages,

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "model/PageSummary.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QVariantAnimation;
+class QVBoxLayout;
+
+namespace tavorn {
+
+class AgentSetupInstructions;
+class AppState;
+class ArrivedRow;
+class DocumentStep;
+class DocumentWithAIModel;
+class OptionChip;
+class PostedCall;
+class StyledButton;
+class SymbolView;
+class UserDefaults;
+
+// "Documenta «…» con IA": connects another AI with an access of its own,
+// prepares the request it is given, and shows the pages it writes as they
+// arrive. What it shows is its model's; it only draws and forwards.
+class DocumentWithAISheet final : public QWidget
+{
+    Q_OBJECT
+public:
+    DocumentWithAISheet(AppState &state, UserDefaults &defaults, bool allowLoopbackHttp, QWidget *parent = nullptr);
+    ~DocumentWithAISheet() override;
+
+    DocumentWithAIModel &model() const { return *m_model; }
+
+    // Takes the baseline and loads the accesses (tests await it); the watch
+    // runs from then on while the sheet lives.
+    QCoro::Task<void> start();
+
+    // For tests: the parts a person uses.
+    DocumentStep *step(int number) const { return m_steps.value(number - 1); }
+    QList<StyledButton *> agentSegments() const { return m_segments; }
+    StyledButton *createButton() const { return m_create; }
+    AgentSetupInstructions *instructions() const { return m_instructions; }
+    StyledButton *reconnectButton() const { return m_reconnect; }
+    QLabel *connectedLabel() const { return m_connectedTitle; }
+    QList<OptionChip *> chips() const { return m_chips; }
+    QString requestText() const;
+    StyledButton *copyPromptButton() const { return m_copyPrompt; }
+    StyledButton *openClaudeButton() const { return m_openClaude; }
+    StyledButton *openClaudeCodeButton() const { return m_openClaudeCode; }
+    StyledButton *cloneChip() const { return m_clone; }
+    QList<ArrivedRow *> arrivedRows() const;
+    QString footerText() const;
+    StyledButton *documentationButton() const { return m_documentation; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+
+Q_SIGNALS:
+    void closeRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct ConnectShape;
+    struct ArrivalShape;
+
+    QWidget *makeHeader();
+    QWidget *makeDivider();
+    QWidget *makeConnectContent();
+    QWidget *makeChoice(bool withInstructions);
+    QWidget *makeConnected();
+    QWidget *makeAsk();
+    QWidget *makeArrivals(const QList<PageSummary> &arrived);
+    QWidget *makeFooter();
+    void refresh();
+    void refreshConnect();
+    void refreshAsk();
+    void refreshArrivals(const QList<PageSummary> &arrived);
+    void refreshFooter(const QList<PageSummary> &arrived);
+    void scrollToArrivals();
+    void open(const QUuid &pageID);
+    void openDocumentation();
+
+    AppState &m_state;
+    DocumentWithAIModel *m_model;
+    std::unique_ptr<PostedCall> m_redraw;
+    QScrollArea *m_scroll = nullptr;
+    QVariantAnimation *m_scrolling = nullptr;
+    QLabel *m_title = nullptr;
+    QList<DocumentStep *> m_steps;
+    QLabel *m_error = nullptr;
+
+    // Connect step.
+    std::unique_ptr<ConnectShape> m_connectShape;
+    QList<StyledButton *> m_segments;
+    StyledButton *m_create = nullptr;
+    QLabel *m_explanation = nullptr;
+    QPointer<AgentSetupInstructions> m_instructions;
+    QLabel *m_waitingForUse = nullptr;
+    StyledButton *m_reconnect = nullptr;
+    QLabel *m_connectedTitle = nullptr;
+    QLabel *m_lastUse = nullptr;
+
+    // Ask step.
+    QLabel *m_hint = nullptr;
+    QWidget *m_cloneRow = nullptr;
+    StyledButton *m_clone = nullptr;
+    QList<OptionChip *> m_chips;
+    QLabel *m_request = nullptr;
+    StyledButton *m_copyPrompt = nullptr;
+    StyledButton *m_openClaude = nullptr;
+    StyledButton *m_openClaudeCode = nullptr;
+    QLabel *m_slashHint = nullptr;
+
+    // Arrival step and footer.
+    std::unique_ptr<ArrivalShape> m_arrivalShape;
+    QWidget *m_arrivals = nullptr;
+    SymbolView *m_footerSymbol = nullptr;
+    QLabel *m_footerText = nullptr;
+    StyledButton *m_documentation = nullptr;
+
+    // What the last redraw saw, for the scrolls it makes.
+    std::optional<QString> m_shownCopied;
+    bool m_hadArrivals = false;
+};
+
+} // namespace tavorn

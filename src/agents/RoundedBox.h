@@ -1,0 +1,29 @@
+#pragma once
+
+#include "model/ColorPair.h"
+
+#include <QWidget>
+
+namespace tavorn {
+
+// A box with a rounded fill and a one-point outline drawn inside it, each a
+// theme colour at an opacity (0 leaves it out).
+class RoundedBox final : public QWidget
+{
+    Q_OBJECT
+public:
+    RoundedBox(ColorPair fill, double fillOpacity, ColorPair line, double lineOpacity, int radius,
+               QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ColorPair m_fill;
+    double m_fillOpacity;
+    ColorPair m_line;
+    double m_lineOpacity;
+    int m_radius;
+};
+
+} // namespace tavorn
