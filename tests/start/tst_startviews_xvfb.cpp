@@ -55,6 +55,15 @@ void showWindow(QWidget &view)
         qFatal("the window was not shown");
 }
 
+QWidget *pageTitled(WelcomeView &view, const QString &title)
+{
+    for (QLabel *label : view.findChildren<QLabel *>(u"welcomeTitle"_s)) {
+        if (label->text() == title)
+            return label->parentWidget();
+    }
+    qFatal("no page %s", qPrintable(title));
+}
+
 QString shownTitle(WelcomeView &view)
 {
     QString title;
@@ -205,6 +214,9 @@ private Q_SLOTS:
         QVERIFY(f.state->showingWelcome());
         QTest::mouseClick(back, Qt::LeftButton);
         QCOMPARE(view.step(), 0);
+        // Going back, too, the new page comes in from the trailing edge.
+        QVERIFY(view.isAnimating());
+        QVERIFY(pageTitled(view, u"Soy Tavorn, tu PM"_s)->pos().x() > 0);
 
         QTest::mouseClick(child<QWidget>(view, u"dot4"_s), Qt::LeftButton);
         QCOMPARE(view.step(), 3);
