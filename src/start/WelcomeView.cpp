@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/LaunchArguments.h"
+#include "services/connections/ServiceIcon.h"
 #include "start/StartWidgets.h"
 #include "ui/style/AppIcon.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -256,8 +257,11 @@ QWidget *WelcomeView::page(const WelcomeStep &step)
 
 QWidget *WelcomeView::rowIcon(const WelcomeStep::Row &row, QWidget *parent)
 {
-    // Until the services have their own logos, a service row shows its
-    // symbol on the same tile as the others.
+    if (row.service) {
+        auto *icon = new ServiceIcon(*row.service, 26, parent);
+        icon->setFixedSize(26, 26);
+        return icon;
+    }
     return symbolTile(row.symbol, 13, Theme::textBody, 26, {Theme::raised, 1, std::nullopt, 1, 7}, parent);
 }
 
