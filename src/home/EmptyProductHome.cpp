@@ -1,6 +1,7 @@
 #include "home/EmptyProductHome.h"
 
 #include "app/AppState.h"
+#include "start/StartChoice.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
@@ -8,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +46,18 @@ EmptyProductHome::EmptyProductHome(AppState &state, const Product &product, QWid
         name->setFont(font);
     });
     stack->addWidget(name);
+    if (!withoutPM()) {
+        // The engine sheet may report the skip after this home has gone:
+        // the setting is written whatever happened to it.
+        QPointer home(this);
+        auto skip = [&state, id = product.id, home] {
+            state.defaults().setValue(AppState::withoutPMKey(id), true);
+            if (home)
+                home->skipChoice();
+        };
+        m_choice = new StartChoice(state, product, skip, stackHolder);
+        stack->addWidget(m_choice);
+    }
 
     auto *write = new QVBoxLayout;
     write->setSpacing(10);

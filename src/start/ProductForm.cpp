@@ -4,6 +4,7 @@
 #include "ai/RepoFolderPanel.h"
 #include "app/AppState.h"
 #include "platform/DetachedTask.h"
+#include "start/EngineLine.h"
 #include "start/ProductFormModel.h"
 #include "start/StartWidgets.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -114,6 +115,7 @@ ProductForm::ProductForm(AppState &state, std::function<void()> onDone, QWidget 
     m_folderLink->setObjectName(u"folderLink"_s);
     connect(m_folderLink, &QAbstractButton::clicked, this, &ProductForm::chooseFolder);
     layout->addWidget(m_folderLink, 0, Qt::AlignLeft);
+    layout->addWidget(new EngineLine(state, this));
 
     m_blankLink = StartWidgets::linkButton(u"Empezar en blanco, escribiendo yo"_s,
                                            u"Escribe tus specs, decisiones, versiones y guías a mano; el PM lo activas "
