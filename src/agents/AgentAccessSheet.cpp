@@ -2,11 +2,11 @@
 
 #include "agents/AccessTokenAgent.h"
 #include "agents/AgentAccessModel.h"
-#include "agents/RoundedBox.h"
 #include "app/AppState.h"
 #include "platform/Clipboard.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
+#include "ui/style/RoundedBox.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"

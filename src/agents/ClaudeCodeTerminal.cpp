@@ -1,10 +1,6 @@
 #include "agents/ClaudeCodeTerminal.h"
 
-#include "platform/PrivateFile.h"
 #include "platform/Text.h"
-
-#include <QDir>
-#include <QFile>
 
 namespace tavorn::ClaudeCodeTerminal {
 
@@ -20,15 +16,7 @@ QByteArray script(const QString &claudePath, const std::optional<QString> &folde
 bool open(const QString &claudePath, const std::optional<QString> &folder, const QString &request,
           const ClaudeCode::TerminalOpener &openTerminal)
 {
-    QString scriptPath;
-    try {
-        // A new file each time: an earlier script is replaced, never written through.
-        QFile::remove(QDir(privateFolder()).filePath(scriptName));
-        scriptPath = PrivateFile::create(scriptName, script(claudePath, folder, request), 0700).keep();
-    } catch (const Error &) {
-        return false;
-    }
-    return openTerminal(scriptPath);
+    return ClaudeCode::openScriptInTerminal(scriptName, script(claudePath, folder, request), openTerminal);
 }
 
 } // namespace tavorn::ClaudeCodeTerminal

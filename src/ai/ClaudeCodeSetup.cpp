@@ -186,17 +186,22 @@ QByteArray loginScript(const QString &path)
         + Text::shellQuoted(path).toUtf8() + "\n";
 }
 
-bool openTerminalLogin(const QString &path, const Setup &setup)
+bool openScriptInTerminal(const QString &name, const QByteArray &script, const TerminalOpener &openTerminal)
 {
     QString scriptPath;
     try {
         // A new file each time: an earlier script is replaced, never written through.
-        QFile::remove(QDir(privateFolder()).filePath(loginScriptName));
-        scriptPath = PrivateFile::create(loginScriptName, loginScript(path), 0700).keep();
+        QFile::remove(QDir(privateFolder()).filePath(name));
+        scriptPath = PrivateFile::create(name, script, 0700).keep();
     } catch (const Error &) {
         return false;
     }
-    return setup.openTerminal(scriptPath);
+    return openTerminal(scriptPath);
+}
+
+bool openTerminalLogin(const QString &path, const Setup &setup)
+{
+    return openScriptInTerminal(loginScriptName, loginScript(path), setup.openTerminal);
 }
 
 bool openInTerminal(const QString &scriptPath)

@@ -26,6 +26,11 @@ using TerminalOpener = std::function<bool(const QString &scriptPath)>;
 // Tries x-terminal-emulator, gnome-terminal, konsole and xterm in turn.
 bool openInTerminal(const QString &scriptPath);
 
+// Writes `script` as `name` in the private folder (mode 0700, replacing an
+// earlier one, never writing through it) and opens it in a terminal; false
+// when it could not be written or no terminal started.
+bool openScriptInTerminal(const QString &name, const QByteArray &script, const TerminalOpener &openTerminal);
+
 // "https://<host>/install.sh" with the configured host ("claude.ai" when
 // none is set, or when a release build names this machine).
 QString installScriptURL(const Configuration &configuration, bool testBuild);

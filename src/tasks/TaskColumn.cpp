@@ -11,6 +11,7 @@
 #include "ui/style/GrowingTextField.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/RoundedBox.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
@@ -29,33 +30,6 @@
 namespace tavorn {
 
 namespace {
-
-// A widget that draws a rounded box behind its children.
-class RoundedBox final : public QWidget
-{
-public:
-    RoundedBox(double radius, ColorPair fill, ColorPair outline, double outlineOpacity, QWidget *parent)
-        : QWidget(parent), m_radius(radius), m_fill(fill), m_outline(outline), m_opacity(outlineOpacity)
-    { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor outline = Theme::color(m_outline);
-        outline.setAlphaF(m_opacity);
-        painter.setPen(QPen(outline, 1));
-        painter.setBrush(Theme::color(m_fill));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
-    }
-
-private:
-    double m_radius;
-    ColorPair m_fill;
-    ColorPair m_outline;
-    double m_opacity;
-};
 
 void colorButtonText(StyledButton *button, ColorPair color, double size)
 {
@@ -161,7 +135,7 @@ void TaskColumn::makeAddControl(QVBoxLayout *into)
     auto *editor = new QVBoxLayout(m_editor);
     editor->setContentsMargins(0, 0, 0, 0);
     editor->setSpacing(8);
-    auto *box = new RoundedBox(8, Theme::raised, Theme::primary, 0.5, m_editor);
+    auto *box = new RoundedBox(Theme::raised, 1, Theme::primary, 0.5, 8, m_editor);
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(10, 10, 10, 10);
     m_field = new GrowingTextField(4, box);

@@ -8,6 +8,7 @@
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
+#include "ui/style/RoundedBox.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SubmitField.h"
@@ -15,7 +16,6 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
-#include "ui/style/TintedBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -148,7 +148,7 @@ QWidget *ConnectFlow::makeConnectedView()
     view->setObjectName(u"connectedView"_s);
     auto *layout = column(view, 14);
 
-    auto *box = new TintedBox(Theme::green, 0.08, 0.25, 10, view);
+    auto *box = new RoundedBox(Theme::green, 0.08, Theme::green, 0.25, 10, view);
     auto *boxRow = row(box, 12);
     boxRow->setContentsMargins(14, 14, 14, 14);
     boxRow->addWidget(new SymbolView(u"checkmark.circle.fill"_s, 22, Theme::green, box));

@@ -7,13 +7,13 @@
 #include "start/ProjectFolderCard.h"
 #include "start/ProjectState.h"
 #include "ui/style/QuietButtonStyle.h"
+#include "ui/style/RoundedBox.h"
 #include "ui/style/ScreenBar.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
-#include "ui/style/TintedBox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -129,7 +129,7 @@ QWidget *ConnectServicesView::makeHeader()
 
 QWidget *ConnectServicesView::makeAdvice(const QList<ServiceAdvice> &advice)
 {
-    auto *box = new TintedBox(Theme::accent, 0.06, 0.25, 10, m_column);
+    auto *box = new RoundedBox(Theme::accent, 0.06, Theme::accent, 0.25, 10, m_column);
     box->setObjectName(u"advice"_s);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(16, 16, 16, 16);

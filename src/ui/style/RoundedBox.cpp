@@ -1,4 +1,4 @@
-#include "agents/RoundedBox.h"
+#include "ui/style/RoundedBox.h"
 
 #include "ui/style/Theme.h"
 
@@ -6,7 +6,7 @@
 
 namespace tavorn {
 
-RoundedBox::RoundedBox(ColorPair fill, double fillOpacity, ColorPair line, double lineOpacity, int radius,
+RoundedBox::RoundedBox(ColorPair fill, double fillOpacity, ColorPair line, double lineOpacity, double radius,
                        QWidget *parent)
     : QWidget(parent),
       m_fill(fill),

@@ -7,12 +7,12 @@
 namespace tavorn {
 
 // A box with a rounded fill and a one-point outline drawn inside it, each a
-// theme colour at an opacity (0 leaves it out).
+// theme colour at an opacity (0 leaves it out), holding child widgets in its
+// own layout: a field's frame, a tinted advice block, an icon's tile.
 class RoundedBox final : public QWidget
 {
-    Q_OBJECT
 public:
-    RoundedBox(ColorPair fill, double fillOpacity, ColorPair line, double lineOpacity, int radius,
+    RoundedBox(ColorPair fill, double fillOpacity, ColorPair line, double lineOpacity, double radius,
                QWidget *parent = nullptr);
 
 protected:
@@ -23,7 +23,7 @@ private:
     double m_fillOpacity;
     ColorPair m_line;
     double m_lineOpacity;
-    int m_radius;
+    double m_radius;
 };
 
 } // namespace tavorn
