@@ -86,6 +86,8 @@ public:
     // Changes the visible job only while it is still the job of that number,
     // so a late event or caller never lands on a newer job.
     bool changePMJob(quint64 generation, const std::function<void(PMJob &)> &change);
+    // Takes the visible job away while it is still the job of that number.
+    bool dropPMJob(quint64 generation);
 
     // Claude Code is known and signed in, or an Anthropic key is stored.
     bool pmReady() const;

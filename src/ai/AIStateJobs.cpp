@@ -89,6 +89,14 @@ bool AIState::changePMJob(quint64 generation, const std::function<void(PMJob &)>
     return true;
 }
 
+bool AIState::dropPMJob(quint64 generation)
+{
+    if (generation != m_jobGeneration || !pmJob())
+        return false;
+    setPmJob(std::nullopt);
+    return true;
+}
+
 void AIState::cancelPMJob()
 {
     if (m_runningStream)

@@ -328,8 +328,16 @@ public:
 
     // --- Pages: local first, none of these throws or talks to the backend
 
-    void createPage(PageKind kind = PageKind::doc, const std::optional<QUuid> &parentID = std::nullopt,
-                    const std::optional<PageStatus> &status = std::nullopt, const QString &content = {});
+    // Creates a page in the selected product and opens it; gives its id, or
+    // nothing when there is no store or product.
+    std::optional<QUuid> createPage(PageKind kind = PageKind::doc, const std::optional<QUuid> &parentID = std::nullopt,
+                                    const std::optional<PageStatus> &status = std::nullopt,
+                                    const QString &content = {});
+    // The same in a given product of the store (a job's own, which the user
+    // may have left meanwhile): the page is opened only while that product is
+    // selected.
+    std::optional<QUuid> createPageIn(const QUuid &productID, PageKind kind, const std::optional<QUuid> &parentID,
+                                      const std::optional<PageStatus> &status, const QString &content);
     void createPage(const PageTemplate &from, const std::optional<QUuid> &parentID = std::nullopt);
     void createIdea(const QString &title, const std::optional<QString> &area = std::nullopt);
     std::optional<LocalPage> localPage(const QUuid &pageID) const;

@@ -4,6 +4,7 @@
 // page does nothing.
 #include "app/AppState.h"
 
+#include "backend/LocalStore.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "pm/PMState.h"
@@ -26,6 +27,16 @@ double nextPosition(const QList<PageSummary> &siblings)
     const auto highest = std::max_element(siblings.begin(), siblings.end(),
                                           [](const auto &a, const auto &b) { return a.position < b.position; });
     return highest->position + 1;
+}
+
+QList<PageSummary> pagesOf(const LocalStore &store, const QUuid &productID)
+{
+    QList<PageSummary> pages;
+    for (const LocalPage &page : store.pages()) {
+        if (page.productID == productID)
+            pages.append(page.summary());
+    }
+    return pages;
 }
 
 QList<PageSummary> siblingsOf(const QList<PageSummary> &pages, const std::optional<QUuid> &parentID)
@@ -55,18 +66,26 @@ void AppState::putNewPage(LocalPage page)
     m_store->put(page);
 }
 
-void AppState::createPage(PageKind kind, const std::optional<QUuid> &parentID, const std::optional<PageStatus> &status,
-                          const QString &content)
+std::optional<QUuid> AppState::createPage(PageKind kind, const std::optional<QUuid> &parentID,
+                                          const std::optional<PageStatus> &status, const QString &content)
 {
-    if (!m_store)
-        return;
-    const auto product = productInStore(m_selectedProductID);
+    if (!m_selectedProductID)
+        return std::nullopt;
+    return createPageIn(*m_selectedProductID, kind, parentID, status, content);
+}
+
+std::optional<QUuid> AppState::createPageIn(const QUuid &productID, PageKind kind, const std::optional<QUuid> &parentID,
+                                            const std::optional<PageStatus> &status, const QString &content)
+{
+    const auto product = productInStore(productID);
     if (!product)
-        return;
-    LocalPage page = LocalPage::newIn(product->id, parentID, kind, nextPosition(siblingsOf(pages(), parentID)), status,
+        return std::nullopt;
+    const bool selected = m_selectedProductID == product->id;
+    LocalPage page = LocalPage::newIn(product->id, parentID, kind,
+                                      nextPosition(siblingsOf(pagesOf(*m_store, product->id), parentID)), status,
                                       QUuid::createUuid(), m_clock.now());
     page.content = content;
-    if (!m_selectedPageID && m_screen.type() == Screen::Case::area)
+    if (selected && !m_selectedPageID && m_screen.type() == Screen::Case::area)
         page.area = m_screen.payloadText();
     if (parentID && !page.area) {
         const auto parent = m_store->pages().constFind(*parentID);
@@ -74,10 +93,12 @@ void AppState::createPage(PageKind kind, const std::optional<QUuid> &parentID, c
             page.area = parent->area;
     }
     putNewPage(page);
-    setSelectedPageID(page.id);
+    if (selected)
+        setSelectedPageID(page.id);
     if (!status || !status->isIdea())
         setLastKind(kind);
     scheduleSync();
+    return page.id;
 }
 
 void AppState::createPage(const PageTemplate &from, const std::optional<QUuid> &parentID)

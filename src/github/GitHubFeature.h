@@ -85,8 +85,11 @@ public:
     QCoro::Task<std::optional<QString>> importRelease(GitHubRelease release, std::optional<GitHubRelease> previous,
                                                       QString repo, QUuid productID, bool history, GitHubClient gitHub);
 
-    // The selected product's overview page, when this machine has it.
+    // The selected product's overview page, when this machine has it: the
+    // page written from its repository, else its first guide titled
+    // "Visión general".
     std::optional<PageSummary> overviewPage() const;
+    std::optional<PageSummary> overviewPage(const QUuid &productID) const;
     // Writes the product's overview page from its repository once; gives the
     // page's id, or nothing when nothing was written. Never throws.
     QCoro::Task<std::optional<QUuid>> writeOverview(QUuid productID);

@@ -34,23 +34,36 @@ bool written(const LocalStore &store, const QUuid &id)
 
 std::optional<PageSummary> GitHubFeature::overviewPage() const
 {
-    LocalStore *store = m_state.store();
     const std::optional<QUuid> selected = m_state.selectedProductID();
-    if (!store || !selected)
+    if (!selected)
+        return std::nullopt;
+    return overviewPage(*selected);
+}
+
+std::optional<PageSummary> GitHubFeature::overviewPage(const QUuid &productID) const
+{
+    LocalStore *store = m_state.store();
+    if (!store)
         return std::nullopt;
     for (const Product &product : store->products()) {
-        if (product.id == *selected && product.githubRepo) {
+        if (product.id == productID && product.githubRepo) {
             const auto page = store->pages().constFind(ReleaseText::overviewID(product.id, *product.githubRepo));
             if (page != store->pages().cend())
                 return page->summary();
         }
     }
-    // Without the written one, a guide the maker or an AI titled so.
-    for (const PageSummary &page : m_state.pages()) {
-        if (page.kind == PageKind::doc && page.title == u"Visión general")
-            return page;
+    // Without the written one, a guide the maker or an AI titled so: the
+    // first in the sidebar's order.
+    const LocalPage *first = nullptr;
+    for (const LocalPage &page : store->pages()) {
+        if (page.productID != productID || page.kind != PageKind::doc || page.title != OverviewMarkdown::title)
+            continue;
+        if (!first || std::pair(page.position, page.id.toString()) < std::pair(first->position, first->id.toString()))
+            first = &page;
     }
-    return std::nullopt;
+    if (!first)
+        return std::nullopt;
+    return first->summary();
 }
 
 QCoro::Task<std::optional<QUuid>> GitHubFeature::writeOverview(QUuid productID)

@@ -3,6 +3,7 @@
 #include "app/Observed.h"
 #include "model/PageStatus.h"
 #include "model/PageSummary.h"
+#include "model/Product.h"
 #include "pm/PMAnalysis.h"
 #include "pm/PMComment.h"
 #include "pm/PMInsight.h"
@@ -149,6 +150,34 @@ public:
     // The open insights sent to the board, in the order of pmInsights.
     QList<PMInsight> inboxInsights() const;
 
+    // --- Documenting a product from its code (PMDocumenting*.cpp)
+
+    // Remembers `folder` as the selected product's code folder and documents
+    // the product from it: on Claude Code, or with the Anthropic key while
+    // Claude Code is not signed in. The job shows in the AI engine's pmJob;
+    // while another job runs nothing starts. Never throws.
+    QCoro::Task<void> documentProduct(QString folder);
+    // Documents the selected product from its GitHub repository: a clone on
+    // this computer, or else the copy kept in the cache. Without a linked
+    // repository it asks for GitHub's connection and documents once a
+    // repository is linked (documentAfterLink). Never throws.
+    QCoro::Task<void> documentFromGitHub();
+    // A repository was just linked to the product: when the documenting was
+    // waiting for one, it starts now, beside the caller.
+    void documentAfterLink(const QUuid &productID);
+    // Documents the selected product from `folder` over the Messages API with
+    // the stored key: the model reads the folder through the repository
+    // tools, at most 40 calls under the monthly cap, and its answer becomes a
+    // new guide "Visión general" in that product. Never throws.
+    QCoro::Task<void> documentRepoWithKey(QString folder);
+
+    // What the model is told on the documenting jobs.
+    static QString documentPrompt(const QString &productName);
+    static QString documentKeySystem();
+    static QString documentKeyRequest(const QString &productName);
+    // The most Messages API calls of one documenting with the key.
+    static constexpr int documentKeyMaxCalls = 40;
+
 Q_SIGNALS:
     void pmAutoReviewChanged();
     void pmReportsChanged();
@@ -164,6 +193,11 @@ Q_SIGNALS:
 private:
     bool isSelected(const QUuid &productID) const;
     QCoro::Task<QList<PMComment>> openComments(QStringList pageIDs);
+    // The documenting of one product, which need not stay selected.
+    QCoro::Task<void> documentProductIn(Product product, QString folder);
+    QCoro::Task<void> documentWithKey(Product product, QString folder);
+    // `job`: the visible job already begun for it, if any.
+    QCoro::Task<void> documentFromRepo(QUuid productID, std::optional<quint64> job);
 
     AppState &m_state;
     // The product whose backend results each list holds, if any.
