@@ -6,6 +6,7 @@
 #include "backend/SupabaseClient.h"
 #include "github/GitHubError.h"
 #include "github/ReleaseText.h"
+#include "pm/PMState.h"
 #include "services/connections/ConnectionsState.h"
 #include "services/connections/LinkRefusal.h"
 
@@ -165,6 +166,8 @@ QCoro::Task<void> GitHubFeature::setGitHubRepo(std::optional<QString> repo, QUui
         if (!self)
             co_return;
     }
+    // Documenting that waited for a repository goes on beside the check.
+    m_state.pm().documentAfterLink(productID);
     co_await checkGitHub(true);
     if (self)
         co_await writeOverview(productID);
