@@ -1,7 +1,7 @@
 // tavorn-services: the outside services Tavorn calls, played on loopback.
 //   tavorn-services --port N --data DIR
 // Each service reads its script from DIR (the Anthropic API: anthropic.json,
-// GitHub: github.json);
+// GitHub: github.json, Figma: figma.json);
 // every request is appended to DIR/requests.jsonl, secrets left out.
 #include "ServiceStubs.h"
 

@@ -3,6 +3,7 @@
 #include "AnthropicStub.h"
 #include "AppStoreStub.h"
 #include "ExpoStub.h"
+#include "FigmaStub.h"
 #include "GitHubStub.h"
 #include "GooglePlayStub.h"
 #include "HttpFrontend.h"
@@ -19,6 +20,13 @@ namespace tavorn::servicestubs {
 using devbackend::HttpFrontend;
 using devbackend::PendingReply;
 
+struct ServiceStubs::Held
+{
+    QString service;
+    HttpRequest request;
+    PendingReply reply;
+};
+
 ServiceStubs::ServiceStubs(QObject *parent) : QObject(parent)
 {
     add(std::make_unique<AnthropicStub>());
@@ -28,6 +36,7 @@ ServiceStubs::ServiceStubs(QObject *parent) : QObject(parent)
     add(std::make_unique<ExpoStub>());
     add(std::make_unique<AppStoreStub>());
     add(std::make_unique<GooglePlayStub>());
+    add(std::make_unique<FigmaStub>());
     m_frontend = std::make_unique<HttpFrontend>(
         [this](HttpRequest request, PendingReply reply) { dispatch(std::move(request), std::move(reply)); });
 }
@@ -94,7 +103,48 @@ void ServiceStubs::loadFrom(const QString &dataDir)
         service->loadFrom(dataDir);
 }
 
+void ServiceStubs::hold(const QString &service, const QString &pattern)
+{
+    m_holds.append({service, devbackend::RequestPattern::parse(pattern)});
+}
+
+void ServiceStubs::release(const QString &service)
+{
+    m_holds.removeIf([&](const auto &hold) { return service.isEmpty() || hold.first == service; });
+    std::vector<std::unique_ptr<Held>> released;
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        if (service.isEmpty() || (*it)->service == service) {
+            released.push_back(std::move(*it));
+            it = m_held.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const std::unique_ptr<Held> &held : released)
+        answer(held->service, std::move(held->request), held->reply);
+}
+
 void ServiceStubs::dispatch(HttpRequest request, PendingReply reply)
+{
+    // "/anthropic/v1/messages" goes to the service "anthropic" as "/v1/messages".
+    const qsizetype slash = request.path.indexOf(u'/', 1);
+    const QString name = request.path.mid(1, slash < 0 ? -1 : slash - 1);
+    if (!service(name)) {
+        answer({}, std::move(request), reply);
+        return;
+    }
+    request.path = slash < 0 ? u"/"_s : request.path.mid(slash);
+    for (const auto &[held, pattern] : std::as_const(m_holds)) {
+        if (held == name && pattern.matches(request)) {
+            m_held.push_back(std::make_unique<Held>(Held{name, std::move(request), std::move(reply)}));
+            Q_EMIT requestHeld();
+            return;
+        }
+    }
+    answer(name, std::move(request), reply);
+}
+
+void ServiceStubs::answer(const QString &name, HttpRequest request, PendingReply &reply)
 {
     StubRequest logged;
     logged.method = request.method;
@@ -103,14 +153,10 @@ void ServiceStubs::dispatch(HttpRequest request, PendingReply reply)
     for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
         logged.headers.append({it.key(), StubRequestLog::loggedValue(it.key(), it.value())});
 
-    // "/anthropic/v1/messages" goes to the service "anthropic" as "/v1/messages".
-    const qsizetype slash = request.path.indexOf(u'/', 1);
-    const QString name = request.path.mid(1, slash < 0 ? -1 : slash - 1);
-    StubService *owner = service(name);
+    StubService *owner = name.isEmpty() ? nullptr : service(name);
     HttpResponse response;
     if (owner) {
         logged.service = name;
-        request.path = slash < 0 ? u"/"_s : request.path.mid(slash);
         response = owner->handle(request);
     } else {
         response = HttpResponse::json(404, QJsonObject{{u"error"_s, u"no service at this path"_s}});

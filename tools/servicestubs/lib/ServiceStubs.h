@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FaultScript.h"
 #include "StubRequestLog.h"
 #include "StubService.h"
 
@@ -52,19 +53,33 @@ public:
     // Every service loads its script from this folder.
     void loadFrom(const QString &dataDir);
 
+    // Requests of the service whose path inside it matches the pattern
+    // ("GET /v1/files/abc", "/v1/images/*", as the local backend's) are kept
+    // unanswered until release(), then answered in arrival order.
+    void hold(const QString &service, const QString &pattern);
+    // Answers the held requests of the service (every service's when empty)
+    // and stops holding them.
+    void release(const QString &service = {});
+    int heldCount() const { return int(m_held.size()); }
+
     const StubRequestLog &requestLog() const { return m_log; }
     void clearRequestLog() { m_log.clear(); }
 
 Q_SIGNALS:
     // After each answer; the entry is the log's last one.
     void requestAnswered(const tavorn::servicestubs::StubRequest &request);
+    void requestHeld();
 
 private:
+    struct Held;
     void dispatch(HttpRequest request, devbackend::PendingReply reply);
+    void answer(const QString &name, HttpRequest request, devbackend::PendingReply &reply);
 
     std::vector<std::unique_ptr<StubService>> m_services;
     std::unique_ptr<devbackend::HttpFrontend> m_frontend;
     StubRequestLog m_log;
+    QList<std::pair<QString, devbackend::RequestPattern>> m_holds;
+    std::vector<std::unique_ptr<Held>> m_held;
     quint16 m_port = 0;
 };
 

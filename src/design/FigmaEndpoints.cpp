@@ -1,0 +1,40 @@
+#include "design/FigmaEndpoints.h"
+
+#include "backend/Configuration.h"
+#include "backend/TestBuild.h"
+
+namespace tavorn {
+
+namespace {
+
+void takeSetting(const Configuration &configuration, const QString &key, QUrl &into)
+{
+    if (const std::optional<QUrl> url = configuration.webAddress(key))
+        into = *url;
+}
+
+} // namespace
+
+FigmaEndpoints FigmaEndpoints::configured(const Configuration &configuration, bool testBuild)
+{
+    FigmaEndpoints endpoints;
+    if (!testBuild)
+        return endpoints;
+    takeSetting(configuration, u"TavornFigmaAPIURL"_s, endpoints.api);
+    takeSetting(configuration, u"TavornFigmaWebURL"_s, endpoints.web);
+    endpoints.allowLoopbackHttp = true;
+    return endpoints;
+}
+
+FigmaEndpoints FigmaEndpoints::main()
+{
+    return configured(Configuration::main(), TestBuild::isActive());
+}
+
+QString FigmaEndpoints::webDomain() const
+{
+    const QString host = web.host().toLower();
+    return host.startsWith(u"www."_s) ? host.mid(4) : host;
+}
+
+} // namespace tavorn
