@@ -124,7 +124,7 @@ QCoro::Task<void> AppState::endSession(bool force, bool eraseLocalCopy)
     connections().disconnectFigma();
 
     github().forgetSession();
-    design().setDesign({});
+    design().forgetForNewAccount();
     production().setProduction({});
     project().forget();
     tasks().forget();

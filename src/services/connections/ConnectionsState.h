@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/Observed.h"
+#include "design/FigmaRecords.h"
 #include "model/Product.h"
+#include "platform/SharedTask.h"
 #include "services/clients/AppStoreKey.h"
 #include "services/clients/AppStoreRecords.h"
 #include "services/clients/ExpoRecords.h"
@@ -13,6 +15,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -127,6 +130,17 @@ public:
     QCoro::Task<ServiceRead<AppStoreState>> loadAppStoreState(Product product);
     QCoro::Task<ServiceRead<GooglePlayState>> loadPlayState(Product product);
 
+    // Figma: the account of a personal access token, tested with Figma
+    // (connecting another one empties the loaded design files), and the
+    // files linked to a product by pasting their links. Adds and removes of
+    // one product run one after another; a key is listed once.
+    QCoro::Task<void> connectFigma(QString token);
+    QCoro::Task<void> addFigmaFile(QString link, QUuid productID);
+    QCoro::Task<void> removeFigmaFile(QString key, QUuid productID);
+    // Forgets the Figma account Figma refused, unless another one was
+    // connected since `token` was read.
+    void forgetFigma(const QString &token);
+
     // Saves a credential in the keychain. When the desktop has no keyring
     // to keep it, the account still works until quitting, and the first
     // time this run the window says so.
@@ -148,8 +162,18 @@ private:
     // service in the failure's sentence.
     QCoro::Task<void> updateProduct(QUuid productID, QString service, QJsonObject values, ProductChange change);
 
+    // One add or remove of a product's Figma files at a time: each waits
+    // for the one before it (whatever that ended with) and is the next
+    // one's turn to wait for.
+    using FigmaAdded = std::shared_ptr<std::optional<FigmaFile>>;
+    QCoro::Task<void> addFigmaFileInTurn(SharedTask<void> before, QString key, QString token, QUuid productID,
+                                         FigmaAdded added);
+    QCoro::Task<void> removeFigmaFileInTurn(SharedTask<void> before, QString key, QUuid productID);
+    QCoro::Task<void> setFigmaFiles(QList<FigmaFileRef> files, QUuid productID);
+
     AppState &m_state;
     ServiceEndpoints m_endpoints;
+    QHash<QUuid, SharedTask<void>> m_figmaEdits;
     std::shared_ptr<GooglePlayTokenCache> m_playTokens;
     bool m_unrememberedSaid = false;
 };

@@ -85,7 +85,22 @@ void ConnectionsState::loadServiceAccounts()
     }
 }
 void ConnectionsState::loadFigma()
-{ }
+{
+    if (const auto figma = storedCredential(m_state.keychain(), u"figma"_s)) {
+        setFigmaToken(figma->first);
+        setFigmaLogin(figma->second);
+    }
+}
+
+void ConnectionsState::forgetFigma(const QString &token)
+{
+    if (const auto stored = storedCredential(m_state.keychain(), u"figma"_s); stored && stored->first == token)
+        m_state.keychain().remove(u"figma"_s);
+    if (figmaToken() == token) {
+        setFigmaToken(std::nullopt);
+        setFigmaLogin(std::nullopt);
+    }
+}
 
 void ConnectionsState::disconnectGitHub()
 {
