@@ -7,6 +7,10 @@
 #include "GitHubStub.h"
 #include "GooglePlayStub.h"
 #include "HttpFrontend.h"
+#include "PolarStub.h"
+#include "PostHogStub.h"
+#include "RevenueCatStub.h"
+#include "StripeStub.h"
 #include "SupabaseManagementStub.h"
 #include "VercelStub.h"
 
@@ -33,6 +37,10 @@ ServiceStubs::ServiceStubs(QObject *parent) : QObject(parent)
     add(std::make_unique<GitHubStub>());
     add(std::make_unique<VercelStub>());
     add(std::make_unique<SupabaseManagementStub>());
+    add(std::make_unique<PostHogStub>());
+    add(std::make_unique<StripeStub>());
+    add(std::make_unique<RevenueCatStub>());
+    add(std::make_unique<PolarStub>());
     add(std::make_unique<ExpoStub>());
     add(std::make_unique<AppStoreStub>());
     add(std::make_unique<GooglePlayStub>());

@@ -21,8 +21,9 @@ class AnthropicStub;
 class GitHubStub;
 
 // The outside services Tavorn calls, played on loopback. Each service is a
-// StubService registered under its name; the Anthropic API, GitHub and the
-// release and hosting services are there from the start. Tests run it in-process:
+// StubService registered under its name; the Anthropic API, GitHub, the
+// release and hosting services and the metrics services are there from the
+// start. Tests run it in-process:
 //
 //   ServiceStubs stubs;
 //   stubs.start();
