@@ -6,6 +6,7 @@
 #include "github/GitHubFeature.h"
 #include "platform/Uuid.h"
 #include "services/connections/ConnectionsState.h"
+#include "services/metrics/MetricsState.h"
 #include "services/production/ProductionState.h"
 #include "start/ProjectState.h"
 #include "tasks/TasksState.h"
@@ -122,6 +123,7 @@ QCoro::Task<void> AppState::endSession(bool force, bool eraseLocalCopy)
     connections().disconnectAppStore();
     connections().disconnectPlay();
     connections().disconnectFigma();
+    metrics().forget();
 
     github().forgetSession();
     design().forgetForNewAccount();

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "github/RepoName.h"
 #include "pm/PromptQuote.h"
+#include "services/metrics/MetricsState.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +15,7 @@ ProductionContext ProductionContext::of(const AppState &state)
     const auto product = state.selectedProduct();
     if (!product)
         return context;
+    context.metrics = state.metrics().metricsContext();
     // Only a name of GitHub's own characters goes into a prompt.
     if (product->githubRepo && RepoName::isValid(*product->githubRepo))
         context.githubRepo = product->githubRepo;
@@ -48,7 +50,7 @@ QString ProductionContext::text() const
         parts.append(u"asesor de seguridad de Supabase: "_s + lints.join(u"; "_s));
     }
     if (metrics)
-        parts.append(u"métricas: "_s + *metrics);
+        parts.append(u"métricas: "_s + PromptQuote::quoted(*metrics));
     if (!advice.isEmpty()) {
         QStringList services;
         for (const Advice &each : advice)

@@ -168,7 +168,7 @@ private Q_SLOTS:
         advice.advice = {{u"PostHog"_s, u"verías el uso"_s}, {u"Stripe"_s, u"verías los cobros"_s}};
         QTest::newRow("metrics and advice")
             << advice
-            << u"métricas: 12 personas activas, servicios que convendría conectar, si encajan con el producto: "
+            << u"métricas: «12 personas activas», servicios que convendría conectar, si encajan con el producto: "
                "PostHog (verías el uso); Stripe (verías los cobros). Si uno de ellos te impide saber algo importante, "
                "propónlo como aviso «Conectar <servicio>» explicando qué ganaría"_s;
     }

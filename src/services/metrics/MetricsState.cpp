@@ -5,7 +5,7 @@
 
 namespace tavorn {
 
-MetricsState::MetricsState(AppState &state) : QObject(&state), m_state(state)
+MetricsState::MetricsState(AppState &state) : QObject(&state), m_state(state), m_endpoints(MetricsEndpoints::main())
 { }
 
 QList<ServiceAdvice> MetricsState::serviceAdvice(const Product &product) const
