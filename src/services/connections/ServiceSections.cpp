@@ -5,6 +5,7 @@
 #include "services/connections/GitHubSection.h"
 #include "services/connections/HostingSections.h"
 #include "services/connections/StoreSections.h"
+#include "services/metrics/MetricsSection.h"
 #include "ui/style/PlaceholderView.h"
 
 using namespace Qt::StringLiterals;
@@ -43,6 +44,7 @@ QWidget *ServiceSections::make(AppState &state, Service service, QWidget *parent
     case Service::stripe:
     case Service::revenuecat:
     case Service::polar:
+        return new MetricsSection(state, service, parent);
     case Service::figma:
         return placeholder(service, parent);
     }

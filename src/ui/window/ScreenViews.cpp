@@ -8,6 +8,7 @@
 #include "research/QuestionView.h"
 #include "research/ResearchView.h"
 #include "services/connections/ConnectServicesView.h"
+#include "services/metrics/MetricsServiceView.h"
 #include "tasks/BoardView.h"
 #include "ui/style/PlaceholderView.h"
 #include "ui/window/HomePlaceholder.h"
@@ -69,8 +70,10 @@ QWidget *noArea(AppState &state, const AppScreen &, QWidget *parent)
     return new AreaListView(state, std::nullopt, parent);
 }
 
-QWidget *service(AppState &, const AppScreen &screen, QWidget *parent)
+QWidget *service(AppState &state, const AppScreen &screen, QWidget *parent)
 {
+    if (const auto shown = screen.payloadService(); shown && shown->isMetrics())
+        return new MetricsServiceView(state, *shown, parent);
     const QString name = screen.payloadService() ? screen.payloadService()->rawValue() : QString();
     return placeholder(u"Producción"_s, u"Aquí irá lo que %1 cuenta de este producto en producción."_s.arg(name),
                        parent);

@@ -1,0 +1,135 @@
+#include "services/metrics/DecisionMeasureRow.h"
+
+#include "ai/AIState.h"
+#include "app/AppState.h"
+#include "app/StateTask.h"
+#include "research/ResearchNavigation.h"
+#include "services/metrics/MetricsState.h"
+#include "services/metrics/MetricsTile.h"
+#include "ui/style/LinkButtonStyle.h"
+#include "ui/style/QuietButtonStyle.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavorn {
+
+namespace {
+
+// A wrapped plain-text label of at most two lines.
+QLabel *twoLines(ColorPair color, QWidget *parent)
+{
+    QLabel *label = themedLabel(QString(), 0, QFont::Normal, color, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return label;
+}
+
+} // namespace
+
+DecisionMeasureRow::DecisionMeasureRow(AppState &state, const PageSummary &page, QWidget *parent)
+    : QWidget(parent), m_state(state), m_page(page), m_refresh(this, [this] { refresh(); })
+{
+    setObjectName(u"decision."_s + page.id.toString(QUuid::WithoutBraces));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(12);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(5);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(6);
+    m_code = themedLabel(QString(), 11, QFont::Normal, Theme::textFaint, this);
+    m_code->setObjectName(u"code"_s);
+    followTheme(m_code, [this] {
+        QFont font = Theme::font(11);
+        font.setFamily(u"monospace"_s);
+        font.setStyleHint(QFont::Monospace);
+        m_code->setFont(font);
+    });
+    titleRow->addWidget(m_code);
+    m_title = new StyledButton(LinkButtonStyle(), QString(), this);
+    m_title->setObjectName(u"title"_s);
+    m_title->setToolTip(u"Abrir la página"_s);
+    followTheme(m_title, [this] {
+        m_title->setFont(Theme::font(13, QFont::Medium));
+        QPalette palette = m_title->palette();
+        palette.setColor(QPalette::ButtonText, Theme::color(Theme::textStrong));
+        m_title->setPalette(palette);
+    });
+    AppState &shared = state;
+    const QUuid id = page.id;
+    // Opening the page deletes this screen: posted.
+    connect(m_title, &QAbstractButton::clicked, this, [&shared, id] { openLater(shared, id); });
+    titleRow->addWidget(m_title);
+    titleRow->addStretch(1);
+    texts->addLayout(titleRow);
+    m_goal = twoLines(Theme::textMuted, this);
+    m_goal->setObjectName(u"goal"_s);
+    texts->addWidget(m_goal);
+    m_verdict = twoLines(Theme::accent, this);
+    m_verdict->setObjectName(u"verdict"_s);
+    texts->addWidget(m_verdict);
+    layout->addLayout(texts, 1);
+    layout->addSpacing(8);
+
+    m_check = new StyledButton(QuietButtonStyle(), QString(), this);
+    m_check->setObjectName(u"check"_s);
+    m_check->setToolTip(DecisionMeasureRowModel::checkHelp);
+    connect(m_check, &QAbstractButton::clicked, this,
+            [&shared, id] { startStateTask(shared, shared.metrics().checkWithData(id)); });
+    layout->addWidget(m_check, 0, Qt::AlignTop);
+
+    connect(&state, &AppState::storePagesChanged, this, [this] { m_refresh.post(); });
+    connect(&state.ai(), &AIState::pmJobChanged, this, [this] { m_refresh.post(); });
+    followTheme(this, [this] { setLabelColor(m_verdict, verdictColor(m_shown.verdict)); });
+    refresh();
+}
+
+ColorPair DecisionMeasureRow::verdictColor(DecisionMeasureRowModel::Verdict verdict)
+{
+    switch (verdict) {
+    case DecisionMeasureRowModel::Verdict::bad:
+        return Theme::red;
+    case DecisionMeasureRowModel::Verdict::good:
+        return Theme::green;
+    default:
+        return Theme::accent;
+    }
+}
+
+void DecisionMeasureRow::refresh()
+{
+    m_refresh.done();
+    if (const auto page = m_state.localPage(m_page.id))
+        m_page = page->summary();
+    const DecisionMeasureRowModel model = DecisionMeasureRowModel::of(m_state, m_page);
+    m_code->setText(model.code);
+    m_code->setVisible(!model.code.isEmpty());
+    m_title->setText(model.title);
+    m_goal->setText(model.goal);
+    m_verdict->setText(model.verdictLine);
+    m_verdict->setVisible(!model.verdictLine.isEmpty());
+    setLabelColor(m_verdict, verdictColor(model.verdict));
+    m_check->setText(model.buttonLabel);
+    m_check->setEnabled(model.buttonEnabled);
+    m_shown = model;
+}
+
+void DecisionMeasureRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    MetricsTile::paintCard(painter, rect());
+}
+
+} // namespace tavorn

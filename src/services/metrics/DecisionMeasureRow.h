@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/PostedCall.h"
+#include "services/metrics/DecisionMeasureRowModel.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace tavorn {
+
+class AppState;
+class ElidedLabel;
+class StyledButton;
+
+// One decision of the metrics screen that says how it will be measured: its
+// code and title (which open the page), what was expected, the verdict the
+// last check wrote, coloured by it, and the button that asks Tavorn to check
+// it against today's figures. It reads the page again on every change.
+class DecisionMeasureRow final : public QWidget
+{
+    Q_OBJECT
+public:
+    DecisionMeasureRow(AppState &state, const PageSummary &page, QWidget *parent = nullptr);
+
+    const DecisionMeasureRowModel &shown() const { return m_shown; }
+    // The colour a verdict is drawn in.
+    static ColorPair verdictColor(DecisionMeasureRowModel::Verdict verdict);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+
+    AppState &m_state;
+    PageSummary m_page;
+    PostedCall m_refresh;
+    DecisionMeasureRowModel m_shown;
+    QLabel *m_code;
+    StyledButton *m_title;
+    QLabel *m_goal;
+    QLabel *m_verdict;
+    StyledButton *m_check;
+};
+
+} // namespace tavorn

@@ -1,0 +1,387 @@
+#include "services/metrics/MetricsServiceView.h"
+
+#include "app/AppState.h"
+#include "app/StateTask.h"
+#include "platform/DetachedTask.h"
+#include "platform/UserDefaults.h"
+#include "services/connections/ServiceCard.h"
+#include "services/connections/ServiceIcon.h"
+#include "services/metrics/DecisionMeasureRow.h"
+#include "services/metrics/MetricsChart.h"
+#include "services/metrics/MetricsState.h"
+#include "services/metrics/MetricsTile.h"
+#include "ui/style/ElidedLabel.h"
+#include "ui/style/QuietButtonStyle.h"
+#include "ui/style/ScreenBar.h"
+#include "ui/style/Spinner.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/SymbolView.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavorn {
+
+namespace {
+
+constexpr int columnWidth = 1120;
+
+QLabel *plain(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
+{
+    QLabel *label = themedLabel(text, size, weight, color, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel *wrapped(const QString &text, double size, ColorPair color, QWidget *parent)
+{
+    QLabel *label = plain(text, size, QFont::Normal, color, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+// A titled block: a hairline, the title and the content, 28 below it.
+QWidget *section(const QString &title, QWidget *content, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 28);
+    layout->setSpacing(14);
+    auto *rule = new QWidget(box);
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    followTheme(rule, [rule] {
+        QPalette palette = rule->palette();
+        palette.setColor(QPalette::Window, Theme::color(Theme::border));
+        rule->setPalette(palette);
+    });
+    layout->addWidget(rule);
+    layout->addWidget(plain(title, 13, QFont::DemiBold, Theme::textStrong, box));
+    content->setParent(box);
+    layout->addWidget(content);
+    return box;
+}
+
+// Tiles in as many columns of at least 200 points as fit, 14 apart.
+class TileGrid final : public QWidget
+{
+public:
+    TileGrid(QList<QWidget *> tiles, QWidget *parent) : QWidget(parent), m_tiles(std::move(tiles))
+    {
+        m_grid = new QGridLayout(this);
+        m_grid->setContentsMargins(0, 0, 0, 0);
+        m_grid->setSpacing(14);
+        for (QWidget *tile : std::as_const(m_tiles))
+            tile->setParent(this);
+        place(1);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place(std::max(1, (event->size().width() + 14) / (200 + 14)));
+    }
+
+private:
+    void place(int columns)
+    {
+        if (columns == m_columns)
+            return;
+        m_columns = columns;
+        for (QWidget *tile : std::as_const(m_tiles))
+            m_grid->removeWidget(tile);
+        for (int column = 0; column < m_grid->columnCount(); ++column)
+            m_grid->setColumnStretch(column, 0);
+        for (int index = 0; index < m_tiles.size(); ++index)
+            m_grid->addWidget(m_tiles.at(index), index / columns, index % columns);
+        for (int column = 0; column < columns; ++column)
+            m_grid->setColumnStretch(column, 1);
+    }
+
+    QList<QWidget *> m_tiles;
+    QGridLayout *m_grid;
+    int m_columns = 0;
+};
+
+QWidget *eventList(const QList<MetricsServiceModel::EventRow> &rows)
+{
+    auto *table = new QWidget;
+    table->setObjectName(u"events"_s);
+    auto *grid = new QGridLayout(table);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(0);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnMinimumWidth(1, 110);
+    grid->setColumnMinimumWidth(2, 90);
+    grid->setColumnMinimumWidth(3, 70);
+    const QStringList headings{u"Evento"_s, u"Esta semana"_s, u"Anterior"_s, QString()};
+    const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight};
+    for (int column = 0; column < headings.size(); ++column) {
+        QLabel *heading = plain(headings.at(column), 11, QFont::Medium, Theme::textFaint, table);
+        heading->setContentsMargins(0, 0, 0, 6);
+        grid->addWidget(heading, 0, column, alignments[column] | Qt::AlignVCenter);
+    }
+    for (int index = 0; index < rows.size(); ++index) {
+        const MetricsServiceModel::EventRow &row = rows.at(index);
+        const int line = index + 1;
+        auto *rule = new QWidget(table);
+        rule->setFixedHeight(1);
+        rule->setAutoFillBackground(true);
+        followTheme(rule, [rule] {
+            QPalette palette = rule->palette();
+            palette.setColor(QPalette::Window, Theme::color(Theme::border));
+            rule->setPalette(palette);
+        });
+        grid->addWidget(rule, line, 0, 1, 4, Qt::AlignTop);
+        auto *name = new ElidedLabel(row.name, table);
+        followTheme(name, [name] { setLabelColor(name, Theme::textBody); });
+        const ColorPair changeColor = !row.change ? Theme::textFaint : row.change->up ? Theme::green : Theme::red;
+        QLabel *cells[] = {
+            name,
+            plain(row.thisWeek, 13, QFont::Normal, Theme::textStrong, table),
+            plain(row.lastWeek, 13, QFont::Normal, Theme::textMuted, table),
+            plain(row.change ? row.change->shortText() : QString(), 12, QFont::Normal, changeColor, table),
+        };
+        for (int column = 0; column < 4; ++column) {
+            cells[column]->setContentsMargins(0, 7, 0, 7);
+            grid->addWidget(cells[column], line, column, alignments[column] | Qt::AlignVCenter);
+        }
+    }
+    return table;
+}
+
+} // namespace
+
+MetricsServiceView::MetricsServiceView(AppState &state, Service service, QWidget *parent)
+    : QWidget(parent), m_state(state), m_service(service), m_refresh(this, [this] { refresh(); })
+{
+    setObjectName(u"metrics."_s + service.id());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *actions = new QWidget;
+    auto *actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(8);
+    m_spinner = new Spinner(16, actions);
+    m_spinner->setObjectName(u"loading"_s);
+    actionRow->addWidget(m_spinner);
+    m_update = new StyledButton(QuietButtonStyle(), u"Actualizar"_s, actions);
+    m_update->setObjectName(u"update"_s);
+    m_update->setToolTip(u"Volver a leer %1 ahora"_s.arg(service.name()));
+    AppState &shared = state;
+    connect(m_update, &QAbstractButton::clicked, this,
+            [&shared] { startStateTask(shared, shared.metrics().loadMetrics(true)); });
+    actionRow->addWidget(m_update);
+    m_settings = new StyledButton(QuietButtonStyle(), u"Ajustes"_s, actions);
+    m_settings->setObjectName(u"settings"_s);
+    m_settings->setToolTip(u"Cambiar o desconectar %1"_s.arg(service.name()));
+    connect(m_settings, &QAbstractButton::clicked, this, [this] { m_state.setConnecting(m_service); });
+    actionRow->addWidget(m_settings);
+    layout->addWidget(
+        new ScreenBar(u"Producción"_s, new SymbolView(u"waveform.path.ecg"_s, 12, Theme::textMuted), actions, this));
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(u"scroll"_s);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *centre = new QHBoxLayout(content);
+    centre->setContentsMargins(32, 32, 32, 32);
+    centre->addStretch(1);
+    m_columnHolder = new QVBoxLayout;
+    m_columnHolder->setContentsMargins(0, 0, 0, 0);
+    centre->addLayout(m_columnHolder, 100);
+    centre->addStretch(1);
+    m_scroll->setWidget(content);
+    layout->addWidget(m_scroll, 1);
+
+    const auto post = [this] { m_refresh.post(); };
+    connect(&state.metrics(), &MetricsState::metricsChanged, this, post);
+    connect(&state.metrics(), &MetricsState::metricsLoadingChanged, this, post);
+    connect(&state, &AppState::storeProductsChanged, this, post);
+    connect(&state, &AppState::storePagesChanged, this, post);
+    connect(&state, &AppState::selectedProductIDChanged, this, [this] {
+        m_refresh.post();
+        if (isVisible())
+            load();
+    });
+    connect(&state.defaults(), &UserDefaults::changed, this, [this](const QString &key) {
+        if (key.startsWith(u"metrics."_s))
+            m_refresh.post();
+    });
+    refresh();
+}
+
+void MetricsServiceView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    load();
+}
+
+void MetricsServiceView::load()
+{
+    if (m_state.selectedProduct())
+        startDetached(this, m_state.metrics().loadMetrics(false), logFailure(u"leer las métricas"_s));
+}
+
+void MetricsServiceView::refresh()
+{
+    m_refresh.done();
+    const MetricsServiceModel model = MetricsServiceModel::of(m_state, m_service);
+    m_spinner->setVisible(model.loading);
+    m_update->setVisible(model.hasProduct && model.connected);
+    m_update->setEnabled(!model.loading);
+    m_settings->setVisible(model.hasProduct && model.connected);
+    m_scroll->setVisible(model.hasProduct);
+    if (!m_built || model != m_shown)
+        rebuild(model);
+    m_shown = model;
+    m_built = true;
+}
+
+void MetricsServiceView::rebuild(const MetricsServiceModel &model)
+{
+    // Redraws are posted, so no click of the old column is still running.
+    delete m_column;
+    m_column = new QWidget;
+    m_column->setObjectName(u"column"_s);
+    m_column->setMaximumWidth(columnWidth);
+    auto *column = new QVBoxLayout(m_column);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    QWidget *top = header(model, m_column);
+    top->setContentsMargins(0, 0, 0, 24);
+    column->addWidget(top);
+    if (!model.connected) {
+        auto *card = new ServiceCard(m_state, m_service, true, m_column);
+        card->setMaximumWidth(320);
+        column->addWidget(card, 0, Qt::AlignLeft);
+    } else {
+        if (model.error) {
+            auto *line = new QWidget(m_column);
+            line->setObjectName(u"error"_s);
+            auto *row = new QHBoxLayout(line);
+            row->setContentsMargins(0, 0, 0, 16);
+            row->setSpacing(6);
+            row->addWidget(new SymbolView(u"exclamationmark.triangle"_s, 13, Theme::accent, line), 0, Qt::AlignTop);
+            row->addWidget(wrapped(*model.error, 13, Theme::accent, line), 1);
+            column->addWidget(line);
+        }
+        column->addWidget(m_service == Service::posthog ? analytics(model, m_column) : payments(model, m_column));
+        column->addWidget(section(u"¿Están funcionando las decisiones?"_s, decisions(model, m_column), m_column));
+    }
+    column->addStretch(1);
+    m_columnHolder->addWidget(m_column);
+}
+
+QWidget *MetricsServiceView::header(const MetricsServiceModel &model, QWidget *parent) const
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    row->addWidget(new ServiceIcon(m_service, 44, box));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    QLabel *name = plain(m_service.name(), 24, QFont::DemiBold, Theme::textStrong, box);
+    followTheme(name, [name] {
+        QFont font = Theme::font(24, QFont::DemiBold);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+        name->setFont(font);
+    });
+    texts->addWidget(name);
+    auto *status = new ElidedLabel(model.status, box);
+    status->setObjectName(u"status"_s);
+    followTheme(status, [status] { setLabelColor(status, Theme::textMuted); });
+    texts->addWidget(status);
+    row->addLayout(texts, 1);
+    return box;
+}
+
+QWidget *MetricsServiceView::analytics(const MetricsServiceModel &model, QWidget *parent) const
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *tiles = new QWidget(box);
+    tiles->setObjectName(u"tiles"_s);
+    auto *row = new QHBoxLayout(tiles);
+    row->setContentsMargins(0, 0, 0, 28);
+    row->setSpacing(14);
+    for (const MetricsServiceModel::Tile &tile : model.tiles)
+        row->addWidget(new MetricsTile(tile.title, tile.value, tile.change, tiles), 1);
+    layout->addWidget(tiles);
+    if (!model.chart.isEmpty()) {
+        auto *chart = new MetricsChart(model.chart);
+        chart->setObjectName(u"chart"_s);
+        layout->addWidget(section(u"Personas activas por semana"_s, chart, box));
+    }
+    if (model.events == MetricsServiceModel::Events::table)
+        layout->addWidget(section(u"Lo que hacen"_s, eventList(model.eventRows), box));
+    else if (model.events == MetricsServiceModel::Events::missing)
+        layout->addWidget(
+            section(u"Lo que hacen"_s, wrapped(MetricsServiceModel::noEventsText, 13, Theme::textFaint, nullptr), box));
+    return box;
+}
+
+QWidget *MetricsServiceView::payments(const MetricsServiceModel &model, QWidget *parent) const
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (model.waitingForRevenue) {
+        auto *spinner = new Spinner(16, box);
+        spinner->setObjectName(u"waiting"_s);
+        layout->addWidget(spinner, 0, Qt::AlignLeft);
+        layout->addSpacing(28);
+        return box;
+    }
+    QList<QWidget *> tiles;
+    for (const MetricsServiceModel::Tile &tile : model.tiles)
+        tiles.append(new MetricsTile(tile.title, tile.value, tile.change));
+    auto *grid = new TileGrid(tiles, box);
+    grid->setObjectName(u"tiles"_s);
+    layout->addWidget(grid);
+    layout->addSpacing(model.partial ? 8 : 28);
+    if (model.partial) {
+        QLabel *note = wrapped(MetricsServiceModel::partialText, 12, Theme::textFaint, box);
+        note->setObjectName(u"partial"_s);
+        layout->addWidget(note);
+        layout->addSpacing(28);
+    }
+    return box;
+}
+
+QWidget *MetricsServiceView::decisions(const MetricsServiceModel &model, QWidget *parent) const
+{
+    if (model.decisions.isEmpty())
+        return wrapped(MetricsServiceModel::noDecisionsText, 13, Theme::textFaint, parent);
+    auto *box = new QWidget(parent);
+    box->setObjectName(u"decisions"_s);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    for (const PageSummary &page : model.decisions)
+        layout->addWidget(new DecisionMeasureRow(m_state, page, box));
+    return box;
+}
+
+} // namespace tavorn
