@@ -20,7 +20,8 @@ public:
 
     explicit ProductionState(AppState &state);
 
-    TAVORN_OBSERVED(SnapshotByProduct, production, setProduction);
+    // Snapshots have no equality: every assignment signals.
+    TAVORN_OBSERVED_HANDLE(SnapshotByProduct, production, setProduction);
     TAVORN_OBSERVED(bool, productionLoading, setProductionLoading, false);
 
 Q_SIGNALS:
