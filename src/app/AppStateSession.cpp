@@ -127,7 +127,7 @@ QCoro::Task<void> AppState::endSession(bool force, bool eraseLocalCopy)
 
     github().forgetSession();
     design().forgetForNewAccount();
-    production().setProduction({});
+    production().forgetSession();
     project().forget();
     tasks().forget();
     setStore(nullptr);

@@ -4,6 +4,7 @@
 #include "github/RepoName.h"
 #include "pm/PromptQuote.h"
 #include "services/metrics/MetricsState.h"
+#include "services/production/ProductionState.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,8 +22,15 @@ ProductionContext ProductionContext::of(const AppState &state)
         context.githubRepo = product->githubRepo;
     context.vercel = product->vercelProjectName.has_value();
     context.expo = product->expoAppName.has_value();
-    // The production snapshot, the metrics and the advice on services add
-    // their parts here once those features keep them for the product.
+    const auto snapshot = state.production().production().constFind(product->id);
+    if (snapshot != state.production().production().cend()) {
+        for (const ProductionAlert &alert : state.production().productionAlerts(*snapshot))
+            context.alertTitles.append(alert.title);
+        if (snapshot->supabase)
+            context.securityLints = snapshot->supabase->security;
+    }
+    // The advice on services adds its part here once that feature keeps
+    // it for the product.
     return context;
 }
 

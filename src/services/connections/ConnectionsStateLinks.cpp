@@ -6,6 +6,7 @@
 #include "platform/Json.h"
 #include "services/clients/GooglePlayClient.h"
 #include "services/connections/LinkRefusal.h"
+#include "services/production/ProductionState.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -68,6 +69,9 @@ QCoro::Task<void> ConnectionsState::updateProduct(QUuid productID, QString servi
         co_return;
     change(*product);
     m_state.store()->setProducts(replacing(m_state.store()->products(), *product));
+    // The selected product's services as they are now, also when the link
+    // was made during a load.
+    co_await m_state.production().loadProduction(true);
 }
 
 QCoro::Task<void> ConnectionsState::setVercelProject(std::optional<VercelProject> project, QUuid productID)

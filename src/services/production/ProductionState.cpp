@@ -5,6 +5,10 @@
 namespace tavorn {
 
 ProductionState::ProductionState(AppState &state) : QObject(&state), m_state(state)
-{ }
+{
+    connect(&state, &AppState::selectedProductIDChanged, this, &ProductionState::restartLoops);
+}
+
+ProductionState::~ProductionState() = default;
 
 } // namespace tavorn

@@ -258,9 +258,10 @@ private Q_SLOTS:
             QCOMPARE(message, failure);
         QCOMPARE(x.product().playPackage, linked);
         QCOMPARE(x.f.requests(u"PATCH"_s, u"/rest/v1/products"_s), before + (linked ? 1 : 0));
-        // The check's edit is deleted by a task of its own.
+        // The edits of the check and of the production read that follows
+        // the link are deleted by tasks of their own.
         if (linked)
-            QTRY_COMPARE(x.services.requests(GooglePlayStub::serviceName, u"DELETE"_s), 1);
+            QTRY_COMPARE(x.services.requests(GooglePlayStub::serviceName, u"DELETE"_s), 2);
 
         // Unlinking writes null without asking Google Play.
         if (linked) {
