@@ -96,8 +96,8 @@ void expoAlerts(const ExpoState &expo, Alerts &alerts)
             if (build->gitCommitMessage)
                 detail.append(*build->gitCommitMessage);
             detail.removeAll(QString());
-            ProductionAlert failed = alert(Level::bad, u"La última build de "_s + build->platformName() + u" ha fallado"_s,
-                                           detail.join(u" · "_s));
+            ProductionAlert failed = alert(
+                Level::bad, u"La última build de "_s + build->platformName() + u" ha fallado"_s, detail.join(u" · "_s));
             failed.link = expoBuildPage(expo.app, build->id);
             failed.action = u"Ver en Expo"_s;
             failed.service = Service::expo;
@@ -165,10 +165,9 @@ void playAlerts(const GooglePlayState &play, Alerts &alerts)
                                          [](const GooglePlayRelease &release) { return release.halted(); });
         if (halted == track.releases.cend())
             continue;
-        ProductionAlert stopped = alert(Level::bad,
-                                        u"El lanzamiento "_s + halted->label() + u" está detenido en "_s
-                                            + track.label().toLower(),
-                                        u"Los usuarios nuevos no lo reciben hasta que lo reanudes o publiques otro."_s);
+        ProductionAlert stopped = alert(
+            Level::bad, u"El lanzamiento "_s + halted->label() + u" está detenido en "_s + track.label().toLower(),
+            u"Los usuarios nuevos no lo reciben hasta que lo reanudes o publiques otro."_s);
         stopped.service = Service::googleplay;
         stopped.event = u"play-halted-"_s + track.label() + u'-' + halted->label();
         add(stopped);
@@ -217,13 +216,13 @@ void supabaseAlerts(const SupabaseState &supabase, Alerts &alerts)
             titles.append(lint.title);
     }
     const qsizetype count = errors > 0 ? errors : supabase.security.size();
-    const QString noun = errors > 0 ? (count == 1 ? u"fallo grave"_s : u"fallos graves"_s)
-                                    : (count == 1 ? u"aviso"_s : u"avisos"_s);
-    ProductionAlert security = alert(errors > 0 ? Level::bad : Level::warn,
-                                     u"Seguridad: %1 %2 en la base de datos"_s.arg(count).arg(noun),
-                                     titles.join(u" · "_s));
-    security.link = sitePage(u"https://supabase.com"_s,
-                             {u"dashboard"_s, u"project"_s, ref, u"advisors"_s, u"security"_s});
+    const QString noun
+        = errors > 0 ? (count == 1 ? u"fallo grave"_s : u"fallos graves"_s) : (count == 1 ? u"aviso"_s : u"avisos"_s);
+    ProductionAlert security
+        = alert(errors > 0 ? Level::bad : Level::warn, u"Seguridad: %1 %2 en la base de datos"_s.arg(count).arg(noun),
+                titles.join(u" · "_s));
+    security.link
+        = sitePage(u"https://supabase.com"_s, {u"dashboard"_s, u"project"_s, ref, u"advisors"_s, u"security"_s});
     security.action = u"Ver en Supabase"_s;
     security.service = Service::supabase;
     if (errors > 0)
@@ -259,9 +258,8 @@ void releaseAlert(const GitHubState &gitHub, Alerts &alerts)
         return;
     const QDateTime published = *gitHub.latestRelease->publishedAt;
     // A commit without a date counts as older than any release.
-    const qsizetype newer = std::count_if(gitHub.commits.cbegin(), gitHub.commits.cend(), [&](const GitHubCommit &c) {
-        return c.date() && *c.date() > published;
-    });
+    const qsizetype newer = std::count_if(gitHub.commits.cbegin(), gitHub.commits.cend(),
+                                          [&](const GitHubCommit &c) { return c.date() && *c.date() > published; });
     if (newer < overdueCommits)
         return;
     const QString count = newer == mostCommits ? u"15 o más"_s : QString::number(newer);
@@ -291,8 +289,8 @@ void pullAlerts(const GitHubState &gitHub, const QList<PageSummary> &pages, cons
         if (created >= limit)
             continue;
         const qint64 days = created.secsTo(now) / 86400;
-        alerts.append(pullAlert(Level::warn, pull, u"El PR #%1 lleva %2 días abierto"_s.arg(pull.number).arg(days),
-                                pull.title));
+        alerts.append(
+            pullAlert(Level::warn, pull, u"El PR #%1 lleva %2 días abierto"_s.arg(pull.number).arg(days), pull.title));
     }
     for (const GitHubPull &pull : std::as_const(ready)) {
         const QString text = pull.title + u'\n' + pull.body.value_or(QString()) + u'\n' + pull.headRef;

@@ -71,8 +71,7 @@ QCoro::Task<void> ProductionState::loadProduction(bool force)
     }
     if (!force) {
         const auto stored = m_production.constFind(product->id);
-        if (stored != m_production.cend()
-            && stored->fetchedAt.secsTo(m_state.clock().now()) < reuseSeconds(*product))
+        if (stored != m_production.cend() && stored->fetchedAt.secsTo(m_state.clock().now()) < reuseSeconds(*product))
             co_return;
     }
     setProductionLoading(true);

@@ -6,7 +6,6 @@
 
 #include "services/production/ProductionState.h"
 
-
 using namespace Qt::StringLiterals;
 using namespace tavorn;
 
@@ -86,8 +85,8 @@ ProductionSnapshot everything()
     expo.builds = {
         ExpoBuild{u"b-and"_s, u"ANDROID"_s, u"ERRORED"_s, u"1.4.0"_s, u"27"_s, std::nullopt, std::nullopt, t0,
                   std::nullopt, std::nullopt},
-        ExpoBuild{u"b-ios"_s, u"IOS"_s, u"ERRORED"_s, u"1.4.0"_s, u"28"_s, std::nullopt, std::nullopt, t0,
-                  std::nullopt, u"Sube la versión"_s},
+        ExpoBuild{u"b-ios"_s, u"IOS"_s, u"ERRORED"_s, u"1.4.0"_s, u"28"_s, std::nullopt, std::nullopt, t0, std::nullopt,
+                  u"Sube la versión"_s},
         ExpoBuild{u"b-ios-old"_s, u"IOS"_s, u"FINISHED"_s, u"1.3.0"_s, u"20"_s, std::nullopt, std::nullopt,
                   t0.addDays(-3), std::nullopt, std::nullopt},
     };
@@ -223,8 +222,8 @@ private Q_SLOTS:
     {
         ProductionSnapshot snapshot;
         snapshot.gitHubError = u"Sin conexión."_s;
-        snapshot.vercelError = snapshot.expoError = snapshot.supabaseError = snapshot.appStoreError
-            = snapshot.playError = u"Sin conexión."_s;
+        snapshot.vercelError = snapshot.expoError = snapshot.supabaseError = snapshot.appStoreError = snapshot.playError
+            = u"Sin conexión."_s;
         QVERIFY(alertsOf(snapshot).isEmpty());
     }
 
@@ -256,8 +255,7 @@ private Q_SLOTS:
         GooglePlayState play;
         play.tracks = {GooglePlayTrack{u"internal"_s, {GooglePlayRelease{u"0.9"_s, {}, u"completed"_s, {}}}}};
         snapshot.play = play;
-        QCOMPARE(lines(alertsOf(snapshot)),
-                 QStringList{u"warn | La app aún no está publicada en producción | -"_s});
+        QCOMPARE(lines(alertsOf(snapshot)), QStringList{u"warn | La app aún no está publicada en producción | -"_s});
         QCOMPARE(alertsOf(snapshot).first().link, QUrl(u"https://play.google.com/console/developers/app-list"_s));
     }
 
@@ -341,7 +339,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("age");
         QTest::addColumn<std::optional<bool>>("draft");
         QTest::addColumn<QString>("title");
-        QTest::newRow("7 days and 1 s") << qint64(604801) << std::optional<bool>() << u"El PR #4 lleva 7 días abierto"_s;
+        QTest::newRow("7 days and 1 s") << qint64(604801) << std::optional<bool>()
+                                        << u"El PR #4 lleva 7 días abierto"_s;
         QTest::newRow("exactly 7 days") << qint64(604800) << std::optional<bool>() << QString();
         QTest::newRow("30 days, not a draft")
             << qint64(30 * 86400) << std::optional<bool>(false) << u"El PR #4 lleva 30 días abierto"_s;
@@ -380,7 +379,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("branch");
         QTest::addColumn<QList<int>>("pages");
         QTest::addColumn<bool>("cites");
-        QTest::newRow("branch S-12, page S-12") << u"Pago"_s << QString() << u"feat/S-12-pago"_s << QList<int>{12} << true;
+        QTest::newRow("branch S-12, page S-12")
+            << u"Pago"_s << QString() << u"feat/S-12-pago"_s << QList<int>{12} << true;
         QTest::newRow("branch S-12, page S-120 only")
             << u"Pago"_s << QString() << u"feat/S-12-pago"_s << QList<int>{120} << false;
         QTest::newRow("body, lower case") << u"Pago"_s << u"Cierra s-3"_s << u"main"_s << QList<int>{3} << true;

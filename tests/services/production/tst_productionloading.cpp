@@ -35,11 +35,12 @@ QByteArray json(const QJsonObject &object)
 QJsonObject repo(const QString &fullName, bool isPrivate = false)
 {
     const QJsonArray commits{
-        QJsonObject{{u"sha"_s, u"abc123"_s},
-                    {u"html_url"_s, u"https://github.com/"_s + fullName + u"/commit/abc123"_s},
-                    {u"commit"_s,
-                     QJsonObject{{u"message"_s, u"Pago con tarjeta\n\nDetalle"_s},
-                                 {u"author"_s, QJsonObject{{u"name"_s, u"Ana"_s}, {u"date"_s, u"2024-05-01T09:00:00Z"_s}}}}}},
+        QJsonObject{
+            {u"sha"_s, u"abc123"_s},
+            {u"html_url"_s, u"https://github.com/"_s + fullName + u"/commit/abc123"_s},
+            {u"commit"_s,
+             QJsonObject{{u"message"_s, u"Pago con tarjeta\n\nDetalle"_s},
+                         {u"author"_s, QJsonObject{{u"name"_s, u"Ana"_s}, {u"date"_s, u"2024-05-01T09:00:00Z"_s}}}}}},
     };
     const QJsonArray releases{
         QJsonObject{{u"id"_s, 2},
@@ -60,15 +61,22 @@ QJsonObject repo(const QString &fullName, bool isPrivate = false)
     };
     const QJsonObject checks{
         {u"abc123"_s,
-         QJsonArray{QJsonObject{{u"name"_s, u"test"_s}, {u"status"_s, u"completed"_s}, {u"conclusion"_s, u"failure"_s}}}}};
-    return {{u"id"_s, 1},         {u"full_name"_s, fullName}, {u"private"_s, isPrivate}, {u"commits"_s, commits},
-            {u"releases"_s, releases}, {u"pulls"_s, pulls},    {u"checks"_s, checks}};
+         QJsonArray{
+             QJsonObject{{u"name"_s, u"test"_s}, {u"status"_s, u"completed"_s}, {u"conclusion"_s, u"failure"_s}}}}};
+    return {{u"id"_s, 1},
+            {u"full_name"_s, fullName},
+            {u"private"_s, isPrivate},
+            {u"commits"_s, commits},
+            {u"releases"_s, releases},
+            {u"pulls"_s, pulls},
+            {u"checks"_s, checks}};
 }
 
 QJsonObject deployments()
 {
-    return {{u"prj_1"_s,
-             QJsonArray{QJsonObject{{u"uid"_s, u"dpl_2"_s}, {u"created"_s, 1714557600000.0}, {u"state"_s, u"READY"_s}}}}};
+    return {
+        {u"prj_1"_s,
+         QJsonArray{QJsonObject{{u"uid"_s, u"dpl_2"_s}, {u"created"_s, 1714557600000.0}, {u"state"_s, u"READY"_s}}}}};
 }
 
 // One selected product on a manual clock, its services played by the
@@ -228,7 +236,8 @@ private Q_SLOTS:
         x.connectVercel();
         x.load();
         ProductionSnapshot snapshot = x.snapshot();
-        QCOMPARE(snapshot.gitHubError, u"GitHub ya no acepta el permiso de este ordenador. Vuelve a conectar tu cuenta."_s);
+        QCOMPARE(snapshot.gitHubError,
+                 u"GitHub ya no acepta el permiso de este ordenador. Vuelve a conectar tu cuenta."_s);
         QVERIFY(!snapshot.gitHub);
         QVERIFY(!x.f.keychain.load(u"github"_s));
         QVERIFY(!x.connections().gitHubToken() && !x.connections().gitHubLogin());
@@ -367,11 +376,11 @@ private Q_SLOTS:
         test::BackendFixture f;
         test::ReleaseServices services;
         f.state->connections().setEndpoints(services.endpoints());
-        services.stub<VercelStub>().setFixture({{u"token"_s, vercelToken},
-                                                {u"username"_s, u"ana"_s},
-                                                {u"projects"_s, QJsonArray{QJsonObject{{u"id"_s, u"prj_1"_s},
-                                                                                       {u"name"_s, u"web"_s}}}},
-                                                {u"deployments"_s, deployments()}});
+        services.stub<VercelStub>().setFixture(
+            {{u"token"_s, vercelToken},
+             {u"username"_s, u"ana"_s},
+             {u"projects"_s, QJsonArray{QJsonObject{{u"id"_s, u"prj_1"_s}, {u"name"_s, u"web"_s}}}},
+             {u"deployments"_s, deployments()}});
         blockingWait(f.state->createProduct(u"Alfa"_s, u"alfa"_s, u"🚀"_s));
         const QUuid productID = f.store().products().last().id;
         blockingWait(f.state->selectProduct(productID));
