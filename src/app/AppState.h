@@ -20,7 +20,9 @@
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "services/connections/Service.h"
+#include "sketches/Sketch.h"
 #include "start/ProductStart.h"
+#include "workshop/AgentWorktree.h"
 #include "workshop/BuildBrief.h"
 
 #include <QByteArray>
@@ -72,6 +74,8 @@ public:
     // The area names of research and sketch pages; never listed as areas.
     static const QString researchArea;
     static const QString sketchArea;
+    // The start of every sketch page's title: "Boceto · ".
+    static const QString sketchPrefix;
 
     // `client` is absent when the configuration lacks the backend; start-up
     // reports it.
@@ -89,6 +93,14 @@ public:
     // TimeoutError when it ran past `timeLimit`. It never waits on a person.
     static QCoro::Task<QString> git(QString folder, QStringList arguments,
                                     std::chrono::milliseconds timeLimit = std::chrono::minutes(2));
+    // Makes a worktree of the repository at `repo` on a new branch
+    // "tavorn/<slug>" ("tavorn/cambio" for an empty slug, "-2", "-3"… when
+    // taken), starting at the remote's default branch just fetched (HEAD
+    // without one) and tracking nothing, in the product's folder under the
+    // data folder's "Tavorn/worktrees". The person's own checkout is not
+    // touched. Throws BuildError for a folder without ".git" and git's words
+    // when it refuses.
+    static QCoro::Task<AgentWorktree> makeWorktree(QString repo, QUuid productID, QString slug);
 
     SupabaseClient *client() const { return m_client.get(); }
     Clock &clock() const { return m_clock; }
@@ -183,6 +195,12 @@ public:
     QList<PageSummary> ideas() const;
     QList<PageSummary> versions() const;
     std::optional<QUuid> liveVersionID() const;
+    // The selected product's sketches, highest version first, and those of
+    // one spec; the first decision page related to a sketch (the one that
+    // chose it).
+    QList<Sketch> sketches() const;
+    QList<Sketch> sketches(const QUuid &specID) const;
+    std::optional<PageSummary> decision(const QUuid &sketchID) const;
     std::optional<PageKind> screenKind() const;
 
     // --- Start-up, session and phase

@@ -33,7 +33,8 @@ QCoro::Task<QString> AppState::git(QString folder, QStringList arguments, std::c
     const ProcessResult result = co_await runProcess(std::move(request));
     if (!result.succeeded()) {
         const std::optional<QString> error = strictUtf8(result.standardError);
-        throw BuildError(error ? Text::trimWhitespace(*error) : u"git falló"_s);
+        throw BuildError(error ? Text::trimWhitespace(*error) : u"git falló"_s,
+                         Text::trimWhitespace(strictUtf8(result.standardOutput).value_or(QString())));
     }
     co_return Text::trimWhitespace(strictUtf8(result.standardOutput).value_or(QString()));
 }

@@ -1,15 +1,44 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QUuid>
 
+#include <optional>
+
 namespace tavorn {
 
-// What a build hands to Claude Code: title, slug, spec, task text, pages to read.
-// Its fields arrive with the feature that reads and writes it.
+class AppState;
+struct PageSummary;
+struct PMInsight;
+struct PMReport;
+
+// What a build hands to Claude Code: a title, the slug its branch is named
+// after, the spec being built, the task in Spanish and the pages to read
+// first. A plain value: shown by the build sheet, copied into the build run,
+// never stored. Every brief made gets a new id.
 struct BuildBrief
 {
     QUuid id;
+    // Shown under the sheet's heading; the job is "Construir <title>".
+    QString title;
+    // The branch is "tavorn/<slug>"; may be empty.
+    QString slug;
+    // Absent for a brief made from a report or an insight.
+    std::optional<QUuid> specID;
+    // Goes into the prompt after "El encargo: ".
+    QString task;
+    // Read with get_page before starting, in this order; repeats stay.
+    QList<QUuid> pages;
+
+    // From a spec: the spec, the decision behind each of its sketches (latest
+    // version first) and the first sketch that was chosen. Reads the state's
+    // pages, so it runs on the main thread.
+    static BuildBrief forSpec(const PageSummary &spec, const AppState &state);
+    // From a stored analysis report of the product manager.
+    static BuildBrief forReport(const PMReport &report);
+    // From an insight of the product manager.
+    static BuildBrief forInsight(const PMInsight &insight);
 
     // The one slug rule for folders and branches made from a free text: case
     // and accents folded, split at everything that is neither a letter nor a

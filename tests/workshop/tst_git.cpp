@@ -5,9 +5,34 @@
 #include "workshop/BuildBrief.h"
 #include "workshop/BuildError.h"
 
+#include <QStandardPaths>
+
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
+
+namespace {
+
+using test::GitRepositories;
+
+QString worktreesOf(const QUuid &productID)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Tavorn/worktrees/"_s
+        + productID.toString(QUuid::WithoutBraces).toUpper() + u'/';
+}
+
+// The message of the BuildError the task throws; empty when it throws none.
+template <typename T> QString buildErrorOf(QCoro::Task<T> task)
+{
+    try {
+        test::blockingWait(std::move(task));
+    } catch (const BuildError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+} // namespace
 
 class GitTest : public QObject
 {
@@ -60,6 +85,105 @@ private Q_SLOTS:
         } catch (const BuildError &error) {
             QCOMPARE(error.message(), QString());
         }
+        const QStringList blankLine{u"-c"_s, u"alias.blank=!echo"_s, u"blank"_s};
+        QCOMPARE(test::blockingWait(AppState::git(folder, blankLine)), QString());
+    }
+
+    // A clone of a bare origin: branches take the next free name, start at
+    // the fetched origin/main, track nothing, and leave the person's branch
+    // and uncommitted file as they were.
+    void worktreesOfAClone_data()
+    {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("slug");
+        QTest::addColumn<QString>("branch");
+        QTest::newRow("first") << QStringList() << QString() << u"tavorn/cambio"_s;
+        QTest::newRow("taken") << QStringList{u"tavorn/cambio"_s} << QString() << u"tavorn/cambio-2"_s;
+        QTest::newRow("two taken") << QStringList{u"tavorn/exportar-a-csv"_s, u"tavorn/exportar-a-csv-2"_s}
+                                   << u"exportar-a-csv"_s << u"tavorn/exportar-a-csv-3"_s;
+    }
+
+    void worktreesOfAClone()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QString, slug);
+        QFETCH(QString, branch);
+        GitRepositories repos;
+        repos.makeRemote(u"acme/app"_s);
+        const QString clone = repos.home() + u"/code/app"_s;
+        QDir(clone).removeRecursively();
+        repos.clone(u"acme/app"_s, clone);
+        GitRepositories::git(clone, {u"checkout"_s, u"-q"_s, u"-b"_s, u"mio"_s});
+        GitRepositories::commit(clone, u"mio.txt"_s, u"Lo mío"_s);
+        for (const QString &taken : existing)
+            GitRepositories::git(clone, {u"branch"_s, taken, u"main"_s});
+        GitRepositories::write(clone + u"/borrador.txt"_s, "sin guardar\n");
+        // origin/main moves on after the clone: the worktree starts there.
+        repos.pushCommits(u"acme/app"_s, 1);
+
+        const QUuid product = QUuid::createUuid();
+        const AgentWorktree made = test::blockingWait(AppState::makeWorktree(clone, product, slug));
+        QCOMPARE(made.branch, branch);
+        QCOMPARE(made.folder, worktreesOf(product) + QString(branch).replace(u'/', u'-'));
+        QVERIFY(QFileInfo(made.folder + u"/README.md"_s).isFile());
+        QVERIFY(QFileInfo(made.folder + u"/n0.txt"_s).isFile());
+        QVERIFY(!QFileInfo::exists(made.folder + u"/mio.txt"_s));
+        QCOMPARE(GitRepositories::git(made.folder, {u"branch"_s, u"--show-current"_s}).trimmed(), branch);
+        QCOMPARE(GitRepositories::git(made.folder, {u"rev-parse"_s, u"HEAD"_s}),
+                 GitRepositories::git(clone, {u"rev-parse"_s, u"origin/main"_s}));
+        QCOMPARE(GitRepositories::git(clone, {u"config"_s, u"--get"_s, u"branch."_s + branch + u".merge"_s}),
+                 QString());
+        QCOMPARE(GitRepositories::git(clone, {u"branch"_s, u"--show-current"_s}).trimmed(), u"mio"_s);
+        QCOMPARE(GitRepositories::git(clone, {u"status"_s, u"--porcelain"_s}).trimmed(), u"?? borrador.txt"_s);
+    }
+
+    // Without a remote the branch starts at HEAD; a folder whose .git is a
+    // file (a worktree itself) is a repository too.
+    void worktreesWithoutOrigin()
+    {
+        GitRepositories repos;
+        const QString repo = repos.home() + u"/solo"_s;
+        QDir().mkpath(repo);
+        GitRepositories::git(repo, {u"init"_s, u"-q"_s, u"-b"_s, u"main"_s});
+        GitRepositories::commit(repo, u"a.txt"_s, u"uno"_s);
+        GitRepositories::git(repo, {u"checkout"_s, u"-q"_s, u"-b"_s, u"rama"_s});
+        GitRepositories::commit(repo, u"b.txt"_s, u"dos"_s);
+        const QUuid product = QUuid::createUuid();
+        const AgentWorktree made = test::blockingWait(AppState::makeWorktree(repo, product, u"s-1-algo"_s));
+        QCOMPARE(made.branch, u"tavorn/s-1-algo"_s);
+        QCOMPARE(GitRepositories::git(made.folder, {u"rev-parse"_s, u"HEAD"_s}),
+                 GitRepositories::git(repo, {u"rev-parse"_s, u"rama"_s}));
+
+        QVERIFY(QFileInfo(made.folder + u"/.git"_s).isFile());
+        const AgentWorktree nested = test::blockingWait(AppState::makeWorktree(made.folder, product, u"s-1-algo"_s));
+        QCOMPARE(nested.branch, u"tavorn/s-1-algo-2"_s);
+        QVERIFY(QFileInfo(nested.folder + u"/b.txt"_s).isFile());
+    }
+
+    // A folder without .git is refused before any git runs; a refusal of
+    // git is its own words, never an empty message.
+    void refusals()
+    {
+        GitRepositories repos;
+        const QString plain = repos.home() + u"/carpeta"_s;
+        QDir().mkpath(plain);
+        const QUuid product = QUuid::createUuid();
+        QCOMPARE(buildErrorOf(AppState::makeWorktree(plain, product, u"x"_s)),
+                 u"Esa carpeta no es un repositorio de git."_s);
+        QVERIFY(!QFileInfo::exists(worktreesOf(product)));
+
+        // An empty repository has no HEAD to start from.
+        const QString empty = repos.home() + u"/vacio"_s;
+        QDir().mkpath(empty);
+        GitRepositories::git(empty, {u"init"_s, u"-q"_s, u"-b"_s, u"main"_s});
+        const QString refused = buildErrorOf(AppState::makeWorktree(empty, product, u"x"_s));
+        QVERIFY2(refused.contains(u"HEAD"_s), qPrintable(refused));
+
+        // A folder already in the way.
+        GitRepositories::commit(empty, u"a.txt"_s, u"uno"_s);
+        QDir().mkpath(worktreesOf(product) + u"tavorn-y/ocupado"_s);
+        const QString inTheWay = buildErrorOf(AppState::makeWorktree(empty, product, u"y"_s));
+        QVERIFY2(inTheWay.contains(u"already exists"_s), qPrintable(inTheWay));
     }
 };
 
