@@ -6,6 +6,7 @@
 #include "ai/ClaudeUsage.h"
 #include "ai/PMJob.h"
 #include "app/Observed.h"
+#include "platform/CancellationToken.h"
 #include "platform/NotificationCenter.h"
 
 #include "ai/ClaudeRun.h"
@@ -70,24 +71,40 @@ public:
     // folder when empty) and shows it in pmJob: its steps, a sync whenever
     // the program writes a page, and at the end a sync, the product
     // manager's data and, with `notify`, a notification. Only one job runs
-    // at a time: while one runs this returns false at once. Never throws.
+    // at a time: while the runner is busy this returns false at once.
+    // Cancelling `cancellation` stops the program as cancelPMJob() does and
+    // keeps the job's error as the canceller set it. Never throws.
     QCoro::Task<bool> runPM(QString title, QString prompt, std::optional<QString> folder, bool notify, bool canBuild);
     // The same, with the job's number for later changes through changePMJob.
     // `pageID` is the job's page from its start.
     QCoro::Task<PMRun> runPMJob(QString title, QString prompt, std::optional<QString> folder, bool notify,
-                                bool canBuild, std::optional<QUuid> pageID = std::nullopt);
+                                bool canBuild, std::optional<QUuid> pageID = std::nullopt,
+                                std::optional<CancellationToken> cancellation = std::nullopt);
     // Stops the running job's program; the job still ends as usual, with its
     // closing sync, data load and notification.
     void cancelPMJob();
 
-    // Starts a visible job that does not run on Claude Code (while no other
-    // job runs): its number, or nothing when a job is running.
+    // Starts a visible job while the runner is free and makes the runner
+    // busy with it until the job is marked not running or its run ends: its
+    // number, or nothing while the runner is busy.
     std::optional<quint64> beginPMJob(const QString &title, const std::optional<QUuid> &pageID = std::nullopt);
     // Changes the visible job only while it is still the job of that number,
     // so a late event or caller never lands on a newer job.
     bool changePMJob(quint64 generation, const std::function<void(PMJob &)> &change);
-    // Takes the visible job away while it is still the job of that number.
+    // Takes the visible job away while it is still the job of that number,
+    // freeing the runner it held (unless its program still runs).
     bool dropPMJob(quint64 generation);
+    // Shows a record that does not hold the runner (a build getting ready);
+    // the job it replaces, if running on Claude Code, goes on unseen; one
+    // that only held the runner (getting ready to run) lets it go. Its
+    // number.
+    quint64 showPMJob(const PMJob &job);
+    // The number of the visible job: right after runPMJob() is called, that
+    // of the job it started, when the runner took it.
+    quint64 pmJobGeneration() const { return m_jobGeneration; }
+    // The title of the job that holds the runner; nothing while it is free.
+    // Only this decides whether another job may start, not the visible job.
+    const std::optional<QString> &busyJob() const { return m_busyJob; }
 
     // Claude Code is known and signed in, or an Anthropic key is stored.
     bool pmReady() const;
@@ -151,11 +168,15 @@ Q_SIGNALS:
     void claudeWatchingChanged();
     void monthSpentChanged();
     void monthlyCapChanged();
+    void busyJobChanged();
 
 private:
-    QCoro::Task<bool> runJob(quint64 generation, QString title, QString prompt, QString folder, bool canBuild);
+    QCoro::Task<bool> runJob(quint64 generation, QString prompt, QString folder, bool canBuild,
+                             std::optional<CancellationToken> cancellation);
     QCoro::Task<bool> tokenAccepted(QString mcpURL, QString token);
-    QCoro::Task<void> endJob(quint64 generation, bool success, bool notify);
+    QCoro::Task<void> endJob(quint64 generation, QString title, bool success, bool notify);
+    // Frees the runner when job `generation` holds it.
+    void releaseRunner(quint64 generation);
     QString monthKey() const;
     // Reads the download folder now and every half second until dropped.
     std::unique_ptr<ClockTimer> watchDownload();
@@ -163,6 +184,11 @@ private:
     AppState &m_state;
     QPointer<NotificationCenter> m_notifications;
     quint64 m_jobGeneration = 0;
+    // The job that holds the runner (0: free) and its title.
+    quint64 m_busyGeneration = 0;
+    std::optional<QString> m_busyJob;
+    // Whether the job holding the runner is inside runPMJob.
+    bool m_busyRuns = false;
     // The running job's program, while it runs.
     ClaudeCode::Stream *m_runningStream = nullptr;
     std::optional<ClaudeUsage> m_claudeUsage;

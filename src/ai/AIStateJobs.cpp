@@ -72,10 +72,13 @@ void AIState::notifyPM(const QString &title, const QString &body)
 
 std::optional<quint64> AIState::beginPMJob(const QString &title, const std::optional<QUuid> &pageID)
 {
-    if (pmJob() && pmJob()->running)
+    if (m_busyGeneration != 0)
         return std::nullopt;
     ++m_jobGeneration;
+    m_busyGeneration = m_jobGeneration;
+    m_busyJob = title;
     setPmJob(PMJob{title, u"Empezando…"_s, 0, true, std::nullopt, pageID, std::nullopt});
+    Q_EMIT busyJobChanged();
     return m_jobGeneration;
 }
 
@@ -86,6 +89,10 @@ bool AIState::changePMJob(quint64 generation, const std::function<void(PMJob &)>
     PMJob job = *pmJob();
     change(job);
     setPmJob(job);
+    // A job marked as ended frees the runner, but never while its program
+    // still runs: a stopped one holds it until the program is gone.
+    if (!job.running && !m_runningStream)
+        releaseRunner(generation);
     return true;
 }
 
@@ -94,7 +101,29 @@ bool AIState::dropPMJob(quint64 generation)
     if (generation != m_jobGeneration || !pmJob())
         return false;
     setPmJob(std::nullopt);
+    if (!m_runningStream)
+        releaseRunner(generation);
     return true;
+}
+
+quint64 AIState::showPMJob(const PMJob &job)
+{
+    // A job hidden before its run would never be told to let go.
+    if (m_busyGeneration != 0 && !m_busyRuns)
+        releaseRunner(m_busyGeneration);
+    ++m_jobGeneration;
+    setPmJob(job);
+    return m_jobGeneration;
+}
+
+void AIState::releaseRunner(quint64 generation)
+{
+    if (m_busyGeneration == 0 || m_busyGeneration != generation)
+        return;
+    m_busyGeneration = 0;
+    m_busyJob.reset();
+    m_busyRuns = false;
+    Q_EMIT busyJobChanged();
 }
 
 void AIState::cancelPMJob()
@@ -111,13 +140,27 @@ QCoro::Task<bool> AIState::runPM(QString title, QString prompt, std::optional<QS
 }
 
 QCoro::Task<PMRun> AIState::runPMJob(QString title, QString prompt, std::optional<QString> folder, bool notify,
-                                     bool canBuild, std::optional<QUuid> pageID)
+                                     bool canBuild, std::optional<QUuid> pageID,
+                                     std::optional<CancellationToken> cancellation)
 {
     const std::optional<quint64> started = beginPMJob(title, pageID);
     if (!started)
         co_return PMRun{};
     const quint64 generation = *started;
+    m_busyRuns = true;
     QPointer<AIState> self(this);
+    // The runner is free again however this ends, also when the visible job
+    // was replaced meanwhile and no longer says so.
+    struct Release
+    {
+        QPointer<AIState> state;
+        quint64 generation;
+        ~Release()
+        {
+            if (state)
+                state->releaseRunner(generation);
+        }
+    } release{self, generation};
 
     if (!claudeStatus()) {
         ClaudeCode::Status status = co_await ClaudeCode::status(m_claudeSetup);
@@ -144,10 +187,10 @@ QCoro::Task<PMRun> AIState::runPMJob(QString title, QString prompt, std::optiona
         workFolder = applicationFolder();
         QDir().mkpath(workFolder);
     }
-    const bool success = co_await runJob(generation, title, std::move(prompt), workFolder, canBuild);
+    const bool success = co_await runJob(generation, std::move(prompt), workFolder, canBuild, cancellation);
     if (!self)
         co_return PMRun{false, generation};
-    co_await endJob(generation, success, notify);
+    co_await endJob(generation, title, success, notify);
     co_return PMRun{success, generation};
 }
 
@@ -172,10 +215,12 @@ QCoro::Task<bool> AIState::tokenAccepted(QString mcpURL, QString token)
     }
 }
 
-QCoro::Task<bool> AIState::runJob(quint64 generation, QString title, QString prompt, QString folder, bool canBuild)
+QCoro::Task<bool> AIState::runJob(quint64 generation, QString prompt, QString folder, bool canBuild,
+                                  std::optional<CancellationToken> cancellation)
 {
-    Q_UNUSED(title);
     QPointer<AIState> self(this);
+    // After a cancel the job keeps what its canceller wrote.
+    const auto cancelled = [&cancellation] { return cancellation && cancellation->isCancelled(); };
     const QString mcpURL = *m_state.mcpURL();
     QString token;
     try {
@@ -194,7 +239,7 @@ QCoro::Task<bool> AIState::runJob(quint64 generation, QString title, QString pro
             changePMJob(generation, [&](PMJob &job) { job.error = messageOf(failure); });
         co_return false;
     }
-    if (!self)
+    if (!self || cancelled())
         co_return false;
 
     ClaudeCode::Stream stream = ClaudeCode::run(ClaudeCode::RunOptions{
@@ -208,6 +253,9 @@ QCoro::Task<bool> AIState::runJob(quint64 generation, QString title, QString pro
         .resume = std::nullopt,
     });
     m_runningStream = &stream;
+    QMetaObject::Connection stopping;
+    if (cancellation)
+        stopping = cancellation->onCancel(this, [&stream] { stream.cancel(); });
     bool success = false;
     try {
         while (true) {
@@ -216,6 +264,8 @@ QCoro::Task<bool> AIState::runJob(quint64 generation, QString title, QString pro
                 co_return false;
             if (!event)
                 break;
+            if (cancelled())
+                continue;
             switch (event->type()) {
             case ClaudeCode::Event::Case::progress: {
                 const QString step = event->payloadText();
@@ -249,13 +299,15 @@ QCoro::Task<bool> AIState::runJob(quint64 generation, QString title, QString pro
     }
     if (self && m_runningStream == &stream)
         m_runningStream = nullptr;
-    co_return success;
+    QObject::disconnect(stopping);
+    co_return success && !cancelled();
 }
 
-QCoro::Task<void> AIState::endJob(quint64 generation, bool success, bool notify)
+QCoro::Task<void> AIState::endJob(quint64 generation, QString title, bool success, bool notify)
 {
     QPointer<AIState> self(this);
     PMJob ended;
+    ended.title = std::move(title);
     changePMJob(generation, [&](PMJob &job) {
         job.running = false;
         if (success)

@@ -19,6 +19,7 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/window/SheetPresenter.h"
+#include "workshop/BuildBanner.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -208,14 +209,9 @@ QWidget *PageEditorView::buildPage()
     auto *documentColumn = new QVBoxLayout(document);
     documentColumn->setContentsMargins(0, 0, 0, 0);
     documentColumn->setSpacing(0);
-    auto *banner = new LinedPanel(Qt::BottomEdge, document);
-    m_banner = banner;
-    banner->setFixedHeight(40);
-    auto *bannerRow = new QHBoxLayout(banner);
-    bannerRow->setContentsMargins(44, 0, 16, 0);
-    m_bannerText = EditorWidgets::label(QString(), Theme::textMuted, 12, banner);
-    bannerRow->addWidget(m_bannerText);
-    documentColumn->addWidget(banner);
+    const auto shown = m_state.localPage(m_pageID);
+    m_banner = new BuildBanner(m_state, shown ? shown->summary() : PageSummary(), document);
+    documentColumn->addWidget(m_banner);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
@@ -283,7 +279,7 @@ void PageEditorView::refresh()
     const Tab tab = spec ? m_tab : Tab::document;
     m_body->setCurrentIndex(int(tab));
     m_banner->setVisible(showsBuildBanner(*page, tab));
-    m_bannerText->setText(u"Fase: "_s + page->status.label());
+    m_banner->setPage(page->summary());
     m_details->setVisible(m_state.showingDetails());
 }
 

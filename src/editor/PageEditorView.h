@@ -22,6 +22,7 @@ namespace tavorn {
 
 class AppState;
 class DocumentColumn;
+class BuildBanner;
 class EditorHeader;
 class EditorImages;
 class MarkdownEditorController;
@@ -108,8 +109,7 @@ private:
     EditorHeader *m_header = nullptr;
     QWidget *m_tabBar = nullptr;
     QStackedWidget *m_body = nullptr;
-    QWidget *m_banner = nullptr;
-    QLabel *m_bannerText = nullptr;
+    BuildBanner *m_banner = nullptr;
     DocumentColumn *m_column = nullptr;
     QWidget *m_details = nullptr;
     QPointer<SaveTemplateSheet> m_templateSheet;

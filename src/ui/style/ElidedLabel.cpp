@@ -20,6 +20,12 @@ void ElidedLabel::setFullText(const QString &text)
     updateGeometry();
 }
 
+void ElidedLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_mode = mode;
+    refit();
+}
+
 QSize ElidedLabel::sizeHint() const
 {
     return {fontMetrics().horizontalAdvance(m_full) + 1, QLabel::sizeHint().height()};
@@ -45,7 +51,7 @@ void ElidedLabel::changeEvent(QEvent *event)
 
 void ElidedLabel::refit()
 {
-    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, width()));
+    const QString shown = fontMetrics().elidedText(m_full, m_mode, qMax(0, width()));
     if (shown != text())
         setText(shown);
     setToolTip(shown == m_full ? QString() : m_full);

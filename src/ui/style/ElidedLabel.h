@@ -15,6 +15,9 @@ public:
 
     void setFullText(const QString &text);
     const QString &fullText() const { return m_full; }
+    // Where the text is cut: at its end unless told otherwise (a path reads
+    // best cut in the middle).
+    void setElideMode(Qt::TextElideMode mode);
     bool isElided() const { return text() != m_full; }
 
 Q_SIGNALS:
@@ -33,6 +36,7 @@ private:
     void refit();
 
     QString m_full;
+    Qt::TextElideMode m_mode = Qt::ElideRight;
     bool m_elided = false;
 };
 

@@ -16,6 +16,7 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/window/SheetPresenter.h"
+#include "workshop/BuildSheet.h"
 
 #include <QLabel>
 
@@ -115,11 +116,9 @@ QWidget *aiSettings(AppState &state)
     return new AISettingsSheet(state);
 }
 
-QWidget *build(AppState &, const BuildBrief &)
+QWidget *build(AppState &state, const BuildBrief &brief)
 {
-    return new PlaceholderSheet(u"Construir"_s,
-                                u"Aquí irá la construcción de esta spec con Claude Code en una rama "
-                                "aparte."_s);
+    return new BuildSheet(state, brief);
 }
 
 QWidget *interview(AppState &state)

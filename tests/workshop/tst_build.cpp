@@ -1,0 +1,257 @@
+// One-shot builds up to the runner: the prompt, the pull-request address,
+// the worktree step against real git, stopping, and waiting while another
+// job holds the runner. The run itself with the real Claude Code is in
+// tst_build_real.
+#include "TavornTest.h"
+
+#include "BlockingWait.h"
+#include "ClaudeFixture.h"
+#include "GitRepositories.h"
+#include "SessionFixture.h"
+#include "StateFixture.h"
+#include "ai/AIState.h"
+#include "pm/PMReport.h"
+#include "pm/PMState.h"
+#include "workshop/BuildBannerModel.h"
+#include "workshop/WorkshopState.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+using namespace tavorn;
+using namespace tavorn::test;
+
+namespace {
+
+QString golden(const QString &name)
+{
+    QFile file(QFINDTESTDATA(u"golden/"_s + name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing golden file %s", qPrintable(name));
+    return QString::fromUtf8(file.readAll());
+}
+
+// A product with a spec S-7 in design and a clone of acme/app.
+struct BuildFixture
+{
+    GitRepositories repos;
+    StateFixture f;
+    Product product = f.openWithProduct();
+    LocalPage spec = addSpec(u"Exportar a CSV"_s, 7);
+    QString clone = repos.home() + u"/code/app"_s;
+
+    BuildFixture()
+    {
+        repos.makeRemote(u"acme/app"_s);
+        QDir(clone).removeRecursively();
+        repos.clone(u"acme/app"_s, clone);
+        // Signed out: a build that reaches the runner ends there.
+        f.state.ai().setClaudeStatus(ClaudeCode::Status{u"/usr/bin/claude"_s, std::nullopt, false, {}, {}});
+    }
+
+    LocalPage addSpec(const QString &title, int number)
+    {
+        LocalPage page = f.addPage(product.id, PageKind::spec, title);
+        page.number = number;
+        page.status = PageStatus::design;
+        f.state.store()->put(page);
+        return page;
+    }
+
+    WorkshopState &workshop() { return f.state.workshop(); }
+    AIState &ai() { return f.state.ai(); }
+    BuildBrief brief() { return BuildBrief::forSpec(f.page(spec.id).summary(), f.state); }
+    PageStatus status(const LocalPage &page) { return f.page(page.id).status; }
+
+    // Waits for the build that is running now to end.
+    void awaitBuild()
+    {
+        QVERIFY(workshop().buildTask());
+        const BackgroundTask task = *workshop().buildTask();
+        blockingWait(task.task.join(), std::chrono::seconds(60));
+    }
+
+    QString worktree(const QString &branch) const
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Tavorn/worktrees/"_s
+            + product.id.toString(QUuid::WithoutBraces).toUpper() + u'/' + QString(branch).replace(u'/', u'-');
+    }
+};
+
+} // namespace
+
+class BuildTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void prompts()
+    {
+        BuildBrief spec;
+        spec.task = u"Construye la spec S-7 «Exportar a CSV»: que cumpla todos sus criterios de aceptación."_s;
+        spec.pages
+            = {QUuid(u"6F9619FF-8B86-D011-B42D-00C04FC964FF"_s), QUuid(u"0c2e3a4b-5d6e-4f70-8192-a3b4c5d6e7f8"_s)};
+        QCOMPARE(WorkshopState::buildPrompt(u"Alfa"_s, u"tavorn/s-7-exportar-a-csv"_s, spec, u"S-7"_s),
+                 golden(u"build-spec.txt"_s));
+        const BuildBrief report = BuildBrief::forReport(
+            PMReport{QUuid::createUuid(), u"security"_s, QDateTime(), u"Hay dos claves."_s, std::nullopt});
+        QCOMPARE(WorkshopState::buildPrompt(u"Alfa"_s, u"tavorn/analisis-seguridad"_s, report, QString()),
+                 golden(u"build-report.txt"_s));
+    }
+
+    void pullRequestAddress_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("address");
+        const QString pr = u"https://github.com/acme/app/pull/12"_s;
+        QTest::newRow("markdown link") << u"PR: [#12](https://github.com/acme/app/pull/12)."_s << pr;
+        QTest::newRow("full stop") << u"Abierto en https://github.com/acme/app/pull/12."_s << pr;
+        QTest::newRow("two: the first")
+            << u"https://github.com/acme/app/pull/12 y https://github.com/acme/app/pull/13"_s << pr;
+        QTest::newRow("other host") << u"https://gitlab.com/acme/app/pull/12"_s << QString();
+        QTest::newRow("plain http") << u"http://github.com/acme/app/pull/12"_s << QString();
+        QTest::newRow("dots are dots") << u"https://githubXcom/acme/app/pull/12"_s << QString();
+        QTest::newRow("no number") << u"https://github.com/acme/app/pull/"_s << QString();
+        QTest::newRow("no address") << u"No he podido: gh no tiene sesión."_s << QString();
+    }
+
+    void pullRequestAddress()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, address);
+        QCOMPARE(WorkshopState::pullRequestAddress(text, u"github.com"_s).value_or(QString()), address);
+    }
+
+    void storedAddresses()
+    {
+        StateFixture f;
+        const QUuid spec = QUuid::createUuid();
+        const QString key = u"build.pr."_s + spec.toString(QUuid::WithoutBraces).toUpper();
+        QCOMPARE(f.state.workshop().buildPR(spec), std::nullopt);
+        f.defaults.setValue(key, u"no es una dirección"_s);
+        QCOMPARE(f.state.workshop().buildPR(spec), std::nullopt);
+        f.defaults.setValue(key, u"https://github.com/acme/app/pull/12"_s);
+        QCOMPARE(f.state.workshop().buildPR(spec), QUrl(u"https://github.com/acme/app/pull/12"_s));
+    }
+
+    // A folder that is no repository ends the build with git's refusal in
+    // the job; the spec has moved to build all the same.
+    void aFolderThatIsNoRepository()
+    {
+        BuildFixture b;
+        const QString plain = b.repos.home() + u"/carpeta"_s;
+        QDir().mkpath(plain);
+        QSignalSpy jobs(&b.ai(), &AIState::pmJobChanged);
+        b.workshop().startBuild(b.brief(), plain);
+        // Refused before any git runs: the build is over at once.
+        QVERIFY(!b.workshop().isBuilding());
+        QCOMPARE(jobs.count(), 2);
+        QCOMPARE(b.status(b.spec), PageStatus::build);
+        QCOMPARE(b.f.state.pm().repoFolder(b.product.id), std::optional<QString>(plain));
+        const PMJob failed{u"Construir"_s, QString(), 0, false, u"Esa carpeta no es un repositorio de git."_s};
+        QCOMPARE(*b.ai().pmJob(), failed);
+        QVERIFY(!b.workshop().isBuilding());
+    }
+
+    void withoutAProductNothingShows()
+    {
+        BuildFixture b;
+        b.f.state.setSelectedProductID(std::nullopt);
+        b.workshop().startBuild(b.brief(), b.clone);
+        QVERIFY(!b.workshop().isBuilding());
+        QCOMPARE(b.ai().pmJob(), std::nullopt);
+    }
+
+    // Stopped while the worktree is made: the worktree and branch are still
+    // made, the runner is never reached, the job keeps the stop text. A
+    // second start meanwhile changes nothing, and the stopped build's late
+    // end leaves a newer build alone.
+    void stoppingWhileTheWorktreeIsMade()
+    {
+        BuildFixture b;
+        const LocalPage other = b.addSpec(u"Importar"_s, 8);
+        b.workshop().startBuild(b.brief(), b.clone);
+        const BackgroundTask first = *b.workshop().buildTask();
+        const BuildBrief second = BuildBrief::forSpec(b.f.page(other.id).summary(), b.f.state);
+        b.workshop().startBuild(second, b.clone);
+        QCOMPARE(b.status(other), PageStatus::design);
+        QCOMPARE(b.ai().pmJob()->title, u"Construir S-7 Exportar a CSV"_s);
+
+        QSignalSpy busy(&b.ai(), &AIState::busyJobChanged);
+        b.workshop().stopBuild();
+        QVERIFY(!b.workshop().isBuilding());
+        const PMJob stopped{u"Construir S-7 Exportar a CSV"_s, u"Preparando una copia aparte del código…"_s, 0, false,
+                            WorkshopState::stoppedText};
+        QCOMPARE(*b.ai().pmJob(), stopped);
+
+        b.workshop().startBuild(second, b.clone);
+        QVERIFY(b.workshop().isBuilding());
+        blockingWait(first.task.join(), std::chrono::seconds(60));
+        QVERIFY(QFileInfo(b.worktree(u"tavorn/s-7-exportar-a-csv"_s) + u"/README.md"_s).isFile());
+        QVERIFY(!GitRepositories::git(b.clone, {u"branch"_s, u"--list"_s, u"tavorn/s-7-exportar-a-csv"_s}).isEmpty());
+        QVERIFY(b.workshop().isBuilding());
+        QCOMPARE(b.ai().pmJob()->title, u"Construir S-8 Importar"_s);
+
+        b.awaitBuild();
+        // The newer build reached the runner, which refused a signed-out
+        // Claude Code; the stopped one never did.
+        QCOMPARE(b.ai().pmJob()->title, u"Construir S-8 Importar"_s);
+        QVERIFY(b.ai().pmJob()->error);
+        QCOMPARE(busy.count(), 2);
+    }
+
+    // While another job holds the runner, a build that reaches it waits and
+    // says for whom, even once the other job's record is out of sight; "Parar"
+    // ends the wait without touching the other job. Once the runner is free
+    // the build runs on it.
+    void waitingForTheRunner()
+    {
+        GitRepositories repos;
+        repos.makeRemote(u"acme/app"_s);
+        const QString clone = repos.home() + u"/code/espera"_s;
+        QDir(clone).removeRecursively();
+        repos.clone(u"acme/app"_s, clone);
+        SessionFixture f;
+        f.start();
+        f.state->setSelectedProductID(f.product.id);
+        AIState &ai = f.state->ai();
+        WorkshopState &workshop = f.state->workshop();
+        QTemporaryDir programs;
+        const QString program = writeScript(programs.filePath(u"claude"_s), "cat >/dev/null\nexec sleep 60\n");
+        ai.setClaudeStatus(ClaudeCode::Status{program, u"2.0.0"_s, true, u"claude.ai"_s, std::nullopt});
+        f.state->pm().setPmAutoReview(false);
+
+        auto review = ai.runPM(u"Revisar S-1"_s, u"p"_s, std::nullopt, false, false);
+        BuildBrief brief;
+        brief.id = QUuid::createUuid();
+        brief.title = u"Exportar"_s;
+        brief.slug = u"exportar"_s;
+        brief.task = u"Exporta."_s;
+        workshop.startBuild(brief, clone);
+        const QString waiting = u"Esperando a que termine «Revisar S-1»…"_s;
+        QTRY_COMPARE_WITH_TIMEOUT(ai.pmJob()->step, waiting, 30000);
+        QCOMPARE(ai.pmJob()->title, u"Construir Exportar"_s);
+        workshop.stopBuild();
+        QCOMPARE(ai.pmJob()->error, std::optional<QString>(WorkshopState::stoppedText));
+        QCOMPARE(ai.busyJob(), std::optional<QString>(u"Revisar S-1"_s));
+
+        workshop.startBuild(brief, clone);
+        QTRY_COMPARE_WITH_TIMEOUT(ai.pmJob()->step, waiting, 30000);
+        ai.cancelPMJob();
+        QVERIFY(!blockingWait(std::move(review), std::chrono::seconds(30)));
+        // The build took the runner: its own job now, on the same program.
+        QTRY_COMPARE_WITH_TIMEOUT(ai.busyJob(), std::optional<QString>(u"Construir Exportar"_s), 30000);
+        QCOMPARE(ai.pmJob()->title, u"Construir Exportar"_s);
+        QVERIFY(ai.pmJob()->step != waiting);
+        const BackgroundTask build = *workshop.buildTask();
+        workshop.stopBuild();
+        blockingWait(build.task.join(), std::chrono::seconds(30));
+        QCOMPARE(ai.pmJob()->error, std::optional<QString>(WorkshopState::stoppedText));
+        QCOMPARE(ai.busyJob(), std::nullopt);
+    }
+};
+
+TAVORN_TEST_MAIN(BuildTest)
+#include "tst_build.moc"
