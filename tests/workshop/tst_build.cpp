@@ -202,6 +202,21 @@ private Q_SLOTS:
         QCOMPARE(busy.count(), 2);
     }
 
+    // A job only getting ready (its record up, no program yet) lets the
+    // runner go when a build shows its own record: its owner finds it gone.
+    void aJobGettingReadyLetsTheRunnerGo()
+    {
+        BuildFixture b;
+        const quint64 preparing = *b.ai().beginPMJob(u"Documentar"_s);
+        b.workshop().startBuild(b.brief(), b.clone);
+        QCOMPARE(b.ai().busyJob(), std::nullopt);
+        QVERIFY(!b.ai().dropPMJob(preparing));
+        b.awaitBuild();
+        QCOMPARE(b.ai().pmJob()->title, u"Construir S-7 Exportar a CSV"_s);
+        QCOMPARE(b.ai().pmJob()->error,
+                 std::optional<QString>(u"Necesito Claude Code con tu sesión iniciada en este ordenador."_s));
+    }
+
     // While another job holds the runner, a build that reaches it waits and
     // says for whom, even once the other job's record is out of sight; "Parar"
     // ends the wait without touching the other job. Once the runner is free
