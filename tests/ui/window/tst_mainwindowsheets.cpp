@@ -88,9 +88,11 @@ private Q_SLOTS:
                                       << IsSet([](const AppState &s) { return s.showingAgentAccess(); });
         QTest::newRow("AI settings") << u"aiSettings"_s << Set([](AppState &s) { s.setShowingAISettings(true); })
                                      << IsSet([](const AppState &s) { return s.showingAISettings(); });
-        QTest::newRow("build") << u"build"_s
-                               << Set([](AppState &s) { s.setBuildBrief(BuildBrief{QUuid::createUuid()}); })
-                               << IsSet([](const AppState &s) { return s.buildBrief().has_value(); });
+        QTest::newRow("build") << u"build"_s << Set([](AppState &s) {
+            BuildBrief brief;
+            brief.id = QUuid::createUuid();
+            s.setBuildBrief(brief);
+        }) << IsSet([](const AppState &s) { return s.buildBrief().has_value(); });
         QTest::newRow("interview") << u"interview"_s << Set([](AppState &s) { s.setShowingInterview(true); })
                                    << IsSet([](const AppState &s) { return s.showingInterview(); });
         QTest::newRow("request change") << u"requestChange"_s
