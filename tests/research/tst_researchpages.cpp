@@ -243,12 +243,13 @@ private Q_SLOTS:
     {
         ResearchFixture f;
         const LocalPage question = f.add(u"Pregunta · ¿Cómo?"_s, QString());
-        const PMJob other{u"Documentar el producto"_s, u"Leyendo README.md…"_s, 0, true};
-        f.state.ai().setPmJob(other);
+        const quint64 running = *f.state.ai().beginPMJob(u"Documentar el producto"_s);
+        f.state.ai().changePMJob(running, [](PMJob &job) { job.step = u"Leyendo README.md…"_s; });
+        const PMJob other = *f.state.ai().pmJob();
         blockingWait(f.research().learnFromQuestion(question.id));
         QCOMPARE(f.state.ai().pmJob(), std::optional(other));
 
-        f.state.ai().setPmJob(std::nullopt);
+        f.state.ai().dropPMJob(running);
         StateFixture elsewhere;
         elsewhere.openWithProduct(u"Otro"_s);
         blockingWait(elsewhere.state.research().prepareQuestion(question.id));
