@@ -91,6 +91,7 @@ const QHash<QString, QString> &registry()
         {u"lock.fill"_s, u"lock-fill"_s},
         {u"lock.shield"_s, u"shield-lock"_s},
         {u"magnifyingglass"_s, u"search"_s},
+        {u"map"_s, u"map"_s},
         {u"mappin.and.ellipse"_s, u"geo-alt"_s},
         {u"minus"_s, u"dash-lg"_s},
         {u"note.text"_s, u"sticky"_s},

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <climits>
 
@@ -44,6 +45,48 @@ void WrappedText::setColor(ColorPair color)
     update();
 }
 
+void WrappedText::setMaximumLines(int lines)
+{
+    if (lines == m_maximumLines)
+        return;
+    m_maximumLines = lines;
+    changed();
+}
+
+QStringList WrappedText::shownLines(int width) const
+{
+    QString text = m_text;
+    text.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(text, m_font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    QList<int> starts;
+    bool cut = false;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 1));
+        if (m_maximumLines > 0 && lines.size() == m_maximumLines) {
+            cut = true;
+            break;
+        }
+        starts.append(line.textStart());
+        QString shown = text.mid(line.textStart(), line.textLength());
+        if (shown.endsWith(QChar::LineSeparator))
+            shown.chop(1);
+        lines.append(shown);
+    }
+    layout.endLayout();
+    if (cut) {
+        // The last line kept takes the rest of the text and ends in "…".
+        QString rest = m_text.mid(starts.last());
+        rest.replace(u'\n', u' ');
+        lines.last() = QFontMetrics(m_font).elidedText(rest, Qt::ElideRight, std::max(width, 1));
+    }
+    return lines;
+}
+
 void WrappedText::changed()
 {
     m_cachedWidth = -1;
@@ -53,7 +96,11 @@ void WrappedText::changed()
 
 int WrappedText::heightForWidth(int width) const
 {
-    if (width != m_cachedWidth) {
+    if (width != m_cachedWidth && m_maximumLines > 0) {
+        const QFontMetrics metrics(m_font);
+        m_cachedHeight = int(std::max<qsizetype>(shownLines(width).size(), 1)) * metrics.lineSpacing();
+        m_cachedWidth = width;
+    } else if (width != m_cachedWidth) {
         const QFontMetrics metrics(m_font);
         const int lines = metrics.boundingRect(QRect(0, 0, std::max(width, 1), INT_MAX / 4), flags, m_text).height();
         m_cachedHeight = std::max(lines, metrics.height());
@@ -78,7 +125,17 @@ void WrappedText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(m_font);
     painter.setPen(Theme::color(m_color));
-    painter.drawText(rect(), flags, m_text);
+    if (m_maximumLines == 0) {
+        painter.drawText(rect(), flags, m_text);
+        return;
+    }
+    const QFontMetrics metrics(m_font);
+    int y = 0;
+    for (const QString &line : shownLines(width())) {
+        painter.drawText(QRect(0, y, width(), metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         line);
+        y += metrics.lineSpacing();
+    }
 }
 
 } // namespace tavorn

@@ -10,7 +10,8 @@ namespace tavorn {
 
 // Plain text wrapped over as many lines as it needs, drawn by itself in a
 // theme colour: never read as markup, and its height for a width is
-// remembered, so a list of many of them lays out again cheaply.
+// remembered, so a list of many of them lays out again cheaply. With a
+// maximum of lines, what does not fit ends in "…" on the last one.
 class WrappedText final : public QWidget
 {
     Q_OBJECT
@@ -22,6 +23,10 @@ public:
     QFont textFont() const { return m_font; }
     void setTextFont(const QFont &font);
     void setColor(ColorPair color);
+    // 0 (the default) shows every line.
+    void setMaximumLines(int lines);
+    // The text as drawn at `width`: the lines it keeps, the last one elided.
+    QStringList shownLines(int width) const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -37,6 +42,7 @@ private:
     QString m_text;
     QFont m_font;
     ColorPair m_color;
+    int m_maximumLines = 0;
     mutable int m_cachedWidth = -1;
     mutable int m_cachedHeight = 0;
 };

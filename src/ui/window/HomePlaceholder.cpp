@@ -2,9 +2,13 @@
 
 #include "app/AppState.h"
 #include "home/EmptyProductHome.h"
+#include "pm/PMInsightsCard.h"
 #include "start/StartGuide.h"
 #include "ui/style/PlaceholderView.h"
+#include "ui/style/ScreenBar.h"
 
+#include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -13,25 +17,44 @@ namespace tavorn {
 
 namespace {
 
-// The start guide (for a product that did not start as new) above what the
-// home will show.
+// The home with pages as far as it is built: a title bar over a scrolling
+// column with the product manager's card, the start guide (for a product
+// that did not start as new) and what the home will show.
 QWidget *homeWithPages(AppState &state, const Product &product, QWidget *parent)
 {
     auto *page = new QWidget(parent);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (!state.startsAsNewProduct(product)) {
-        auto *guide = new QVBoxLayout;
-        guide->setContentsMargins(32, 24, 32, 0);
-        guide->addWidget(new StartGuide(state, product.id, page));
-        column->addLayout(guide);
-    }
-    column->addWidget(new PlaceholderView(product.name,
-                                          u"Aquí irá el inicio del producto: lo que ha cambiado desde tu última "
-                                          "visita, sus secciones y su estado en producción."_s,
-                                          true, page),
-                      1);
+    column->addWidget(new ScreenBar(product.name, nullptr, nullptr, page));
+
+    auto *scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    auto *centre = new QHBoxLayout(content);
+    centre->setContentsMargins(40, 32, 40, 40);
+    auto *blocks = new QWidget(content);
+    blocks->setMaximumWidth(1040 - 80);
+    auto *stack = new QVBoxLayout(blocks);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(28);
+    stack->addWidget(new PMInsightsCard(state, blocks));
+    if (!state.startsAsNewProduct(product))
+        stack->addWidget(new StartGuide(state, product.id, blocks));
+    stack->addWidget(new PlaceholderView(product.name,
+                                         u"Aquí irá el resto del inicio del producto: lo que ha cambiado desde tu "
+                                         "última visita, sus secciones y su estado en producción."_s,
+                                         false, blocks));
+    stack->addStretch(1);
+    centre->addStretch(0);
+    centre->addWidget(blocks, 1);
+    centre->addStretch(0);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on
+    column->addWidget(scroll, 1);
     return page;
 }
 

@@ -12,7 +12,8 @@ namespace tavorn {
 class AppState;
 
 // Stands in for the product home: the kind cards while the product has no
-// pages, otherwise a title bar and what the home will show.
+// pages, otherwise a title bar over the product manager's card, the start
+// guide and what the home will show.
 class HomePlaceholder final : public QWidget
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/UpdateButton.h"
+#include "pm/PMCommentDot.h"
 #include "ui/product/ProductSwitcher.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/KindIcon.h"
@@ -321,7 +322,7 @@ QWidget *Sidebar::pageRow(const PageRow &page, QWidget *parent)
         content->addWidget(codeLabel);
     }
     content->addWidget(rowText(page.title, std::nullopt, button), 1);
-    // The AI's comment count of the page goes here once the PM comments exist.
+    content->addWidget(new PMCommentDot(m_state, page.id, button));
     button->setToolTip(page.help);
     button->setAccessibleName(page.title);
     AppState &state = m_state;
