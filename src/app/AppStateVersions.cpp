@@ -33,6 +33,13 @@ QCoro::Task<void> AppState::restore(PageVersion version, QUuid pageID)
     co_await flushAll();
     if (!self)
         co_return;
+    // The backend keeps the text it replaces, but an edit not sent yet never
+    // reached it: that text is kept here and the sync makes it a version.
+    const auto page = localPage(pageID);
+    if (m_store && page && page->dirty && (page->title != version.title || page->content != version.content)) {
+        m_store->keepVersion(
+            KeptVersion{QUuid::createUuid(), pageID, page->title, page->content, m_clock.now().toUTC()});
+    }
     saveLocal(pageID, version.title, version.content);
     // The open editor reloads even when nothing changed.
     noteRemoteChange(pageID);

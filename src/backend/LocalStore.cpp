@@ -125,6 +125,7 @@ LocalStore::LocalStore(const QUuid &userID, QObject *parent)
     m_products = readList<Product>(m_folder + u"products.json"_s);
     m_pendingDeletes = readDeletes(m_folder + u"deletes.json"_s);
     m_templates = readList<PageTemplate>(m_folder + u"templates.json"_s);
+    m_keptVersions = readList<KeptVersion>(m_folder + u"versions.json"_s);
     loadPages();
 }
 
@@ -163,7 +164,7 @@ int LocalStore::pendingCount() const
     int dirty = 0;
     for (const LocalPage &page : m_pages)
         dirty += page.dirty ? 1 : 0;
-    return dirty + int(m_pendingDeletes.size());
+    return dirty + int(m_pendingDeletes.size()) + int(m_keptVersions.size());
 }
 
 void LocalStore::setProducts(const QList<Product> &list)
@@ -222,6 +223,23 @@ void LocalStore::clearDeletes(const QSet<QUuid> &ids)
         m_pendingDeletes.remove(id);
     Q_EMIT pendingDeletesChanged();
     writeDeletes();
+}
+
+void LocalStore::keepVersion(const KeptVersion &version)
+{
+    m_keptVersions.append(version);
+    Q_EMIT keptVersionsChanged();
+    CacheFile::write(encodeList(m_keptVersions), m_folder + u"versions.json"_s);
+}
+
+void LocalStore::dropKeptVersions(const QSet<QUuid> &ids)
+{
+    const qsizetype removed
+        = m_keptVersions.removeIf([&ids](const KeptVersion &version) { return ids.contains(version.id); });
+    if (removed == 0)
+        return;
+    Q_EMIT keptVersionsChanged();
+    CacheFile::write(encodeList(m_keptVersions), m_folder + u"versions.json"_s);
 }
 
 void LocalStore::writeDeletes() const

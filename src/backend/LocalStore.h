@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/KeptVersion.h"
 #include "model/LocalPage.h"
 #include "model/PageTemplate.h"
 #include "model/Product.h"
@@ -15,7 +16,8 @@ namespace tavorn {
 
 // The signed-in user's cache, on disk under
 // <data>/Tavorn/<user id>/ and in memory: products, templates, one file per
-// page and the ids of pages deleted here that the backend still holds.
+// page, the ids of pages deleted here that the backend still holds, and
+// the page texts kept to become versions on the backend.
 // Every change is made in memory first, signalled once, then written whole
 // and atomically; a failed write is logged and repaired by the next one.
 // Files are readable by their owner only.
@@ -31,11 +33,13 @@ public:
     const QHash<QUuid, LocalPage> &pages() const { return m_pages; }
     const QSet<QUuid> &pendingDeletes() const { return m_pendingDeletes; }
     const QList<PageTemplate> &templates() const { return m_templates; }
+    const QList<KeptVersion> &keptVersions() const { return m_keptVersions; }
     const QString &folder() const { return m_folder; }
     // Whose copy this is.
     const QUuid &userID() const { return m_userID; }
 
-    // Dirty pages plus pending deletions: the local changes not yet uploaded.
+    // Dirty pages, pending deletions and kept versions: the local changes
+    // not yet uploaded.
     int pendingCount() const;
 
     // Each of these does nothing, neither signal nor write, when the value
@@ -48,6 +52,9 @@ public:
     void remove(const QUuid &id);
     void markDeleted(const QUuid &id);
     void clearDeletes(const QSet<QUuid> &ids);
+    void keepVersion(const KeptVersion &version);
+    // Drops the kept versions the backend now holds.
+    void dropKeptVersions(const QSet<QUuid> &ids);
 
     // Deletes the user's whole folder; any failure is ignored.
     static void erase(const QUuid &userID);
@@ -63,6 +70,7 @@ Q_SIGNALS:
     // A save that only changes a page's text leaves it out.
     void pageListChanged();
     void pendingDeletesChanged();
+    void keptVersionsChanged();
     void templatesChanged();
 
 private:
@@ -75,6 +83,7 @@ private:
     QHash<QUuid, LocalPage> m_pages;
     QSet<QUuid> m_pendingDeletes;
     QList<PageTemplate> m_templates;
+    QList<KeptVersion> m_keptVersions;
     QUuid m_userID;
     QString m_folder;
 };

@@ -175,11 +175,15 @@ QCoro::Task<void> SyncEngine::run()
     m_unreadableCount = 0;
     co_await pushDeletes();
     const PushOutcome pushed = co_await pushPages();
+    // After the pages: a page new on the backend must be there first.
+    const PushOutcome keptVersions = co_await pushKeptVersions();
     co_await pull();
     if (m_hooks.downloaded)
         m_hooks.downloaded();
     if (pushed.firstRefusal)
         std::rethrow_exception(pushed.firstRefusal);
+    if (keptVersions.firstRefusal)
+        std::rethrow_exception(keptVersions.firstRefusal);
     if (m_firstUnreadable)
         throw UnreadableRow(*m_firstUnreadable);
 }
@@ -223,6 +227,42 @@ QCoro::Task<SyncEngine::PushOutcome> SyncEngine::pushPages()
         }
         if (!failure)
             continue;
+        if (isAbandoned(failure) || isOffline(failure) || isRejectedSession(failure))
+            std::rethrow_exception(failure);
+        if (!firstRefusal)
+            firstRefusal = failure;
+    }
+    co_return PushOutcome{firstRefusal};
+}
+
+QCoro::Task<SyncEngine::PushOutcome> SyncEngine::pushKeptVersions()
+{
+    const QList<KeptVersion> kept = store().keptVersions();
+    std::exception_ptr firstRefusal;
+    for (const KeptVersion &version : kept) {
+        std::exception_ptr failure;
+        bool held = false;
+        try {
+            const QJsonObject row{{u"id"_s, Uuid::lower(version.id)},
+                                  {u"page_id"_s, Uuid::lower(version.pageID)},
+                                  {u"title"_s, version.title},
+                                  {u"content"_s, version.content},
+                                  {u"created_at"_s, IsoDate::formatUtcMillis(version.keptAt)}};
+            co_await client().insert(u"page_versions"_s, row, u"id"_s);
+            held = true;
+        } catch (const SupabaseError &refusal) {
+            // 23505: sent before, its answer lost; 23503: the page is gone.
+            const auto code = refusal.postgresCode();
+            held = code == u"23505"_s || code == u"23503"_s;
+            if (!held)
+                failure = std::current_exception();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (held) {
+            store().dropKeptVersions({version.id});
+            continue;
+        }
         if (isAbandoned(failure) || isOffline(failure) || isRejectedSession(failure))
             std::rethrow_exception(failure);
         if (!firstRefusal)

@@ -38,7 +38,8 @@ public:
 };
 
 // One sync pass between the backend and the signed-in user's store: sends
-// the deletions made here, sends every dirty page through `sync_page`, then
+// the deletions made here, sends every dirty page through `sync_page` and
+// the page texts kept to become versions (a restore's), then
 // downloads products, templates and the page list, fetching text only for
 // pages that are new here or changed on the server, and drops clean pages
 // the server no longer lists.
@@ -87,6 +88,11 @@ public:
     // refusal leaves its page dirty and the rest are still sent.
     QCoro::Task<PushOutcome> pushPages();
     void applyPushResult(const ServerPage &row, const LocalPage &sent);
+    // Writes each kept version as a row of `page_versions`, dropping it once
+    // the backend holds it (also when it already did, or when its page is
+    // gone there). Throws only what ends the pass; another refusal keeps it
+    // for the next pass and is returned.
+    QCoro::Task<PushOutcome> pushKeptVersions();
     QCoro::Task<void> pull();
 
     // The twelve parameters of `sync_page` for one page.

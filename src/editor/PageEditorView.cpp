@@ -14,6 +14,7 @@
 #include "editor/text/MarkdownTextEdit.h"
 #include "model/PageLink.h"
 #include "model/PageModule.h"
+#include "pages/DetailsPanel.h"
 #include "pages/PageSearch.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
@@ -222,10 +223,16 @@ QWidget *PageEditorView::buildPage()
     row->addWidget(m_column, 1);
     auto *details = new LinedPanel(Qt::LeftEdge, document);
     m_details = details;
-    details->setFixedWidth(272);
+    details->setFixedWidth(DetailsPanel::width);
     auto *detailsColumn = new QVBoxLayout(details);
-    detailsColumn->setContentsMargins(17, 16, 16, 16);
-    detailsColumn->addWidget(placeholder(u"Detalles de la página"_s, details), 0, Qt::AlignTop);
+    // Right of the hairline.
+    detailsColumn->setContentsMargins(1, 0, 0, 0);
+    m_detailsPanel = new DetailsPanel(m_state, m_controller, details);
+    detailsColumn->addWidget(m_detailsPanel);
+    connect(m_draft, &PageDraft::contentChanged, m_detailsPanel, [this] {
+        if (m_state.showingDetails())
+            m_detailsPanel->setContent(m_draft->content());
+    });
     row->addWidget(details);
     documentColumn->addLayout(row, 1);
 
@@ -281,6 +288,9 @@ void PageEditorView::refresh()
     m_banner->setVisible(showsBuildBanner(*page, tab));
     m_banner->setPage(page->summary());
     m_details->setVisible(m_state.showingDetails());
+    // A hidden panel follows nothing; showing it again passes the page anew.
+    if (m_state.showingDetails())
+        m_detailsPanel->setPage(*page, m_draft->content());
 }
 
 void PageEditorView::remoteChangesArrived()

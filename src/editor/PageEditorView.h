@@ -21,6 +21,7 @@ class QStackedWidget;
 namespace tavorn {
 
 class AppState;
+class DetailsPanel;
 class DocumentColumn;
 class BuildBanner;
 class EditorHeader;
@@ -62,6 +63,7 @@ public:
     EditorImages &images() const { return *m_images; }
     EditorHeader *header() const { return m_header; }
     DocumentColumn *column() const { return m_column; }
+    DetailsPanel *detailsPanel() const { return m_detailsPanel; }
 
     // Whether the page layout shows (or the missing-page text).
     bool showsPage() const;
@@ -112,6 +114,7 @@ private:
     BuildBanner *m_banner = nullptr;
     DocumentColumn *m_column = nullptr;
     QWidget *m_details = nullptr;
+    DetailsPanel *m_detailsPanel = nullptr;
     QPointer<SaveTemplateSheet> m_templateSheet;
     QPointer<PageSearch> m_pageLinks;
 };

@@ -35,4 +35,23 @@ QString format(QDate date, const QLocale &locale)
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
+QString dayAndTime(const QDateTime &instant, const QLocale &locale)
+{
+    const icu::Locale icuLocale(locale.name().toUtf8().constData());
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(icuLocale, status));
+    if (U_FAILURE(status))
+        return locale.toString(instant.toLocalTime(), QLocale::ShortFormat);
+    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("dMMMjm"), status);
+    if (U_FAILURE(status))
+        return locale.toString(instant.toLocalTime(), QLocale::ShortFormat);
+    icu::SimpleDateFormat formatter(pattern, icuLocale, status);
+    if (U_FAILURE(status))
+        return locale.toString(instant.toLocalTime(), QLocale::ShortFormat);
+    icu::UnicodeString text;
+    formatter.format(UDate(instant.toMSecsSinceEpoch()), text);
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
 } // namespace tavorn::LongDate

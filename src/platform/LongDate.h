@@ -12,4 +12,10 @@ namespace tavorn::LongDate {
 // American English), through ICU's pattern for those fields.
 QString format(QDate date, const QLocale &locale = QLocale());
 
+// The day, the month's abbreviated name, the hour (with the day period
+// where the language uses one) and the minute of an instant in this
+// computer's time zone, through ICU's pattern for those fields ("3 mar,
+// 14:05" in Spanish).
+QString dayAndTime(const QDateTime &instant, const QLocale &locale = QLocale());
+
 } // namespace tavorn::LongDate

@@ -1,0 +1,182 @@
+#include "pages/DetailsPanelContent.h"
+
+#include "app/AppState.h"
+#include "platform/RelativeDate.h"
+
+#include <algorithm>
+
+namespace tavorn {
+
+namespace {
+
+// The line breaks a heading ends at: the same set as a pattern's (*ANY).
+bool isLineBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n':
+    case u'\r':
+    case 0x0B:
+    case 0x0C:
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+QList<DetailsPanelContent::Block> blocksOf(const LocalPage &page, bool hasBacklinks)
+{
+    using Block = DetailsPanelContent::Block;
+    QList<Block> blocks;
+    if (page.kind == PageKind::spec && page.status.isPhase())
+        blocks.append(Block::phase);
+    if (page.kind == PageKind::spec)
+        blocks.append(Block::tasks);
+    blocks.append({Block::comments, Block::properties, Block::modules, Block::design, Block::relations});
+    if (hasBacklinks)
+        blocks.append(Block::backlinks);
+    blocks.append(Block::versions);
+    return blocks;
+}
+
+DetailsPanelContent::Property property(const QString &label, const QString &value, Tint color = Tint::pair(Theme::text))
+{
+    DetailsPanelContent::Property row;
+    row.label = label;
+    row.value = value;
+    row.color = color;
+    return row;
+}
+
+QList<DetailsPanelContent::Property> propertiesOf(const AppState &state, const LocalPage &page, const QString &code,
+                                                  const QDateTime &now)
+{
+    using Property = DetailsPanelContent::Property;
+    QList<Property> rows;
+    if (!code.isEmpty()) {
+        Property row = property(u"Código"_s, code, Tint::pair(Theme::textMuted));
+        row.monospaced = true;
+        rows.append(row);
+    }
+    rows.append(property(u"Tipo"_s, page.kind.label(), page.kind.color()));
+    Property status = property(page.kind == PageKind::spec ? u"Fase"_s : u"Estado"_s, page.status.label());
+    status.status = page.status;
+    rows.append(status);
+    if (page.area) {
+        Property area = property(u"Área"_s, *page.area);
+        area.isAreaLink = true;
+        rows.append(area);
+    } else {
+        rows.append(property(u"Área"_s, u"—"_s, Tint::pair(Theme::textFaint)));
+    }
+    QString product = u"—"_s;
+    for (const Product &each : state.products()) {
+        if (each.id == page.productID) {
+            product = each.name;
+            break;
+        }
+    }
+    rows.append(property(u"Producto"_s, product));
+    rows.append(property(u"Pública"_s, page.isPublic ? u"Sí"_s : u"No"_s, Tint::pair(Theme::textMuted)));
+    rows.append(property(u"Editada"_s, RelativeDate::format(page.editedAt, now), Tint::pair(Theme::textMuted)));
+    if (page.dirty)
+        rows.append(property(u"Sincronía"_s, u"Por subir"_s, Tint::pair(Theme::accent)));
+    return rows;
+}
+
+QList<DetailsPanelContent::RelationGroup> groupsOf(const QList<PageSummary> &related)
+{
+    QList<DetailsPanelContent::RelationGroup> groups;
+    for (const PageKind kind : PageKind::allCases()) {
+        QList<PageSummary> pages;
+        std::copy_if(related.begin(), related.end(), std::back_inserter(pages),
+                     [kind](const PageSummary &page) { return page.kind == kind; });
+        if (!pages.isEmpty())
+            groups.append({kind, kind.relationTitle(), pages});
+    }
+    return groups;
+}
+
+} // namespace
+
+DetailsPanelContent DetailsPanelContent::of(const AppState &state, const LocalPage &page, const QDateTime &now)
+{
+    DetailsPanelContent content;
+    content.code = page.summary().code().value_or(QString());
+    content.backlinks = state.backlinks(page.id);
+    content.blocks = blocksOf(page, !content.backlinks.isEmpty());
+    content.properties = propertiesOf(state, page, content.code, now);
+    const QList<PageSummary> related = state.relatedPages(page.id);
+    if (related.isEmpty())
+        content.relationHint = relationHintFor(page.kind);
+    content.relationGroups = groupsOf(related);
+    return content;
+}
+
+QList<DetailsPanelContent::Module> DetailsPanelContent::modulesFor(const LocalPage &page, const QString &content)
+{
+    const QSet<QString> headings = headingTitles(content);
+    QList<Module> modules;
+    for (const PageModule &module : PageModule::modules(page.kind, page.status))
+        modules.append({module, headings.contains(module.title)});
+    return modules;
+}
+
+QSet<QString> DetailsPanelContent::headingTitles(const QString &content)
+{
+    QSet<QString> titles;
+    const qsizetype size = content.size();
+    qsizetype start = 0;
+    while (start <= size) {
+        qsizetype end = start;
+        while (end < size && !isLineBreak(content[end]))
+            ++end;
+        // "##", at least one blank, the title, blanks.
+        if (end - start > 3 && content[start] == u'#' && content[start + 1] == u'#' && isBlank(content[start + 2])) {
+            qsizetype first = start + 2;
+            while (first < end && isBlank(content[first]))
+                ++first;
+            qsizetype last = end;
+            while (last > first && isBlank(content[last - 1]))
+                --last;
+            if (last > first)
+                titles.insert(content.mid(first, last - first));
+        }
+        start = end + 1;
+    }
+    return titles;
+}
+
+QString DetailsPanelContent::relationHintFor(PageKind kind)
+{
+    switch (kind) {
+    case PageKind::spec:
+        return u"Las decisiones que la afectan, la versión en la que sale y la guía que la explica."_s;
+    case PageKind::decision:
+        return u"Las specs a las que afecta y otras decisiones a las que sustituye."_s;
+    case PageKind::changelog:
+        return u"Las specs que salen en esta versión."_s;
+    case PageKind::doc:
+        return u"Las specs de las funciones que explica."_s;
+    }
+    Q_UNREACHABLE();
+}
+
+QList<PageSummary> DetailsPanelContent::pickerPages(const AppState &state, const QUuid &pageID)
+{
+    QSet<QUuid> left{pageID};
+    for (const PageSummary &page : state.relatedPages(pageID))
+        left.insert(page.id);
+    QList<PageSummary> pages = state.pages();
+    pages.removeIf([&left](const PageSummary &page) { return left.contains(page.id); });
+    return pages;
+}
+
+} // namespace tavorn

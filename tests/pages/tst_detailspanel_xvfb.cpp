@@ -1,0 +1,115 @@
+// The details panel as a person meets it in the main window: Ctrl+. hides
+// and shows it, and pictures of a spec in design in both appearances.
+// Registered twice: under Xvfb (X11 key handling and repaints) and offscreen.
+#include "StateFixture.h"
+#include "TavornTest.h"
+
+#include "AppearancePictures.h"
+#include "editor/PageEditorView.h"
+#include "pages/DetailsPanel.h"
+#include "platform/Uuid.h"
+#include "ui/style/ThemeApplier.h"
+#include "ui/window/MainView.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+using namespace tavorn;
+using namespace tavorn::test;
+
+namespace {
+
+const QString specText = uR"(## Problema
+
+Quien paga una suscripción no sabe cuándo se le cobrará la siguiente vez.
+
+## Criterios de aceptación
+
+- [ ] El aviso llega tres días antes
+)"_s;
+
+struct PanelSession
+{
+    PanelSession()
+    {
+        page = f.addPage(product.id, PageKind::spec, u"Avisos de cobro"_s);
+        page.status = PageStatus::design;
+        page.number = 12;
+        page.area = u"Cobros"_s;
+        page.content = specText;
+        page.dirty = true;
+        page.serverEditedAt.reset();
+        const LocalPage decision = f.addPage(product.id, PageKind::decision, u"Avisar por correo"_s);
+        page.related = {decision.id};
+        f.state.store()->put(page);
+        LocalPage guide = f.addPage(product.id, PageKind::doc, u"Cómo funcionan los cobros"_s);
+        guide.content = u"Ver [avisos](tavorn://page/"_s + Uuid::lower(page.id) + u")"_s;
+        f.state.store()->put(guide);
+
+        window = std::make_unique<MainView>(f.state);
+        window->resize(1180, 760);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        f.state.setSelectedPageID(page.id);
+        QTRY_VERIFY(screen());
+        QTest::qWait(50);
+    }
+
+    PageEditorView *screen() const { return window->findChild<PageEditorView *>(); }
+
+    QImage shown() const
+    {
+        QImage image = window->screen()->grabWindow(window->winId()).toImage();
+        if (image.isNull() || image.size() != window->size() * window->devicePixelRatio())
+            image = window->grab().toImage();
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+
+    StateFixture f;
+    Product product = f.openWithProduct(u"Tavorn"_s);
+    LocalPage page;
+    ThemeApplier theme;
+    std::unique_ptr<MainView> window;
+};
+
+} // namespace
+
+class DetailsPanelSessionTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void ctrlPeriodHidesAndShowsThePanel()
+    {
+        PanelSession s;
+        QVERIFY(s.screen()->showsDetails());
+        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : s.window.get();
+        QTest::keyClick(focus, Qt::Key_Period, Qt::ControlModifier);
+        QTRY_VERIFY(!s.f.state.showingDetails());
+        QVERIFY(!s.screen()->showsDetails());
+        focus = QApplication::focusWidget() ? QApplication::focusWidget() : s.window.get();
+        QTest::keyClick(focus, Qt::Key_Period, Qt::ControlModifier);
+        QTRY_VERIFY(s.f.state.showingDetails());
+        QVERIFY(s.screen()->showsDetails());
+        QVERIFY(s.screen()->detailsPanel()->isVisible());
+    }
+
+    void picture_data() { appearanceRows(); }
+
+    void picture()
+    {
+        const PictureAppearance appearance;
+        PanelSession s;
+        QTest::qWait(100);
+        const QString platform = QGuiApplication::platformName();
+        QVERIFY(appearance.save(s.shown(), u"detailspanel-"_s + platform));
+        // The whole column, also what is scrolled out of sight.
+        QVERIFY(appearance.save(*s.screen()->detailsPanel()->widget(), u"detailspanel-column-"_s + platform));
+    }
+};
+
+TAVORN_TEST_MAIN(DetailsPanelSessionTest)
+#include "tst_detailspanel_xvfb.moc"
