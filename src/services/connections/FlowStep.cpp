@@ -62,6 +62,9 @@ FlowStep::FlowStep(int number, QWidget *content, QWidget *parent)
     column->addWidget(m_title);
     content->setParent(this);
     column->addWidget(content);
+    // Room beyond what the step needs stays below it, so the title keeps
+    // level with its badge.
+    column->addStretch(1);
     row->addLayout(column, 1);
     followTheme(this, [this] { restyle(); });
 }

@@ -211,7 +211,8 @@ private Q_SLOTS:
                                          std::pair{&StoreSections::googlePlay, u"googleplaysection"_s}}) {
             ConnectSection section(f.state, make);
             section.resize(472, 10);
-            section.resize(472, section.sizeHint().height());
+            const int height = section.hasHeightForWidth() ? section.heightForWidth(472) : -1;
+            section.resize(472, height > 0 ? height : section.sizeHint().height());
             section.show();
             QVERIFY(stem == u"appstoresection"_s ? bool(section.findChild<AppStoreKeyForm *>())
                                                  : bool(section.findChild<PlayAccountForm *>()));
