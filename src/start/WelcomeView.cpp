@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +34,7 @@ namespace tavorn {
 namespace {
 
 constexpr int transitionMs = 250;
+constexpr int viewWidth = 560;
 
 // One step dot: a wide accent capsule for the page shown, a small one in
 // the strong border colour for the others.
@@ -104,7 +106,6 @@ WelcomeView::WelcomeView(AppState &state, int initialStep, QWidget *parent)
       m_step(std::clamp(initialStep, 0, int(m_steps.size()) - 1))
 {
     setObjectName(u"welcome"_s);
-    setFixedSize(560, 460);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -112,7 +113,11 @@ WelcomeView::WelcomeView(AppState &state, int initialStep, QWidget *parent)
     m_pageArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pageArea->installEventFilter(this);
     column->addWidget(m_pageArea, 1);
-    column->addWidget(footer());
+    QWidget *bottom = footer();
+    column->addWidget(bottom);
+    // 560 by 460, taller only where a larger text size needs it, so no page
+    // is cut at the bottom.
+    setFixedSize(viewWidth, std::max(460, tallestPage() + bottom->sizeHint().height()));
     m_page = page(m_steps.at(m_step));
     refreshFooter();
 
@@ -190,6 +195,16 @@ void WelcomeView::go(int index)
     connect(group, &QAbstractAnimation::finished, this, &WelcomeView::finishTransition);
     m_animation = group;
     group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+int WelcomeView::tallestPage()
+{
+    int tallest = 0;
+    for (const WelcomeStep &step : m_steps) {
+        const std::unique_ptr<QWidget> measured(page(step));
+        tallest = std::max(tallest, measured->heightForWidth(viewWidth));
+    }
+    return tallest;
 }
 
 QRect WelcomeView::pageRect(QWidget *page) const

@@ -44,6 +44,7 @@ private:
     QWidget *page(const WelcomeStep &step);
     QWidget *rowIcon(const WelcomeStep::Row &row, QWidget *parent);
     QWidget *footer();
+    int tallestPage();
     void refreshFooter();
     // Ends a running transition at once: the page that was leaving goes.
     void finishTransition();

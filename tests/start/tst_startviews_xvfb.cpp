@@ -12,17 +12,21 @@
 #include "ai/AIState.h"
 #include "app/LaunchArguments.h"
 #include "app/RootView.h"
+#include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
 #include "start/ProductForm.h"
 #include "start/ProductFormModel.h"
+#include "start/WelcomeStep.h"
 #include "start/WelcomeView.h"
 #include "ui/style/StyledButton.h"
+#include "ui/style/TextSize.h"
 #include "ui/style/ThemeApplier.h"
 #include "ui/window/SheetPresenter.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -186,6 +190,28 @@ private Q_SLOTS:
             view.show();
             QVERIFY(appearance.save(view, u"welcome-%1"_s.arg(page + 1)));
         }
+    }
+
+    // At the largest text size the view grows instead of cutting a page: the
+    // lowest text of every page ends above the footer.
+    void welcomeFitsTheLargestTextSize()
+    {
+        StateFixture f;
+        UserDefaults::standard().setValue(TextSize::key(), TextSize(TextSize::extraLarge).rawValue());
+        const auto restore = qScopeGuard([] { UserDefaults::standard().remove(TextSize::key()); });
+        for (int page = 0; page < int(WelcomeStep::all().size()); ++page) {
+            WelcomeView view(f.state, page);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            const QCheckBox *hide = view.findChild<QCheckBox *>(u"hideWelcome"_s);
+            const int footerTop = hide->parentWidget()->mapTo(&view, QPoint(0, 0)).y();
+            int lowest = 0;
+            for (const QLabel *label : view.findChildren<QLabel *>())
+                if (label->isVisibleTo(&view) && !hide->parentWidget()->isAncestorOf(label))
+                    lowest = std::max(lowest, label->mapTo(&view, QPoint(0, label->height())).y());
+            QVERIFY2(lowest <= footerTop, qPrintable(u"page %1: %2 > %3"_s.arg(page + 1).arg(lowest).arg(footerTop)));
+        }
+        QCOMPARE(WelcomeView(f.state, 0).width(), 560);
     }
 
     // The footer's buttons and keys on the first, a middle and the last page;
