@@ -1,8 +1,12 @@
 // What the production views compute from one snapshot of a product linked to
 // the six production services, with 60 open pull requests and about 200
 // events in its history (commits, deployments, builds, submissions,
-// updates, versions, migrations): the alerts against 200 pages. Medians of repeated runs; the aim is 2 ms for a view's
-// whole model.
+// updates, versions, migrations): the alerts against 200 pages, and the
+// production screen's whole view model of each service for a selected
+// product holding those pages. Medians of repeated runs; the aim is 2 ms for
+// a view's whole model.
+#include "StateFixture.h"
+#include "services/production/ProductionScreenModel.h"
 #include "services/production/ProductionState.h"
 #include "support/Figures.h"
 
@@ -138,6 +142,46 @@ QList<PageSummary> pages()
     return pages;
 }
 
+// ProductionScreenModel::of for each production service's screen, and for
+// all six one after another.
+qsizetype screenModels(const ProductionSnapshot &picture)
+{
+    test::StateFixture f;
+    f.clock.setNow(now);
+    Product product = f.openWithProduct(u"Tienda"_s);
+    product.githubRepo = u"octo/tienda"_s;
+    product.vercelProjectID = u"prj_1"_s;
+    product.expoAppID = u"app_1"_s;
+    product.appStoreAppID = u"1234567890"_s;
+    product.playPackage = u"com.octo.tienda"_s;
+    product.supabaseProjectRef = u"abcdefghijklmnopqrst"_s;
+    f.state.store()->setProducts({product});
+    for (int i = 0; i < 200; ++i) {
+        LocalPage page = f.addPage(product.id, i % 4 ? PageKind::spec : PageKind::decision, u"Página %1"_s.arg(i));
+        page.number = i;
+        f.state.store()->put(page);
+    }
+    ProductionState::SnapshotByProduct all;
+    all.insert(product.id, picture);
+    f.state.production().setProduction(all);
+
+    const QList<Service> services{Service::github,   Service::vercel,     Service::expo,
+                                  Service::appstore, Service::googleplay, Service::supabase};
+    qsizetype sink = 0;
+    for (const Service service : services) {
+        print(u"production screen model "_s + service.id(),
+              medianMs(runs, [&] { sink += ProductionScreenModel::of(f.state, service).tiles.size(); }), "ms");
+    }
+    print(u"production screen models, six services"_s,
+          medianMs(runs,
+                   [&] {
+                       for (const Service service : services)
+                           sink += ProductionScreenModel::of(f.state, service).lower.history.size();
+                   }),
+          "ms");
+    return sink;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -151,5 +195,6 @@ int main(int argc, char **argv)
           medianMs(runs,
                    [&] { sink += ProductionState::productionAlerts(picture, std::nullopt, summaries, now).size(); }),
           "ms");
+    sink += screenModels(picture);
     return sink > 0 ? 0 : 1;
 }

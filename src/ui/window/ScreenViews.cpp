@@ -9,6 +9,7 @@
 #include "research/ResearchView.h"
 #include "services/connections/ConnectServicesView.h"
 #include "services/metrics/MetricsServiceView.h"
+#include "services/production/ProductionView.h"
 #include "tasks/BoardView.h"
 #include "ui/style/PlaceholderView.h"
 #include "ui/window/HomePlaceholder.h"
@@ -70,13 +71,13 @@ QWidget *noArea(AppState &state, const AppScreen &, QWidget *parent)
     return new AreaListView(state, std::nullopt, parent);
 }
 
+// Keyed: another service's screen is a fresh view with its own refresh.
 QWidget *service(AppState &state, const AppScreen &screen, QWidget *parent)
 {
-    if (const auto shown = screen.payloadService(); shown && shown->isMetrics())
-        return new MetricsServiceView(state, *shown, parent);
-    const QString name = screen.payloadService() ? screen.payloadService()->rawValue() : QString();
-    return placeholder(u"Producción"_s, u"Aquí irá lo que %1 cuenta de este producto en producción."_s.arg(name),
-                       parent);
+    const Service service = screen.payloadService().value_or(Service::github);
+    if (service.isMetrics())
+        return new MetricsServiceView(state, service, parent);
+    return new ProductionView(state, service, parent);
 }
 
 QWidget *design(AppState &, const AppScreen &screen, QWidget *parent)

@@ -1,0 +1,87 @@
+#include "services/production/ProductionViewParts.h"
+
+#include "app/AppState.h"
+#include "ui/style/ElidedLabel.h"
+#include "ui/style/LinkButtonStyle.h"
+#include "ui/style/StatusDot.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/SymbolView.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavorn {
+
+QLabel *ProductionViewParts::text(const QString &text, double size, ColorPair color, QWidget *parent, int maxLines,
+                                  QFont::Weight weight)
+{
+    QLabel *label = themedLabel(text, size, weight, color, parent);
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    if (maxLines > 0) {
+        followTheme(label, [label, maxLines] {
+            label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * maxLines + 1);
+        });
+    }
+    return label;
+}
+
+ElidedLabel *ProductionViewParts::line(const QString &text, double size, ColorPair color, QWidget *parent,
+                                       QFont::Weight weight)
+{
+    auto *label = new ElidedLabel(text, parent);
+    followTheme(label, [label, size, weight, color] {
+        label->setFont(Theme::font(size, weight));
+        setLabelColor(label, color);
+    });
+    return label;
+}
+
+QWidget *ProductionViewParts::dot(ColorPair color, QWidget *parent, int top)
+{
+    auto *holder = new QWidget(parent);
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, top, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new StatusDot(7, color, holder));
+    if (top > 0)
+        layout->addStretch(1);
+    holder->setSizePolicy(QSizePolicy::Fixed, top > 0 ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    return holder;
+}
+
+QWidget *ProductionViewParts::symbolLine(const QString &symbol, ColorPair symbolColor, const QString &text,
+                                         QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(new SymbolView(symbol, 13, symbolColor, row));
+    layout->addWidget(themedLabel(text, 13, QFont::Normal, Theme::textMuted, row));
+    layout->addStretch(1);
+    return row;
+}
+
+StyledButton *ProductionViewParts::link(AppState &state, QWidget *label, const QUrl &url, const QString &help,
+                                        QWidget *parent)
+{
+    auto *button = new StyledButton(LinkButtonStyle(), QString(), parent);
+    auto *layout = new QHBoxLayout(button);
+    layout->setContentsMargins(0, 0, 0, 0);
+    label->setParent(button);
+    layout->addWidget(label);
+    if (!help.isEmpty())
+        button->setToolTip(help);
+    QObject::connect(button, &QAbstractButton::clicked, &state, [&state, url] { state.openURL(url); });
+    return button;
+}
+
+} // namespace tavorn
