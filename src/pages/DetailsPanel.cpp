@@ -13,6 +13,7 @@
 #include "pages/SpecTasksSection.h"
 #include "pages/VersionRow.h"
 #include "platform/DetachedTask.h"
+#include "pm/PMCommentsSection.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/Spinner.h"
@@ -44,13 +45,6 @@ using Block = DetailsPanelContent::Block;
 // Text and other content sit 6 points inside the column; hover rows use
 // those 6 points for their highlight.
 constexpr int rowReach = 6;
-
-// The product manager's comments on the page, built by its own feature; an
-// empty slot until then.
-QWidget *makeCommentsSection(AppState &, const QUuid &, QWidget *)
-{
-    return nullptr;
-}
 
 QLabel *inset(QLabel *label)
 {
@@ -297,8 +291,7 @@ void DetailsPanel::setPage(const LocalPage &page, const QString &content)
     m_page = page;
     m_text = content;
     if (first) {
-        if (QWidget *comments = makeCommentsSection(m_state, page.id, block(Block::comments)))
-            block(Block::comments)->layout()->addWidget(comments);
+        block(Block::comments)->layout()->addWidget(new PMCommentsSection(m_state, page.id, block(Block::comments)));
     }
     m_model->showPage(page);
     m_redraw.post();

@@ -8,10 +8,14 @@
 #include "editor/PageEditorView.h"
 #include "pages/DetailsPanel.h"
 #include "platform/Uuid.h"
+#include "pm/PMComment.h"
+#include "pm/PMCommentsSection.h"
+#include "pm/PMState.h"
 #include "ui/style/ThemeApplier.h"
 #include "ui/window/MainView.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 
@@ -48,6 +52,12 @@ struct PanelSession
         LocalPage guide = f.addPage(product.id, PageKind::doc, u"Cómo funcionan los cobros"_s);
         guide.content = u"Ver [avisos](tavorn://page/"_s + Uuid::lower(page.id) + u")"_s;
         f.state.store()->put(guide);
+        PMComment comment;
+        comment.id = QUuid::createUuid();
+        comment.pageID = page.id;
+        comment.quote = u"El aviso llega tres días antes"_s;
+        comment.body = u"¿Y si el cobro falla? Di qué ve la persona."_s;
+        f.state.pm().setPmComments({{page.id, {comment}}});
 
         window = std::make_unique<MainView>(f.state);
         window->resize(1180, 760);
@@ -95,6 +105,18 @@ private Q_SLOTS:
         QTRY_VERIFY(s.f.state.showingDetails());
         QVERIFY(s.screen()->showsDetails());
         QVERIFY(s.screen()->detailsPanel()->isVisible());
+    }
+
+    // The product manager's comments are one of the panel's sections.
+    void thePanelShowsTheCommentsOnThePage()
+    {
+        PanelSession s;
+        const auto *comments = s.screen()->detailsPanel()->findChild<PMCommentsSection *>();
+        QVERIFY(comments);
+        QStringList texts;
+        for (const QLabel *label : comments->findChildren<QLabel *>())
+            texts.append(label->text());
+        QVERIFY2(texts.contains(u"¿Y si el cobro falla? Di qué ve la persona."_s), qPrintable(texts.join(u" | "_s)));
     }
 
     void picture_data() { appearanceRows(); }
