@@ -22,6 +22,7 @@
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
 #include "ui/style/WrappedText.h"
+#include "workshop/BuildBrief.h"
 
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -528,6 +529,20 @@ QWidget *PMInsightsCard::reportRow(const PMInsightsCardModel::Report &report, QW
         });
         row->addWidget(open, 0, Qt::AlignTop);
     }
+    StyledButton *build = symbolButton(
+        u"hammer"_s, u"Que lo haga Claude Code: aplica lo que propone este análisis en una rama aparte y abre un PR"_s,
+        Theme::textMuted, face);
+    build->setObjectName(u"buildReport"_s);
+    const QUuid builtID = report.id;
+    connect(build, &QAbstractButton::clicked, &state, [&state, builtID] {
+        for (const PMReport &stored : state.pm().pmReports()) {
+            if (stored.id == builtID) {
+                state.setBuildBrief(BuildBrief::forReport(stored));
+                return;
+            }
+        }
+    });
+    row->addWidget(build, 0, Qt::AlignTop);
     StyledButton *remove
         = symbolButton(u"xmark"_s, u"Quitar de la lista (la página se queda)"_s, Theme::textFaint, face);
     remove->setObjectName(u"removeReport"_s);

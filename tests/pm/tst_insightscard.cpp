@@ -20,6 +20,7 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeApplier.h"
 #include "ui/style/WrappedText.h"
+#include "workshop/BuildBrief.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -500,6 +501,9 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 2);
         QVERIFY(rows.at(0)->findChild<StyledButton *>(u"openReport"_s));
         QVERIFY(!rows.at(1)->findChild<StyledButton *>(u"openReport"_s));
+        rows.at(1)->findChild<StyledButton *>(u"buildReport"_s)->click();
+        QVERIFY(f.state.buildBrief());
+        QCOMPARE(f.state.buildBrief()->task, BuildBrief::forReport(unknown).task);
         rows.at(0)->findChild<StyledButton *>(u"removeReport"_s)->click();
         QCOMPARE(f.state.pm().pmReports(), QList<PMReport>{unknown});
         QTRY_COMPARE(shownCount<QWidget>(card, u"report"_s), 1);
