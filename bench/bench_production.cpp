@@ -1,16 +1,19 @@
 // What the production views compute from one snapshot of a product linked to
 // the six production services, with 60 open pull requests and about 200
 // events in its history (commits, deployments, builds, submissions,
-// updates, versions, migrations): the alerts against 200 pages, and the
-// production screen's whole view model of each service for a selected
-// product holding those pages. Medians of repeated runs; the aim is 2 ms for
-// a view's whole model.
+// updates, versions, migrations): the sidebar's status lines, the alerts
+// against 200 pages, and the production screen's whole view model of each
+// service for a selected product holding those pages. Medians of repeated
+// runs; the aim is 2 ms for a view's whole model.
 #include "StateFixture.h"
+#include "platform/UserDefaults.h"
 #include "services/production/ProductionScreenModel.h"
 #include "services/production/ProductionState.h"
+#include "services/production/SidebarProductionLines.h"
 #include "support/Figures.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
@@ -128,6 +131,24 @@ ProductionSnapshot snapshot()
     return snapshot;
 }
 
+Product product()
+{
+    Product product;
+    product.id = QUuid::createUuid();
+    product.name = u"Tienda"_s;
+    product.githubRepo = u"octo/tienda"_s;
+    product.vercelProjectID = u"prj_1"_s;
+    product.vercelProjectName = u"tienda-web"_s;
+    product.expoAppID = u"app"_s;
+    product.expoAppName = u"@octo/tienda"_s;
+    product.appStoreAppID = u"1234567890"_s;
+    product.appStoreAppName = u"Tienda"_s;
+    product.playPackage = u"com.octo.tienda"_s;
+    product.supabaseProjectRef = u"abcdefghijklmnopqrst"_s;
+    product.supabaseProjectName = u"tienda-db"_s;
+    return product;
+}
+
 QList<PageSummary> pages()
 {
     QList<PageSummary> pages;
@@ -187,10 +208,19 @@ qsizetype screenModels(const ProductionSnapshot &picture)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QTemporaryDir folder;
+    UserDefaults defaults(folder.path() + u"/settings.json"_s);
     const ProductionSnapshot picture = snapshot();
+    const std::optional<ProductionSnapshot> optionalPicture = picture;
+    const Product linked = product();
     const QList<PageSummary> summaries = pages();
 
     qsizetype sink = 0;
+    print(u"sidebar lines"_s,
+          medianMs(
+              runs,
+              [&] { sink += SidebarProductionLines::lines(linked, optionalPicture, std::nullopt, defaults).size(); }),
+          "ms");
     print(u"production alerts"_s,
           medianMs(runs,
                    [&] { sink += ProductionState::productionAlerts(picture, std::nullopt, summaries, now).size(); }),

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/DetachedTask.h"
+#include "services/metrics/MetricsState.h"
 #include "start/ProjectState.h"
 
 #include <QPointer>
@@ -106,6 +107,9 @@ QCoro::Task<void> ProductionState::pass(Refresh refresh, int generation, bool fi
         const std::optional<Product> product = m_state.selectedProduct();
         if (product && linksProduction(*product))
             co_await loadProduction(false);
+        if (!current())
+            co_return;
+        co_await m_state.metrics().loadMetrics(false);
     } else {
         co_await loadProduction(false);
     }

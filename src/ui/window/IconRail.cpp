@@ -3,6 +3,7 @@
 #include "ai/ClaudeUsageRing.h"
 #include "app/AppState.h"
 #include "app/UpdateButton.h"
+#include "services/production/SidebarProduction.h"
 #include "ui/product/ProductSwitcher.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -166,7 +167,7 @@ IconRail::IconRail(AppState &state, QWidget *parent) : QWidget(parent), m_state(
 
     column->addWidget(divider(this));
     // The design block (its rail form) and its divider go here once the design files exist.
-    // The production block (its rail form) goes here once production monitoring exists.
+    column->addWidget(new SidebarProduction(state, true, this), 0, Qt::AlignHCenter);
     column->addWidget(divider(this));
     auto *sync = new SyncStatusView(state, true, this);
     sync->setFixedHeight(18);

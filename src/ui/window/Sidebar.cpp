@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/UpdateButton.h"
 #include "pm/PMCommentDot.h"
+#include "services/production/SidebarProduction.h"
 #include "ui/product/ProductSwitcher.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/KindIcon.h"
@@ -139,7 +140,7 @@ Sidebar::Sidebar(AppState &state, QWidget *parent) : QWidget(parent), m_state(st
     middle->setSpacing(2);
     middle->addWidget(m_scroll, 1);
     // The design block of sketches and design files goes here once it exists.
-    // The production block goes here once production monitoring exists.
+    middle->addWidget(new SidebarProduction(state, false, m_full));
     padded(middle);
     column->setStretch(column->count() - 1, 1);
     m_footer = new SidebarFooter(state, m_full);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/PostedCall.h"
+#include "services/production/ProductionState.h"
+#include "services/production/SidebarProductionLines.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace tavorn {
+
+class AppState;
+
+// The sidebar's "Producción" block for the selected product: one status
+// line per linked production or metrics service, each opening the
+// service's screen, and a way to connect more. `compact` is its icon-rail
+// form: the service icons with a dot of their level. While on screen it
+// keeps the sidebar's refresh loop going. Outside text (tags, names,
+// failures) is drawn as plain text.
+class SidebarProduction final : public QWidget
+{
+    Q_OBJECT
+public:
+    // What the block draws; it is rebuilt only when this changes.
+    struct Face
+    {
+        bool hasProduct = false;
+        QList<SidebarProductionLine> lines;
+        std::optional<Service> selected; // the line whose screen is shown
+        bool connectSelected = false;
+
+        bool operator==(const Face &) const = default;
+    };
+
+    SidebarProduction(AppState &state, bool compact, QWidget *parent = nullptr);
+    ~SidebarProduction() override;
+
+    static Face faceOf(const AppState &state);
+    const Face &face() const { return m_face; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+    void rebuild();
+    void buildFull(QVBoxLayout *column);
+    void buildCompact(QVBoxLayout *column);
+
+    AppState &m_state;
+    bool m_compact;
+    PostedCall m_refresh;
+    Face m_face;
+    bool m_drawn = false;
+    bool m_restyled = false;
+    QWidget *m_content = nullptr;
+    ProductionState::RefreshTicket m_refreshing;
+};
+
+} // namespace tavorn
