@@ -188,13 +188,17 @@ private Q_SLOTS:
 
         b.workshop().startBuild(second, b.clone);
         QVERIFY(b.workshop().isBuilding());
+        const BackgroundTask newer = *b.workshop().buildTask();
         blockingWait(first.task.join(), std::chrono::seconds(60));
         QVERIFY(QFileInfo(b.worktree(u"tavorn/s-7-exportar-a-csv"_s) + u"/README.md"_s).isFile());
         QVERIFY(!GitRepositories::git(b.clone, {u"branch"_s, u"--list"_s, u"tavorn/s-7-exportar-a-csv"_s}).isEmpty());
-        QVERIFY(b.workshop().isBuilding());
+        // The newer build is still going, or has met its own end (the runner
+        // refuses a signed-out Claude Code quickly): never ended by the
+        // stopped one.
+        QVERIFY(b.workshop().isBuilding() || b.ai().pmJob()->error);
         QCOMPARE(b.ai().pmJob()->title, u"Construir S-8 Importar"_s);
 
-        b.awaitBuild();
+        blockingWait(newer.task.join(), std::chrono::seconds(60));
         // The newer build reached the runner, which refused a signed-out
         // Claude Code; the stopped one never did.
         QCOMPARE(b.ai().pmJob()->title, u"Construir S-8 Importar"_s);
