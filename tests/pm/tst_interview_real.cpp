@@ -154,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(sheet->model().messages().last(), (InterviewMessage{true, firstAnswer}));
         QVERIFY2(lastShown(*sheet).contains(u"<b>no se olviden</b>"_s), qPrintable(lastShown(*sheet)));
         QCOMPARE(sheet->model().pageCode(), u"D-3"_s);
-        QCOMPARE(visibleNames(*sheet), (QStringList{u"Alba"_s, u"Brisa"_s, u"Cumbre"_s, u"Duna"_s}));
+        QTRY_COMPARE(visibleNames(*sheet), (QStringList{u"Alba"_s, u"Brisa"_s, u"Cumbre"_s, u"Duna"_s}));
         QVERIFY(!openPage->isVisibleTo(sheet)); // no page D-3
         QVERIFY(appearance.save(*sheet, u"interview-names"_s));
 
