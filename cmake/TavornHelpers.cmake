@@ -1,6 +1,10 @@
 # Every library is made of the sources found under its folders, so adding a
 # file needs no edit here (CONFIGURE_DEPENDS re-globs on the next build).
 #
+# Layers are shared libraries: each of the many test programs links them
+# instead of holding its own copy of the application, which keeps links
+# short and the build folder small.
+#
 # INCLUDES names the folders under src/ whose headers the library may
 # include (its own folders are always allowed). The build checks every
 # source's #include lines against them before compiling, so a lower layer
@@ -21,7 +25,8 @@ function(tavorn_library name)
     file(WRITE ${placeholder} "// ${name} has no sources yet\n")
     list(APPEND sources ${placeholder})
   endif()
-  add_library(${name} STATIC ${sources})
+  add_library(${name} SHARED ${sources})
+  install(TARGETS ${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 
