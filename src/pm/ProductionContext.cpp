@@ -29,8 +29,8 @@ ProductionContext ProductionContext::of(const AppState &state)
         if (snapshot->supabase)
             context.securityLints = snapshot->supabase->security;
     }
-    // The advice on services adds its part here once that feature keeps
-    // it for the product.
+    for (const ServiceAdvice &each : state.metrics().serviceAdvice(*product))
+        context.advice.append({each.service.name(), each.reason});
     return context;
 }
 

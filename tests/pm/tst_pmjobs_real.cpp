@@ -142,9 +142,12 @@ private Q_SLOTS:
         const qsizetype before = modelCalls();
         QCOMPARE(search(adding({u"Falta S-3"_s})), u"1 aviso nuevo."_s);
         QCOMPARE(pm.insightsAt(f.product.id), f.clock.now());
-        QVERIFY(
-            promptTexts(m_stubs, before)
-                .contains(PMState::insightsPrompt(f.product.name, u"sin servicios conectados"_s, u"ninguno"_s, 0, {})));
+        // Nothing is linked: the context is the advice on what to connect.
+        const QString context = pm.productionContext();
+        QVERIFY2(context.startsWith(u"servicios que convendría conectar, si encajan con el producto: GitHub ("_s),
+                 qPrintable(context));
+        QVERIFY(promptTexts(m_stubs, before)
+                    .contains(PMState::insightsPrompt(f.product.name, context, u"ninguno"_s, 0, {})));
 
         f.clock.advance(3600s);
         const qsizetype second = modelCalls();
