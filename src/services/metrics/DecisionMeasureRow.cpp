@@ -71,6 +71,9 @@ DecisionMeasureRow::DecisionMeasureRow(AppState &state, const PageSummary &page,
     const QUuid id = page.id;
     // Opening the page deletes this screen: posted.
     connect(m_title, &QAbstractButton::clicked, this, [&shared, id] { openLater(shared, id); });
+    // A long title keeps to one line, cut at the end, instead of widening
+    // the screen.
+    m_title->setMinimumWidth(minimumTitleWidth);
     titleRow->addWidget(m_title);
     titleRow->addStretch(1);
     texts->addLayout(titleRow);

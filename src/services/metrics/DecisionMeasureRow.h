@@ -27,6 +27,8 @@ public:
     // The colour a verdict is drawn in.
     static ColorPair verdictColor(DecisionMeasureRowModel::Verdict verdict);
 
+    static constexpr int minimumTitleWidth = 40;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -238,6 +238,24 @@ private Q_SLOTS:
         QTRY_VERIFY(check->isEnabled());
     }
 
+    // However long, the title stays on one line and the row fits a narrow
+    // screen; the page opens from it as before.
+    void longTitleKeepsToOneLine()
+    {
+        Fixture f(m_services.endpoints());
+        const QString title = QStringList(4, u"Cobrar por equipos en lugar de por persona"_s).join(u" y "_s);
+        const LocalPage page = f.decision(title, measured);
+        DecisionMeasureRow row(f.state, page.summary());
+        row.resize(420, 200);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        auto *button = row.findChild<QAbstractButton *>(u"title"_s);
+        QCOMPARE(button->text(), title);
+        QVERIFY(row.minimumSizeHint().width() <= 420);
+        QVERIFY(button->geometry().right() < row.width());
+        QCOMPARE(button->height(), button->sizeHint().height());
+    }
+
     void screenPictures_data() { appearanceRows(); }
     void screenPictures()
     {
