@@ -335,17 +335,28 @@ QList<ProductionAlert> ProductionState::productionAlerts(const ProductionSnapsho
 
 QList<PageSummary> ProductionState::citedPages(const QString &text) const
 {
+    // Most texts cite nothing: the pages are not even listed then.
+    if (ReleaseText::codes(text).isEmpty())
+        return {};
     return citedPages(text, m_state.pages());
 }
 
 QList<PageSummary> ProductionState::citedPages(const QString &text, const QList<PageSummary> &pages)
 {
     const QStringList cited = ReleaseText::codes(text);
+    if (cited.isEmpty())
+        return {};
     const QSet<QString> codes(cited.cbegin(), cited.cend());
+    // A page's code is only spelled out when its number is cited at all.
+    QSet<int> numbers;
+    for (const QString &code : cited)
+        numbers.insert(QStringView(code).mid(code.indexOf(u'-') + 1).toInt());
     QList<PageSummary> found;
     for (const PageSummary &page : pages) {
         // A page without a number has no code and is never cited.
-        if (const auto code = page.code(); code && codes.contains(*code))
+        if (!page.number || !numbers.contains(*page.number))
+            continue;
+        if (codes.contains(*page.code()))
             found.append(page);
     }
     std::stable_sort(found.begin(), found.end(), [](const PageSummary &a, const PageSummary &b) {
