@@ -497,7 +497,11 @@ QWidget *PMInsightsCard::reportRow(const PMInsightsCardModel::Report &report, QW
     auto *icon = new SymbolView(report.icon, 13, Theme::accent, face);
     icon->setObjectName(u"reportIcon"_s);
     icon->setFixedWidth(18);
-    row->addWidget(icon, 0, Qt::AlignTop);
+    auto *iconColumn = new QVBoxLayout;
+    iconColumn->setContentsMargins(0, 2, 0, 0);
+    iconColumn->addWidget(icon);
+    iconColumn->addStretch(1);
+    row->addLayout(iconColumn);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
@@ -512,6 +516,7 @@ QWidget *PMInsightsCard::reportRow(const PMInsightsCardModel::Report &report, QW
     WrappedText *summary = plainText(report.summary, 13, QFont::Normal, Theme::textMuted, face);
     summary->setObjectName(u"reportSummary"_s);
     summary->setMaximumLines(4);
+    summary->setLineSpacing(2);
     texts->addWidget(summary);
     row->addLayout(texts, 1);
     row->addSpacing(8);

@@ -509,6 +509,26 @@ private Q_SLOTS:
         QTRY_COMPARE(shownCount<QWidget>(card, u"report"_s), 1);
     }
 
+    // A long summary keeps to 4 lines with 2 pixels between them; the icon
+    // sits 2 pixels below the row's inner top.
+    void reportRowLayout()
+    {
+        CardFixture f;
+        const QString summary = QStringList(30, u"Faltan criterios de aceptación en tres specs."_s).join(u' ');
+        f.state.pm().setPmReports(
+            {PMReport{QUuid::createUuid(), u"specAudit"_s, f.clock.now(), summary, std::nullopt}});
+        PMInsightsCard card(f.state);
+        card.resize(700, 900);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        auto *row = card.findChild<QWidget *>(u"report"_s);
+        auto *text = row->findChild<WrappedText *>(u"reportSummary"_s);
+        QTRY_COMPARE(text->shownLines(text->width()).size(), 4);
+        const int lineHeight = QFontMetrics(text->textFont()).lineSpacing();
+        QCOMPARE(text->height(), 4 * lineHeight + 3 * 2);
+        QCOMPARE(row->findChild<QWidget *>(u"reportIcon"_s)->y(), 12 + 2);
+    }
+
     // Titles, reasons and summaries come from the AI: markup in them is text.
     void outsideTextIsShownAsWritten()
     {

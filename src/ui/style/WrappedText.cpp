@@ -53,6 +53,14 @@ void WrappedText::setMaximumLines(int lines)
     changed();
 }
 
+void WrappedText::setLineSpacing(int pixels)
+{
+    if (pixels == m_lineSpacing)
+        return;
+    m_lineSpacing = pixels;
+    changed();
+}
+
 QStringList WrappedText::shownLines(int width) const
 {
     QString text = m_text;
@@ -96,9 +104,10 @@ void WrappedText::changed()
 
 int WrappedText::heightForWidth(int width) const
 {
-    if (width != m_cachedWidth && m_maximumLines > 0) {
+    if (width != m_cachedWidth && laysOutLines()) {
         const QFontMetrics metrics(m_font);
-        m_cachedHeight = int(std::max<qsizetype>(shownLines(width).size(), 1)) * metrics.lineSpacing();
+        const int lines = int(std::max<qsizetype>(shownLines(width).size(), 1));
+        m_cachedHeight = lines * metrics.lineSpacing() + (lines - 1) * m_lineSpacing;
         m_cachedWidth = width;
     } else if (width != m_cachedWidth) {
         const QFontMetrics metrics(m_font);
@@ -125,7 +134,7 @@ void WrappedText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(m_font);
     painter.setPen(Theme::color(m_color));
-    if (m_maximumLines == 0) {
+    if (!laysOutLines()) {
         painter.drawText(rect(), flags, m_text);
         return;
     }
@@ -134,7 +143,7 @@ void WrappedText::paintEvent(QPaintEvent *)
     for (const QString &line : shownLines(width())) {
         painter.drawText(QRect(0, y, width(), metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                          line);
-        y += metrics.lineSpacing();
+        y += metrics.lineSpacing() + m_lineSpacing;
     }
 }
 

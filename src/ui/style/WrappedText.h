@@ -25,6 +25,8 @@ public:
     void setColor(ColorPair color);
     // 0 (the default) shows every line.
     void setMaximumLines(int lines);
+    // Extra space between lines, in pixels (0 by default).
+    void setLineSpacing(int pixels);
     // The text as drawn at `width`: the lines it keeps, the last one elided.
     QStringList shownLines(int width) const;
 
@@ -38,11 +40,13 @@ protected:
 
 private:
     void changed();
+    bool laysOutLines() const { return m_maximumLines > 0 || m_lineSpacing > 0; }
 
     QString m_text;
     QFont m_font;
     ColorPair m_color;
     int m_maximumLines = 0;
+    int m_lineSpacing = 0;
     mutable int m_cachedWidth = -1;
     mutable int m_cachedHeight = 0;
 };
