@@ -56,6 +56,8 @@ public:
     std::optional<QString> string(const QString &key) const;
     // The value when it is an http or https address with a host, else nothing.
     std::optional<QUrl> webAddress(const QString &key) const;
+    // That address, or `fallback` when the key holds none.
+    QUrl webAddressOr(const QString &key, const QUrl &fallback) const { return webAddress(key).value_or(fallback); }
 
 private:
     QJsonObject m_values;

@@ -5,23 +5,13 @@
 
 namespace tavorn {
 
-namespace {
-
-void takeSetting(const Configuration &configuration, const QString &key, QUrl &into)
-{
-    if (const std::optional<QUrl> url = configuration.webAddress(key))
-        into = *url;
-}
-
-} // namespace
-
 FigmaEndpoints FigmaEndpoints::configured(const Configuration &configuration, bool testBuild)
 {
     FigmaEndpoints endpoints;
     if (!testBuild)
         return endpoints;
-    takeSetting(configuration, u"TavornFigmaAPIURL"_s, endpoints.api);
-    takeSetting(configuration, u"TavornFigmaWebURL"_s, endpoints.web);
+    endpoints.api = configuration.webAddressOr(u"TavornFigmaAPIURL"_s, endpoints.api);
+    endpoints.web = configuration.webAddressOr(u"TavornFigmaWebURL"_s, endpoints.web);
     endpoints.allowLoopbackHttp = true;
     return endpoints;
 }

@@ -5,27 +5,17 @@
 
 namespace tavorn {
 
-namespace {
-
-void takeSetting(const Configuration &configuration, const QString &key, QUrl &into)
-{
-    if (const std::optional<QUrl> url = configuration.webAddress(key))
-        into = *url;
-}
-
-} // namespace
-
 ServiceEndpoints ServiceEndpoints::configured(const Configuration &configuration, bool testBuild)
 {
     ServiceEndpoints endpoints;
     if (!testBuild)
         return endpoints;
-    takeSetting(configuration, u"TavornVercelAPIURL"_s, endpoints.vercel);
-    takeSetting(configuration, u"TavornAppStoreAPIURL"_s, endpoints.appStore);
-    takeSetting(configuration, u"TavornPlayAPIURL"_s, endpoints.play);
-    takeSetting(configuration, u"TavornGoogleTokenURL"_s, endpoints.googleToken);
-    takeSetting(configuration, u"TavornExpoAPIURL"_s, endpoints.expo);
-    takeSetting(configuration, u"TavornSupabaseManagementURL"_s, endpoints.supabase);
+    endpoints.vercel = configuration.webAddressOr(u"TavornVercelAPIURL"_s, endpoints.vercel);
+    endpoints.appStore = configuration.webAddressOr(u"TavornAppStoreAPIURL"_s, endpoints.appStore);
+    endpoints.play = configuration.webAddressOr(u"TavornPlayAPIURL"_s, endpoints.play);
+    endpoints.googleToken = configuration.webAddressOr(u"TavornGoogleTokenURL"_s, endpoints.googleToken);
+    endpoints.expo = configuration.webAddressOr(u"TavornExpoAPIURL"_s, endpoints.expo);
+    endpoints.supabase = configuration.webAddressOr(u"TavornSupabaseManagementURL"_s, endpoints.supabase);
     endpoints.allowLoopbackHttp = true;
     return endpoints;
 }

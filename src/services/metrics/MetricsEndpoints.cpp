@@ -7,12 +7,6 @@ namespace tavorn {
 
 namespace {
 
-void takeSetting(const Configuration &configuration, const QString &key, QUrl &into)
-{
-    if (const std::optional<QUrl> url = configuration.webAddress(key))
-        into = *url;
-}
-
 QString withoutSlash(const QUrl &url)
 {
     return url.toString(QUrl::StripTrailingSlash);
@@ -30,11 +24,11 @@ MetricsEndpoints MetricsEndpoints::configured(const Configuration &configuration
     MetricsEndpoints endpoints;
     if (!testBuild)
         return endpoints;
-    takeSetting(configuration, u"TavornPostHogEUURL"_s, endpoints.postHogEU);
-    takeSetting(configuration, u"TavornPostHogUSURL"_s, endpoints.postHogUS);
-    takeSetting(configuration, u"TavornStripeAPIURL"_s, endpoints.stripe);
-    takeSetting(configuration, u"TavornRevenueCatAPIURL"_s, endpoints.revenueCat);
-    takeSetting(configuration, u"TavornPolarAPIURL"_s, endpoints.polar);
+    endpoints.postHogEU = configuration.webAddressOr(u"TavornPostHogEUURL"_s, endpoints.postHogEU);
+    endpoints.postHogUS = configuration.webAddressOr(u"TavornPostHogUSURL"_s, endpoints.postHogUS);
+    endpoints.stripe = configuration.webAddressOr(u"TavornStripeAPIURL"_s, endpoints.stripe);
+    endpoints.revenueCat = configuration.webAddressOr(u"TavornRevenueCatAPIURL"_s, endpoints.revenueCat);
+    endpoints.polar = configuration.webAddressOr(u"TavornPolarAPIURL"_s, endpoints.polar);
     endpoints.allowLoopbackHttp = true;
     return endpoints;
 }
