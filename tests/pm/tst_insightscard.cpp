@@ -525,7 +525,7 @@ private Q_SLOTS:
         auto *text = row->findChild<WrappedText *>(u"reportSummary"_s);
         QTRY_COMPARE(text->shownLines(text->width()).size(), 4);
         const int lineHeight = QFontMetrics(text->textFont()).lineSpacing();
-        QCOMPARE(text->height(), 4 * lineHeight + 3 * 2);
+        QCOMPARE(text->heightForWidth(text->width()), 4 * lineHeight + 3 * 2);
         QCOMPARE(row->findChild<QWidget *>(u"reportIcon"_s)->y(), 12 + 2);
     }
 

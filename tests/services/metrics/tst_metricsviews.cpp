@@ -253,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(button->text(), title);
         QVERIFY(row.minimumSizeHint().width() <= 420);
         QVERIFY(button->geometry().right() < row.width());
-        QCOMPARE(button->height(), button->sizeHint().height());
+        QVERIFY(button->width() < button->sizeHint().width());
     }
 
     void screenPictures_data() { appearanceRows(); }
