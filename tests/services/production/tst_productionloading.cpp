@@ -246,9 +246,19 @@ private Q_SLOTS:
         // after the longer window.
         QCOMPARE(x.production().reuseSeconds(x.product), 360);
         x.f.clock.advance(360s);
+        const qsizetype before = x.services.stubs.requestLog().entries().size();
         x.load();
         QVERIFY(x.snapshot().gitHub && !x.snapshot().gitHubError);
-        QCOMPARE(x.services.stubs.requestLog().entries().last().header("authorization"), QByteArray());
+        // Vercel's reads run beside GitHub's and may end the log.
+        const QList<StubRequest> requests = x.services.stubs.requestLog().entries().mid(before);
+        qsizetype gitHubReads = 0;
+        for (const StubRequest &request : requests) {
+            if (request.service != GitHubStub::serviceName)
+                continue;
+            ++gitHubReads;
+            QCOMPARE(request.header("authorization"), QByteArray());
+        }
+        QVERIFY(gitHubReads > 0);
     }
 
     void aTokenReplacedDuringTheReadIsKept()
