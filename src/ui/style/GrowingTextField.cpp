@@ -19,11 +19,17 @@ GrowingTextField::GrowingTextField(int maxLines, QWidget *parent) : QPlainTextEd
     fit();
 }
 
+void GrowingTextField::setMinimumLines(int lines)
+{
+    m_minLines = std::clamp(lines, 1, m_maxLines);
+    fit();
+}
+
 void GrowingTextField::fit()
 {
     // A plain text layout measures its document in lines.
     const int lines = int(std::ceil(document()->documentLayout()->documentSize().height()));
-    m_shownLines = std::clamp(lines, 1, m_maxLines);
+    m_shownLines = std::clamp(lines, m_minLines, m_maxLines);
     // Only text beyond the last line shown scrolls: a fraction of a line of
     // rounding would otherwise show a scroll bar beside a single line.
     setVerticalScrollBarPolicy(lines > m_maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

@@ -14,6 +14,8 @@ public:
     explicit GrowingTextField(int maxLines = 3, QWidget *parent = nullptr);
 
     QString text() const { return toPlainText(); }
+    // The field never shows fewer lines than this (1 unless set).
+    void setMinimumLines(int lines);
     // The lines shown now, between 1 and maxLines.
     int shownLines() const { return m_shownLines; }
 
@@ -29,6 +31,7 @@ protected:
 private:
     void fit();
 
+    int m_minLines = 1;
     int m_maxLines;
     int m_shownLines = 1;
 };
