@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QImage>
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+
+namespace tavorn {
+
+// One frame picture: read off the main thread into the shared
+// DesignImageCache and drawn whole, centred and at its own proportions in
+// whatever space the caller gives it; the "photo" symbol stands in while there
+// is no picture. Reading starts when the view is shown and again whenever the
+// address changes; the old picture stays until the new read ends, and the
+// result of a read for an earlier address is never shown.
+class DesignImage final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DesignImage(std::optional<QUrl> url = std::nullopt, QWidget *parent = nullptr);
+
+    const std::optional<QUrl> &url() const { return m_url; }
+    void setUrl(const std::optional<QUrl> &url);
+    // The picture shown; null while the placeholder is.
+    const QImage &image() const { return m_image; }
+    bool isReading() const { return m_reading; }
+
+    // Where a picture of `size` is drawn inside `space`: fitted, centred.
+    static QRectF fittedRect(const QSizeF &size, const QRectF &space);
+
+Q_SIGNALS:
+    // The picture shown changed (also to none).
+    void imageChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void load();
+    void setImage(const QImage &image);
+
+    std::optional<QUrl> m_url;
+    QImage m_image;
+    // Raised at every change of address: a read for an older one is ignored.
+    quint64 m_generation = 0;
+    // The generation whose load has started (0: none yet).
+    quint64 m_loaded = 0;
+    bool m_reading = false;
+};
+
+} // namespace tavorn
