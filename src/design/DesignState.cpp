@@ -136,7 +136,7 @@ QCoro::Task<void> DesignState::loadDesign(QString key, bool force)
         !force && fetched && fetched->msecsTo(now) < freshSeconds * 1000) {
         co_return;
     }
-    m_designLoading.insert(key);
+    setLoading(key, true);
     const quint64 generation = m_generation;
     const FigmaClient client(*token, m_endpoints);
     DesignFileState copy = m_design.value(key);
@@ -163,7 +163,7 @@ QCoro::Task<void> DesignState::loadDesign(QString key, bool force)
         co_return;
     if (generation != m_generation) {
         // Answers for an account that was replaced meanwhile.
-        m_designLoading.remove(key);
+        setLoading(key, false);
         co_return;
     }
 
@@ -173,7 +173,7 @@ QCoro::Task<void> DesignState::loadDesign(QString key, bool force)
             m_state.connections().forgetFigma(*token);
         copy.error = failureText(fileError);
         setFileState(key, std::move(copy));
-        m_designLoading.remove(key);
+        setLoading(key, false);
         co_return;
     }
     copy.file = file;
@@ -189,7 +189,17 @@ QCoro::Task<void> DesignState::loadDesign(QString key, bool force)
     notifyDesign(key);
     co_await loadImages(*file, client, generation);
     if (self)
-        m_designLoading.remove(key);
+        setLoading(key, false);
+}
+
+void DesignState::setLoading(const QString &key, bool loading)
+{
+    QSet<QString> keys = m_designLoading;
+    if (loading)
+        keys.insert(key);
+    else
+        keys.remove(key);
+    setDesignLoading(keys);
 }
 
 QCoro::Task<void> DesignState::loadAllDesign()

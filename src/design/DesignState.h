@@ -61,7 +61,7 @@ public:
     static QString cacheRoot();
 
     TAVORN_OBSERVED(FilesByKey, design, setDesign);
-    TAVORN_STORED(QSet<QString>, designLoading, setDesignLoading);
+    TAVORN_OBSERVED(QSet<QString>, designLoading, setDesignLoading);
 
     // Loads one file unless no account is connected, it is loading, or
     // (unforced) its last attempt is under five minutes old. Never throws:
@@ -102,6 +102,7 @@ public:
 
 Q_SIGNALS:
     void designChanged();
+    void designLoadingChanged();
 
 private:
     std::optional<QDateTime> seenDate(const QString &key) const;
@@ -111,6 +112,7 @@ private:
     // The new-comment notifications of a loaded file.
     void notifyDesign(const QString &key);
     void setFileState(const QString &key, DesignFileState state);
+    void setLoading(const QString &key, bool loading);
 
     AppState &m_state;
     FigmaEndpoints m_endpoints;

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/StateTask.h"
+#include "design/DesignPanelSection.h"
 #include "editor/EditorWidgets.h"
 #include "editor/MarkdownEditorController.h"
 #include "editor/text/MarkdownTextEdit.h"
@@ -86,6 +87,12 @@ void clear(QLayout *layout)
 }
 
 // A titled block: the title, 4 points more space, then the rows.
+// "S-7"; empty for a page without a number.
+QString pageCode(const LocalPage &page)
+{
+    return page.number ? page.kind.prefix() + u'-' + QString::number(*page.number) : QString();
+}
+
 QWidget *section(const QString &title, QVBoxLayout *&rows, QWidget *parent)
 {
     auto *block = new QWidget(parent);
@@ -219,8 +226,12 @@ void DetailsPanel::build()
     modulesColumn->addSpacing(4);
     modulesColumn->addWidget(wrapped(DetailsPanelContent::modulesNote, Theme::textFaint, 11, modules));
 
-    // The design files of the product: nothing to draw until they exist.
-    addBlock(Block::design, new QWidget(content));
+    // The frames of the product's Figma files citing the page; the block
+    // draws nothing without linked files.
+    auto *design = new QWidget(content);
+    auto *designLayout = new QVBoxLayout(design);
+    designLayout->setContentsMargins(0, 0, 0, 0);
+    addBlock(Block::design, design);
 
     auto *relations = new QWidget(content);
     auto *relationsColumn = new QVBoxLayout(relations);
@@ -292,7 +303,10 @@ void DetailsPanel::setPage(const LocalPage &page, const QString &content)
     m_text = content;
     if (first) {
         block(Block::comments)->layout()->addWidget(new PMCommentsSection(m_state, page.id, block(Block::comments)));
+        m_design = new DesignPanelSection(m_state, pageCode(page), block(Block::design));
+        block(Block::design)->layout()->addWidget(m_design);
     }
+    m_design->setCode(pageCode(page));
     m_model->showPage(page);
     m_redraw.post();
     m_redrawModules.post();
@@ -324,7 +338,9 @@ void DetailsPanel::redraw()
     for (auto it = m_blocks.cbegin(); it != m_blocks.cend(); ++it) {
         const bool listed = m_content.blocks.contains(Block(it.key()));
         // The comments slot and the design block show only with content.
-        const bool empty = it.value()->layout() == nullptr || it.value()->layout()->count() == 0;
+        const QLayout *layout = it.value()->layout();
+        const bool empty = layout == nullptr || layout->count() == 0
+            || (it.key() == int(Block::design) && !DesignPanelSection::isPresent(m_state));
         it.value()->setVisible(listed && !empty);
     }
     if (m_drawn == m_content)

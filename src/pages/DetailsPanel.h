@@ -20,6 +20,7 @@ class AppState;
 class DetailsPanelModel;
 class MarkdownEditorController;
 class PageSearch;
+class DesignPanelSection;
 class PhaseSection;
 class SpecTasksSection;
 class StyledButton;
@@ -87,6 +88,7 @@ private:
     QVBoxLayout *m_column = nullptr;
     QHash<int, QWidget *> m_blocks;
     PhaseSection *m_phase = nullptr;
+    DesignPanelSection *m_design = nullptr;
     SpecTasksSection *m_tasks = nullptr;
     QVBoxLayout *m_propertyRows = nullptr;
     QVBoxLayout *m_moduleRows = nullptr;

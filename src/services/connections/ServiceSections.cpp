@@ -1,6 +1,7 @@
 #include "services/connections/ServiceSections.h"
 
 #include "app/AppState.h"
+#include "design/FigmaSection.h"
 #include "services/connections/ConnectSection.h"
 #include "services/connections/GitHubSection.h"
 #include "services/connections/HostingSections.h"
@@ -46,7 +47,7 @@ QWidget *ServiceSections::make(AppState &state, Service service, QWidget *parent
     case Service::polar:
         return new MetricsSection(state, service, parent);
     case Service::figma:
-        return placeholder(service, parent);
+        return new FigmaSection(state, parent);
     }
     return placeholder(service, parent);
 }

@@ -3,6 +3,7 @@
 #include "ai/ClaudeUsageRing.h"
 #include "app/AppState.h"
 #include "app/UpdateButton.h"
+#include "design/SidebarDesign.h"
 #include "services/production/SidebarProduction.h"
 #include "ui/product/ProductSwitcher.h"
 #include "ui/style/HoverButtonStyle.h"
@@ -166,7 +167,8 @@ IconRail::IconRail(AppState &state, QWidget *parent) : QWidget(parent), m_state(
     column->addStretch(1);
 
     column->addWidget(divider(this));
-    // The design block (its rail form) and its divider go here once the design files exist.
+    column->addWidget(new SidebarDesign(state, true, this), 0, Qt::AlignHCenter);
+    column->addWidget(divider(this));
     column->addWidget(new SidebarProduction(state, true, this), 0, Qt::AlignHCenter);
     column->addWidget(divider(this));
     auto *sync = new SyncStatusView(state, true, this);

@@ -1,6 +1,7 @@
 #include "ui/window/ScreenViews.h"
 
 #include "app/AppState.h"
+#include "design/DesignFileView.h"
 #include "editor/PageEditorView.h"
 #include "pages/AreaListView.h"
 #include "pages/IdeasListView.h"
@@ -80,12 +81,9 @@ QWidget *service(AppState &state, const AppScreen &screen, QWidget *parent)
     return new ProductionView(state, service, parent);
 }
 
-QWidget *design(AppState &, const AppScreen &screen, QWidget *parent)
+QWidget *design(AppState &state, const AppScreen &screen, QWidget *parent)
 {
-    return placeholder(u"Diseño"_s,
-                       u"Aquí irá el archivo de Figma %1 con sus marcos y comentarios."_s.arg(
-                           screen.payloadText().value_or(QString())),
-                       parent);
+    return new DesignFileView(state, screen.payloadText().value_or(QString()), parent);
 }
 
 QWidget *researchQuestion(AppState &state, const AppScreen &screen, QWidget *parent)

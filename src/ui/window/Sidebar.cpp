@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/UpdateButton.h"
+#include "design/SidebarDesign.h"
 #include "pm/PMCommentDot.h"
 #include "services/production/SidebarProduction.h"
 #include "ui/product/ProductSwitcher.h"
@@ -139,7 +140,7 @@ Sidebar::Sidebar(AppState &state, QWidget *parent) : QWidget(parent), m_state(st
     auto *middle = new QVBoxLayout;
     middle->setSpacing(2);
     middle->addWidget(m_scroll, 1);
-    // The design block of sketches and design files goes here once it exists.
+    middle->addWidget(new SidebarDesign(state, false, m_full));
     middle->addWidget(new SidebarProduction(state, false, m_full));
     padded(middle);
     column->setStretch(column->count() - 1, 1);

@@ -1,0 +1,139 @@
+#include "design/FrameCard.h"
+
+#include "app/AppState.h"
+#include "design/DesignFileModel.h"
+#include "design/DesignImage.h"
+#include "design/DesignState.h"
+#include "design/SpecChips.h"
+#include "editor/EditorWidgets.h"
+#include "ui/style/ElidedLabel.h"
+#include "ui/style/PlainToolTip.h"
+#include "ui/style/PointingHand.h"
+#include "ui/style/SymbolView.h"
+#include "ui/style/Theme.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavorn {
+
+namespace {
+
+// The picture's frame: a rounded rectangle on the window colour whose whole
+// area takes the click, outlined in the accent while the pointer is over it.
+class PictureButton final : public QAbstractButton
+{
+public:
+    explicit PictureButton(QWidget *parent) : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_Hover);
+        pointingHand(this, true);
+    }
+
+    bool hovering() const { return m_hovering; }
+
+protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        m_hovering = true;
+        update();
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        m_hovering = false;
+        update();
+        QAbstractButton::leaveEvent(event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setBrush(Theme::color(Theme::window));
+        QColor outline = Theme::color(Theme::border);
+        if (m_hovering) {
+            outline = Theme::color(Theme::accent);
+            outline.setAlphaF(0.6);
+        }
+        painter.setPen(QPen(outline, 1));
+        painter.drawRoundedRect(box, 8, 8);
+    }
+
+private:
+    bool m_hovering = false;
+};
+
+} // namespace
+
+FrameCard::FrameCard(AppState &state, const QString &fileKey, const FigmaFrame &frame, QWidget *parent)
+    : QWidget(parent), m_state(state), m_frame(frame)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+
+    auto *button = new PictureButton(this);
+    button->setFixedHeight(pictureHeight);
+    button->setToolTip(plainToolTip(DesignFileModel::cardHelp(frame.name)));
+    button->setAccessibleName(frame.name);
+    auto *inside = new QVBoxLayout(button);
+    // Inside the outline, so the picture never covers it.
+    inside->setContentsMargins(2, 2, 2, 2);
+    const auto files = state.design().design();
+    std::optional<QUrl> url;
+    if (const auto found = files.constFind(fileKey); found != files.cend()) {
+        if (const auto image = found->images.constFind(frame.id); image != found->images.cend())
+            url = *image;
+    }
+    m_image = new DesignImage(url, button);
+    m_image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    inside->addWidget(m_image);
+    connect(button, &QAbstractButton::clicked, this, &FrameCard::opened);
+    column->addWidget(button);
+
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(6);
+    ElidedLabel *name = EditorWidgets::elidedLabel(Theme::text, 12, this, QFont::Medium);
+    name->setFullText(frame.name);
+    nameRow->addWidget(name, 1);
+    nameRow->addSpacing(4);
+    if (const int count = state.design().commentCount(fileKey, frame.id); count > 0) {
+        auto *comments = new QWidget(this);
+        comments->setObjectName(u"comments"_s);
+        auto *countRow = new QHBoxLayout(comments);
+        countRow->setContentsMargins(0, 0, 0, 0);
+        countRow->setSpacing(3);
+        countRow->addWidget(EditorWidgets::label(QString::number(count), Theme::textMuted, 11, comments));
+        countRow->addWidget(new SymbolView(u"bubble.left"_s, 11, Tint::pair(Theme::textMuted), comments));
+        comments->setToolTip(DesignFileModel::countHelp(count));
+        nameRow->addWidget(comments);
+    }
+    auto *nameBox = new QWidget(this);
+    nameBox->setFixedHeight(nameRowHeight);
+    nameRow->setContentsMargins(0, 0, 0, 0);
+    nameBox->setLayout(nameRow);
+    column->addWidget(nameBox);
+
+    m_chips = new SpecChips(state, frame.name, this);
+    column->addWidget(m_chips);
+    column->addStretch(1);
+}
+
+bool FrameCard::hasChips() const
+{
+    return !m_chips->pages().isEmpty();
+}
+
+int FrameCard::heightFor(bool withChips)
+{
+    return pictureHeight + spacing + nameRowHeight + (withChips ? spacing + chipsHeight : 0);
+}
+
+} // namespace tavorn

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/PostedCall.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace tavorn {
+
+class AppState;
+class ClockTimer;
+
+// The sidebar's "Diseño" block for the selected product: the sketches, one
+// row per linked Figma file (its frame count and a dot when it changed or
+// failed) and a way to link files; `compact` is its icon-rail form. While
+// on screen it loads the product's files at once and every 300 s (each
+// skipped while fresh). Figma's names and failures are plain text.
+class SidebarDesign final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int reloadSeconds = 300;
+
+    struct FileRow
+    {
+        QString key;
+        QString name;
+        // Frames of the loaded file; none before a load worked.
+        std::optional<qsizetype> frames;
+        // The full layout's dot: a failed load or a change.
+        bool dot = false;
+        // The rail's dot: a change only.
+        bool changed = false;
+        QString help;
+        bool selected = false;
+        friend bool operator==(const FileRow &, const FileRow &) = default;
+    };
+    struct Face
+    {
+        bool hasProduct = false;
+        bool sketchesSelected = false;
+        QList<FileRow> files;
+        friend bool operator==(const Face &, const Face &) = default;
+    };
+
+    SidebarDesign(AppState &state, bool compact, QWidget *parent = nullptr);
+    ~SidebarDesign() override;
+
+    static Face faceOf(const AppState &state);
+    const Face &face() const { return m_face; }
+    // Reload passes started (tests).
+    int passes() const { return m_passes; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+    void rebuild();
+    void buildFull(QVBoxLayout *column);
+    void buildCompact(QVBoxLayout *column);
+    void restartLoop();
+    void pass();
+
+    AppState &m_state;
+    bool m_compact;
+    PostedCall m_refresh;
+    Face m_face;
+    bool m_drawn = false;
+    bool m_restyled = false;
+    QWidget *m_content = nullptr;
+    std::unique_ptr<ClockTimer> m_timer;
+    // Raised when the loop restarts or stops: a pass of an older loop
+    // schedules nothing.
+    quint64 m_loop = 0;
+    bool m_looping = false;
+    std::optional<QUuid> m_loopProduct;
+    int m_passes = 0;
+};
+
+} // namespace tavorn

@@ -1,0 +1,266 @@
+// The Figma part of the Figma connection sheet against the stand-in and the
+// local backend: connecting a token, adding and removing files, one action at
+// a time, failures kept under the steps with the fields as typed.
+#include "AppearancePictures.h"
+#include "BackendFixture.h"
+#include "BlockingWait.h"
+#include "FigmaServices.h"
+#include "TavornTest.h"
+
+#include "design/DesignState.h"
+#include "design/FigmaSection.h"
+#include "design/FigmaSectionModel.h"
+#include "services/connections/ConnectionsState.h"
+#include "services/connections/FlowStep.h"
+#include "services/connections/ServiceSheet.h"
+#include "services/connections/WarningLine.h"
+#include "ui/style/StyledButton.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+using namespace tavorn;
+using test::blockingWait;
+using test::FigmaServices;
+
+namespace {
+
+const QString key = u"AbC123defG"_s;
+const QString pastedLink = u"https://www.figma.com/design/AbC123defG/Pantallas?node-id=0-1"_s;
+
+struct Fixture
+{
+    test::BackendFixture f;
+    FigmaServices figma;
+    QUuid productID;
+
+    Fixture()
+    {
+        f.state->design().setEndpoints(figma.endpoints());
+        blockingWait(f.state->createProduct(u"Alfa"_s, u"alfa"_s, u"🚀"_s));
+        productID = f.store().products().last().id;
+        f.state->setSelectedProductID(productID);
+        figma.figma().setFile(key, FigmaServices::file(2));
+    }
+
+    AppState &state() { return *f.state; }
+    void connect() { blockingWait(state().connections().connectFigma(FigmaServices::token)); }
+    QList<FigmaFileRef> files() const
+    {
+        const std::optional<Product> product = f.state->selectedProduct();
+        return product ? product->figmaFiles : QList<FigmaFileRef>();
+    }
+};
+
+} // namespace
+
+class FigmaSectionTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aTokenIsConnectedAndTheFieldEmptied()
+    {
+        Fixture x;
+        FigmaSectionModel model(x.state());
+        QVERIFY(!model.accountDone() && !model.filesEnabled());
+
+        // Only spaces: nothing is asked or stored, no error, the field empties.
+        model.setToken(u"   "_s);
+        QVERIFY(model.canConnect());
+        blockingWait(model.connect());
+        QVERIFY(!model.error());
+        QVERIFY(model.token().isEmpty());
+        QVERIFY(!x.state().connections().figmaLogin());
+
+        model.setToken(u"figd_bad"_s);
+        blockingWait(model.connect());
+        QVERIFY(model.error() && model.error()->startsWith(u"Figma ya no acepta"_s));
+        QCOMPARE(model.token(), u"figd_bad"_s);
+
+        model.setToken(FigmaServices::token);
+        blockingWait(model.connect());
+        QVERIFY(!model.error());
+        QVERIFY(model.token().isEmpty());
+        QCOMPARE(x.state().connections().figmaLogin(), u"ana"_s);
+        QVERIFY(model.accountDone() && model.filesEnabled() && !model.filesDone());
+    }
+
+    void addingALinkClosesTheSheetOnTheFile_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addRow("link") << pastedLink;
+        QTest::addRow("bare key") << key;
+    }
+    void addingALinkClosesTheSheetOnTheFile()
+    {
+        QFETCH(QString, typed);
+        Fixture x;
+        x.connect();
+        x.state().setConnecting(Service::figma);
+        FigmaSectionModel model(x.state());
+        model.setLink(typed);
+        blockingWait(model.add());
+        QVERIFY(!model.error());
+        QVERIFY(model.link().isEmpty());
+        QCOMPARE(x.files().size(), 1);
+        QCOMPARE(x.files()[0].name, u"Pantallas"_s);
+        QVERIFY(!x.state().connecting());
+        QCOMPARE(x.state().screen(), AppScreen::design(key));
+        QVERIFY(model.filesDone());
+
+        // The same file again: no second row, no error, its screen again.
+        x.state().setConnecting(Service::figma);
+        x.state().show(AppScreen::home());
+        model.setLink(pastedLink);
+        blockingWait(model.add());
+        QVERIFY(!model.error());
+        QCOMPARE(x.files().size(), 1);
+        QCOMPARE(x.state().screen(), AppScreen::design(key));
+    }
+
+    void aRefusedLinkStaysWithItsError_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        QTest::addRow("empty") << QString() << 0
+                               << u"Eso no parece un enlace de Figma. Cópialo con «Copiar enlace» en el archivo."_s;
+        QTest::addRow("not Figma") << u"https://example.com/x"_s << 0
+                                   << u"Eso no parece un enlace de Figma. Cópialo con «Copiar enlace» en el archivo."_s;
+        QTest::addRow("404") << pastedLink << 404 << u"Figma no encuentra ese archivo. Comprueba el enlace."_s;
+        QTest::addRow("429") << pastedLink << 429
+                             << u"Figma ha pedido esperar un poco. Tavorn volverá a mirar más tarde."_s;
+    }
+    void aRefusedLinkStaysWithItsError()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        Fixture x;
+        x.connect();
+        x.state().setConnecting(Service::figma);
+        if (status)
+            x.figma.figma().setStatuses(u"/v1/files/"_s + key, {status});
+        FigmaSectionModel model(x.state());
+        model.setLink(typed);
+        blockingWait(model.add());
+        QCOMPARE(model.error(), error);
+        QCOMPARE(model.link(), typed);
+        QVERIFY(!model.working());
+        QCOMPARE(x.state().connecting(), Service::figma);
+        QVERIFY(x.files().isEmpty());
+    }
+
+    void aSecondActionWhileOneRunsIsIgnored()
+    {
+        Fixture x;
+        x.connect();
+        FigmaSectionModel model(x.state());
+        model.setLink(pastedLink);
+        x.figma.stubs.hold(servicestubs::FigmaStub::serviceName, u"GET /v1/files/"_s + key);
+        QCoro::Task<void> first = model.add();
+        QVERIFY(model.working());
+        QVERIFY(!model.canAdd());
+        // Return in the field while the first runs: nothing happens.
+        QCoro::Task<void> second = model.add();
+        QVERIFY(second.isReady());
+        QCoro::Task<void> removal = model.remove(key);
+        QVERIFY(removal.isReady());
+        QVERIFY(model.working());
+        QTRY_COMPARE(x.figma.stubs.heldCount(), 1);
+        x.figma.stubs.release();
+        blockingWait(std::move(first));
+        QVERIFY(!model.working());
+        QCOMPARE(x.files().size(), 1);
+    }
+
+    void removingAFileLeavesFigmaAlone()
+    {
+        Fixture x;
+        x.connect();
+        blockingWait(x.state().connections().addFigmaFile(pastedLink, x.productID));
+        x.state().show(AppScreen::design(key));
+        FigmaSectionModel model(x.state());
+        blockingWait(model.remove(key));
+        QVERIFY(!model.error());
+        QVERIFY(x.files().isEmpty());
+        QCOMPARE(x.state().screen(), AppScreen::home());
+    }
+
+    void theSectionFollowsTheAccountAndFiles()
+    {
+        Fixture x;
+        ServiceSheet sheet(x.state(), Service::figma);
+        auto *section = sheet.findChild<FigmaSection *>();
+        QVERIFY(section);
+        const auto steps = section->findChildren<FlowStep *>();
+        QCOMPARE(steps.size(), 2);
+        QVERIFY(!steps[0]->isDone() && !steps[1]->isStepEnabled());
+        auto *token = section->findChild<QLineEdit *>(u"token"_s);
+        QCOMPARE(token->echoMode(), QLineEdit::Password);
+        QVERIFY(!section->findChild<StyledButton *>(u"connect"_s)->isEnabled());
+
+        // Typing and Return connect.
+        sheet.show();
+        QTest::keyClicks(token, FigmaServices::token);
+        QVERIFY(section->findChild<StyledButton *>(u"connect"_s)->isEnabled());
+        QTest::keyClick(token, Qt::Key_Return);
+        QTRY_COMPARE(x.state().connections().figmaLogin(), u"ana"_s);
+        QTRY_VERIFY(steps[0]->isDone() && steps[1]->isStepEnabled());
+        QCOMPARE(section->findChild<QLabel *>(u"handle"_s)->text(), u"ana"_s);
+
+        // A pastedLink by Return: one row, titled with the file's name.
+        auto *field = section->findChild<QLineEdit *>(u"link"_s);
+        QVERIFY(field->placeholderText().startsWith(u"Pega el enlace del archivo (figma.com/design/"_s));
+        QTest::keyClicks(field, pastedLink);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(x.files().size(), 1);
+        QTRY_COMPARE(section->findChildren<StyledButton *>(u"file"_s).size(), 1);
+        QCOMPARE(section->findChildren<StyledButton *>(u"file"_s)[0]->text(), u"Pantallas"_s);
+        QVERIFY(steps[1]->isDone());
+        QTRY_VERIFY(field->text().isEmpty());
+
+        // A refusal shows under the steps.
+        QTest::keyClicks(field, u"nada"_s);
+        QTest::keyClick(field, Qt::Key_Return);
+        auto *error = section->findChild<WarningLine *>(u"error"_s);
+        QTRY_VERIFY(error->isVisible());
+        QVERIFY(error->text().startsWith(u"Eso no parece un enlace de Figma"_s));
+
+        // "Usar otra" forgets the account; the file stays linked.
+        section->findChild<StyledButton *>(u"useAnother"_s)->click();
+        QVERIFY(!x.state().connections().figmaLogin());
+        QTRY_VERIFY(!steps[1]->isStepEnabled());
+        QCOMPARE(x.files().size(), 1);
+    }
+
+    void picture_data()
+    {
+        QTest::addColumn<QString>("appearance");
+        QTest::addColumn<bool>("connected");
+        for (const Appearance appearance : Appearance::allCases()) {
+            QTest::addRow("%s-token", qPrintable(appearance.rawValue())) << appearance.rawValue() << false;
+            QTest::addRow("%s-files", qPrintable(appearance.rawValue())) << appearance.rawValue() << true;
+        }
+    }
+    void picture()
+    {
+        QFETCH(bool, connected);
+        const test::PictureAppearance appearance;
+        Fixture x;
+        if (connected) {
+            x.connect();
+            blockingWait(x.state().connections().addFigmaFile(pastedLink, x.productID));
+        }
+        ServiceSheet sheet(x.state(), Service::figma);
+        sheet.resize(520, sheet.sizeHint().height());
+        sheet.show();
+        QVERIFY(appearance.save(sheet, connected ? u"figmasection-files"_s : u"figmasection-token"_s));
+    }
+};
+
+TAVORN_TEST_MAIN(FigmaSectionTest)
+#include "tst_figmasection.moc"
