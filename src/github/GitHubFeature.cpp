@@ -9,6 +9,7 @@
 #include "pm/PMState.h"
 #include "services/connections/ConnectionsState.h"
 #include "services/connections/LinkRefusal.h"
+#include "services/production/ProductionState.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -155,7 +156,9 @@ QCoro::Task<void> GitHubFeature::setGitHubRepo(std::optional<QString> repo, QUui
     DateByProduct checked = gitHubCheckedAt();
     checked.remove(productID);
     setGitHubCheckedAt(checked);
-    if (!repo)
+    // Production shows the repository's pulls and checks, or no longer does.
+    co_await m_state.production().loadProduction(true);
+    if (!self || !repo)
         co_return;
     if (AppState::isProvisionalName(linked)) {
         try {

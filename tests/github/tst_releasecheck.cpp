@@ -9,6 +9,7 @@
 #include "github/GitHubFeature.h"
 #include "github/ReleaseText.h"
 #include "services/connections/ConnectionsState.h"
+#include "services/production/ProductionState.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -164,6 +165,8 @@ private Q_SLOTS:
         QCOMPARE(titles, (QStringList{u"1.2.0"_s, u"1.3.0"_s, u"1.4.0"_s}));
         QCOMPARE(x.product().githubSyncedAt, u"2024-05-05T12:00:00.000Z"_s);
         QVERIFY(!x.f.state->github().gitHubChecking());
+        // Production was read again with the repository.
+        QVERIFY(x.f.state->production().production().value(x.productID).gitHub);
 
         // A later pass: only the release published after the mark, as a draft.
         QJsonArray releases = fiveReleases();
