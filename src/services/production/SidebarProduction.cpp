@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "services/connections/ServiceIcon.h"
 #include "services/metrics/MetricsState.h"
+#include "services/production/ProductionView.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/PlainToolTip.h"
@@ -29,19 +30,7 @@ namespace {
 // The production views' level colours; grey while unknown.
 ColorPair dotColour(const std::optional<ProductionAlert::Level> &level)
 {
-    if (!level)
-        return Theme::borderStrong;
-    switch (*level) {
-    case ProductionAlert::Level::good:
-        return Theme::green;
-    case ProductionAlert::Level::info:
-        return ColorPair{0x6EA8FE, 0x2F6FD6};
-    case ProductionAlert::Level::warn:
-        return Theme::accent;
-    case ProductionAlert::Level::bad:
-        return Theme::red;
-    }
-    return Theme::borderStrong;
+    return level ? ProductionView::color(*level) : Theme::borderStrong;
 }
 
 // Clicks and tool tips go to the row around it.
