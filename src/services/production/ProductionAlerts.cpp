@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "github/ReleaseText.h"
+#include "services/production/ProductionLinks.h"
 
 #include <QSet>
 
@@ -23,12 +24,7 @@ constexpr qsizetype mostCommits = 15; // what a snapshot holds
 // An address a service sent opens only as https with a host.
 std::optional<QUrl> webLink(const std::optional<QString> &text)
 {
-    if (!text)
-        return std::nullopt;
-    const QUrl url(*text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != u"https"_s || url.host().isEmpty())
-        return std::nullopt;
-    return url;
+    return text ? ProductionLinks::web(*text) : std::nullopt;
 }
 
 // A page of a service's own site; ids read from a service are one path
@@ -156,7 +152,7 @@ void appStoreAlerts(const AppStoreState &store, Alerts &alerts)
 void playAlerts(const GooglePlayState &play, Alerts &alerts)
 {
     const auto add = [&](ProductionAlert each) {
-        each.link = QUrl(u"https://play.google.com/console/developers/app-list"_s);
+        each.link = ProductionLinks::playConsole();
         each.action = u"Abrir Play Console"_s;
         alerts.append(each);
     };
