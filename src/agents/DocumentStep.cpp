@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 using namespace Qt::StringLiterals;
 
@@ -17,13 +18,32 @@ namespace tavorn {
 class DocumentStep::Marker final : public QWidget
 {
 public:
-    Marker(int number, QWidget *parent) : QWidget(parent), m_number(number) { setFixedSize(26, 26); }
+    Marker(int number, QWidget *parent) : QWidget(parent), m_number(number), m_change(this)
+    {
+        setFixedSize(26, 26);
+        m_change.setStartValue(0.0);
+        m_change.setEndValue(1.0);
+        m_change.setDuration(changeMilliseconds);
+        m_change.setEasingCurve(QEasingCurve::OutCubic);
+        connect(&m_change, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    }
 
+    // Turning done, or back, crossfades the two looks.
     void set(bool done, bool active)
     {
+        if (done != m_done) {
+            m_wasDone = m_done;
+            m_change.stop();
+            m_change.start();
+        }
         m_done = done;
         m_active = active;
         update();
+    }
+
+    double change() const
+    {
+        return m_change.state() == QAbstractAnimation::Running ? m_change.currentValue().toDouble() : 1.0;
     }
 
 protected:
@@ -31,8 +51,20 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        const double shown = change();
+        if (shown < 1.0) {
+            painter.setOpacity(1.0 - shown);
+            paintLook(painter, m_wasDone);
+        }
+        painter.setOpacity(shown);
+        paintLook(painter, m_done);
+    }
+
+private:
+    void paintLook(QPainter &painter, bool done) const
+    {
         painter.setPen(Qt::NoPen);
-        if (m_done) {
+        if (done) {
             painter.setBrush(Theme::color(Theme::green));
             painter.drawEllipse(rect());
             const int side = Theme::s(11);
@@ -50,10 +82,11 @@ protected:
         painter.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
     }
 
-private:
     int m_number;
     bool m_done = false;
+    bool m_wasDone = false;
     bool m_active = true;
+    QVariantAnimation m_change;
 };
 
 DocumentStep::DocumentStep(int number, const QString &title, QWidget *parent)
@@ -91,6 +124,11 @@ void DocumentStep::setDone(bool done)
         return;
     m_done = done;
     m_marker->set(m_done, m_active);
+}
+
+double DocumentStep::markerChange() const
+{
+    return m_marker->change();
 }
 
 void DocumentStep::setActive(bool active)

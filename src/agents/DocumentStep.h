@@ -25,6 +25,11 @@ public:
     void setActive(bool active);
     bool isDone() const { return m_done; }
     bool isActive() const { return m_active; }
+    // How far the marker has gone from its previous look to its current
+    // one: 1 once settled.
+    double markerChange() const;
+
+    static constexpr int changeMilliseconds = 200;
 
 private:
     class Marker;

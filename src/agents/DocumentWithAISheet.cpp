@@ -10,6 +10,7 @@
 #include "app/StateTask.h"
 #include "pages/ListText.h"
 #include "platform/PostedCall.h"
+#include "ui/style/Entrance.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
@@ -488,7 +489,7 @@ void DocumentWithAISheet::refreshAsk()
 
 // --- Arrival step
 
-QWidget *DocumentWithAISheet::makeArrivals(const QList<PageSummary> &arrived)
+QWidget *DocumentWithAISheet::makeArrivals(const QList<PageSummary> &arrived, const QSet<QUuid> &entering)
 {
     auto *box = new QWidget;
     if (arrived.isEmpty()) {
@@ -514,8 +515,11 @@ QWidget *DocumentWithAISheet::makeArrivals(const QList<PageSummary> &arrived)
     rows->setSpacing(0);
     for (const PageSummary &page : arrived.mid(0, DocumentWithAIModel::listedArrivals)) {
         const QUuid id = page.id;
-        rows->addWidget(new ArrivedRow(
-            page, m_model->isNew(page), [this, id] { open(id); }, list));
+        auto *row = new ArrivedRow(
+            page, m_model->isNew(page), [this, id] { open(id); }, list);
+        rows->addWidget(row);
+        if (entering.contains(id))
+            Entrance::fadeInFromTop(row, entranceMilliseconds);
     }
     column->addWidget(list);
     return box;
@@ -531,8 +535,16 @@ void DocumentWithAISheet::refreshArrivals(const QList<PageSummary> &arrived)
     shape.summary = m_model->arrivalSummary(arrived);
     if (m_arrivalShape && *m_arrivalShape == shape)
         return;
+    // Rows that were not listed before come in; none do as the sheet opens.
+    QSet<QUuid> entering;
+    if (m_arrivalShape) {
+        for (const PageSummary &page : std::as_const(shape.pages))
+            entering.insert(page.id);
+        for (const PageSummary &page : std::as_const(m_arrivalShape->pages))
+            entering.remove(page.id);
+    }
     m_arrivalShape = std::make_unique<ArrivalShape>(std::move(shape));
-    m_arrivals = makeArrivals(arrived);
+    m_arrivals = makeArrivals(arrived, entering);
     m_steps[2]->setContent(m_arrivals);
 }
 
@@ -574,8 +586,12 @@ void DocumentWithAISheet::refreshFooter(const QList<PageSummary> &arrived)
     const bool any = !arrived.isEmpty();
     m_footerSymbol->setName(any ? u"checkmark.circle.fill"_s : u"lock"_s);
     m_footerSymbol->setTint(Tint::pair(any ? Theme::green : Theme::textFaint));
-    m_footerText->setText(any ? m_model->arrivalSummary(arrived)
-                              : u"Tu código lo lee tu agente; a Tavorn solo llegan las páginas que escribe."_s);
+    const QString text = any ? m_model->arrivalSummary(arrived)
+                             : u"Tu código lo lee tu agente; a Tavorn solo llegan las páginas que escribe."_s;
+    // New counts fade in over the old ones.
+    if (any && text != m_footerText->text())
+        Entrance::fadeIn(m_footerText, footerChangeMilliseconds);
+    m_footerText->setText(text);
     m_footerText->setFont(any ? Theme::font(12, QFont::Medium) : Theme::font(11));
     setLabelColor(m_footerText, any ? Theme::green : Theme::textFaint);
     m_documentation->setVisible(any);

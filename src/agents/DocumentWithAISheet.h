@@ -5,6 +5,8 @@
 #include <QCoroTask>
 #include <QList>
 #include <QPointer>
+#include <QSet>
+#include <QUuid>
 #include <QWidget>
 
 #include <memory>
@@ -39,6 +41,11 @@ public:
     ~DocumentWithAISheet() override;
 
     DocumentWithAIModel &model() const { return *m_model; }
+
+    // A page that arrives comes into the list over this time.
+    static constexpr int entranceMilliseconds = 250;
+    // The footer's counts change over this time.
+    static constexpr int footerChangeMilliseconds = 200;
 
     // Takes the baseline and loads the accesses (tests await it); the watch
     // runs from then on while the sheet lives.
@@ -78,7 +85,7 @@ private:
     QWidget *makeChoice(bool withInstructions);
     QWidget *makeConnected();
     QWidget *makeAsk();
-    QWidget *makeArrivals(const QList<PageSummary> &arrived);
+    QWidget *makeArrivals(const QList<PageSummary> &arrived, const QSet<QUuid> &entering);
     QWidget *makeFooter();
     void refresh();
     void refreshConnect();

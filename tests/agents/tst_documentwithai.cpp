@@ -17,6 +17,7 @@
 #include "agents/DocumentWithAISheet.h"
 #include "agents/OptionChip.h"
 #include "pages/ListText.h"
+#include "ui/style/Entrance.h"
 #include "ui/style/StyledButton.h"
 
 #include <QClipboard>
@@ -258,6 +259,44 @@ private Q_SLOTS:
         // A new opening takes a new baseline.
         f.open();
         QVERIFY(f.model().arrived().isEmpty());
+    }
+
+    // Rows present as the sheet opens stand still; a page that arrives later
+    // comes in, and the rows already listed stay put. The footer's counts
+    // fade in, and a step turning done crossfades its marker.
+    void arrivalsComeIn()
+    {
+        DocumentSheetFixture f;
+        f.writePage(u"Pagos"_s, u"Cobros"_s);
+        f.session.sync();
+        f.makeAccess(u"Conectar · Claude Code"_s, true, true);
+        f.open();
+        f.writePage(u"Cómo cobrar"_s, u"Cobros"_s);
+        f.pass();
+        QCOMPARE(f.sheet->arrivedRows().size(), 1);
+        QVERIFY(Entrance::isArriving(f.sheet->arrivedRows().first()));
+        auto *footer = f.sheet->findChild<QLabel *>(u"footer"_s);
+        QVERIFY(Entrance::isArriving(footer));
+        QTRY_VERIFY(!Entrance::isArriving(f.sheet->arrivedRows().first()));
+        QTRY_VERIFY(!Entrance::isArriving(footer));
+        QVERIFY(!footer->graphicsEffect());
+        QCOMPARE(f.sheet->arrivedRows().first()->maximumHeight(), QWIDGETSIZE_MAX);
+
+        f.writePage(u"Cómo devolver"_s, u"Cobros"_s);
+        f.pass();
+        const QList<ArrivedRow *> rows = f.sheet->arrivedRows();
+        QCOMPARE(rows.size(), 2);
+        for (ArrivedRow *row : rows) {
+            const bool old = row->findChild<ListText *>(u"title"_s)->text() == u"Cómo cobrar";
+            QCOMPARE(Entrance::isArriving(row), !old);
+        }
+
+        QCOMPARE(f.sheet->step(2)->markerChange(), 1.0);
+        f.sheet->copyPromptButton()->click();
+        f.settle();
+        QVERIFY(f.sheet->step(2)->isDone());
+        QVERIFY(f.sheet->step(2)->markerChange() < 1.0);
+        QTRY_COMPARE(f.sheet->step(2)->markerChange(), 1.0);
     }
 
     void manyArrivalsListFortyAndCountAll()
