@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 using namespace Qt::StringLiterals;
 
@@ -46,8 +47,24 @@ StartGuide::StartGuide(AppState &state, const QUuid &productID, QWidget *parent)
 
 void StartGuide::hideForGood()
 {
+    if (m_collapsing)
+        return;
+    m_collapsing = true;
     StartGuideModel::hide(m_state.defaults(), m_productID);
-    refresh();
+    // The card folds up before it goes.
+    auto *collapse = new QVariantAnimation(this);
+    collapse->setStartValue(height());
+    collapse->setEndValue(0);
+    collapse->setDuration(collapseMilliseconds);
+    collapse->setEasingCurve(QEasingCurve::OutCubic);
+    connect(collapse, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setMaximumHeight(value.toInt()); });
+    connect(collapse, &QVariantAnimation::finished, this, [this] {
+        m_collapsing = false;
+        refresh();
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    });
+    collapse->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void StartGuide::refresh()

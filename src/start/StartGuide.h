@@ -21,8 +21,11 @@ public:
     StartGuide(AppState &state, const QUuid &productID, QWidget *parent = nullptr);
 
     const StartGuideModel &shown() const { return m_shown; }
-    // Hides this product's guide for good.
+    // Hides this product's guide for good; the card folds up over
+    // collapseMilliseconds first.
     void hideForGood();
+
+    static constexpr int collapseMilliseconds = 180;
 
 private:
     void refresh();
@@ -32,6 +35,7 @@ private:
     QUuid m_productID;
     StartGuideModel m_shown;
     QWidget *m_face = nullptr;
+    bool m_collapsing = false;
     QVBoxLayout *m_layout;
 };
 

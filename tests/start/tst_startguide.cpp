@@ -117,7 +117,7 @@ private Q_SLOTS:
     }
 
     // Linking a repository ticks its step off in the card on screen; "Ocultar"
-    // takes the card away.
+    // folds the card away.
     void theCardFollowsTheProduct()
     {
         StateFixture f;
@@ -134,9 +134,12 @@ private Q_SLOTS:
         f.state.store()->setProducts({product});
         QTRY_COMPARE(progress(), u"2 de 4"_s);
         QTRY_VERIFY(!guide.findChild<StyledButton *>(u"go-github"_s));
+        const int fullHeight = guide.height();
         QTest::mouseClick(guide.findChild<StyledButton *>(u"hideGuide"_s), Qt::LeftButton);
-        QVERIFY(!guide.isVisible());
         QVERIFY(StartGuideModel::isHidden(f.defaults, product.id));
+        // It folds up, then goes.
+        QTRY_VERIFY(guide.height() < fullHeight);
+        QTRY_VERIFY(!guide.isVisible());
     }
 
     void picture_data() { test::appearanceRows(); }
