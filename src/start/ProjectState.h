@@ -1,6 +1,10 @@
 #pragma once
 
 #include "app/Observed.h"
+#include "model/PageSummary.h"
+#include "model/Product.h"
+#include "start/NewProductStep.h"
+#include "start/ProjectStack.h"
 #include "start/ProjectStatus.h"
 
 #include <QCoroTask>
@@ -18,8 +22,9 @@ namespace tavorn {
 class AppState;
 
 // The selected product's local code folder: where it is, its git state, and
-// the progress and failure of a clone or update. Git runs as child processes
-// the event loop waits on; file reads run on another thread.
+// the progress and failure of a clone or update; the new-product path's rules
+// and the creation of a new project from a stack. Git runs as child
+// processes the event loop waits on; file reads run on another thread.
 class ProjectState final : public QObject
 {
     Q_OBJECT
@@ -70,12 +75,55 @@ public:
     // Where GitHub's command-line program may be, in order.
     static QStringList ghCandidates();
 
+    // --- The new-product path. The pages, research and folder read are the
+    // selected product's; the repository and service links are `product`'s.
+
+    // The steps already done, each by its own rule (a later one may be done
+    // while an earlier one is not).
+    QSet<NewProductStep> newProductDone(const Product &product) const;
+    // The line under a step's title.
+    QString newProductDetail(NewProductStep step, const Product &product) const;
+    // The stack the selected product's spec texts and research questions ask
+    // for, and why.
+    StackRecommendation recommendedStack() const;
+    // The selected product's specs, by number (unnumbered last), then
+    // position, then title.
+    QList<PageSummary> specs() const;
+
+    // --- Creating a project
+
+    static const QString createJobTitle;
+    // Makes ~/Tavorn/<slug of name> ("-2", "-3"… while taken) with git on
+    // main, records the choice as an accepted decision page and has Claude
+    // Code build the base of the code and push it to a new private GitHub
+    // repository, which is then linked to the product. Everything shows in
+    // the visible job "Crear el proyecto". The folder becomes the product's
+    // only once the job succeeded; while another job holds the runner
+    // nothing is made, and a job the runner turns away leaves neither folder
+    // nor decision page. Never throws.
+    QCoro::Task<void> createProject(ProjectStack stack, QString name, QString why);
+    // The folder and repository name for a typed name: its slug, "producto"
+    // when it has none.
+    static QString projectSlug(const QString &name);
+    // Whether a slug can name a GitHub repository (and so a folder of ~/Tavorn).
+    static bool isRepositorySlug(const QString &slug);
+    static QString decisionTitle(const QString &productName, ProjectStack stack);
+    static QString decisionContent(const QString &productName, ProjectStack stack, const QString &why);
+    // The MVP specs as the prompt names them.
+    static QString mvpList(const QList<PageSummary> &specs);
+    static QString createPrompt(const QString &productName, ProjectStack stack, const QString &mvp,
+                                const QString &slug);
+
 Q_SIGNALS:
     void projectChanged();
     void projectWorkingChanged();
     void projectErrorChanged();
 
 private:
+    // Links the repository of the new project's "origin" remote to the
+    // product and says so in job `job`, or says what is missing.
+    QCoro::Task<void> linkRepository(QString folder, QUuid productID, quint64 job);
+
     AppState &m_state;
     FolderChooser m_chooseFolder;
 };

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "home/EmptyProductHome.h"
 #include "pm/PMInsightsCard.h"
+#include "start/NewProductPath.h"
 #include "start/StartGuide.h"
 #include "ui/style/PlaceholderView.h"
 #include "ui/style/ScreenBar.h"
@@ -18,8 +19,9 @@ namespace tavorn {
 namespace {
 
 // The home with pages as far as it is built: a title bar over a scrolling
-// column with the product manager's card, the start guide (for a product
-// that did not start as new) and what the home will show.
+// column with the product manager's card, the new-product path (for a
+// product started as new) or else the start guide, and what the home will
+// show.
 QWidget *homeWithPages(AppState &state, const Product &product, QWidget *parent)
 {
     auto *page = new QWidget(parent);
@@ -42,7 +44,9 @@ QWidget *homeWithPages(AppState &state, const Product &product, QWidget *parent)
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(28);
     stack->addWidget(new PMInsightsCard(state, blocks));
-    if (!state.startsAsNewProduct(product))
+    if (state.startsAsNewProduct(product))
+        stack->addWidget(new NewProductPath(state, product.id, blocks));
+    else
         stack->addWidget(new StartGuide(state, product.id, blocks));
     stack->addWidget(new PlaceholderView(product.name,
                                          u"Aquí irá el resto del inicio del producto: lo que ha cambiado desde tu "
