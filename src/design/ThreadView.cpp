@@ -105,7 +105,11 @@ QWidget *ThreadView::bubble(const ThreadViewModel::Bubble &shown)
     auto *message = EditorWidgets::label(shown.message, Theme::textBody, 12, box);
     message->setWordWrap(true);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Its height comes from the width it gets, never from its own width.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    message->setSizePolicy(policy);
+    message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(message);
     return box;
 }

@@ -8,6 +8,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -138,10 +139,18 @@ private Q_SLOTS:
             {comment(u"2"_s, u"luis"_s, u"Lo subo en la próxima versión."_s, true)}, 1, true, now, &column));
         layout->addWidget(
             new ThreadView(comment(u"3"_s, u"marta"_s, u"Color del título"_s, true), {}, 2, false, now, &column));
-        column.setFixedWidth(300);
-        column.adjustSize();
-        column.show();
-        QVERIFY(appearance.save(column, u"threadview"_s));
+        layout->addStretch(1);
+        // As the frame's comment list holds them: a column in a scroll area.
+        QScrollArea list;
+        list.setWidgetResizable(true);
+        list.setWidget(&column);
+        list.resize(300, 330);
+        list.show();
+        // The layouts settle over a few turns (the list, then each thread).
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        QVERIFY(appearance.save(list, u"threadview"_s));
+        list.takeWidget();
     }
 };
 
