@@ -2,9 +2,9 @@
 
 #include "app/AppState.h"
 #include "app/StateTask.h"
-#include "design/DesignImage.h"
 #include "design/DesignState.h"
 #include "design/FigmaClient.h"
+#include "design/FrameDetail.h"
 #include "design/FrameGrid.h"
 #include "platform/DetachedTask.h"
 #include "services/connections/ConnectionsState.h"
@@ -44,21 +44,6 @@ QLabel *plain(const QString &text, double size, QFont::Weight weight, ColorPair 
     QLabel *label = themedLabel(text, size, weight, color, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-// Stands for the large frame until its own view is built: the picture alone.
-QWidget *frameContent(AppState &state, const QString &fileKey, const FigmaFrame &frame, QWidget *parent)
-{
-    std::optional<QUrl> url;
-    const auto files = state.design().design();
-    if (const auto found = files.constFind(fileKey); found != files.cend()) {
-        if (const auto image = found->images.constFind(frame.id); image != found->images.cend())
-            url = *image;
-    }
-    auto *picture = new DesignImage(url, parent);
-    picture->setObjectName(u"frameDetail"_s);
-    picture->setToolTip(frame.name);
-    return picture;
 }
 
 } // namespace
@@ -261,7 +246,7 @@ void DesignFileView::redraw()
         break;
     case Content::frame:
         if (!same || m_shownFrame != frame)
-            replaceContent(frameContent(m_state, m_fileKey, *m_model.frame, this));
+            replaceContent(new FrameDetail(m_state, m_fileKey, *m_model.frame, this));
         break;
     }
     m_shownContent = m_model.content;

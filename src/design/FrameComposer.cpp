@@ -54,8 +54,9 @@ FrameComposer::FrameComposer(FrameDetailModel &model, QWidget *parent) : QWidget
     column->addWidget(m_error);
 
     auto *row = new QHBoxLayout;
-    row->addWidget(themedLabel(u"Sale en Figma a tu nombre"_s, 11, QFont::Normal, Theme::textFaint, this));
-    row->addStretch(1);
+    QLabel *caption = themedLabel(u"Sale en Figma a tu nombre"_s, 11, QFont::Normal, Theme::textFaint, this);
+    caption->setWordWrap(true);
+    row->addWidget(caption, 1);
     m_send = FrameSendButton::make(sendHelp(), this);
     m_send.button->setObjectName(u"send"_s);
     row->addWidget(m_send.button);

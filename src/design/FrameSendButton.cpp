@@ -19,7 +19,8 @@ FrameSendButton FrameSendButton::make(const QString &help, QWidget *parent)
     send.button->setToolTip(plainToolTip(help));
     send.button->setAccessibleDescription(help);
     auto *row = new QHBoxLayout(send.button);
-    row->setContentsMargins(12, 0, 12, 0);
+    // The style pads the button on both sides already.
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     send.spinner = new Spinner(12, send.button);
     send.spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -29,8 +30,10 @@ FrameSendButton FrameSendButton::make(const QString &help, QWidget *parent)
     send.label->setAttribute(Qt::WA_TransparentForMouseEvents);
     QLabel *label = send.label;
     followTheme(label, [label] { label->setFont(Theme::font(12, QFont::DemiBold)); });
+    row->addStretch(1);
     row->addWidget(send.spinner);
     row->addWidget(send.label);
+    row->addStretch(1);
     return send;
 }
 

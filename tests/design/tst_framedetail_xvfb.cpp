@@ -1,0 +1,312 @@
+// A frame shown large as a person uses it: the zoom keys, Ctrl+wheel and the
+// touchpad's pinch on the real widgets, the first fit, comment mode with
+// Escape, and a new user's first pinned comment: a frame of a file loaded
+// from tavorn-services, a click on the picture, a text and Ctrl+Return; the
+// comment is in the stand-in and shows as pin 1 and as a thread. Pictures in
+// both appearances. Registered twice: under Xvfb and offscreen.
+#include "BlockingWait.h"
+#include "FigmaServices.h"
+#include "StateFixture.h"
+#include "TavornTest.h"
+
+#include "AppearancePictures.h"
+#include "design/DesignFileView.h"
+#include "design/DesignImage.h"
+#include "design/DesignState.h"
+#include "design/FrameCanvas.h"
+#include "design/FrameCommentsColumn.h"
+#include "design/FrameComposer.h"
+#include "design/FrameDetail.h"
+#include "design/FrameDetailModel.h"
+#include "design/FramePinComposer.h"
+#include "design/FrameZoom.h"
+#include "design/PinView.h"
+#include "design/ThreadView.h"
+#include "services/connections/ConnectionsState.h"
+#include "ui/style/GrowingTextField.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/ThemeApplier.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QScreen>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace Qt::StringLiterals;
+using namespace tavorn;
+using namespace tavorn::test;
+
+namespace {
+
+const QString key = u"AbC123defG"_s;
+
+// A signed-in person with one linked file read from the stand-in, its frame
+// 1:1 (2000 × 1000) shown large in a window.
+struct FrameSession
+{
+    explicit FrameSession(const QJsonArray &comments = {})
+    {
+        QDir(DesignState::cacheRoot()).removeRecursively();
+        QJsonObject file = FigmaServices::fileWith(QJsonArray{FigmaServices::node(
+            u"0:1"_s, u"CANVAS"_s, QJsonArray{FigmaServices::frame(u"1:1"_s, u"S-7 Pago con tarjeta"_s, 2000, 1000)},
+            u"App"_s)});
+        file.insert(u"comments"_s, comments);
+        figma.figma().setFile(key, file);
+        f.state.design().setEndpoints(figma.endpoints());
+        f.state.connections().setFigmaToken(FigmaServices::token);
+        f.state.connections().setFigmaLogin(u"ana"_s);
+        blockingWait(f.state.design().loadDesign(key, true));
+        const DesignFileState loaded = f.state.design().design().value(key);
+        if (!loaded.file || !loaded.images.contains(u"1:1"_s))
+            qFatal("the file did not load from the stand-in");
+        f.state.setDesignFrame(u"1:1"_s);
+
+        // The file's screen shows the chosen frame large.
+        screen = std::make_unique<DesignFileView>(f.state, key);
+        screen->resize(1180, 760);
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        if (!QTest::qWaitForWindowExposed(screen.get()))
+            qFatal("the file's screen was never shown");
+        if (!QTest::qWaitFor([this] { return (detail = screen->findChild<FrameDetail *>()) != nullptr; }))
+            qFatal("the file's screen does not show the frame");
+    }
+
+    FrameDetailModel &model() const { return detail->model(); }
+    FrameCanvas *canvas() const { return detail->canvas(); }
+    QString percent() const { return detail->findChild<StyledButton *>(u"percent"_s)->text(); }
+    QWidget *focus() const { return QApplication::focusWidget() ? QApplication::focusWidget() : screen.get(); }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) const
+    {
+        QTest::keyClick(focus(), key, modifiers);
+    }
+
+    // Waits for an eased zoom to come to rest.
+    [[nodiscard]] bool settled() const
+    {
+        return QTest::qWaitFor([this] { return !canvas()->isAnimating() && canvas()->shownZoom() == model().zoom(); });
+    }
+
+    void gesture(Qt::NativeGestureType type, double value = 0) const
+    {
+        QWidget *viewport = canvas()->viewport();
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at, viewport->mapToGlobal(at),
+                                  value, QPointF());
+        QApplication::sendEvent(viewport, &event);
+    }
+
+    void ctrlWheel(int notches) const
+    {
+        QWidget *viewport = canvas()->viewport();
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    }
+
+    QImage shown() const
+    {
+        QImage image = screen->screen()->grabWindow(screen->winId()).toImage();
+        if (image.isNull() || image.size() != screen->size() * screen->devicePixelRatio())
+            image = screen->grab().toImage();
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+
+    StateFixture f;
+    FigmaServices figma;
+    ThemeApplier theme;
+    std::unique_ptr<DesignFileView> screen;
+    FrameDetail *detail = nullptr;
+};
+
+} // namespace
+
+class FrameDetailSessionTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void theFrameFitsOnceAndTheKeysZoom()
+    {
+        FrameSession s;
+        QTRY_VERIFY(s.model().fitted());
+        // The first fit uses the canvas as laid out in the window.
+        const QSizeF canvas(s.canvas()->size());
+        QVERIFY2(canvas.width() > 600 && canvas.height() > 500,
+                 qPrintable(u"%1×%2"_s.arg(canvas.width()).arg(canvas.height())));
+        QCOMPARE(s.model().zoom(), *FrameZoom::fitted(s.model().frameSize(), canvas));
+        QVERIFY(s.settled());
+        QCOMPARE(s.canvas()->pictureLayer()->size(),
+                 (QSize(int(std::ceil(2000 * s.model().zoom())), int(std::ceil(1000 * s.model().zoom())))));
+
+        QTest::mouseClick(s.detail->findChild<StyledButton *>(u"percent"_s), Qt::LeftButton);
+        QCOMPARE(s.percent(), u"100 %"_s);
+        for (int i = 0; i < 4; ++i)
+            s.press(Qt::Key_Plus);
+        QCOMPARE(s.percent(), u"244 %"_s);
+        s.press(Qt::Key_Equal);
+        QCOMPARE(s.percent(), u"305 %"_s);
+        s.press(Qt::Key_Minus);
+        QCOMPARE(s.percent(), u"244 %"_s);
+        QVERIFY(s.settled());
+        QCOMPARE(s.canvas()->pictureLayer()->width(), int(std::ceil(2000 * 1.25 * 1.25 * 1.25 * 1.25)));
+        // A later resize keeps the zoom; Ctrl+0 fits to the new size.
+        s.screen->resize(1000, 700);
+        QTRY_COMPARE(s.model().viewport(), QSizeF(s.canvas()->size()));
+        QCOMPARE(s.percent(), u"244 %"_s);
+        s.press(Qt::Key_0);
+        QCOMPARE(s.model().zoom(), *FrameZoom::fitted(s.model().frameSize(), QSizeF(s.canvas()->size())));
+        QVERIFY(s.settled());
+        QCOMPARE(s.detail->findChild<StyledButton *>(u"zoomIn"_s)->toolTip().contains(u"Ctrl++"_s), true);
+    }
+
+    void pinchAndCtrlWheelZoomFromWhereTheyStart()
+    {
+        FrameSession s;
+        QTRY_VERIFY(s.model().fitted());
+        s.model().setZoom(2);
+        s.gesture(Qt::BeginNativeGesture);
+        s.gesture(Qt::ZoomNativeGesture, 0.5);
+        QCOMPARE(s.model().zoom(), 3.0);
+        s.gesture(Qt::ZoomNativeGesture, 1.0 / 3.0);
+        QCOMPARE(s.model().zoom(), 4.0);
+        QCOMPARE(s.canvas()->shownZoom(), 4.0); // at once, not eased
+        s.gesture(Qt::EndNativeGesture);
+        QVERIFY(!s.model().pinchStart());
+
+        s.model().setZoom(1);
+        s.ctrlWheel(1);
+        QCOMPARE(s.percent(), u"125 %"_s);
+        s.ctrlWheel(-2);
+        QCOMPARE(s.percent(), u"80 %"_s);
+    }
+
+    void escapeLeavesCommentMode()
+    {
+        FrameSession s;
+        QTRY_VERIFY(s.model().fitted());
+        QTest::mouseClick(s.detail->findChild<QAbstractButton *>(u"commentMode"_s), Qt::LeftButton);
+        QVERIFY(s.model().commenting());
+        QCOMPARE(s.canvas()->pictureLayer()->cursor().shape(), Qt::CrossCursor);
+        QTest::mouseClick(s.canvas()->picture(), Qt::LeftButton, {}, QPoint(40, 30));
+        QVERIFY(s.model().pending());
+        QTRY_VERIFY(s.canvas()->pinComposer());
+        s.press(Qt::Key_Escape, Qt::NoModifier);
+        QVERIFY(!s.model().commenting());
+        QVERIFY(!s.model().pending());
+        QVERIFY(!s.canvas()->pinComposer());
+        QCOMPARE(s.canvas()->pictureLayer()->cursor().shape(), Qt::ArrowCursor);
+        // Outside comment mode a click on the picture places nothing.
+        QTest::mouseClick(s.canvas()->picture(), Qt::LeftButton, {}, QPoint(40, 30));
+        QVERIFY(!s.model().pending());
+    }
+
+    void aNewUsersFirstPinIsPinOne()
+    {
+        FrameSession s;
+        QTRY_VERIFY(s.model().fitted());
+        QVERIFY(s.settled());
+        const auto *empty = s.detail->findChild<QLabel *>(u"empty"_s);
+        QVERIFY(empty->isVisible());
+        QVERIFY(!s.detail->comments()->resolvedToggle()->isVisible());
+        s.model().setZoom(2);
+        QVERIFY(s.settled());
+        s.canvas()->ensureVisible(s.canvas()->pictureLayer()->x() + 301, s.canvas()->pictureLayer()->y() + 151);
+
+        QTest::mouseClick(s.detail->findChild<QAbstractButton *>(u"commentMode"_s), Qt::LeftButton);
+        QTest::mouseClick(s.canvas()->picture(), Qt::LeftButton, {}, QPoint(301, 151));
+        QCOMPARE(*s.model().pending(), QPointF(150.5, 75.5));
+        QTRY_VERIFY(s.canvas()->pinComposer());
+        auto *field = s.canvas()->pinComposer()->findChild<GrowingTextField *>(u"pinMessage"_s);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(field, u"Boton"_s);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, u"mas grande"_s);
+        QCOMPARE(s.model().pinMessage(), u"Boton\nmas grande"_s);
+        QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY(!s.model().pending());
+        QVERIFY(!s.model().commenting());
+
+        const QJsonObject posted = s.figma.figma().posted(key).last().toObject();
+        QCOMPARE(posted.value(u"message"_s).toString(), u"Boton\nmas grande"_s);
+        QCOMPARE(posted.value(u"client_meta"_s).toObject().value(u"node_offset"_s).toObject(),
+                 (QJsonObject{{u"x"_s, 151}, {u"y"_s, 76}}));
+        QTRY_COMPARE(s.canvas()->pins().size(), 1);
+        const PinView *pin = s.canvas()->pins().cbegin().value();
+        QCOMPARE(pin->number(), 1);
+        QCOMPARE(pin->toolTip().contains(u"ana: Boton"_s), true);
+        QCOMPARE(s.detail->comments()->threads().size(), 1);
+        QVERIFY(!empty->isVisible());
+
+        // Clicking the pin selects it and its thread.
+        QTest::mouseClick(const_cast<PinView *>(pin), Qt::LeftButton);
+        QCOMPARE(s.model().highlighted(), pin->objectName().mid(4));
+        QTRY_VERIFY(s.canvas()->pins().cbegin().value()->isSelected());
+
+        // "Todos los marcos" goes back to the file's grid.
+        QTest::mouseClick(s.detail->findChild<QAbstractButton *>(u"back"_s), Qt::LeftButton);
+        QVERIFY(!s.f.state.designFrame());
+        QTRY_VERIFY(!s.screen->findChild<FrameDetail *>());
+    }
+
+    void aFailedPostKeepsTheTextUnderTheComposer()
+    {
+        FrameSession s;
+        QTRY_VERIFY(s.model().fitted());
+        auto *field = s.detail->comments()->composer()->findChild<GrowingTextField *>(u"message"_s);
+        auto *send = s.detail->comments()->composer()->findChild<StyledButton *>(u"send"_s);
+        QVERIFY(!send->isEnabled());
+        QTest::keyClicks(field, u"  "_s);
+        QVERIFY(!send->isEnabled());
+        QTest::keyClicks(field, u"Revisar margenes"_s);
+        QVERIFY(send->isEnabled());
+        s.figma.stubs.stop();
+        QTest::mouseClick(send, Qt::LeftButton);
+        const auto *error = s.detail->comments()->composer()->findChild<QLabel *>(u"error"_s);
+        QTRY_VERIFY(error->isVisible());
+        QCOMPARE(error->text(), u"Comentar necesita conexión a internet."_s);
+        QCOMPARE(field->toPlainText(), u"  Revisar margenes"_s);
+        QVERIFY(send->isEnabled());
+    }
+
+    void picture_data() { appearanceRows(); }
+    void picture()
+    {
+        const PictureAppearance appearance;
+        using F = FigmaServices;
+        QJsonArray comments{F::comment(u"a"_s, u"2024-05-01T10:00:00Z"_s, u"1:1"_s),
+                            F::comment(u"r"_s, u"2024-05-01T10:02:00Z"_s, u"1:1"_s, {}, true),
+                            F::comment(u"b"_s, u"2024-05-01T10:05:00Z"_s, u"1:1"_s),
+                            F::comment(u"reply"_s, u"2024-05-01T10:06:00Z"_s, {}, u"a"_s)};
+        QJsonObject moved = comments[2].toObject();
+        moved.insert(
+            u"client_meta"_s,
+            QJsonObject{{u"node_id"_s, u"1:1"_s}, {u"node_offset"_s, QJsonObject{{u"x"_s, 900}, {u"y"_s, 400}}}});
+        comments[2] = moved;
+        FrameSession s(comments);
+        QTRY_VERIFY(s.model().fitted());
+        QVERIFY(s.settled());
+        QVERIFY(s.detail->comments()->resolvedToggle()->isVisible());
+        QTest::mouseClick(s.detail->findChild<QAbstractButton *>(u"commentMode"_s), Qt::LeftButton);
+        QTest::mouseClick(s.canvas()->picture(), Qt::LeftButton, {}, QPoint(120, 280));
+        QTRY_VERIFY(s.canvas()->pinComposer());
+        s.canvas()
+            ->pinComposer()
+            ->findChild<GrowingTextField *>(u"pinMessage"_s)
+            ->insertPlainText(u"¿Más aire aquí?"_s);
+        s.model().select(u"b"_s);
+        QTRY_VERIFY(!s.canvas()->picture()->image().isNull());
+        QTest::qWait(100);
+        const QString platform = QGuiApplication::platformName();
+        QVERIFY(appearance.save(s.shown(), u"framedetail-"_s + platform));
+    }
+};
+
+TAVORN_TEST_MAIN(FrameDetailSessionTest)
+#include "tst_framedetail_xvfb.moc"
