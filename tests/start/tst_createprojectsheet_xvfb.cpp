@@ -112,9 +112,13 @@ private Q_SLOTS:
         QVERIFY(recorded);
     }
 
-    void escapeCloses()
+    // Nobody talked to in Research yet: the sheet warns (a picture to look
+    // at). Escape closes it without creating anything.
+    void warningAndEscape()
     {
         SheetFixture s;
+        QVERIFY(child<QWidget>(*s.sheet, u"researchWarning"_s)->isVisible());
+        QVERIFY(s.sheet->grab().save(test::outputDir() + u"/createproject-warning.png"_s));
         QTest::keyClick(s.name(), Qt::Key_Escape);
         QTRY_VERIFY(!s.dialog);
         QCOMPARE(s.f.state.ai().pmJob(), std::nullopt);
