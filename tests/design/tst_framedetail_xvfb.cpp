@@ -34,6 +34,8 @@
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -253,6 +255,43 @@ private Q_SLOTS:
         QTest::mouseClick(s.detail->findChild<QAbstractButton *>(u"back"_s), Qt::LeftButton);
         QVERIFY(!s.f.state.designFrame());
         QTRY_VERIFY(!s.screen->findChild<FrameDetail *>());
+    }
+
+    void aPinAndItsThreadSelectEachOther()
+    {
+        QJsonArray comments;
+        for (int i = 0; i < 12; ++i) {
+            QJsonObject comment = FigmaServices::comment(
+                u"c%1"_s.arg(i), u"2024-05-01T10:%1:00Z"_s.arg(i, 2, 10, QChar(u'0')), u"1:1"_s);
+            comment.insert(u"client_meta"_s,
+                           QJsonObject{{u"node_id"_s, u"1:1"_s},
+                                       {u"node_offset"_s, QJsonObject{{u"x"_s, 100 + 120 * i}, {u"y"_s, 500}}}});
+            comments.append(comment);
+        }
+        FrameSession s(comments);
+        QTRY_VERIFY(s.model().fitted());
+        QVERIFY(s.settled());
+        // The column lists the newest first: c5 is in the middle of a list
+        // taller than the column.
+        QScrollArea *list = s.detail->comments()->list();
+        QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+        PinView *pin = s.canvas()->pins().value(u"c5"_s);
+        QCOMPARE(pin->number(), 6);
+        QTest::mouseClick(pin, Qt::LeftButton);
+        QCOMPARE(s.model().highlighted(), u"c5"_s);
+        QTRY_VERIFY(s.detail->comments()->threads().value(u"c5"_s)->model().highlighted);
+        const auto centred = [&] {
+            const ThreadView *thread = s.detail->comments()->threads().value(u"c5"_s);
+            const int middle = thread->y() + thread->height() / 2 - list->verticalScrollBar()->value();
+            return std::abs(middle - list->viewport()->height() / 2) <= 1;
+        };
+        QTRY_VERIFY(centred());
+
+        // A click on a thread selects its pin.
+        QTest::mouseClick(s.detail->comments()->threads().value(u"c9"_s), Qt::LeftButton, {}, QPoint(150, 30));
+        QTRY_COMPARE(s.model().highlighted(), u"c9"_s);
+        QTRY_VERIFY(s.canvas()->pins().value(u"c9"_s)->isSelected());
+        QVERIFY(!s.canvas()->pins().value(u"c5"_s)->isSelected());
     }
 
     void aFailedPostKeepsTheTextUnderTheComposer()
