@@ -11,6 +11,7 @@
 #include "services/connections/WarningLine.h"
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/PlainToolTip.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
@@ -249,7 +250,7 @@ void FigmaSection::rebuildRows()
         line->addWidget(new ServiceIcon(Service::figma, 18, row));
         auto *name = new StyledButton(LinkButtonStyle(), ref.name, row);
         name->setObjectName(u"file"_s);
-        name->setToolTip(u"Ver los marcos de «%1»"_s.arg(ref.name));
+        name->setToolTip(plainToolTip(u"Ver los marcos de «%1»"_s.arg(ref.name)));
         EditorWidgets::tint(name, Theme::text);
         const QString key = ref.key;
         connect(name, &StyledButton::clicked, this, [this, key] { m_model->openFile(key); });

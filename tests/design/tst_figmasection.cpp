@@ -237,6 +237,20 @@ private Q_SLOTS:
         QCOMPARE(x.files().size(), 1);
     }
 
+    void aFileNameFromFigmaIsPlainText()
+    {
+        Fixture x;
+        QJsonObject file = FigmaServices::file(1);
+        file.insert(u"name"_s, u"<b>Pantallas</b>"_s);
+        x.figma.figma().setFile(key, file);
+        x.connect();
+        blockingWait(x.state().connections().addFigmaFile(pastedLink, x.productID));
+        FigmaSection section(x.state());
+        auto *name = section.findChild<StyledButton *>(u"file"_s);
+        QCOMPARE(name->text(), u"<b>Pantallas</b>"_s);
+        QVERIFY(name->toolTip().contains(u"«&lt;b&gt;Pantallas&lt;/b&gt;»"_s));
+    }
+
     void picture_data()
     {
         QTest::addColumn<QString>("appearance");
