@@ -359,6 +359,10 @@ public:
     void createPage(const PageTemplate &from, const std::optional<QUuid> &parentID = std::nullopt);
     void createIdea(const QString &title, const std::optional<QString> &area = std::nullopt);
     std::optional<LocalPage> localPage(const QUuid &pageID) const;
+    // A requested change is a spec page whose local text begins with this
+    // line (src/workshop/AppStateChanges.cpp).
+    static const QString changeMarker;
+    bool isChange(const PageSummary &page) const;
     // The text of a page's level-2 section `heading` and its "- " items
     // (PageSections); empty for a page that is not there.
     QString section(const QString &heading, const QUuid &pageID) const;

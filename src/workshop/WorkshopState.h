@@ -2,11 +2,15 @@
 
 #include "app/BackgroundTask.h"
 #include "app/Observed.h"
+#include "model/PageSummary.h"
 #include "workshop/BuildBrief.h"
 #include "workshop/Workshop.h"
+#include "workshop/WorkshopChange.h"
+#include "workshop/WorkshopUnsaved.h"
 
 #include <QCoroTask>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -58,6 +62,71 @@ public:
     // exactly as written.
     static std::optional<QString> pullRequestAddress(const QString &text, const QString &host);
 
+    // --- Workshops
+
+    // The workshop of a spec or requested change: the one in `workshops`, or
+    // else the one stored under "workshop.<SPEC>" while its folder exists,
+    // which is then kept in `workshops` (quietly: a reader sees the same
+    // record either way). Nothing for a stored value that does not decode.
+    std::optional<Workshop> workshop(const QUuid &specID);
+
+    // Shows the page's workshop, making it first when there is none usable:
+    // a worktree and branch of the product's code folder, the record, the
+    // page moved to build, and a hidden opening turn. Failures go to
+    // errorMessage; nothing is stored then.
+    QCoro::Task<void> openWorkshop(PageSummary page);
+
+    // Starts a turn of the person's Claude Code in the workshop's worktree,
+    // resuming its session, with `text` as the prompt (shown as the
+    // person's message when `visible`). Dropped while any turn runs.
+    void sendToWorkshop(const QUuid &specID, const QString &text, bool visible);
+    // Stops the running turn at once: its reply says "_(Parado.)_", its
+    // program ends; what it changed stays in the worktree.
+    void stopWorkshop();
+
+    // The files the branch changed since it began, committed or not, in
+    // git's order; empty when there is no workshop or git fails.
+    QCoro::Task<QList<WorkshopChange>> workshopChanges(QUuid specID);
+    // The unified diff of one of those files against the branch's start.
+    QCoro::Task<QString> workshopDiff(QUuid specID, QString file);
+    // Commits everything in the worktree with the page's code and title as
+    // the message: a sentence for the person ("Guardado en la rama …",
+    // "No hay cambios nuevos que guardar." or git's words); empty without a
+    // workshop or a page among `pages`.
+    QCoro::Task<QString> saveWorkshop(QUuid specID);
+    // A visible turn asking Claude Code to build and start the product.
+    void tryWorkshop(const QUuid &specID);
+    // A visible turn asking Claude Code to commit, push the branch and open
+    // the pull request; an address in its reply becomes `prURL`.
+    void publishWorkshop(const QUuid &specID);
+    // What discarding would lose; nothing for a spec without a workshop.
+    QCoro::Task<WorkshopUnsaved> unsavedWork(QUuid specID);
+    // The discard the person confirmed: stops the workshop's own turn,
+    // removes its worktree and branch from the repository the worktree
+    // belongs to (never another one the code folder now points at), forgets
+    // the workshop and shows the board. Does nothing without a selected
+    // product or code folder.
+    QCoro::Task<void> discardWorkshop(QUuid specID);
+
+    // Files a requested change as a new spec in concept and syncs; with
+    // `now`, opens its workshop at once, else schedules another sync.
+    QCoro::Task<void> requestChange(QString text, bool now);
+    // Sends a requested change back to research and discards its workshop.
+    // Without `discardConfirmed`, a worktree holding unsaved work is left
+    // alone, the status too, and this gives false: the person is asked first.
+    QCoro::Task<bool> changeToIdea(QUuid specID, bool discardConfirmed);
+
+    // The prompts of a workshop's turns. `code` is empty for a page without
+    // a number; `pages` are the ids the spec's build brief names.
+    static QString specOpeningPrompt(const QString &productName, const PageSummary &page, const QString &branch,
+                                     const QList<QUuid> &pages);
+    static QString changeOpeningPrompt(const QString &productName, const PageSummary &page, const QString &branch,
+                                       const QString &request);
+    static QString publishPrompt(const QString &code, const QString &branch, bool isChange);
+    static const QString tryPrompt;
+    // Ends a reply when Claude Code judges a requested change too big.
+    static const QString tooBigMarker;
+
 Q_SIGNALS:
     void buildTaskChanged();
     void workshopsChanged();
@@ -77,12 +146,32 @@ private:
     void followBuildJob(quint64 number, quint64 generation);
     void buildEnded(quint64 number);
 
+    // The product's code folder, else the selected product's project folder.
+    std::optional<QString> codeFolder(const QUuid &productID) const;
+    // Sets the entry in `workshops` and writes the record to the settings.
+    void storeWorkshop(const Workshop &workshop);
+    // Removes the entry and the stored value.
+    void forgetWorkshop(const QUuid &specID);
+    QCoro::Task<void> runWorkshopTurn(quint64 number, QUuid specID, QString prompt, bool publishing,
+                                      CancellationToken cancellation);
+    // Turn `number` ended: it clears the running mark only while it is
+    // still the current turn.
+    void turnEnded(quint64 number);
+    void appendToLast(const QUuid &specID, const QString &text);
+    void addStep(const QUuid &specID, const QString &step);
+    void startTurn(const QUuid &specID, const QString &text, bool visible, bool publishing);
+    // A pull-request address in the last reply becomes the workshop's.
+    void takePullRequest(const QUuid &specID);
+
     AppState &m_state;
     // Counts builds started, so that a stopped build's late end never
     // touches a newer one.
     quint64 m_buildNumber = 0;
     // The number of the current build's visible job, 0 for none.
     quint64 m_buildJob = 0;
+    // Counts turns started, so that a stopped turn's late end never clears
+    // a newer one.
+    quint64 m_turnNumber = 0;
 };
 
 } // namespace tavorn
