@@ -54,8 +54,9 @@ DesignFileModel DesignFileModel::of(const AppState &state, const QString &fileKe
 
 QString DesignFileModel::subtitleOf(const FigmaFile &file, const std::optional<QString> &by, const QDateTime &now)
 {
-    QString text
-        = u"%1 marcos · cambiado %2"_s.arg(file.frames().size()).arg(RelativeDate::format(file.lastModified, now));
+    const qsizetype frames = file.frames().size();
+    QString text = (frames == 1 ? u"1 marco"_s : u"%1 marcos"_s.arg(frames)) + u" · cambiado "_s
+        + RelativeDate::format(file.lastModified, now);
     if (by)
         text += u" por "_s + *by;
     return text;

@@ -116,7 +116,7 @@ private Q_SLOTS:
         const DesignFileModel model = DesignFileModel::of(x.state(), key);
         QCOMPARE(int(model.content), content);
         QCOMPARE(model.title, title);
-        QCOMPARE(model.subtitle.startsWith(u"1 marcos · cambiado "_s), file);
+        QCOMPARE(model.subtitle.startsWith(u"1 marco · cambiado "_s), file);
         if (!file)
             QCOMPARE(model.subtitle, u"Leyendo Figma…"_s);
     }
@@ -141,7 +141,7 @@ private Q_SLOTS:
     void theSubtitleNamesWhoChangedIt()
     {
         const QDateTime now(QDate(2024, 5, 1), QTime(13, 0), Qt::UTC);
-        QCOMPARE(DesignFileModel::subtitleOf(fileOf(1), u"ana"_s, now), u"1 marcos · cambiado hace 3 horas por ana"_s);
+        QCOMPARE(DesignFileModel::subtitleOf(fileOf(1), u"ana"_s, now), u"1 marco · cambiado hace 3 horas por ana"_s);
         QCOMPARE(DesignFileModel::subtitleOf(fileOf(3), std::nullopt, now), u"3 marcos · cambiado hace 3 horas"_s);
         QCOMPARE(DesignFileModel::countHelp(1), u"1 comentario sin resolver"_s);
         QCOMPARE(DesignFileModel::countHelp(4), u"4 comentarios sin resolver"_s);
