@@ -62,7 +62,8 @@ private Q_SLOTS:
         DesignImage first(url);
         QVERIFY(first.image().isNull()); // nothing before it is shown
         first.show();
-        QVERIFY(first.isReading());
+        // A small picture may be read before the view could wait for it.
+        QVERIFY(first.isReading() || !first.image().isNull());
         cache.waitForReads();
         QCOMPARE(first.image().size(), QSize(40, 20));
         QVERIFY(cache.contains(url));
