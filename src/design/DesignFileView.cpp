@@ -9,6 +9,7 @@
 #include "platform/DetachedTask.h"
 #include "services/connections/ConnectionsState.h"
 #include "services/connections/ServiceIcon.h"
+#include "ui/style/Hairline.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/ScreenBar.h"
 #include "ui/style/Spinner.h"
@@ -28,16 +29,6 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 namespace {
-
-// The 1-point hairline under the header.
-class Hairline final : public QWidget
-{
-public:
-    explicit Hairline(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::color(Theme::border)); }
-};
 
 QLabel *plain(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
 {

@@ -10,6 +10,7 @@
 #include "pm/PMState.h"
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/ElidedLabel.h"
+#include "ui/style/Hairline.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/Popover.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -109,15 +110,6 @@ protected:
         }
         QLabel::paintEvent(event);
     }
-};
-
-class Hairline final : public QWidget
-{
-public:
-    explicit Hairline(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::color(Theme::border)); }
 };
 
 // The parts of the card above the carousel; they are rebuilt together.

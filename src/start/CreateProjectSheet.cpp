@@ -7,6 +7,7 @@
 #include "start/ProjectState.h"
 #include "start/StartWidgets.h"
 #include "ui/style/ElidedLabel.h"
+#include "ui/style/Hairline.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedFace.h"
@@ -31,15 +32,6 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 namespace {
-
-class Hairline final : public QWidget
-{
-public:
-    explicit Hairline(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::color(Theme::border)); }
-};
 
 ElidedLabel *valueLabel(QWidget *parent)
 {

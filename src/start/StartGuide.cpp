@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "start/StartWidgets.h"
+#include "ui/style/Hairline.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedFace.h"
 #include "ui/style/StyledButton.h"
@@ -19,20 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
-
-namespace {
-
-// The hairline between two steps.
-class Hairline final : public QWidget
-{
-public:
-    explicit Hairline(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::color(Theme::border)); }
-};
-
-} // namespace
 
 StartGuide::StartGuide(AppState &state, const QUuid &productID, QWidget *parent)
     : QWidget(parent), m_state(state), m_productID(productID), m_layout(new QVBoxLayout(this))
