@@ -10,6 +10,7 @@
 #include "services/connections/ServiceIcon.h"
 #include "services/connections/WarningLine.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/FieldReturn.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -49,34 +50,6 @@ protected:
         painter.setBrush(Theme::color(Theme::raised));
         painter.drawRoundedRect(QRectF(rect()), 6, 6);
     }
-};
-
-// Return in a field runs the field's own action; the sheet's default button
-// ("Listo") would otherwise take the key and close the sheet.
-class ReturnRuns final : public QObject
-{
-public:
-    ReturnRuns(QLineEdit *field, std::function<void()> action) : QObject(field), m_action(std::move(action))
-    {
-        field->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                event->accept();
-                m_action();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_action;
 };
 
 QLabel *wrapped(const QString &text, double size, ColorPair color, QWidget *parent)
@@ -164,7 +137,7 @@ QWidget *FigmaSection::account()
     m_token->setEchoMode(QLineEdit::Password);
     m_token->setPlaceholderText(u"Pega aquí el token"_s);
     connect(m_token, &QLineEdit::textEdited, m_model, &FigmaSectionModel::setToken);
-    new ReturnRuns(m_token, [this] { connectToken(); });
+    onFieldReturn(m_token, [this] { connectToken(); });
     tokenRow->addWidget(m_token, 1);
     m_connect = new StyledButton(AccentButtonStyle(), u"Conectar"_s, m_tokenForm);
     m_connect->setObjectName(u"connect"_s);
@@ -193,7 +166,7 @@ QWidget *FigmaSection::files()
     m_link->setObjectName(u"link"_s);
     m_link->setPlaceholderText(m_model->linkPlaceholder());
     connect(m_link, &QLineEdit::textEdited, m_model, &FigmaSectionModel::setLink);
-    new ReturnRuns(m_link, [this] { addLink(); });
+    onFieldReturn(m_link, [this] { addLink(); });
     addRow->addWidget(m_link, 1);
     m_add = new StyledButton(AccentButtonStyle(), QString(), box);
     m_add->setObjectName(u"add"_s);

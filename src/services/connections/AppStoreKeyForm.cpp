@@ -5,6 +5,7 @@
 #include "services/connections/AppStoreKeyFormModel.h"
 #include "services/connections/WarningLine.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/FieldReturn.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
@@ -82,7 +83,7 @@ AppStoreKeyForm::AppStoreKeyForm(AppState &state, QWidget *parent)
     m_issuerID->setObjectName(u"appStoreIssuerID"_s);
     m_issuerID->setPlaceholderText(u"Issuer ID (encima de la lista de claves)"_s);
     QObject::connect(m_issuerID, &QLineEdit::textEdited, m_model, &AppStoreKeyFormModel::setIssuerID);
-    QObject::connect(m_issuerID, &QLineEdit::returnPressed, this, &AppStoreKeyForm::connectKey);
+    onFieldReturn(m_issuerID, [this] { connectKey(); });
     issuerRow->addWidget(m_issuerID, 1);
     m_connect = new StyledButton(AccentButtonStyle(), u"Conectar"_s, this);
     m_connect->setObjectName(u"appStoreConnect"_s);

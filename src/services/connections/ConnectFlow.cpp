@@ -6,6 +6,7 @@
 #include "services/connections/ConnectFlowModel.h"
 #include "services/connections/FlowStep.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/FieldReturn.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
@@ -255,7 +256,7 @@ QWidget *ConnectFlow::makeAccountStep()
     m_token->setPlaceholderText(u"Pega aquí el token"_s);
     m_token->setAttribute(Qt::WA_InputMethodEnabled, false);
     connect(m_token, &QLineEdit::textEdited, m_model, &ConnectFlowModel::setToken);
-    connect(m_token, &QLineEdit::returnPressed, this, [this] { start(m_model->saveToken()); });
+    onFieldReturn(m_token, [this] { start(m_model->saveToken()); });
     token->addWidget(m_token, 1);
     m_saveToken = button(AccentButtonStyle(), u"Conectar"_s, u"saveToken"_s,
                          u"Comprobar el token y guardarlo en el llavero del escritorio"_s, tokenRow);
@@ -316,7 +317,7 @@ QWidget *ConnectFlow::makePickStep()
     auto *manual = row(m_manualRow, 8);
     m_manual = field(u"manual"_s, m_manualRow);
     connect(m_manual, &QLineEdit::textEdited, m_model, &ConnectFlowModel::setManualText);
-    connect(m_manual, &QLineEdit::returnPressed, this, [this] { start(m_model->connectManual()); });
+    onFieldReturn(m_manual, [this] { start(m_model->connectManual()); });
     manual->addWidget(m_manual, 1);
     m_saveManual = button(AccentButtonStyle(), u"Conectar"_s, u"saveManual"_s, QString(), m_manualRow);
     connect(m_saveManual, &QAbstractButton::clicked, this, [this] { start(m_model->connectManual()); });

@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "services/connections/WarningLine.h"
 #include "services/metrics/MetricsSectionModel.h"
+#include "ui/style/FieldReturn.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/Spinner.h"
@@ -77,7 +78,7 @@ MetricsSection::MetricsSection(AppState &state, Service service, QWidget *parent
     m_key->setEchoMode(QLineEdit::Password);
     m_key->setPlaceholderText(m_model->keyPlaceholder());
     QObject::connect(m_key, &QLineEdit::textEdited, m_model, &MetricsSectionModel::setKey);
-    QObject::connect(m_key, &QLineEdit::returnPressed, this, &MetricsSection::connectKey);
+    onFieldReturn(m_key, [this] { connectKey(); });
     form->addWidget(m_key);
 
     auto *actions = new QHBoxLayout;

@@ -5,16 +5,21 @@
 #include "platform/UserDefaults.h"
 #include "ui/style/AIWrittenBadge.h"
 #include "ui/style/AreaColor.h"
+#include "ui/style/FieldReturn.h"
 #include "ui/style/ScreenBar.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSvgRenderer>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -133,6 +138,35 @@ private Q_SLOTS:
         QCOMPARE(title->font().pixelSize(), 13);
         UserDefaults::standard().setValue(u"appearance"_s, u"light"_s);
         QCOMPARE(title->palette().color(QPalette::WindowText).rgb() & 0xFFFFFFu, 0x161616u);
+    }
+
+    // In a sheet, Return in a field with its own action runs that action
+    // alone; in a plain field it still presses the sheet's default button.
+    void returnInAFieldStaysInTheField()
+    {
+        QDialog sheet;
+        auto *layout = new QVBoxLayout(&sheet);
+        auto *own = new QLineEdit(&sheet);
+        auto *plain = new QLineEdit(&sheet);
+        auto *done = new QPushButton(u"Listo"_s, &sheet);
+        done->setDefault(true);
+        layout->addWidget(own);
+        layout->addWidget(plain);
+        layout->addWidget(done);
+        int ran = 0;
+        onFieldReturn(own, [&ran] { ++ran; });
+        QSignalSpy pressed(done, &QPushButton::clicked);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        own->setFocus();
+        QTest::keyClick(own, Qt::Key_Return);
+        QTest::keyClick(own, Qt::Key_Enter);
+        QCOMPARE(ran, 2);
+        QCOMPARE(pressed.size(), 0);
+        QVERIFY(sheet.isVisible());
+        plain->setFocus();
+        QTest::keyClick(plain, Qt::Key_Return);
+        QCOMPARE(pressed.size(), 1);
     }
 
     void everySymbolDrawsTintedAndUnknownFallsBack()
