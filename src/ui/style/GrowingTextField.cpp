@@ -53,7 +53,7 @@ void GrowingTextField::changeEvent(QEvent *event)
 void GrowingTextField::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !(event->modifiers() & Qt::ShiftModifier)) {
+    if (enter && m_returnSubmits && !(event->modifiers() & Qt::ShiftModifier)) {
         Q_EMIT submitted();
         return;
     }

@@ -18,6 +18,9 @@ public:
     void setMinimumLines(int lines);
     // The lines shown now, between 1 and maxLines.
     int shownLines() const { return m_shownLines; }
+    // Off: Return breaks the line like Shift+Return, and nothing is
+    // submitted.
+    void setReturnSubmits(bool submits) { m_returnSubmits = submits; }
 
 Q_SIGNALS:
     void submitted();
@@ -34,6 +37,7 @@ private:
     int m_minLines = 1;
     int m_maxLines;
     int m_shownLines = 1;
+    bool m_returnSubmits = true;
 };
 
 } // namespace tavorn

@@ -14,6 +14,7 @@
 #include "tasks/BoardView.h"
 #include "ui/style/PlaceholderView.h"
 #include "ui/window/HomePlaceholder.h"
+#include "workshop/WorkshopView.h"
 
 #include <array>
 
@@ -22,15 +23,6 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 namespace {
-
-QString pageTitle(AppState &state, const std::optional<QUuid> &pageID, const QString &fallback)
-{
-    if (pageID) {
-        if (const auto page = state.localPage(*pageID))
-            return page->title;
-    }
-    return fallback;
-}
 
 QWidget *placeholder(const QString &title, const QString &text, QWidget *parent)
 {
@@ -91,10 +83,10 @@ QWidget *researchQuestion(AppState &state, const AppScreen &screen, QWidget *par
     return new QuestionView(state, screen.payloadPageID().value_or(QUuid()), parent);
 }
 
+// Keyed: another workshop starts with fresh view state.
 QWidget *workshop(AppState &state, const AppScreen &screen, QWidget *parent)
 {
-    return placeholder(pageTitle(state, screen.payloadPageID(), u"Taller"_s),
-                       u"Aquí irá el taller: la conversación con Claude Code y los cambios de su rama."_s, parent);
+    return new WorkshopView(state, screen.payloadPageID().value_or(QUuid()), parent);
 }
 
 // Not keyed: one list follows every kind screen.

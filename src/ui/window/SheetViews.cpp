@@ -17,6 +17,7 @@
 #include "ui/style/ThemeFollower.h"
 #include "ui/window/SheetPresenter.h"
 #include "workshop/BuildSheet.h"
+#include "workshop/RequestChangeSheet.h"
 
 #include <QLabel>
 
@@ -126,11 +127,9 @@ QWidget *interview(AppState &state)
     return new InterviewSheet(state);
 }
 
-QWidget *requestChange(AppState &)
+QWidget *requestChange(AppState &state)
 {
-    return new PlaceholderSheet(u"Pedir un cambio"_s,
-                                u"Aquí irá el formulario para pedir un cambio pequeño que Claude Code "
-                                "construye en una rama aparte."_s);
+    return new RequestChangeSheet(state);
 }
 
 QWidget *documentWithAI(AppState &state)

@@ -1,0 +1,169 @@
+// The request-change sheet driven through the main window's keys, as a
+// person types into it.
+#include "TavornTest.h"
+
+#include "StateFixture.h"
+#include "ai/AIState.h"
+#include "ui/style/GrowingTextField.h"
+#include "ui/style/StyledButton.h"
+#include "ui/window/MainView.h"
+#include "ui/window/SheetPresenter.h"
+#include "workshop/RequestChangeSheet.h"
+
+#include <QDialog>
+
+using namespace Qt::StringLiterals;
+using namespace tavorn;
+using namespace tavorn::test;
+
+namespace {
+
+struct Window
+{
+    StateFixture f;
+    Product product = f.openWithProduct();
+    MainView view{f.state};
+
+    Window()
+    {
+        view.resize(1000, 700);
+        view.show();
+        QApplication::setActiveWindow(&view);
+    }
+    ~Window() { view.hide(); }
+
+    QDialog *dialog() const
+    {
+        for (SheetPresenter *p : view.presenters()) {
+            if (p->name() == u"requestChange")
+                return p->dialog();
+        }
+        return nullptr;
+    }
+
+    // Ctrl+Shift+N, and the sheet it opens with its field focused.
+    RequestChangeSheet *open()
+    {
+        QApplication::setActiveWindow(&view);
+        if (!QTest::qWaitForWindowExposed(&view))
+            qFatal("the window never showed");
+        QTest::keyClick(&view, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        if (!QTest::qWaitFor([this] { return dialog() && dialog()->isVisible(); }))
+            qFatal("no sheet");
+        QApplication::setActiveWindow(dialog());
+        auto *sheet = dialog()->findChild<RequestChangeSheet *>();
+        auto *field = sheet->findChild<GrowingTextField *>(u"requestField"_s);
+        if (!QTest::qWaitFor([field] { return field->hasFocus(); }))
+            qFatal("the field never took the focus");
+        return sheet;
+    }
+
+    QList<LocalPage> changes() const
+    {
+        QList<LocalPage> found;
+        for (const LocalPage &page : f.state.store()->pages()) {
+            if (page.content.startsWith(u"> Cambio pedido a Tavorn."_s))
+                found.append(page);
+        }
+        return found;
+    }
+};
+
+StyledButton *button(QWidget *sheet, const QString &name)
+{
+    return sheet->findChild<StyledButton *>(name);
+}
+
+} // namespace
+
+class RequestChangeKeysTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A blank request is not filed by Ctrl+Return; a typed one, with Return
+    // breaking its lines, is filed trimmed and the board shows.
+    void controlReturnFilesToTheBacklog()
+    {
+        Window w;
+        RequestChangeSheet *sheet = w.open();
+        QWidget *field = sheet->findChild<GrowingTextField *>(u"requestField"_s);
+        QTest::keyClicks(field, u"   "_s);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(!button(sheet, u"addToBacklog"_s)->isEnabled());
+        QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(w.dialog() && w.dialog()->isVisible());
+
+        QTest::keyClicks(field, u"Pon en verde el boton de guardar"_s);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, u"y mas grande"_s);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(button(sheet, u"addToBacklog"_s)->isEnabled());
+        // No Claude Code: only the backlog is offered.
+        QVERIFY(!button(sheet, u"doNow"_s)->isEnabled());
+        QCOMPARE(button(sheet, u"doNow"_s)->toolTip(),
+                 u"Necesito Claude Code con tu sesión iniciada en este ordenador"_s);
+
+        QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY(!w.dialog());
+        QTRY_COMPARE(w.changes().size(), 1);
+        const LocalPage page = w.changes().first();
+        QCOMPARE(page.title, u"Pon en verde el boton de guardar"_s);
+        QCOMPARE(page.content, u"> Cambio pedido a Tavorn.\n\nPon en verde el boton de guardar\ny mas grande\n"_s);
+        QCOMPARE(page.status, PageStatus(PageStatus::concept_));
+        QTRY_COMPARE(w.f.state.screen(), AppScreen::board());
+    }
+
+    // "Hacerlo ahora" files the card and, without a code folder, says what
+    // is missing and leaves the card in concept; a long request is cut to
+    // 90 characters in the title only.
+    void doNowWithoutCodeFolder()
+    {
+        Window w;
+        w.f.state.ai().setClaudeStatus(ClaudeCode::Status{u"/usr/bin/claude"_s, u"2.1.0"_s, true, {}, {}});
+        RequestChangeSheet *sheet = w.open();
+        const QString request = QString(u"Cambia el color del boton principal "_s).repeated(4).left(120);
+        QTest::keyClicks(sheet->findChild<GrowingTextField *>(u"requestField"_s), request);
+        StyledButton *doNow = button(sheet, u"doNow"_s);
+        QVERIFY(doNow->isEnabled());
+        QCOMPARE(doNow->toolTip(), u"La tarjeta va a Construcción y Tavorn se pone ya, en una rama aparte"_s);
+        QTest::mouseClick(doNow, Qt::LeftButton);
+        QTRY_COMPARE(w.f.state.errorMessage(),
+                     std::optional(u"Para construir, Tavorn necesita la carpeta del proyecto en este ordenador. "
+                                   "Elígela en Producción › Conectar servicio."_s));
+        QCOMPARE(w.changes().size(), 1);
+        const LocalPage page = w.changes().first();
+        QCOMPARE(page.title, request.left(90));
+        QVERIFY(page.content.contains(request));
+        QCOMPARE(page.status, PageStatus(PageStatus::concept_));
+        QVERIFY(w.f.state.screen() != AppScreen::board());
+    }
+
+    // Escape files nothing and the next sheet starts empty; an example
+    // replaces what was typed.
+    void escapeAndExamples()
+    {
+        Window w;
+        RequestChangeSheet *sheet = w.open();
+        QWidget *field = sheet->findChild<GrowingTextField *>(u"requestField"_s);
+        QTest::keyClicks(field, u"algo"_s);
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTRY_VERIFY(!w.dialog());
+        QVERIFY(w.changes().isEmpty());
+        QVERIFY(!w.f.state.showingRequestChange());
+
+        sheet = w.open();
+        QCOMPARE(sheet->text(), QString());
+        QTest::keyClicks(sheet->findChild<GrowingTextField *>(u"requestField"_s), u"otra cosa"_s);
+        QList<StyledButton *> examples = sheet->findChildren<StyledButton *>(u"example"_s);
+        QCOMPARE(examples.size(), 2);
+        QTest::mouseClick(examples.first(), Qt::LeftButton);
+        QCOMPARE(sheet->text(), u"El botón de guardar en verde"_s);
+        QTest::mouseClick(button(sheet, u"cancelRequest"_s), Qt::LeftButton);
+        QTRY_VERIFY(!w.dialog());
+        QVERIFY(w.changes().isEmpty());
+    }
+};
+
+TAVORN_TEST_MAIN(RequestChangeKeysTest)
+#include "tst_requestchange_xvfb.moc"
