@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppState.h"
+#include "home/VisitsState.h"
 #include "platform/DetachedTask.h"
 
 using namespace Qt::StringLiterals;
@@ -37,8 +38,10 @@ QCoro::Task<void> AppDelegate::finishBeforeTermination()
 
 void AppDelegate::notificationClicked(const QVariantMap &userInfo)
 {
-    Q_UNUSED(userInfo)
     Q_EMIT activationRequested();
+    if (m_state)
+        startDetached(m_state.data(), m_state->visits().openNotification(userInfo),
+                      logFailure(u"no se pudo abrir un aviso"_s));
 }
 
 } // namespace tavorn

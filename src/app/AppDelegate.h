@@ -12,7 +12,7 @@ class AppState;
 // Decides how the application ends: every open editor writes its text into
 // the local store and pending page changes get one last, bounded sync before
 // the process goes. It also brings the window forward for a clicked
-// notification.
+// notification and then opens what the notification is about.
 class AppDelegate final : public QObject
 {
     Q_OBJECT

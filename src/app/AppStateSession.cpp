@@ -4,6 +4,7 @@
 #include "backend/SupabaseError.h"
 #include "design/DesignState.h"
 #include "github/GitHubFeature.h"
+#include "home/VisitsState.h"
 #include "platform/Uuid.h"
 #include "services/connections/ConnectionsState.h"
 #include "services/metrics/MetricsState.h"
@@ -130,6 +131,7 @@ QCoro::Task<void> AppState::endSession(bool force, bool eraseLocalCopy)
     production().forgetSession();
     project().forget();
     tasks().forget();
+    visits().forgetSession();
     setStore(nullptr);
     m_flushers.clear();
     setSelectedProductID(std::nullopt);

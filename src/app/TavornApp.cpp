@@ -45,6 +45,7 @@ TavornApp::TavornApp(SingleInstance &instance, QStringList arguments, std::uniqu
     connect(m_state.get(), &AppState::activationRequested, m_window.get(), &AppWindow::bringToFront);
     connect(m_notifications.get(), &NotificationCenter::activated, m_delegate.get(), &AppDelegate::notificationClicked);
     m_state->ai().setNotificationCenter(m_notifications.get());
+    m_state->visits().setNotificationCenter(m_notifications.get());
 
     connect(&instance, &SingleInstance::activationRequested, m_window.get(), &AppWindow::bringToFront);
     connect(&instance, &SingleInstance::urlsReceived, this, [this](const QStringList &urls) {
@@ -89,8 +90,7 @@ void TavornApp::windowShown()
 {
     m_windowShown = true;
     m_delegate->setState(m_state.get());
-    if (m_state->visits().notificationsEnabled())
-        m_notifications->requestAuthorization();
+    m_state->visits().requestNotificationPermission();
     m_restoration->restoreSelection();
     startDetached(m_state.get(), m_state->start(), logFailure(u"el inicio de la sesión ha fallado"_s));
     const QStringList pending = std::exchange(m_pendingUrls, {});

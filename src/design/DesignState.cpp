@@ -1,8 +1,11 @@
 #include "design/DesignState.h"
 
+#include "home/VisitsState.h"
+
 #include "app/AppState.h"
 #include "backend/CacheFile.h"
 #include "design/FigmaClient.h"
+#include "home/VisitsState.h"
 #include "platform/Dates.h"
 #include "platform/HttpClient.h"
 #include "platform/Json.h"
@@ -342,8 +345,7 @@ bool DesignState::changedSinceSeen(const QString &key) const
 
 void DesignState::notifyDesign(const QString &key)
 {
-    // The new-comment notifications of the product home come here.
-    Q_UNUSED(key);
+    m_state.visits().notifyDesign(key);
 }
 
 } // namespace tavorn

@@ -36,8 +36,9 @@ std::unique_ptr<NotificationCenter> NotificationCenter::createSystem()
 DesktopNotificationCenter::DesktopNotificationCenter(QObject *parent) : NotificationCenter(parent)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.connect(service, path, interface, u"ActionInvoked"_s, this, SLOT(onActionInvoked(uint, QString)));
-    bus.connect(service, path, interface, u"NotificationClosed"_s, this, SLOT(onNotificationClosed(uint, uint)));
+    bus.connect(service, path, interface, u"ActionInvoked"_s, this, SLOT(onActionInvoked(uint, QString, QDBusMessage)));
+    bus.connect(service, path, interface, u"NotificationClosed"_s, this,
+                SLOT(onNotificationClosed(uint, uint, QDBusMessage)));
 }
 
 void DesktopNotificationCenter::add(const LocalNotification &notification)
@@ -53,23 +54,27 @@ void DesktopNotificationCenter::add(const LocalNotification &notification)
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, userInfo = notification.userInfo](QDBusPendingCallWatcher *w) {
                 const QDBusPendingReply<uint> reply = *w;
+                // The unique name that answered is the server that owns
+                // the id: only its signals about it count.
                 if (!reply.isError())
-                    m_shown.insert(reply.value(), userInfo);
+                    m_shown.insert(reply.value(), {userInfo, reply.reply().service()});
                 w->deleteLater();
             });
 }
 
-void DesktopNotificationCenter::onActionInvoked(uint id, const QString &actionKey)
+void DesktopNotificationCenter::onActionInvoked(uint id, const QString &actionKey, const QDBusMessage &message)
 {
     const auto it = m_shown.constFind(id);
-    if (it == m_shown.constEnd() || actionKey != defaultAction)
+    if (it == m_shown.constEnd() || actionKey != defaultAction || message.service() != it->owner)
         return;
-    Q_EMIT activated(*it);
+    Q_EMIT activated(it->userInfo);
 }
 
-void DesktopNotificationCenter::onNotificationClosed(uint id, uint)
+void DesktopNotificationCenter::onNotificationClosed(uint id, uint, const QDBusMessage &message)
 {
-    m_shown.remove(id);
+    const auto it = m_shown.constFind(id);
+    if (it != m_shown.constEnd() && message.service() == it->owner)
+        m_shown.erase(it);
 }
 
 } // namespace tavorn

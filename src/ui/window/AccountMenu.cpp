@@ -108,7 +108,7 @@ QMenu *AccountMenu::buildMenu()
     QAction *notifications = menu->addAction(u"Avisos del escritorio"_s);
     notifications->setCheckable(true);
     notifications->setChecked(state.visits().notificationsEnabled());
-    connect(notifications, &QAction::toggled, this, [&state](bool on) { state.visits().setNotificationsEnabled(on); });
+    connect(notifications, &QAction::toggled, this, [&state](bool on) { state.visits().setNotifications(on); });
 
     UserDefaults &defaults = state.defaults();
     QMenu *appearance = menu->addMenu(u"Apariencia"_s);

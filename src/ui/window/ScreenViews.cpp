@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "design/DesignFileView.h"
 #include "editor/PageEditorView.h"
+#include "home/ProductHome.h"
 #include "pages/AreaListView.h"
 #include "pages/IdeasListView.h"
 #include "pages/KindListView.h"
@@ -13,7 +14,6 @@
 #include "services/production/ProductionView.h"
 #include "tasks/BoardView.h"
 #include "ui/style/PlaceholderView.h"
-#include "ui/window/HomePlaceholder.h"
 #include "workshop/WorkshopView.h"
 
 #include <array>
@@ -31,7 +31,7 @@ QWidget *placeholder(const QString &title, const QString &text, QWidget *parent)
 
 QWidget *home(AppState &state, const AppScreen &, QWidget *parent)
 {
-    return new HomePlaceholder(state, parent);
+    return new ProductHome(state, parent);
 }
 
 QWidget *connectServices(AppState &state, const AppScreen &, QWidget *parent)

@@ -3,10 +3,10 @@
 #include "AppearancePictures.h"
 #include "StateFixture.h"
 #include "editor/PageEditorView.h"
+#include "home/ProductHome.h"
 #include "ui/style/PlaceholderView.h"
 #include "ui/style/StyledButton.h"
 #include "ui/window/ContentPanel.h"
-#include "ui/window/HomePlaceholder.h"
 #include "ui/window/MainView.h"
 #include "ui/window/NewPageMenu.h"
 #include "ui/window/SidebarHandle.h"
@@ -272,7 +272,7 @@ private Q_SLOTS:
         StateFixture f;
         ThemeApplier theme;
         Product product = f.openWithProduct(u"Alfa"_s);
-        HomePlaceholder home(f.state);
+        ProductHome home(f.state);
         const auto shows = [&home](const QString &name) {
             for (const QLabel *label : home.findChildren<QLabel *>()) {
                 if (label->text() == name)
