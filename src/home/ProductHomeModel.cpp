@@ -73,13 +73,13 @@ ProductHomeModel ProductHomeModel::of(const AppState &state)
     if (!model.hasPages)
         return model;
     const QDateTime now = state.clock().now();
-    model.summary = summaryOf(pages, state.areas(), now);
+    model.summary = summaryOf(pages, AppState::areas(pages), now);
     model.overviewPage = state.github().overviewPage();
     model.canWriteOverview = !model.overviewPage && model.product->githubRepo.has_value();
     const auto mark = state.visits().visitMarks().constFind(model.product->id);
     if (mark != state.visits().visitMarks().constEnd()) {
         model.visitDate = mark->date;
-        model.since = state.visits().sinceLastVisit();
+        model.since = state.visits().sinceLastVisit(pages);
     }
     for (const HomeCardKind kind : {HomeCardKind::inProgress, HomeCardKind::toDecide, HomeCardKind::ideas,
                                     HomeCardKind::versions, HomeCardKind::openQuestions, HomeCardKind::recent})

@@ -242,6 +242,11 @@ void VisitsState::dismissVisit(const QUuid &productID)
 
 QList<SinceItem> VisitsState::sinceLastVisit() const
 {
+    return sinceLastVisit(m_state.pages());
+}
+
+QList<SinceItem> VisitsState::sinceLastVisit(const QList<PageSummary> &pages) const
+{
     const std::optional<Product> product = m_state.selectedProduct();
     if (!product)
         return {};
@@ -252,8 +257,10 @@ QList<SinceItem> VisitsState::sinceLastVisit() const
     const ProductionState &production = m_state.production();
     const auto snapshot = production.production().constFind(product->id);
     if (snapshot != production.production().constEnd())
-        addProductionItems(items, *snapshot, production.productionAlerts(*snapshot), mark->date);
-    addPageItems(items, m_state.pages(), *mark);
+        addProductionItems(items, *snapshot,
+                           ProductionState::productionAlerts(*snapshot, std::nullopt, pages, m_state.clock().now()),
+                           mark->date);
+    addPageItems(items, pages, *mark);
     addDesignItems(items, *product, m_state.design().design(), m_state.connections().figmaLogin(), mark->date);
     return items;
 }

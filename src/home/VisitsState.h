@@ -3,6 +3,7 @@
 #include "app/Observed.h"
 #include "home/SinceItem.h"
 #include "home/VisitMark.h"
+#include "model/PageSummary.h"
 #include "model/Product.h"
 #include "platform/NotificationCenter.h"
 
@@ -63,6 +64,8 @@ public:
     // What happened to the selected product since its baseline, read from
     // the state as it is now.
     QList<SinceItem> sinceLastVisit() const;
+    // The same with the selected product's pages already at hand.
+    QList<SinceItem> sinceLastVisit(const QList<PageSummary> &pages) const;
     // The number of "Merge pull request #N" or "(#N)" in a commit title.
     static std::optional<int> pullNumber(const QString &text);
     void open(const SinceItem::Target &target);
