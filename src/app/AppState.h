@@ -191,8 +191,6 @@ public:
     QList<PageNode> tree() const;
     QList<PageSummary> allPages() const;
     QStringList areas() const;
-    // The same of given pages (the selected product's, already at hand).
-    static QStringList areas(const QList<PageSummary> &pages);
     QList<PageSummary> areaPages(const std::optional<QString> &area) const;
     QList<PageSummary> ideas() const;
     QList<PageSummary> versions() const;

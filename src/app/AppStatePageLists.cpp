@@ -99,14 +99,9 @@ QList<PageSummary> AppState::allPages() const
 
 QStringList AppState::areas() const
 {
-    return areas(pages());
-}
-
-QStringList AppState::areas(const QList<PageSummary> &pages)
-{
     QSet<QString> seen{canonical(researchArea), canonical(sketchArea)};
     QStringList result;
-    for (const PageSummary &page : pages) {
+    for (const PageSummary &page : pages()) {
         if (!page.area)
             continue;
         const QString name = canonical(*page.area);

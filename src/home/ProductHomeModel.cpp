@@ -60,6 +60,20 @@ QString counted(qsizetype n, const QString &one, const QString &many)
     return n == 1 ? one : many.arg(n);
 }
 
+// How many areas AppState::areas() lists, from the pages at hand: distinct
+// names in canonical form, without the research and sketch areas.
+qsizetype areaCount(const QList<PageSummary> &pages)
+{
+    const auto canonical = [](const QString &name) { return name.normalized(QString::NormalizationForm_C); };
+    const QSet<QString> reserved{canonical(AppState::researchArea), canonical(AppState::sketchArea)};
+    QSet<QString> names;
+    for (const PageSummary &page : pages) {
+        if (page.area && !reserved.contains(canonical(*page.area)))
+            names.insert(canonical(*page.area));
+    }
+    return names.size();
+}
+
 } // namespace
 
 ProductHomeModel ProductHomeModel::of(const AppState &state)
@@ -73,7 +87,7 @@ ProductHomeModel ProductHomeModel::of(const AppState &state)
     if (!model.hasPages)
         return model;
     const QDateTime now = state.clock().now();
-    model.summary = summaryOf(pages, AppState::areas(pages), now);
+    model.summary = summaryOf(pages, areaCount(pages), now);
     model.overviewPage = state.github().overviewPage();
     model.canWriteOverview = !model.overviewPage && model.product->githubRepo.has_value();
     const auto mark = state.visits().visitMarks().constFind(model.product->id);
@@ -87,11 +101,11 @@ ProductHomeModel ProductHomeModel::of(const AppState &state)
     return model;
 }
 
-QString ProductHomeModel::summaryOf(const QList<PageSummary> &pages, const QStringList &areas, const QDateTime &now)
+QString ProductHomeModel::summaryOf(const QList<PageSummary> &pages, qsizetype areas, const QDateTime &now)
 {
     QStringList parts{counted(pages.size(), u"1 página"_s, u"%1 páginas"_s)};
-    if (!areas.isEmpty())
-        parts.append(counted(areas.size(), u"1 área"_s, u"%1 áreas"_s));
+    if (areas > 0)
+        parts.append(counted(areas, u"1 área"_s, u"%1 áreas"_s));
     const auto latest = std::max_element(pages.cbegin(), pages.cend(), [](const PageSummary &a, const PageSummary &b) {
         return a.editedAt < b.editedAt;
     });

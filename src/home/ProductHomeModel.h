@@ -66,7 +66,7 @@ struct ProductHomeModel
     QList<HomeCardModel> cards;
 
     static ProductHomeModel of(const AppState &state);
-    static QString summaryOf(const QList<PageSummary> &pages, const QStringList &areas, const QDateTime &now);
+    static QString summaryOf(const QList<PageSummary> &pages, qsizetype areas, const QDateTime &now);
     static HomeCardModel card(const AppState &state, HomeCardKind kind, const QList<PageSummary> &pages,
                               const QDateTime &now);
     // "1 spec", "3 specs"; nothing for none.

@@ -229,28 +229,33 @@ private Q_SLOTS:
                  std::nullopt);
     }
 
+    // One row per page: its area, or none for an empty text.
     void summaryLine_data()
     {
-        QTest::addColumn<int>("pages");
         QTest::addColumn<QStringList>("areas");
         QTest::addColumn<QString>("summary");
-        QTest::newRow("one page") << 1 << QStringList() << u"1 página · última edición hace 1 hora"_s;
-        QTest::newRow("areas") << 3 << QStringList{u"Pagos"_s, u"Cuentas"_s}
+        QTest::newRow("one page") << QStringList{QString()} << u"1 página · última edición hace 1 hora"_s;
+        QTest::newRow("areas") << QStringList{u"Pagos"_s, u"Cuentas"_s, QString()}
                                << u"3 páginas · 2 áreas · última edición hace 1 hora"_s;
-        QTest::newRow("one area") << 2 << QStringList{u"Pagos"_s}
-                                  << u"2 páginas · 1 área · última edición hace 1 hora"_s;
+        QTest::newRow("one area, twice") << QStringList{u"Pagos"_s, u"Pagos"_s}
+                                         << u"2 páginas · 1 área · última edición hace 1 hora"_s;
+        QTest::newRow("research is no area")
+            << QStringList{AppState::researchArea, u"Pagos"_s} << u"2 páginas · 1 área · última edición hace 1 hora"_s;
     }
 
     void summaryLine()
     {
-        QFETCH(int, pages);
         QFETCH(QStringList, areas);
         QFETCH(QString, summary);
-        const QDateTime now = QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
-        QList<PageSummary> list(pages);
-        for (PageSummary &page : list)
-            page.editedAt = now.addSecs(-3600);
-        QCOMPARE(ProductHomeModel::summaryOf(list, areas, now), summary);
+        Fixture f;
+        for (const QString &area : areas) {
+            LocalPage page = f.addPage(f.product.id, PageKind::doc, u"Guía"_s);
+            page.area = area.isEmpty() ? std::nullopt : std::optional(area);
+            page.editedAt = f.clock.now().addSecs(-3600);
+            f.state.store()->put(page);
+        }
+        QCOMPARE(ProductHomeModel::of(f.state).summary, summary);
+        QCOMPARE(ProductHomeModel::of(f.state).summary.count(u"área"_s) > 0, !f.state.areas().isEmpty());
     }
 
     void homeDrawsItsCardsAndFollowsClicks()

@@ -1,8 +1,10 @@
 #include "TavornTest.h"
 
 #include "StateFixture.h"
+#include "design/DesignState.h"
 #include "home/VisitsState.h"
 #include "platform/Uuid.h"
+#include "services/connections/ConnectionsState.h"
 #include "services/production/ProductionState.h"
 
 #include <QJsonDocument>
@@ -292,6 +294,45 @@ private Q_SLOTS:
         f.state.visits().open(items[2].target);
         QCOMPARE(f.state.screen(), AppScreen::service(Service::expo));
         QCOMPARE(f.state.selectedPageID(), std::nullopt);
+    }
+
+    // New comments of each linked file, resolved ones too, but not the
+    // connected account's own; every comment counts without a login.
+    void figmaComments()
+    {
+        Fixture f;
+        f.product.figmaFiles = {FigmaFileRef{u"K1"_s, u"Checkout"_s}, FigmaFileRef{u"K2"_s, u"Perfil"_s},
+                                FigmaFileRef{u"K3"_s, u"Sin cargar"_s}};
+        f.state.store()->setProducts({f.product});
+        f.state.visits().beginVisit(f.product.id);
+        const QDateTime mark = f.clock.now();
+        auto comment = [&](const QString &handle, int after, bool resolved = false) {
+            FigmaComment made;
+            made.id = QUuid::createUuid().toString();
+            made.user.handle = handle;
+            made.createdAt = mark.addSecs(after);
+            if (resolved)
+                made.resolvedAt = mark.addSecs(after + 1);
+            return made;
+        };
+        DesignState::FilesByKey files;
+        files.insert(u"K1"_s,
+                     DesignFileState{
+                         std::nullopt,
+                         {comment(u"ana"_s, 5), comment(u"yo"_s, 6), comment(u"bea"_s, 7, true), comment(u"ana"_s, 0)},
+                         {},
+                         {},
+                         {},
+                         {},
+                         false});
+        files.insert(u"K2"_s, DesignFileState{std::nullopt, {comment(u"yo"_s, 9)}, {}, {}, {}, {}, false});
+        f.state.design().setDesign(files);
+        f.state.connections().setFigmaLogin(u"yo"_s);
+        QCOMPARE(f.texts(), QStringList{u"2 comentarios nuevos en Checkout"_s});
+        QCOMPARE(f.state.visits().sinceLastVisit().first().target,
+                 SinceItem::Target::screen(AppScreen::design(u"K1"_s)));
+        f.state.connections().setFigmaLogin(std::nullopt);
+        QCOMPARE(f.texts(), (QStringList{u"3 comentarios nuevos en Checkout"_s, u"1 comentario nuevo en Perfil"_s}));
     }
 
     void nothingBeforeTheVisitBegins()
