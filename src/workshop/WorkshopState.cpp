@@ -32,6 +32,11 @@ const QString WorkshopState::stoppedText = u"Parado. Lo que hizo se queda en su 
 WorkshopState::WorkshopState(AppState &state) : QObject(&state), m_state(state)
 { }
 
+WorkshopState::~WorkshopState()
+{
+    writeUnwritten();
+}
+
 void WorkshopState::startBuild(const BuildBrief &brief, const QString &repo)
 {
     if (buildTask())

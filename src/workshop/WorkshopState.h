@@ -6,12 +6,15 @@
 #include "workshop/BuildBrief.h"
 #include "workshop/Workshop.h"
 #include "workshop/WorkshopChange.h"
+#include "workshop/WorkshopStoredForm.h"
 #include "workshop/WorkshopUnsaved.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -31,6 +34,8 @@ public:
     using WorkshopsBySpec = QHash<QUuid, Workshop>;
 
     explicit WorkshopState(AppState &state);
+    // Writes what a running turn's texts left unwritten.
+    ~WorkshopState() override;
 
     TAVORN_OBSERVED_HANDLE(std::optional<BackgroundTask>, buildTask, setBuildTask);
     TAVORN_OBSERVED(WorkshopsBySpec, workshops, setWorkshops);
@@ -149,7 +154,12 @@ private:
     // The product's code folder, else the selected product's project folder.
     std::optional<QString> codeFolder(const QUuid &productID) const;
     // Sets the entry in `workshops` and writes the record to the settings.
-    void storeWorkshop(const Workshop &workshop);
+    // A reply's text (`growing`) is written at most once a second: the
+    // texts of a turn come many a second and the whole record is rewritten
+    // each time; the turn's next step, stop or end writes the rest.
+    void storeWorkshop(const Workshop &workshop, bool growing = false);
+    void writeWorkshop(const QUuid &specID);
+    void writeUnwritten();
     // Removes the entry and the stored value.
     void forgetWorkshop(const QUuid &specID);
     QCoro::Task<void> runWorkshopTurn(quint64 number, QUuid specID, QString prompt, bool publishing,
@@ -172,6 +182,11 @@ private:
     // Counts turns started, so that a stopped turn's late end never clears
     // a newer one.
     quint64 m_turnNumber = 0;
+    WorkshopStoredForm m_storedForm;
+    // Workshops whose latest texts are only in memory, and when each was
+    // last written.
+    QSet<QUuid> m_unwritten;
+    QHash<QUuid, QDateTime> m_writtenAt;
 };
 
 } // namespace tavorn

@@ -7,13 +7,14 @@
 #include "platform/Uuid.h"
 
 #include <QFileInfo>
-#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
 namespace {
+
+constexpr qint64 textWriteInterval = 1000; // ms
 
 QString workshopKey(const QUuid &specID)
 {
@@ -43,17 +44,42 @@ std::optional<Workshop> WorkshopState::workshop(const QUuid &specID)
     return loaded;
 }
 
-void WorkshopState::storeWorkshop(const Workshop &workshop)
+void WorkshopState::storeWorkshop(const Workshop &workshop, bool growing)
 {
     WorkshopsBySpec workshops = m_workshops;
     workshops.insert(workshop.specID, workshop);
     setWorkshops(workshops);
-    const QByteArray json = QJsonDocument(workshop.toJson()).toJson(QJsonDocument::Compact);
-    m_state.defaults().setValue(workshopKey(workshop.specID), QString::fromUtf8(json));
+    const QDateTime now = m_state.clock().now();
+    const auto written = m_writtenAt.constFind(workshop.specID);
+    if (growing && written != m_writtenAt.constEnd() && written->msecsTo(now) < textWriteInterval) {
+        m_unwritten.insert(workshop.specID);
+        return;
+    }
+    writeWorkshop(workshop.specID);
+}
+
+void WorkshopState::writeWorkshop(const QUuid &specID)
+{
+    m_unwritten.remove(specID);
+    const auto found = m_workshops.constFind(specID);
+    if (found == m_workshops.constEnd())
+        return;
+    m_writtenAt.insert(specID, m_state.clock().now());
+    m_state.defaults().setValue(workshopKey(specID), QString::fromUtf8(m_storedForm.encode(*found)));
+}
+
+void WorkshopState::writeUnwritten()
+{
+    for (const QUuid &specID : QSet<QUuid>(m_unwritten))
+        writeWorkshop(specID);
 }
 
 void WorkshopState::forgetWorkshop(const QUuid &specID)
 {
+    if (const auto found = m_workshops.constFind(specID); found != m_workshops.constEnd())
+        m_storedForm.forget(*found);
+    m_unwritten.remove(specID);
+    m_writtenAt.remove(specID);
     WorkshopsBySpec workshops = m_workshops;
     workshops.remove(specID);
     setWorkshops(workshops);

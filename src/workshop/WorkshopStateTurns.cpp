@@ -101,7 +101,8 @@ void WorkshopState::appendToLast(const QUuid &specID, const QString &text)
         changed.tooBig = true;
     }
     changed.messages.last().text = joined(changed.messages.last().text, added);
-    storeWorkshop(changed);
+    // The marker is news for the screen and the disk alike.
+    storeWorkshop(changed, !changed.tooBig || found->tooBig);
 }
 
 void WorkshopState::addStep(const QUuid &specID, const QString &step)
@@ -118,6 +119,16 @@ QCoro::Task<void> WorkshopState::runWorkshopTurn(quint64 number, QUuid specID, Q
                                                  CancellationToken cancellation)
 {
     QPointer<WorkshopState> self(this);
+    // However the turn ends, its last texts reach the disk.
+    struct WriteRest
+    {
+        QPointer<WorkshopState> state;
+        ~WriteRest()
+        {
+            if (state)
+                state->writeUnwritten();
+        }
+    } writeRest{self};
     AIState &ai = m_state.ai();
     if (!ai.claudeStatus()) {
         co_await ai.refreshClaudeStatus();

@@ -3,7 +3,9 @@
 #include "TavornTest.h"
 
 #include "StateFixture.h"
+#include "platform/Json.h"
 #include "workshop/WorkshopState.h"
+#include "workshop/WorkshopStoredForm.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -73,6 +75,24 @@ private Q_SLOTS:
         const Workshop full = Workshop::fromJson(storedJson(u"/w"_s));
         QCOMPARE(Workshop::fromJson(full.toJson()), full);
         QCOMPARE(full.messages.at(0).steps, QStringList{u"$ npm test"_s});
+    }
+
+    // The stored text re-encodes only changed messages, and always reads
+    // back as the whole record.
+    void storedText()
+    {
+        Workshop workshop = Workshop::fromJson(storedJson(u"/w/\"messages\":[]"_s));
+        WorkshopStoredForm form;
+        const auto check = [&] { QCOMPARE(Json::parseObject(form.encode(workshop)), workshop.toJson()); };
+        check();
+        workshop.messages.last().text += u"\n\nY más «texto»."_s;
+        check();
+        workshop.messages.last().steps.append(u"$ npm test"_s);
+        workshop.messages.append(Workshop::Message(false, u"Otra"_s));
+        workshop.sessionID.reset();
+        check();
+        workshop.messages.clear();
+        check();
     }
 
     void lookup_data()
