@@ -1,3 +1,14 @@
+# AUTOMOC reruns when a file it already read changes, not when a file is
+# added: a new Q_OBJECT header that arrives alone (a pull, a rebase) would
+# get no moc, and the link would miss its vtable. A list of the target's
+# sources, rewritten only when it changes, makes every addition rerun it.
+function(tavorn_autogen_follows_sources target sources)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  string(REPLACE ";" "\n" listed "${sources}")
+  file(CONFIGURE OUTPUT ${list_file} CONTENT "${listed}\n" @ONLY)
+  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${list_file})
+endfunction()
+
 # Every library is made of the sources found under its folders, so adding a
 # file needs no edit here (CONFIGURE_DEPENDS re-globs on the next build).
 #
@@ -27,6 +38,7 @@ function(tavorn_library name)
   endif()
   add_library(${name} SHARED ${sources})
   install(TARGETS ${name})
+  tavorn_autogen_follows_sources(${name} "${sources}")
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 
