@@ -4,6 +4,7 @@
 #include "home/FlowLayout.h"
 #include "home/VisitsState.h"
 #include "platform/RelativeDate.h"
+#include "ui/style/Entrance.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/RoundedBox.h"
@@ -56,11 +57,18 @@ SinceLastVisit::SinceLastVisit(AppState &state, const QUuid &productID, const QD
             palette.setColor(role, Theme::color(Theme::textMuted));
         close->setPalette(palette);
     });
-    // The card goes with the redraw that follows: the click must not delete
-    // its own button.
-    connect(
-        m_close, &StyledButton::clicked, &state, [&state, productID] { state.visits().dismissVisit(productID); },
-        Qt::QueuedConnection);
+    // The card folds up, then goes with the redraw that follows. The visit
+    // ends from the event loop: the redraw deletes this card and the
+    // animation in it.
+    connect(m_close, &StyledButton::clicked, this, [this, &state, productID] {
+        if (m_closing)
+            return;
+        m_closing = true;
+        Entrance::foldAway(this, closeMilliseconds, [&state, productID] {
+            QMetaObject::invokeMethod(
+                &state, [&state, productID] { state.visits().dismissVisit(productID); }, Qt::QueuedConnection);
+        });
+    });
     header->addWidget(m_close);
     stack->addLayout(header);
 

@@ -24,11 +24,15 @@ public:
     StyledButton *closeButton() const { return m_close; }
     QList<StyledButton *> chips() const { return m_chips; }
 
+    // Closing folds the card up over this time before the visit ends.
+    static constexpr int closeMilliseconds = 180;
+
 private:
     StyledButton *chip(AppState &state, const SinceItem &item, QWidget *parent);
 
     StyledButton *m_close;
     QList<StyledButton *> m_chips;
+    bool m_closing = false;
 };
 
 } // namespace tavorn

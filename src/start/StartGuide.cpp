@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "start/StartWidgets.h"
+#include "ui/style/Entrance.h"
 #include "ui/style/Hairline.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedFace.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 using namespace Qt::StringLiterals;
 
@@ -39,19 +39,11 @@ void StartGuide::hideForGood()
     m_collapsing = true;
     StartGuideModel::hide(m_state.defaults(), m_productID);
     // The card folds up before it goes.
-    auto *collapse = new QVariantAnimation(this);
-    collapse->setStartValue(height());
-    collapse->setEndValue(0);
-    collapse->setDuration(collapseMilliseconds);
-    collapse->setEasingCurve(QEasingCurve::OutCubic);
-    connect(collapse, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { setMaximumHeight(value.toInt()); });
-    connect(collapse, &QVariantAnimation::finished, this, [this] {
+    Entrance::foldAway(this, collapseMilliseconds, [this] {
         m_collapsing = false;
         refresh();
         setMaximumHeight(QWIDGETSIZE_MAX);
     });
-    collapse->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void StartGuide::refresh()

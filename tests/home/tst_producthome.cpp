@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QVariantAnimation>
 
 using namespace tavorn;
 using namespace tavorn::test;
@@ -278,7 +279,11 @@ private Q_SLOTS:
 
         // Closing the card leaves the event alert alone.
         f.clock.advance(60s);
+        const QDateTime visited = f.state.visits().visitMarks().value(f.product.id).date;
         since->closeButton()->click();
+        // It folds up first; the visit ends after.
+        QVERIFY(since->findChild<QVariantAnimation *>());
+        QCOMPARE(f.state.visits().visitMarks().value(f.product.id).date, visited);
         QTRY_COMPARE(page->shown().since.size(), 1);
         QTRY_COMPARE(page->findChild<SinceLastVisit *>()->chips().size(), 1);
 

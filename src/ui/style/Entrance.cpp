@@ -61,6 +61,19 @@ void Entrance::fadeIn(QWidget *widget, int milliseconds)
     enter(widget, milliseconds, false);
 }
 
+void Entrance::foldAway(QWidget *widget, int milliseconds, std::function<void()> then)
+{
+    auto *fold = new QVariantAnimation(widget);
+    fold->setStartValue(widget->height());
+    fold->setEndValue(0);
+    fold->setDuration(milliseconds);
+    fold->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(fold, &QVariantAnimation::valueChanged, widget,
+                     [widget](const QVariant &value) { widget->setMaximumHeight(value.toInt()); });
+    QObject::connect(fold, &QVariantAnimation::finished, widget, std::move(then));
+    fold->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 bool Entrance::isArriving(const QWidget *widget)
 {
     return widget->property(arrivingProperty).toBool();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace tavorn {
@@ -13,6 +15,11 @@ namespace Entrance {
 void fadeInFromTop(QWidget *widget, int milliseconds);
 // The same fade in place, for a widget whose content changed.
 void fadeIn(QWidget *widget, int milliseconds);
+
+// The widget folds up from the bottom over `milliseconds` (ease-out), then
+// `then` runs. The widget keeps its zero height limit: `then` hides or
+// replaces it, or lifts the limit.
+void foldAway(QWidget *widget, int milliseconds, std::function<void()> then);
 
 // Whether the widget is still on its way in.
 bool isArriving(const QWidget *widget);
