@@ -1,6 +1,7 @@
 #include "services/production/ProductionSideModel.h"
 
 #include "app/AppState.h"
+#include "github/ReleaseText.h"
 #include "services/production/ProductionLinks.h"
 #include "services/production/ProductionState.h"
 #include "services/production/ProductionView.h"
@@ -93,11 +94,17 @@ QList<ProductionSideModel::Channel> ProductionSideModel::channelsOf(const Google
 QList<ProductionSideModel::PullBlock> ProductionSideModel::pullsOf(const AppState &state, const GitHubState &gitHub)
 {
     QList<PullBlock> blocks;
+    // The product's pages are listed once, and only if some pull cites a code.
+    std::optional<QList<PageSummary>> pages;
     for (const GitHubPull &pull : gitHub.openPulls.mid(0, pullsShown)) {
         PullBlock block{pull.number, pull.title, ProductionLinks::web(pull.htmlUrl), pull.draft.value_or(false), {}};
         const QString cites = pull.title + u'\n' + pull.body.value_or(QString()) + u'\n' + pull.headRef;
-        for (const PageSummary &page : state.production().citedPages(cites))
-            block.cited.append({page.id, page.kind, page.code().value_or(QString()), page.title});
+        if (!ReleaseText::codes(cites).isEmpty()) {
+            if (!pages)
+                pages = state.pages();
+            for (const PageSummary &page : ProductionState::citedPages(cites, *pages))
+                block.cited.append({page.id, page.kind, page.code().value_or(QString()), page.title});
+        }
         blocks.append(block);
     }
     return blocks;
