@@ -28,23 +28,12 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
+using SidebarParts::blockHeader;
+using SidebarParts::connectRow;
+using SidebarParts::passive;
+using SidebarParts::rowButton;
+
 namespace {
-
-template <typename W> W *passive(W *widget)
-{
-    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return widget;
-}
-
-StyledButton *rowButton(bool selected, QWidget *parent, QHBoxLayout **content)
-{
-    auto *button = new StyledButton(RowButtonStyle(selected, 28), QString(), parent);
-    auto *layout = new QHBoxLayout(button);
-    layout->setContentsMargins(8, 0, 8, 0);
-    layout->setSpacing(8);
-    *content = layout;
-    return button;
-}
 
 // A rail cell: the selected fill, and a symbol or the Figma icon with the
 // change dot over its bottom-trailing corner.
@@ -261,13 +250,8 @@ void SidebarDesign::buildFull(QVBoxLayout *column)
     column->setContentsMargins(0, 6, 0, 6);
     column->setSpacing(1);
 
-    auto *header = new QWidget(m_content);
-    header->setFixedHeight(24);
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(8, 0, 2, 0);
-    headerRow->setSpacing(4);
-    headerRow->addWidget(SidebarParts::label(u"Diseño"_s, 11, QFont::Medium, Theme::textFaint, header));
-    headerRow->addStretch(1);
+    QHBoxLayout *headerRow = nullptr;
+    QWidget *header = blockHeader(u"Diseño"_s, m_content, &headerRow);
     if (!m_face.files.isEmpty()) {
         auto *plus = new SectionPlusButton(
             u"Añadir otro archivo de Figma"_s, [&state] { state.setConnecting(Service::figma); }, header);
@@ -313,15 +297,9 @@ void SidebarDesign::buildFull(QVBoxLayout *column)
         column->addWidget(row);
     }
     if (m_face.files.isEmpty()) {
-        StyledButton *row = rowButton(false, m_content, &content);
+        StyledButton *row = connectRow(false, u"Conectar Figma"_s,
+                                       u"Conectar archivos de Figma para ver sus marcos y comentarlos"_s, m_content);
         row->setObjectName(u"diseno.conectar"_s);
-        auto *plus = passive(new SymbolView(u"plus"_s, 10, Theme::textMuted, row));
-        plus->setFixedWidth(16);
-        content->addWidget(plus);
-        content->addWidget(passive(SidebarParts::label(u"Conectar Figma"_s, 12, QFont::Normal, Theme::textMuted, row)));
-        content->addStretch(1);
-        row->setToolTip(u"Conectar archivos de Figma para ver sus marcos y comentarlos"_s);
-        row->setAccessibleName(u"Conectar Figma"_s);
         connect(row, &QAbstractButton::clicked, &state, [&state] { state.setConnecting(Service::figma); });
         column->addWidget(row);
     }

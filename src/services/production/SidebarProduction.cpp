@@ -25,19 +25,17 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
+using SidebarParts::blockHeader;
+using SidebarParts::connectRow;
+using SidebarParts::passive;
+using SidebarParts::rowButton;
+
 namespace {
 
 // The production views' level colours; grey while unknown.
 ColorPair dotColour(const std::optional<ProductionAlert::Level> &level)
 {
     return level ? ProductionView::color(*level) : Theme::borderStrong;
-}
-
-// Clicks and tool tips go to the row around it.
-template <typename W> W *passive(W *widget)
-{
-    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return widget;
 }
 
 // The rail's face of a line: the service's icon with its dot over the
@@ -80,16 +78,6 @@ private:
     std::optional<ProductionAlert::Level> m_level;
     bool m_selected;
 };
-
-StyledButton *rowButton(bool selected, QWidget *parent, QHBoxLayout **content)
-{
-    auto *button = new StyledButton(RowButtonStyle(selected, 28), QString(), parent);
-    auto *layout = new QHBoxLayout(button);
-    layout->setContentsMargins(8, 0, 8, 0);
-    layout->setSpacing(8);
-    *content = layout;
-    return button;
-}
 
 } // namespace
 
@@ -199,13 +187,8 @@ void SidebarProduction::buildFull(QVBoxLayout *column)
     column->setContentsMargins(0, 6, 0, 6);
     column->setSpacing(1);
 
-    auto *header = new QWidget(m_content);
-    header->setFixedHeight(24);
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(8, 0, 2, 0);
-    headerRow->setSpacing(4);
-    headerRow->addWidget(SidebarParts::label(u"Producción"_s, 11, QFont::Medium, Theme::textFaint, header));
-    headerRow->addStretch(1);
+    QHBoxLayout *headerRow = nullptr;
+    QWidget *header = blockHeader(u"Producción"_s, m_content, &headerRow);
     if (!m_face.lines.isEmpty()) {
         headerRow->addWidget(new SectionPlusButton(
             u"Conectar otro servicio"_s, [&state] { state.show(AppScreen::connect()); }, header));
@@ -238,17 +221,10 @@ void SidebarProduction::buildFull(QVBoxLayout *column)
         column->addWidget(row);
     }
     if (m_face.lines.isEmpty()) {
-        QHBoxLayout *content = nullptr;
-        StyledButton *row = rowButton(m_face.connectSelected, m_content, &content);
+        StyledButton *row
+            = connectRow(m_face.connectSelected, u"Conectar servicio"_s,
+                         u"Conectar GitHub, Vercel, Expo, Supabase… para ver aquí su estado"_s, m_content);
         row->setObjectName(u"produccion.conectar"_s);
-        auto *plus = passive(new SymbolView(u"plus"_s, 10, Theme::textMuted, row));
-        plus->setFixedWidth(16);
-        content->addWidget(plus);
-        content->addWidget(
-            passive(SidebarParts::label(u"Conectar servicio"_s, 12, QFont::Normal, Theme::textMuted, row)));
-        content->addStretch(1);
-        row->setToolTip(u"Conectar GitHub, Vercel, Expo, Supabase… para ver aquí su estado"_s);
-        row->setAccessibleName(u"Conectar servicio"_s);
         connect(row, &QAbstractButton::clicked, &state, [&state] { state.show(AppScreen::connect()); });
         column->addWidget(row);
     }

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "ui/style/HoverButtonStyle.h"
+#include "ui/style/RowButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
@@ -58,6 +59,43 @@ StyledButton *searchButton(AppState &state, const QString &help, QWidget *parent
     button->setAccessibleName(u"Buscar"_s);
     QObject::connect(button, &QAbstractButton::clicked, &state, [&state] { state.setShowingSearch(true); });
     return button;
+}
+
+StyledButton *rowButton(bool selected, QWidget *parent, QHBoxLayout **content)
+{
+    auto *button = new StyledButton(RowButtonStyle(selected, 28), QString(), parent);
+    auto *layout = new QHBoxLayout(button);
+    layout->setContentsMargins(8, 0, 8, 0);
+    layout->setSpacing(8);
+    *content = layout;
+    return button;
+}
+
+QWidget *blockHeader(const QString &title, QWidget *parent, QHBoxLayout **row)
+{
+    auto *header = new QWidget(parent);
+    header->setFixedHeight(24);
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(8, 0, 2, 0);
+    layout->setSpacing(4);
+    layout->addWidget(label(title, 11, QFont::Medium, Theme::textFaint, header));
+    layout->addStretch(1);
+    *row = layout;
+    return header;
+}
+
+StyledButton *connectRow(bool selected, const QString &text, const QString &help, QWidget *parent)
+{
+    QHBoxLayout *content = nullptr;
+    StyledButton *row = rowButton(selected, parent, &content);
+    auto *plus = passive(new SymbolView(u"plus"_s, 10, Theme::textMuted, row));
+    plus->setFixedWidth(16);
+    content->addWidget(plus);
+    content->addWidget(passive(label(text, 12, QFont::Normal, Theme::textMuted, row)));
+    content->addStretch(1);
+    row->setToolTip(help);
+    row->setAccessibleName(text);
+    return row;
 }
 
 } // namespace SidebarParts

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+class QHBoxLayout;
+
 namespace tavorn {
 
 class AppState;
@@ -23,6 +25,20 @@ void setTextColour(QWidget *label, ColorPair colour);
 QWidget *hairline(QWidget *parent);
 // The footer's and the rail's page search button.
 StyledButton *searchButton(AppState &state, const QString &help, QWidget *parent);
+
+// Clicks and tool tips go to the row around the widget.
+template <typename W> W *passive(W *widget)
+{
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return widget;
+}
+// A row of a sidebar block, 28 high; its content goes into `content`.
+StyledButton *rowButton(bool selected, QWidget *parent, QHBoxLayout **content);
+// A block's header, 24 high: its title, then a stretch; `row` takes what
+// follows (the block's plus button).
+QWidget *blockHeader(const QString &title, QWidget *parent, QHBoxLayout **row);
+// The row a block shows while nothing is linked: a plus and `text`.
+StyledButton *connectRow(bool selected, const QString &text, const QString &help, QWidget *parent);
 
 } // namespace SidebarParts
 
