@@ -41,6 +41,15 @@ QSize ceiled(QSizeF size)
     return {int(std::ceil(size.width())), int(std::ceil(size.height()))};
 }
 
+constexpr double cornerRadius = 8;
+
+QPainterPath roundedShape(const QRect &rect)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect), cornerRadius, cornerRadius);
+    return shape;
+}
+
 } // namespace
 
 FrameCanvas::FrameCanvas(AppState &state, FrameDetailModel &model, QWidget *parent)
@@ -203,6 +212,8 @@ void FrameCanvas::showEvent(QShowEvent *event)
 void FrameCanvas::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
+    // The picture, the pins and the composer are cut at the rounded corners.
+    viewport()->setMask(QRegion(roundedShape(viewport()->rect()).toFillPolygon().toPolygon()));
     layoutContent();
     if (m_shown && m_model.fitted())
         reportViewport();
@@ -267,9 +278,7 @@ bool FrameCanvas::viewportEvent(QEvent *event)
     case QEvent::Paint: {
         QPainter painter(viewport());
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(viewport()->rect()), 8, 8);
-        painter.fillPath(shape, Theme::color(Theme::window));
+        painter.fillPath(roundedShape(viewport()->rect()), Theme::color(Theme::window));
         return true;
     }
     case QEvent::Wheel:

@@ -20,10 +20,11 @@ class PinView;
 
 // The zoomable, scrollable canvas of a frame shown large: its picture drawn
 // at the zoom, the numbered pins of its comments, and in comment mode the
-// pending point with its composer. Zoom changes of the buttons ease in over
-// 0.12 s around the canvas's centre; the touchpad's pinch and Ctrl+wheel
-// follow the fingers. Only sizes and positions change with the zoom: the
-// picture is never read again.
+// pending point with its composer, all cut at the canvas's rounded corners.
+// Zoom changes of the buttons ease in over 0.12 s around the canvas's centre;
+// the touchpad's pinch and Ctrl+wheel follow the fingers, a step of at least
+// 1 % at a time. Only sizes and positions change with the zoom: the picture
+// is never read again.
 class FrameCanvas final : public QScrollArea
 {
     Q_OBJECT

@@ -74,6 +74,9 @@ void FrameDetailModel::fit()
 
 void FrameDetailModel::pinchChanged(double magnification)
 {
+    if (!FrameZoom::pinchMoved(m_pinchApplied, magnification))
+        return;
+    m_pinchApplied = magnification;
     const double start = m_pinchStart.value_or(m_zoom);
     m_pinchStart = start;
     changeZoom(FrameZoom::pinched(start, magnification), false);
@@ -82,6 +85,7 @@ void FrameDetailModel::pinchChanged(double magnification)
 void FrameDetailModel::pinchEnded()
 {
     m_pinchStart.reset();
+    m_pinchApplied = 1;
 }
 
 void FrameDetailModel::setViewport(QSizeF size)

@@ -56,7 +56,8 @@ public:
     void actualSize();
     void fit();
     // One step of a pinch: `magnification` is relative to the zoom the pinch
-    // started from.
+    // started from. A step within 0.01 of the last one applied changes
+    // nothing.
     void pinchChanged(double magnification);
     void pinchEnded();
     // The canvas's visible size; the first one fits the frame once.
@@ -105,6 +106,8 @@ private:
     bool m_showResolved = false;
     double m_zoom = 1;
     std::optional<double> m_pinchStart;
+    // The magnification of the pinch's last applied step.
+    double m_pinchApplied = 1;
     QSizeF m_viewport{0, 0};
     bool m_fitted = false;
     bool m_commenting = false;

@@ -42,6 +42,12 @@ double pinched(double start, double magnification)
     return clamped(start * magnification);
 }
 
+bool pinchMoved(double lastApplied, double magnification)
+{
+    // The margin keeps a change of exactly 0.01 from failing on rounding.
+    return std::abs(magnification - lastApplied) >= minimumPinchChange - 1e-9;
+}
+
 QString percentText(double zoom)
 {
     return u"%1 %"_s.arg(std::lround(zoom * 100));

@@ -26,6 +26,9 @@ inline constexpr double smallestFitted = 60;
 inline constexpr double pinSide = 24;
 // The pin composer starts this far right of the point.
 inline constexpr double composerOffset = 30;
+// A pinch changes the zoom only once its magnification has moved this far
+// from the one last applied.
+inline constexpr double minimumPinchChange = 0.01;
 
 // Within [minimum, maximum]; a value that is not a number gives 1.
 double clamped(double zoom);
@@ -36,6 +39,9 @@ double zoomedOut(double zoom);
 std::optional<double> fitted(QSizeF frame, QSizeF viewport);
 // A pinch always scales the zoom it started from, never the last step's.
 double pinched(double start, double magnification);
+// Whether a pinch at `magnification` moved far enough from `lastApplied`
+// (1 before its first change) to change the zoom.
+bool pinchMoved(double lastApplied, double magnification);
 // "244 %": the zoom in per cent, rounded half away from zero.
 QString percentText(double zoom);
 

@@ -179,6 +179,11 @@ private Q_SLOTS:
         s.gesture(Qt::ZoomNativeGesture, 1.0 / 3.0);
         QCOMPARE(s.model().zoom(), 4.0);
         QCOMPARE(s.canvas()->shownZoom(), 4.0); // at once, not eased
+        // Steps under 1 % wait, and add up until they count.
+        s.gesture(Qt::ZoomNativeGesture, 0.004);
+        QCOMPARE(s.model().zoom(), 4.0);
+        s.gesture(Qt::ZoomNativeGesture, 0.004);
+        QCOMPARE(s.model().zoom(), 2 * 2 * 1.004 * 1.004);
         s.gesture(Qt::EndNativeGesture);
         QVERIFY(!s.model().pinchStart());
 
@@ -187,6 +192,33 @@ private Q_SLOTS:
         QCOMPARE(s.percent(), u"125 %"_s);
         s.ctrlWheel(-2);
         QCOMPARE(s.percent(), u"80 %"_s);
+    }
+
+    void theCanvasCutsThePictureAtItsRoundedCorners()
+    {
+        FrameSession s;
+        QTRY_VERIFY(s.model().fitted());
+        // The picture covers the whole canvas.
+        s.model().setZoom(2);
+        QVERIFY(s.settled());
+        s.canvas()->horizontalScrollBar()->setValue(1500);
+        s.canvas()->verticalScrollBar()->setValue(500);
+        QTRY_VERIFY(!s.canvas()->picture()->image().isNull());
+        QTest::qWait(50);
+        const QImage shown = s.shown();
+        QVERIFY(shown.save(outputDir() + u"/framedetail-corner-"_s + QGuiApplication::platformName() + u".png"_s));
+        QWidget *viewport = s.canvas()->viewport();
+        const auto at = [&](int x, int y) {
+            return shown.pixelColor(viewport->mapTo(s.screen.get(), QPoint(x, y)) * shown.devicePixelRatio());
+        };
+        const QColor picture(0x3366cc);
+        const QColor outside = shown.pixelColor(viewport->mapTo(s.screen.get(), QPoint(-4, viewport->height() / 2))
+                                                * shown.devicePixelRatio());
+        QVERIFY(outside != picture);
+        QCOMPARE(at(10, 10), picture);
+        QCOMPARE(at(10, viewport->height() - 10), picture);
+        QCOMPARE(at(0, 0), outside);
+        QCOMPARE(at(1, viewport->height() - 2), outside);
     }
 
     void escapeLeavesCommentMode()

@@ -171,6 +171,10 @@ private Q_SLOTS:
         model.pinchChanged(0.5);
         model.pinchEnded();
         QVERIFY(!model.pinchStart());
+        // A new pinch measures its first step from 1 again.
+        model.pinchChanged(1.005);
+        QCOMPARE(model.zoom(), 1.0);
+        QVERIFY(!model.pinchStart());
         // The next pinch continues from where the last one ended.
         model.pinchChanged(0.001);
         QCOMPARE(model.zoom(), 0.05);
@@ -178,6 +182,34 @@ private Q_SLOTS:
         QCOMPARE(zooms.size(), 6);
         QCOMPARE(zooms[0][0].toBool(), true);
         QCOMPARE(zooms[1][0].toBool(), false);
+    }
+
+    void pinchStepsUnderOnePercentWait_data()
+    {
+        QTest::addColumn<QList<double>>("steps");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("changes");
+        QTest::newRow("too small to begin") << QList<double>{1.005} << 2.0 << 0;
+        QTest::newRow("begins at one per cent") << QList<double>{1.005, 1.01} << 2.02 << 1;
+        QTest::newRow("a small step after a change") << QList<double>{1.5, 1.505} << 3.0 << 1;
+        QTest::newRow("small steps add up") << QList<double>{1.5, 1.505, 1.51} << 3.02 << 2;
+        QTest::newRow("a small step back") << QList<double>{1.5, 1.495} << 3.0 << 1;
+        QTest::newRow("a large step back") << QList<double>{1.5, 1.25} << 2.5 << 2;
+    }
+
+    void pinchStepsUnderOnePercentWait()
+    {
+        QFETCH(QList<double>, steps);
+        QFETCH(double, zoom);
+        QFETCH(int, changes);
+        test::StateFixture f;
+        FrameDetailModel model(f.state, key, frame);
+        model.setZoom(2);
+        QSignalSpy zooms(&model, &FrameDetailModel::zoomChanged);
+        for (double step : steps)
+            model.pinchChanged(step);
+        QCOMPARE(model.zoom(), zoom);
+        QCOMPARE(zooms.size(), changes);
     }
 
     void clicksMapToFrameUnits()
