@@ -16,6 +16,8 @@
 #include "model/PageModule.h"
 #include "pages/DetailsPanel.h"
 #include "pages/PageSearch.h"
+#include "sketches/SpecFigmaTab.h"
+#include "sketches/SpecTabBar.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -188,29 +190,16 @@ QWidget *PageEditorView::buildPage()
     connect(m_header, &EditorHeader::exportRequested, this, &PageEditorView::exportPage);
     column->addWidget(m_header);
 
-    auto *tabBar = new LinedPanel(Qt::BottomEdge, page);
-    m_tabBar = tabBar;
-    tabBar->setFixedHeight(36);
-    auto *tabs = new QHBoxLayout(tabBar);
-    tabs->setContentsMargins(44, 0, 16, 0);
-    tabs->setSpacing(16);
-    const std::pair<Tab, QString> tabNames[]
-        = {{Tab::document, u"Documento"_s}, {Tab::sketches, u"Bocetos"_s}, {Tab::figma, u"Figma"_s}};
-    for (const auto &[tab, name] : tabNames) {
-        auto *button = new StyledButton(LinkButtonStyle(), name, tabBar);
-        EditorWidgets::tint(button, Theme::textMuted);
-        connect(button, &StyledButton::clicked, this, [this, tab = tab] { setTab(tab); });
-        tabs->addWidget(button);
-    }
-    tabs->addStretch(1);
-    column->addWidget(tabBar);
+    const auto shown = m_state.localPage(m_pageID);
+    m_tabBar = new SpecTabBar(m_state, m_tab, shown ? shown->summary().code().value_or(QString()) : QString(), page);
+    connect(m_tabBar, &SpecTabBar::tabChosen, this, &PageEditorView::setTab);
+    column->addWidget(m_tabBar);
 
     m_body = new QStackedWidget(page);
     auto *document = new QWidget(m_body);
     auto *documentColumn = new QVBoxLayout(document);
     documentColumn->setContentsMargins(0, 0, 0, 0);
     documentColumn->setSpacing(0);
-    const auto shown = m_state.localPage(m_pageID);
     m_banner = new BuildBanner(m_state, shown ? shown->summary() : PageSummary(), document);
     documentColumn->addWidget(m_banner);
 
@@ -237,8 +226,6 @@ QWidget *PageEditorView::buildPage()
     documentColumn->addLayout(row, 1);
 
     m_body->addWidget(document);
-    m_body->addWidget(placeholder(u"Los bocetos de esta spec"_s, m_body));
-    m_body->addWidget(placeholder(u"Los diseños de Figma de esta spec"_s, m_body));
     column->addWidget(m_body, 1);
     return page;
 }
@@ -263,12 +250,38 @@ bool PageEditorView::showsTabBar() const
 
 bool PageEditorView::showsBanner() const
 {
-    return showsPage() && m_body->currentIndex() == 0 && m_banner->isVisibleTo(this);
+    return showsPage() && !m_face && m_banner->isVisibleTo(this);
 }
 
 bool PageEditorView::showsDetails() const
 {
-    return showsPage() && m_body->currentIndex() == 0 && m_details->isVisibleTo(this);
+    return showsPage() && !m_face && m_details->isVisibleTo(this);
+}
+
+QWidget *PageEditorView::tabView() const
+{
+    return m_face;
+}
+
+void PageEditorView::showTab(Tab tab, const LocalPage &page)
+{
+    if (tab == Tab::document) {
+        m_faceTab.reset();
+        delete m_face;
+        m_face = nullptr;
+        m_body->setCurrentIndex(0);
+        return;
+    }
+    if (m_faceTab == tab)
+        return;
+    delete m_face;
+    m_faceTab = tab;
+    if (tab == Tab::figma)
+        m_face = new SpecFigmaTab(m_state, page.summary().code().value_or(QString()), m_body);
+    else
+        m_face = placeholder(u"Los bocetos de esta spec"_s, m_body);
+    m_body->addWidget(m_face);
+    m_body->setCurrentWidget(m_face);
 }
 
 void PageEditorView::refresh()
@@ -284,7 +297,9 @@ void PageEditorView::refresh()
     const bool spec = showsSpecTabs(*page);
     m_tabBar->setVisible(spec);
     const Tab tab = spec ? m_tab : Tab::document;
-    m_body->setCurrentIndex(int(tab));
+    m_tabBar->setTab(m_tab);
+    m_tabBar->setCode(page->summary().code().value_or(QString()));
+    showTab(tab, *page);
     m_banner->setVisible(showsBuildBanner(*page, tab));
     m_banner->setPage(page->summary());
     m_details->setVisible(m_state.showingDetails());

@@ -4,6 +4,7 @@
 #include "model/LocalPage.h"
 #include "model/PageSummary.h"
 #include "pages/PageSearch.h"
+#include "sketches/SpecTab.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -28,6 +29,7 @@ class EditorHeader;
 class EditorImages;
 class MarkdownEditorController;
 class PageDraft;
+class SpecTabBar;
 
 // The screen of one open page: its header, the tabs and build banner of a
 // spec, the document column and the details panel. It owns the page's draft
@@ -39,7 +41,7 @@ class PageEditorView final : public QWidget
 
 public:
     // The tabs of a spec page.
-    enum class Tab { document, sketches, figma };
+    using Tab = SpecTab;
 
     static const QString missingPageText;
 
@@ -70,6 +72,9 @@ public:
     Tab tab() const { return m_tab; }
     void setTab(Tab tab);
     bool showsTabBar() const;
+    SpecTabBar *tabBar() const { return m_tabBar; }
+    // The face shown under the tab bar of a spec.
+    QWidget *tabView() const;
     bool showsBanner() const;
     bool showsDetails() const;
 
@@ -95,6 +100,9 @@ private:
     void refresh();
     void remoteChangesArrived();
     QWidget *buildPage();
+    // Builds the sketches or Figma face afresh each time it is chosen and
+    // drops it when another is: each opening starts with fresh view state.
+    void showTab(Tab tab, const LocalPage &page);
 
     AppState &m_state;
     const QUuid m_pageID;
@@ -109,8 +117,10 @@ private:
 
     QStackedWidget *m_stack = nullptr;
     EditorHeader *m_header = nullptr;
-    QWidget *m_tabBar = nullptr;
+    SpecTabBar *m_tabBar = nullptr;
     QStackedWidget *m_body = nullptr;
+    QWidget *m_face = nullptr;
+    std::optional<Tab> m_faceTab;
     BuildBanner *m_banner = nullptr;
     DocumentColumn *m_column = nullptr;
     QWidget *m_details = nullptr;
