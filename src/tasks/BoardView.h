@@ -17,6 +17,11 @@ class BoardView final : public QWidget
 {
     Q_OBJECT
 public:
+    // The gap between columns, and the extra gap counted for the folded
+    // launched column; the folded column's width.
+    static constexpr int spacing = 10;
+    static constexpr int collapsedWidth = 44;
+
     explicit BoardView(AppState &state, QWidget *parent = nullptr);
 
     BoardMode mode() const { return m_mode.value_or(BoardMode::phases); }
@@ -24,7 +29,6 @@ public:
 
 private:
     void follow();
-    QWidget *makePhasesBoard();
 
     AppState &m_state;
     std::optional<BoardMode> m_mode;

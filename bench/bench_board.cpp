@@ -1,0 +1,150 @@
+// The board of phases of a product with 500 specs of 20 KB each, spread
+// over the six phases and eight areas, shown offscreen at 1600 × 900: the
+// main thread's CPU time of one keystroke in the search box, that is the
+// filter applied to every spec, the columns whose specs change built anew
+// and the row laid out again, both narrowing ("S-" → "S-1") and widening
+// back. Medians over repeated runs, less the idle cost of the same wait
+// without a key.
+#include "support/Figures.h"
+#include "support/SamplePage.h"
+
+#include "app/AppState.h"
+#include "backend/LocalStore.h"
+#include "platform/Clock.h"
+#include "platform/MemoryKeychain.h"
+#include "platform/UserDefaults.h"
+#include "tasks/BoardView.h"
+#include "tasks/PhaseBoard.h"
+#include "tasks/PhaseBoardHeader.h"
+#include "tasks/PhaseBoardView.h"
+#include "ui/style/ThemeApplier.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+using namespace tavorn;
+
+using tavorn::bench::median;
+using tavorn::bench::print;
+using tavorn::bench::threadCpuMs;
+
+namespace {
+
+constexpr int specCount = 500;
+constexpr int pageBytes = 20 * 1024;
+constexpr int runs = 21;
+constexpr int settleMs = 40;
+
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+double cpuMsOf(const std::function<void()> &work)
+{
+    const double start = threadCpuMs();
+    work();
+    settle();
+    return threadCpuMs() - start;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ThemeApplier theme;
+
+    const QUuid userID = QUuid::createUuid();
+    Product product;
+    product.id = QUuid::createUuid();
+    product.workspaceID = userID;
+    product.name = u"Producto"_s;
+    product.slug = u"producto"_s;
+    product.icon = u"🚀"_s;
+    ManualClock clock(QDateTime(QDate(2026, 3, 9), QTime(10, 0), Qt::UTC));
+    UserDefaults defaults(home.path() + u"/config/bench.json"_s);
+    MemoryKeychain keychain;
+    AppState state(nullptr, clock, defaults, keychain);
+    state.setStore(std::make_unique<LocalStore>(userID));
+    state.store()->setProducts({product});
+    state.setSelectedProductID(product.id);
+
+    const QList<PageStatus> phases = PhaseBoard::columns();
+    const QString content = bench::samplePage(pageBytes);
+    for (int n = 0; n < specCount; ++n) {
+        LocalPage page = LocalPage::newIn(product.id, std::nullopt, PageKind::spec, n, std::nullopt,
+                                          QUuid::createUuid(), clock.now().addSecs(-60 * ((n * 7919) % specCount)));
+        page.title = u"Spec %1: el pago con tarjeta y sus errores"_s.arg(n);
+        page.content = content;
+        page.status = phases[n % phases.size()];
+        page.number = n + 1;
+        page.area = u"Área %1"_s.arg(n % 8);
+        page.dirty = false;
+        state.store()->put(page);
+    }
+
+    BoardView screen(state);
+    screen.resize(1600, 900);
+    screen.show();
+    settle();
+    auto *board = qobject_cast<PhaseBoardView *>(screen.board());
+    QLineEdit *field = board->header()->searchField();
+    field->setText(u"S-"_s);
+    settle();
+    if (board->model().count != specCount) {
+        std::fprintf(stderr, "the board shows %lld specs\n", qlonglong(board->model().count));
+        return 1;
+    }
+
+    QList<double> models;
+    for (int run = 0; run < runs; ++run) {
+        const double start = threadCpuMs();
+        const PhaseBoard model = PhaseBoard::of(state, {std::nullopt, u"S-1"_s, false});
+        models.append(threadCpuMs() - start);
+        if (model.count == 0)
+            return 1;
+    }
+    print("board model of 500 specs of 20 KB, one query", median(models), "ms");
+
+    QList<double> idle;
+    for (int i = 0; i < runs; ++i)
+        idle.append(cpuMsOf([] {}));
+    const double idleMs = median(idle);
+
+    QList<double> narrowing;
+    QList<double> widening;
+    for (int run = 0; run < runs; ++run) {
+        narrowing.append(std::max(cpuMsOf([&] { QTest::keyClick(field, Qt::Key_1); }) - idleMs, 0.0));
+        if (board->model().count >= specCount) {
+            std::fprintf(stderr, "the search did not narrow the board\n");
+            return 1;
+        }
+        widening.append(std::max(cpuMsOf([&] { QTest::keyClick(field, Qt::Key_Backspace); }) - idleMs, 0.0));
+        if (board->model().count != specCount) {
+            std::fprintf(stderr, "the search did not widen the board\n");
+            return 1;
+        }
+    }
+    print("board search keystroke, 500 specs of 20 KB, narrowing", median(narrowing), "ms");
+    print("board search keystroke, 500 specs of 20 KB, widening", median(widening), "ms");
+    return 0;
+}
