@@ -1,6 +1,7 @@
 #include "backend/LocalStore.h"
 
 #include "backend/CacheFile.h"
+#include "backend/FileWriteQueue.h"
 #include "platform/Json.h"
 #include "platform/Uuid.h"
 
@@ -119,7 +120,7 @@ bool onlyTextDiffers(const LocalPage &before, const LocalPage &after)
 } // namespace
 
 LocalStore::LocalStore(const QUuid &userID, QObject *parent)
-    : QObject(parent), m_userID(userID), m_folder(folderFor(userID))
+    : QObject(parent), m_userID(userID), m_folder(folderFor(userID)), m_pageWrites(std::make_unique<FileWriteQueue>())
 {
     CacheFile::makePrivateFolders(dataRoot(), m_folder + u"pages"_s);
     m_products = readList<Product>(m_folder + u"products.json"_s);
@@ -128,6 +129,9 @@ LocalStore::LocalStore(const QUuid &userID, QObject *parent)
     m_keptVersions = readList<KeptVersion>(m_folder + u"versions.json"_s);
     loadPages();
 }
+
+// Waits for the page writes still queued.
+LocalStore::~LocalStore() = default;
 
 QString LocalStore::folderFor(const QUuid &userID)
 {
@@ -200,14 +204,22 @@ void LocalStore::put(const LocalPage &page)
     const bool listChanged = existing == m_pages.constEnd() || !onlyTextDiffers(*existing, page);
     m_pages.insert(page.id, page);
     signalPagesChanged(listChanged);
-    CacheFile::write(QJsonDocument(page.toJson()).toJson(QJsonDocument::Compact), pageFile(page.id));
+    // Encoding a long page takes milliseconds: the copy is encoded there.
+    m_pageWrites->post([page, path = pageFile(page.id)] {
+        CacheFile::write(QJsonDocument(page.toJson()).toJson(QJsonDocument::Compact), path);
+    });
 }
 
 void LocalStore::remove(const QUuid &id)
 {
     m_pages.remove(id);
     signalPagesChanged(true);
-    QFile::remove(pageFile(id));
+    m_pageWrites->post([path = pageFile(id)] { QFile::remove(path); });
+}
+
+void LocalStore::finishWrites()
+{
+    m_pageWrites->finish();
 }
 
 void LocalStore::markDeleted(const QUuid &id)

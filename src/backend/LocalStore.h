@@ -12,7 +12,11 @@
 #include <QString>
 #include <QUuid>
 
+#include <memory>
+
 namespace tavorn {
+
+class FileWriteQueue;
 
 // The signed-in user's cache, on disk under
 // <data>/Tavorn/<user id>/ and in memory: products, templates, one file per
@@ -20,7 +24,9 @@ namespace tavorn {
 // the page texts kept to become versions on the backend.
 // Every change is made in memory first, signalled once, then written whole
 // and atomically; a failed write is logged and repaired by the next one.
-// Files are readable by their owner only.
+// Page files are encoded and written on a thread of their own, in order;
+// the store waits for them when it closes. Files are readable by their
+// owner only.
 class LocalStore final : public QObject
 {
     Q_OBJECT
@@ -28,6 +34,7 @@ public:
     // Opens (creating where missing) the user's folder and loads it. Never
     // fails: missing or damaged files give empty values and stay on disk.
     explicit LocalStore(const QUuid &userID, QObject *parent = nullptr);
+    ~LocalStore() override;
 
     const QList<Product> &products() const { return m_products; }
     const QHash<QUuid, LocalPage> &pages() const { return m_pages; }
@@ -56,7 +63,11 @@ public:
     // Drops the kept versions the backend now holds.
     void dropKeptVersions(const QSet<QUuid> &ids);
 
-    // Deletes the user's whole folder; any failure is ignored.
+    // Blocks until every page write and removal made so far is on disk.
+    void finishWrites();
+
+    // Deletes the user's whole folder; any failure is ignored. Close the
+    // user's store first: its writes could recreate files.
     static void erase(const QUuid &userID);
     static QString folderFor(const QUuid &userID);
 
@@ -86,6 +97,7 @@ private:
     QList<KeptVersion> m_keptVersions;
     QUuid m_userID;
     QString m_folder;
+    std::unique_ptr<FileWriteQueue> m_pageWrites;
 };
 
 } // namespace tavorn

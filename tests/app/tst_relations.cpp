@@ -42,6 +42,7 @@ private Q_SLOTS:
         QVERIFY(!f.state.selectedPageID());
         QVERIFY(!f.state.hasFlusher(grandchild.id));
         QCOMPARE(scheduled.count(), 1);
+        f.state.store()->finishWrites();
         const QStringList files = QDir(f.state.store()->folder() + u"pages"_s).entryList(QDir::Files);
         QCOMPARE(files, QStringList{Uuid::lower(sibling.id) + u".json"_s});
         // The queue survives a restart.

@@ -183,6 +183,7 @@ private Q_SLOTS:
         const QList<Product> products{product(u"Alfa"_s)};
         store.put(p);
         store.setProducts(products);
+        store.finishWrites();
         const QString file = pagesFolder() + Uuid::lower(p.id) + u".json"_s;
         const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3600);
         {
@@ -203,6 +204,7 @@ private Q_SLOTS:
         bumped.revision += 1;
         store.put(bumped);
         QCOMPARE(pagesSpy.count(), 1);
+        store.finishWrites();
         QVERIFY(QFileInfo(file).lastModified() > old);
     }
 
@@ -264,6 +266,7 @@ private Q_SLOTS:
         LocalPage edited = stray;
         edited.title = u"Encontrada"_s;
         store.put(edited);
+        store.finishWrites();
         QVERIFY(QFile::exists(pagesFolder() + Uuid::lower(stray.id) + u".json"_s));
         QVERIFY(QFile::exists(strayName));
     }
@@ -350,12 +353,41 @@ private Q_SLOTS:
         QVERIFY(QFile::link(target, store.folder() + u"products.json"_s));
         store.put(p);
         store.setProducts({product(u"Alfa"_s)});
+        store.finishWrites();
         QFile outsideFile(target);
         QVERIFY(outsideFile.open(QIODevice::ReadOnly));
         QCOMPARE(outsideFile.readAll(), QByteArrayLiteral("ajeno"));
         QVERIFY(!QFileInfo(pagePath).isSymLink());
         QCOMPARE(LocalStore(userID).pages().value(p.id), p);
         QCOMPARE(LocalStore(userID).products().size(), 1);
+    }
+
+    // Page files are written on their own thread: what lands on disk is
+    // still the last thing done to each page, in the order it was done.
+    void pageWritesLandInTheirOrder()
+    {
+        const LocalPage kept = page(u"Queda"_s);
+        const LocalPage gone = page(u"Se va"_s);
+        const LocalPage back = page(u"Vuelve"_s);
+        LocalPage last = kept;
+        {
+            LocalStore store(userID);
+            for (int i = 0; i < 50; ++i) {
+                last.content = QString(20000, QChar(u'a' + i % 26));
+                last.revision = i;
+                store.put(last);
+                store.put(gone);
+                store.put(back);
+                store.remove(gone.id);
+                store.remove(back.id);
+                store.put(back);
+            }
+            // Closed at once: closing waits for the queue.
+        }
+        const LocalStore reopened(userID);
+        QCOMPARE(reopened.pages().value(kept.id), last);
+        QVERIFY(!reopened.pages().contains(gone.id));
+        QCOMPARE(reopened.pages().value(back.id), back);
     }
 
     void removeAndDeletes()
@@ -367,6 +399,7 @@ private Q_SLOTS:
         store.remove(p.id);
         store.remove(QUuid::createUuid()); // not cached: still signals, reports nothing
         QCOMPARE(pagesSpy.count(), 2);
+        store.finishWrites();
         QVERIFY(!QFile::exists(pagesFolder() + Uuid::lower(p.id) + u".json"_s));
 
         const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
@@ -389,6 +422,7 @@ private Q_SLOTS:
         const LocalPage p = page(u"Privada"_s);
         store.put(p);
         store.setProducts({product(u"Alfa"_s)});
+        store.finishWrites();
         for (const QString &file :
              {store.folder() + u"products.json"_s, pagesFolder() + Uuid::lower(p.id) + u".json"_s})
             QCOMPARE(mode(file), 0600);
@@ -408,6 +442,7 @@ private Q_SLOTS:
         const LocalPage p = page(u"Sin sitio"_s);
         store.put(p);
         QCOMPARE(store.pages().value(p.id), p);
+        store.finishWrites();
         QCOMPARE(log.lines.size(), 1);
         QVERIFY2(log.lines.first().startsWith(u"Tavorn: no se pudo escribir "_s + Uuid::lower(p.id) + u".json: "_s),
                  qPrintable(log.lines.first()));

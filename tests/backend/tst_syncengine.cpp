@@ -57,7 +57,11 @@ struct Fixture
         return page;
     }
 
-    ~Fixture() { LocalStore::erase(server.userID); }
+    ~Fixture()
+    {
+        store.finishWrites();
+        LocalStore::erase(server.userID);
+    }
 };
 
 int idsIn(const devbackend::LoggedRequest &request)

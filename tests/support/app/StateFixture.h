@@ -68,7 +68,13 @@ struct StateFixture
 
     LocalPage page(const QUuid &id) const { return state.store()->pages().value(id); }
 
-    ~StateFixture() { LocalStore::erase(userID); }
+    ~StateFixture()
+    {
+        // Queued page writes would recreate the folder's files.
+        if (state.store())
+            state.store()->finishWrites();
+        LocalStore::erase(userID);
+    }
 };
 
 inline QStringList titles(const QList<PageSummary> &pages)
