@@ -371,6 +371,10 @@ public:
     void setKind(PageKind kind, const QUuid &pageID);
     void editMetadata(const QUuid &pageID, const std::function<void(LocalPage &)> &change);
     void setStatus(PageStatus status, const QUuid &pageID);
+    // Takes every insight payload among dropped board strings into the phase
+    // `status`, in order (src/tasks/AppStateInsightDrop.cpp); whether there
+    // was one.
+    bool dropInsights(const QStringList &texts, PageStatus status);
     void setArea(const std::optional<QString> &area, const QUuid &pageID);
 
     // --- Areas, relations, deletion and questions

@@ -48,21 +48,25 @@ Difference largestComponent(const QDateTime &from, const QDateTime &to)
     return {seconds, UDAT_REL_UNIT_SECOND};
 }
 
-const icu::RelativeDateTimeFormatter *formatter()
+std::unique_ptr<icu::RelativeDateTimeFormatter> makeFormatter(UDateRelativeDateTimeFormatterStyle style)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    auto made = std::make_unique<icu::RelativeDateTimeFormatter>(icu::Locale("es", "ES"), nullptr, style,
+                                                                 UDISPCTX_CAPITALIZATION_NONE, status);
+    return U_SUCCESS(status) ? std::move(made) : nullptr;
+}
+
+const icu::RelativeDateTimeFormatter *formatter(Units units)
 {
     // ICU formatters are expensive to build and safe to share for formatting.
-    static const std::unique_ptr<icu::RelativeDateTimeFormatter> shared = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        auto made = std::make_unique<icu::RelativeDateTimeFormatter>(icu::Locale("es", "ES"), nullptr, UDAT_STYLE_LONG,
-                                                                     UDISPCTX_CAPITALIZATION_NONE, status);
-        return U_SUCCESS(status) ? std::move(made) : nullptr;
-    }();
-    return shared.get();
+    static const std::unique_ptr<icu::RelativeDateTimeFormatter> full = makeFormatter(UDAT_STYLE_LONG);
+    static const std::unique_ptr<icu::RelativeDateTimeFormatter> abbreviated = makeFormatter(UDAT_STYLE_SHORT);
+    return units == Units::short_ ? abbreviated.get() : full.get();
 }
 
 } // namespace
 
-QString format(const QDateTime &date, const QDateTime &now)
+QString format(const QDateTime &date, const QDateTime &now, Units units)
 {
     if (!date.isValid() || !now.isValid())
         return {};
@@ -71,7 +75,7 @@ QString format(const QDateTime &date, const QDateTime &now)
     const bool past = localDate < localNow;
     const Difference difference = past ? largestComponent(localDate, localNow) : largestComponent(localNow, localDate);
     const double offset = past ? -double(difference.amount) : double(difference.amount);
-    const icu::RelativeDateTimeFormatter *icuFormatter = formatter();
+    const icu::RelativeDateTimeFormatter *icuFormatter = formatter(units);
     if (!icuFormatter)
         return {};
     UErrorCode status = U_ZERO_ERROR;

@@ -1,0 +1,427 @@
+#include "tasks/BoardCard.h"
+
+#include "app/AppState.h"
+#include "app/StateTask.h"
+#include "pages/ListText.h"
+#include "tasks/BoardDrag.h"
+#include "tasks/BoardPayload.h"
+#include "ui/style/AreaColor.h"
+#include "ui/style/HoverButtonStyle.h"
+#include "ui/style/PlainToolTip.h"
+#include "ui/style/StyledButton.h"
+#include "ui/style/Symbols.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
+#include "ui/style/WrappedText.h"
+#include "ui/window/PageContextMenu.h"
+#include "workshop/WorkshopState.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace tavorn {
+
+namespace {
+
+// A filled circle: the area's colour, or the accent before the comments.
+class Dot final : public QWidget
+{
+public:
+    Dot(int size, std::function<QColor()> color, QWidget *parent) : QWidget(parent), m_color(std::move(color))
+    {
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_color());
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    std::function<QColor()> m_color;
+};
+
+// "Cambio" in a capsule outline: a small requested change, not a spec.
+class ChangeTag final : public QWidget
+{
+public:
+    explicit ChangeTag(QWidget *parent) : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        followTheme(this, [this] { updateGeometry(); });
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(Theme::font(10, QFont::DemiBold));
+        return {metrics.horizontalAdvance(text) + 12, metrics.height() + 2};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(Theme::color(Theme::border), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        painter.setFont(Theme::font(10, QFont::DemiBold));
+        painter.setPen(Theme::color(Theme::textMuted));
+        painter.drawText(rect(), Qt::AlignCenter, text);
+    }
+
+private:
+    const QString text = u"Cambio"_s;
+};
+
+// The badges in one row, each a symbol and its text 3 points apart, 8
+// points between badges; each shows its own tool tip.
+class BadgeRow final : public QWidget
+{
+public:
+    BadgeRow(QList<BoardCardModel::Badge> badges, QWidget *parent) : QWidget(parent), m_badges(std::move(badges))
+    {
+        setObjectName(u"cardBadges"_s);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        followTheme(this, [this] {
+            updateGeometry();
+            update();
+        });
+    }
+
+    QSize sizeHint() const override
+    {
+        const QList<QRectF> boxes = layOut();
+        return {boxes.isEmpty() ? 0 : int(std::ceil(boxes.last().right())), 18};
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QWidget::event(event);
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QList<QRectF> boxes = layOut();
+        for (qsizetype i = 0; i < boxes.size(); ++i) {
+            if (boxes[i].contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), plainToolTip(m_badges[i].toolTip), this,
+                                   boxes[i].toAlignedRect());
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QFont font = Theme::font(11);
+        painter.setFont(font);
+        const qreal symbol = Theme::s(11);
+        const QList<QRectF> boxes = layOut();
+        for (qsizetype i = 0; i < boxes.size(); ++i) {
+            const BoardCardModel::Badge &badge = m_badges[i];
+            QRectF content = boxes[i];
+            if (badge.framed) {
+                if (badge.tinted) {
+                    QColor tint = Theme::color(Theme::green);
+                    tint.setAlphaF(0.15);
+                    painter.setPen(Qt::NoPen);
+                    painter.setBrush(tint);
+                    painter.drawRoundedRect(content, 4, 4);
+                }
+                content.adjust(5, 0, -5, 0);
+            }
+            const QColor color = Theme::color(badge.color);
+            Symbols::paint(painter, QRectF(content.left(), content.center().y() - symbol / 2, symbol, symbol),
+                           badge.symbol, color);
+            painter.setPen(color);
+            painter.drawText(content.adjusted(symbol + 3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, badge.text);
+        }
+    }
+
+private:
+    QList<QRectF> layOut() const
+    {
+        const QFontMetricsF metrics(Theme::font(11));
+        const qreal symbol = Theme::s(11);
+        QList<QRectF> boxes;
+        qreal x = 0;
+        for (const BoardCardModel::Badge &badge : m_badges) {
+            qreal width = symbol + 3 + metrics.horizontalAdvance(badge.text);
+            if (badge.framed)
+                width += 10;
+            boxes.append(QRectF(x, 0, width, 18));
+            x += width + 8;
+        }
+        return boxes;
+    }
+
+    QList<BoardCardModel::Badge> m_badges;
+};
+
+QWidget *dotted(QWidget *parent, QWidget *dot, QWidget *text)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(5);
+    dot->setParent(row);
+    text->setParent(row);
+    layout->addWidget(dot, 0, Qt::AlignVCenter);
+    layout->addWidget(text, 1);
+    return row;
+}
+
+} // namespace
+
+BoardCard::BoardCard(AppState &state, const BoardCardModel &model, QWidget *parent) : QWidget(parent), m_state(state)
+{
+    setObjectName(u"boardCard"_s);
+    setAttribute(Qt::WA_Hover);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(10, 10, 10, 10);
+    m_column->setSpacing(8);
+    m_title = new WrappedText(this);
+    m_title->setObjectName(u"cardTitle"_s);
+    m_title->setColor(Theme::textStrong);
+    followTheme(m_title, [this] { m_title->setTextFont(Theme::font(13, QFont::Medium)); });
+
+    m_build = new StyledButton(HoverButtonStyle(), QString(), this);
+    m_build->setObjectName(u"buildWithTavorn"_s);
+    m_build->setSymbol(u"hammer"_s);
+    m_build->setSymbolSize(11);
+    m_build->setFixedSize(22, 22);
+    m_build->setToolTip(BoardCardModel::buildToolTip);
+    followTheme(m_build, [this] {
+        QPalette palette = m_build->palette();
+        palette.setColor(QPalette::ButtonText, Theme::color(Theme::textMuted));
+        m_build->setPalette(palette);
+    });
+    m_build->hide();
+    connect(m_build, &StyledButton::clicked, this, &BoardCard::askTavorn);
+
+    m_model = model;
+    rebuild();
+}
+
+void BoardCard::setModel(const BoardCardModel &model)
+{
+    if (model == m_model) {
+        if (m_edited)
+            m_edited->setText(BoardCardModel::edited(m_model.page.editedAt, m_state.clock().now()));
+        return;
+    }
+    m_model = model;
+    rebuild();
+}
+
+void BoardCard::rebuild()
+{
+    for (QWidget *row : std::as_const(m_rows)) {
+        m_column->removeWidget(row);
+        row->deleteLater();
+    }
+    m_rows.clear();
+    m_column->removeWidget(m_title);
+    m_badges = nullptr;
+
+    const auto add = [this](QWidget *row) {
+        m_column->addWidget(row);
+        m_rows.append(row);
+    };
+    if (const auto area = m_model.page.area) {
+        auto *name = new ListText(*area, {.size = 11, .weight = QFont::Medium, .color = Theme::textMuted});
+        const QString areaName = *area;
+        add(dotted(this,
+                   new Dot(
+                       7, [areaName] { return AreaColor::of(areaName); }, nullptr),
+                   name));
+    }
+    if (m_model.isChange) {
+        auto *tag = new ChangeTag(this);
+        tag->setObjectName(u"changeTag"_s);
+        add(tag);
+    }
+    m_title->setText(m_model.title);
+    m_column->addWidget(m_title);
+    if (!m_model.badgeRow.isEmpty()) {
+        m_badges = new BadgeRow(m_model.badgeRow, this);
+        add(m_badges);
+    }
+    if (m_model.byline) {
+        auto *text = new ListText(*m_model.byline, {.size = 11, .weight = QFont::Medium, .color = Theme::accent});
+        text->setObjectName(u"cardByline"_s);
+        QWidget *line = text;
+        if (m_model.bylineIsComments)
+            line = dotted(this,
+                          new Dot(
+                              6, [] { return Theme::color(Theme::accent); }, nullptr),
+                          text);
+        else
+            text->setParent(this);
+        add(line);
+    }
+
+    auto *footer = new QWidget(this);
+    auto *footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(0, 0, 0, 0);
+    footerRow->setSpacing(6);
+    if (!m_model.code.isEmpty()) {
+        auto *code = new ListText(m_model.code, {.size = 11, .color = Theme::textFaint, .monospaced = true}, footer);
+        code->setObjectName(u"cardCode"_s);
+        footerRow->addWidget(code);
+    }
+    footerRow->addStretch(1);
+    m_edited = new ListText(BoardCardModel::edited(m_model.page.editedAt, m_state.clock().now()),
+                            {.size = 11, .color = Theme::textFaint}, footer);
+    m_edited->setObjectName(u"cardEdited"_s);
+    m_edited->setToolTip(BoardCardModel::editedToolTip);
+    footerRow->addWidget(m_edited);
+    add(footer);
+
+    setToolTip(plainToolTip(m_model.toolTip));
+    setAccessibleName(m_model.title);
+    m_build->setVisible(m_hovering && m_model.canBuild);
+    m_build->raise();
+    update();
+}
+
+QString BoardCard::editedText() const
+{
+    return m_edited ? m_edited->text() : QString();
+}
+
+void BoardCard::askTavorn()
+{
+    AppState &state = m_state;
+    startStateTask(state, state.workshop().openWorkshop(m_model.page));
+}
+
+void BoardCard::fillMenu(QMenu &menu)
+{
+    PageContextMenu::fill(&menu, m_state, m_model.page);
+    if (!m_model.canBuild)
+        return;
+    QAction *first = menu.actions().value(0);
+    auto *build = new QAction(BoardCardModel::buildAction, &menu);
+    connect(build, &QAction::triggered, this, &BoardCard::askTavorn);
+    menu.insertAction(first, build);
+    menu.insertSeparator(first);
+}
+
+void BoardCard::setHovering(bool hovering)
+{
+    m_hovering = hovering;
+    m_build->setVisible(hovering && m_model.canBuild);
+    update();
+}
+
+void BoardCard::placeBuildButton()
+{
+    m_build->move(width() - 6 - m_build->width(), 6);
+}
+
+QSize BoardCard::minimumSizeHint() const
+{
+    return {60, QWidget::minimumSizeHint().height()};
+}
+
+void BoardCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::color(m_hovering ? Theme::cardHover : Theme::card));
+    painter.drawRoundedRect(box, 8, 8);
+    if (m_model.page.area) {
+        // The area's strip down the left edge, following the card's corners.
+        QPainterPath card;
+        card.addRoundedRect(QRectF(rect()), 8, 8);
+        painter.save();
+        painter.setClipPath(card);
+        painter.fillRect(QRectF(0, 0, 3, height()), AreaColor::of(*m_model.page.area));
+        painter.restore();
+    }
+    painter.setPen(QPen(Theme::color(m_hovering ? Theme::borderStrong : Theme::border), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box, 8, 8);
+}
+
+void BoardCard::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    setHovering(true);
+}
+
+void BoardCard::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    setHovering(false);
+}
+
+void BoardCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeBuildButton();
+}
+
+void BoardCard::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressedAt = event->position().toPoint();
+    QWidget::mousePressEvent(event);
+}
+
+void BoardCard::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressedAt || !(event->buttons() & Qt::LeftButton)
+        || (event->position().toPoint() - *m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+        return QWidget::mouseMoveEvent(event);
+    m_pressedAt.reset();
+    startBoardDrag(this, BoardPayload::page(m_model.page.id));
+}
+
+void BoardCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool clicked
+        = m_pressedAt && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressedAt.reset();
+    QWidget::mouseReleaseEvent(event);
+    if (clicked)
+        m_state.setSelectedPageID(m_model.page.id);
+}
+
+void BoardCard::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu;
+    fillMenu(menu);
+    menu.exec(event->globalPos());
+}
+
+} // namespace tavorn

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "model/PageSummary.h"
+#include "platform/PostedCall.h"
+#include "tasks/BoardCardModel.h"
+#include "tasks/PhaseDropTarget.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tavorn {
+
+class BoardCard;
+class GrowingTextField;
+class ListText;
+class StyledButton;
+
+// An open column of the board of phases: the phase, its count and (for the
+// launched phase) a fold button over its spec cards; in the research column
+// a quick field to jot down ideas. Cards dropped on it move to its phase,
+// insights become specs there.
+//
+// Cards are made in batches, as the sprint board's columns do: the first
+// batch, then one more whenever the list is scrolled near its end.
+class BoardColumn final : public PhaseDropTarget
+{
+    Q_OBJECT
+public:
+    static constexpr qsizetype batchSize = 40;
+    static inline const QString foldToolTip = u"Plegar la columna"_s;
+    static inline const QString ideaToolTip = u"Apuntar una idea nueva sin salir del tablero (↩ para guardar)"_s;
+
+    // `collapse` empty: no fold button.
+    BoardColumn(AppState &state, PageStatus status, QList<PageSummary> pages, QHash<QString, int> pulls, qreal width,
+                std::optional<QString> newIdeaArea, std::function<void()> collapse, QWidget *parent = nullptr);
+
+    // The pages in board order and the board's pull requests by code; cards
+    // of pages still shown are kept.
+    void setPages(QList<PageSummary> pages, QHash<QString, int> pulls);
+    void setColumnWidth(qreal width);
+    void setNewIdeaArea(std::optional<QString> area) { m_newIdeaArea = std::move(area); }
+
+    const QList<PageSummary> &pages() const { return m_pages; }
+    // The card model of one of the column's pages, with its pull request.
+    BoardCardModel cardModel(const PageSummary &page) const;
+    // The cards made so far, in order.
+    QList<BoardCard *> cards() const { return m_order; }
+    BoardCard *card(const QUuid &pageID) const { return m_byID.value(pageID); }
+    StyledButton *foldButton() const { return m_fold; }
+
+    // The quick idea field (research column only).
+    bool hasIdeaField() const { return m_ideaButton != nullptr; }
+    bool isAdding() const { return m_adding; }
+    void setAdding(bool adding);
+    // Files the typed idea and leaves the field open, empty and focused.
+    void save();
+    StyledButton *ideaButton() const { return m_ideaButton; }
+    GrowingTextField *ideaField() const { return m_field; }
+    StyledButton *saveButton() const { return m_save; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *makeHeader();
+    void makeIdeaField(QVBoxLayout *into);
+    void makeCards();
+    void placeCards(const QList<BoardCard *> &ordered);
+    void growIfNearEnd();
+
+    QList<PageSummary> m_pages;
+    QHash<QString, int> m_pulls;
+    std::optional<QString> m_newIdeaArea;
+    std::function<void()> m_collapse;
+    bool m_adding = false;
+    ListText *m_count = nullptr;
+    StyledButton *m_fold = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_cardsLayout = nullptr;
+    qsizetype m_made = 0;
+    PostedCall m_grow;
+    QHash<QUuid, BoardCard *> m_byID;
+    QList<BoardCard *> m_order;
+    StyledButton *m_ideaButton = nullptr;
+    QWidget *m_editor = nullptr;
+    GrowingTextField *m_field = nullptr;
+    StyledButton *m_save = nullptr;
+};
+
+} // namespace tavorn
