@@ -107,6 +107,14 @@ public:
         });
     }
 
+    // Off while the card is pictured for its drag, whose image leaves the
+    // pull request out.
+    void setShowsPull(bool shows)
+    {
+        m_showsPull = shows;
+        update();
+    }
+
     QSize sizeHint() const override
     {
         const QList<QRectF> boxes = layOut();
@@ -142,6 +150,8 @@ protected:
         const QList<QRectF> boxes = layOut();
         for (qsizetype i = 0; i < boxes.size(); ++i) {
             const BoardCardModel::Badge &badge = m_badges[i];
+            if (!m_showsPull && badge.kind == BoardCardModel::Badge::Kind::pull)
+                continue;
             QRectF content = boxes[i];
             if (badge.framed) {
                 if (badge.tinted) {
@@ -179,6 +189,7 @@ private:
     }
 
     QList<BoardCardModel::Badge> m_badges;
+    bool m_showsPull = true;
 };
 
 QWidget *dotted(QWidget *parent, QWidget *dot, QWidget *text)
@@ -244,6 +255,7 @@ void BoardCard::rebuild()
 {
     for (QWidget *row : std::as_const(m_rows)) {
         m_column->removeWidget(row);
+        row->hide();
         row->deleteLater();
     }
     m_rows.clear();
@@ -404,7 +416,13 @@ void BoardCard::mouseMoveEvent(QMouseEvent *event)
         || (event->position().toPoint() - *m_pressedAt).manhattanLength() < QApplication::startDragDistance())
         return QWidget::mouseMoveEvent(event);
     m_pressedAt.reset();
-    startBoardDrag(this, BoardPayload::page(m_model.page.id));
+    auto *badges = static_cast<BadgeRow *>(m_badges);
+    if (badges)
+        badges->setShowsPull(false);
+    const QPixmap image = grab();
+    if (badges)
+        badges->setShowsPull(true);
+    startBoardDrag(this, BoardPayload::page(m_model.page.id), image);
 }
 
 void BoardCard::mouseReleaseEvent(QMouseEvent *event)

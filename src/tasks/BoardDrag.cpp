@@ -10,7 +10,11 @@ namespace tavorn {
 
 void startBoardDrag(QWidget *card, const QString &payload)
 {
-    const QPixmap grabbed = card->grab();
+    startBoardDrag(card, payload, card->grab());
+}
+
+void startBoardDrag(QWidget *card, const QString &payload, const QPixmap &grabbed)
+{
     QPixmap image(grabbed.size());
     image.setDevicePixelRatio(grabbed.devicePixelRatio());
     image.fill(Qt::transparent);
