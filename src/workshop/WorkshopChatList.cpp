@@ -1,19 +1,16 @@
 #include "workshop/WorkshopChatList.h"
 
-#include "pm/InlineMarkdown.h"
-#include "ui/style/RoundedBox.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
+#include "workshop/WorkshopBubble.h"
 #include "workshop/WorkshopLook.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
-#include <QTextDocument>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -58,46 +55,6 @@ std::optional<LastMessage> lastMessage(const QList<WorkshopChatEntry> &entries)
             last->steps = entry->steps.size();
     }
     return last;
-}
-
-// A bubble as wide as its text, up to the room the gap leaves.
-QWidget *bubble(AppState &state, const WorkshopChatEntry &entry, int width, QWidget *parent)
-{
-    auto *row = new QWidget(parent);
-    row->setObjectName(entry.fromTavorn ? u"tavornBubble"_s : u"personBubble"_s);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(6);
-    auto *body = new RoundedBox(entry.fromTavorn ? Theme::raised : Theme::selected, entry.fromTavorn ? 0.55 : 1,
-                                Theme::border, 0, 10, row);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(3);
-    column->addWidget(themedLabel(entry.fromTavorn ? u"Tavorn"_s : u"Tú"_s, 11, QFont::DemiBold,
-                                  entry.fromTavorn ? Theme::accent : Theme::textFaint, body));
-    QLabel *text = WorkshopLook::markdownLabel(state, entry.text, body);
-    text->setObjectName(u"messageText"_s);
-    followTheme(text, [text] {
-        text->setFont(Theme::font(13));
-        QPalette palette = text->palette();
-        palette.setColor(QPalette::WindowText, Theme::color(Theme::text));
-        palette.setColor(QPalette::Link, Theme::color(Theme::accent));
-        text->setPalette(palette);
-    });
-    column->addWidget(text);
-    const int room = std::max(40, width - bubbleGap - line->spacing() - 20);
-    QTextDocument measure;
-    measure.setDocumentMargin(0);
-    measure.setDefaultFont(Theme::font(13));
-    measure.setHtml(text->text());
-    text->setMinimumWidth(std::min(room, int(std::ceil(measure.idealWidth())) + 2));
-    body->setMaximumWidth(room + 20);
-    if (!entry.fromTavorn)
-        line->addSpacerItem(new QSpacerItem(bubbleGap, 0, QSizePolicy::Expanding));
-    line->addWidget(body);
-    if (entry.fromTavorn)
-        line->addSpacerItem(new QSpacerItem(bubbleGap, 0, QSizePolicy::Expanding));
-    return row;
 }
 
 QWidget *steps(const WorkshopChatEntry &entry, QWidget *parent)
@@ -235,7 +192,7 @@ QWidget *WorkshopChatList::make(const WorkshopChatEntry &entry)
 {
     switch (entry.kind) {
     case Kind::bubble:
-        return bubble(m_state, entry, contentWidth(), viewport());
+        return new WorkshopBubble(m_state, entry.text, entry.fromTavorn, viewport());
     case Kind::steps:
         return steps(entry, viewport());
     case Kind::progress:

@@ -23,6 +23,10 @@ namespace tavorn {
 
 namespace {
 
+// The workshops change at every streamed event of a reply; the list redraws
+// at most this often for them.
+constexpr std::chrono::milliseconds streamedSpacing{16};
+
 class Hairline final : public QWidget
 {
 public:
@@ -39,7 +43,11 @@ protected:
 } // namespace
 
 WorkshopChatPane::WorkshopChatPane(AppState &state, const QUuid &specID, QWidget *parent)
-    : QWidget(parent), m_state(state), m_specID(specID), m_refresh(this, [this] { refresh(); })
+    : QWidget(parent),
+      m_state(state),
+      m_specID(specID),
+      m_refresh(this, [this] { refresh(); }),
+      m_streamed(this, streamedSpacing, [this] { refresh(); })
 {
     setObjectName(u"chatPane"_s);
     auto *column = new QVBoxLayout(this);
@@ -85,7 +93,7 @@ WorkshopChatPane::WorkshopChatPane(AppState &state, const QUuid &specID, QWidget
         connect(shortcut, &QShortcut::activated, this, &WorkshopChatPane::send);
     }
     WorkshopState &workshops = state.workshop();
-    connect(&workshops, &WorkshopState::workshopsChanged, this, [this] { m_refresh.post(); });
+    connect(&workshops, &WorkshopState::workshopsChanged, this, [this] { m_streamed.post(); });
     connect(&workshops, &WorkshopState::workshopRunningChanged, this, [this] { m_refresh.post(); });
     connect(&workshops, &WorkshopState::workshopStepChanged, this, [this] { m_refresh.post(); });
     followTheme(m_field, [this] { m_field->setFont(Theme::font(13)); });
@@ -113,6 +121,7 @@ void WorkshopChatPane::send()
 void WorkshopChatPane::refresh()
 {
     m_refresh.done();
+    m_streamed.done();
     WorkshopState &workshops = m_state.workshop();
     const std::optional<Workshop> workshop = workshops.workshop(m_specID);
     const bool running = workshops.workshopRunning() == m_specID;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PacedCall.h"
 #include "platform/PostedCall.h"
 
 #include <QUuid>
@@ -29,7 +30,8 @@ public:
     void send();
     WorkshopChatList *list() const { return m_list; }
     GrowingTextField *field() const { return m_field; }
-    // Draws the conversation now instead of on the next turn of the loop.
+    // Draws the conversation now. Changes draw it on the next turn of the
+    // loop; a reply streaming in draws it at most once a frame.
     void refresh();
 
 private:
@@ -37,6 +39,7 @@ private:
     const QUuid m_specID;
     std::optional<QString> m_note;
     PostedCall m_refresh;
+    PacedCall m_streamed;
 
     WorkshopChatList *m_list = nullptr;
     GrowingTextField *m_field = nullptr;

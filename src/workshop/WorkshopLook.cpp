@@ -35,13 +35,18 @@ void followLink(AppState &state, const QString &link)
 QLabel *markdownLabel(AppState &state, const QString &markdown, QWidget *parent)
 {
     auto *label = new QLabel(parent);
+    showMarkdown(state, label, markdown);
+    return label;
+}
+
+void showMarkdown(AppState &state, QLabel *label, const QString &markdown)
+{
     label->setTextFormat(Qt::RichText);
     label->setText(InlineMarkdown::toHtml(markdown));
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     label->setOpenExternalLinks(false);
     QObject::connect(label, &QLabel::linkActivated, label, [&state](const QString &link) { followLink(state, link); });
-    return label;
 }
 
 } // namespace tavorn::WorkshopLook

@@ -21,6 +21,8 @@ void followLink(AppState &state, const QString &link);
 // A wrapping label of inline Markdown whose text can be selected and whose
 // links follow followLink.
 QLabel *markdownLabel(AppState &state, const QString &markdown, QWidget *parent);
+// Makes `label` such a label.
+void showMarkdown(AppState &state, QLabel *label, const QString &markdown);
 
 } // namespace WorkshopLook
 
