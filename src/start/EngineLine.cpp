@@ -8,7 +8,7 @@
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
-#include "ui/style/ThemedLabel.h"
+#include "ui/style/WrappedText.h"
 
 #include <QHBoxLayout>
 
@@ -24,10 +24,14 @@ EngineLine::EngineLine(AppState &state, QWidget *parent) : QWidget(parent), m_st
     row->setSpacing(6);
     m_check = new SymbolView(u"checkmark"_s, 10, Theme::textFaint, this);
     row->addWidget(m_check);
-    m_text = themedLabel(QString(), 12, QFont::Normal, Theme::textFaint, this);
+    m_text = new WrappedText(this);
     m_text->setObjectName(u"engineLineText"_s);
-    m_text->setTextFormat(Qt::PlainText);
-    row->addWidget(m_text);
+    m_text->setColor(Theme::textFaint);
+    // One line where there is room for it; a narrow place wraps it.
+    m_text->setPreferredWidth(QWIDGETSIZE_MAX);
+    followTheme(m_text, [text = m_text] { text->setTextFont(Theme::font(12)); });
+    // Centred with the check and the button, also in a taller row.
+    row->addWidget(m_text, 0, Qt::AlignVCenter);
     auto *settings = new StyledButton(LinkButtonStyle(), u"Ajustes"_s, this);
     settings->setObjectName(u"engineLineSettings"_s);
     settings->setToolTip(u"Con qué piensa Tavorn y qué hace por su cuenta"_s);

@@ -2,15 +2,15 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace tavorn {
 
 class AppState;
 class SymbolView;
+class WrappedText;
 
 // One line saying whether Tavorn thinks with this computer's Claude Code,
-// and "Ajustes", which opens the AI settings.
+// and "Ajustes", which opens the AI settings. Its sentence wraps where the
+// line is narrower than it.
 class EngineLine final : public QWidget
 {
     Q_OBJECT
@@ -25,7 +25,7 @@ private:
 
     AppState &m_state;
     SymbolView *m_check;
-    QLabel *m_text;
+    WrappedText *m_text;
 };
 
 } // namespace tavorn

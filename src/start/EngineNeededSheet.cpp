@@ -7,6 +7,7 @@
 #include "platform/DetachedTask.h"
 #include "start/EngineReadiness.h"
 #include "start/EngineSheetModel.h"
+#include "start/StartWidgets.h"
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/BetaBadge.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -15,6 +16,7 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
+#include "ui/style/WrappedText.h"
 #include "ui/window/SheetPresenter.h"
 
 #include <QDialog>
@@ -93,7 +95,7 @@ protected:
     }
 };
 
-QLabel *paragraph(const QString &text, double size, ColorPair color, QWidget *parent)
+QLabel *wrappedLabel(const QString &text, double size, ColorPair color, QWidget *parent)
 {
     auto *label = themedLabel(text, size, QFont::Normal, color, parent);
     label->setTextFormat(Qt::PlainText);
@@ -130,7 +132,7 @@ EngineNeededSheet::EngineNeededSheet(AppState &state, std::function<void()> onRe
     stack->setSpacing(20);
     stack->addWidget(header());
     stack->addWidget(step(1, u"Instalar Claude Code"_s, installContent(), &m_installCircle));
-    m_signInText = paragraph(QString(), 0, Theme::textMuted, content);
+    m_signInText = StartWidgets::paragraph(QString(), 13, Theme::textMuted, content);
     m_signInText->setObjectName(u"engineSignInText"_s);
     stack->addWidget(step(2, u"Entrar con tu cuenta de Claude"_s, m_signInText, &m_signInCircle));
     stack->addWidget(actionBlock());
@@ -185,9 +187,10 @@ QWidget *EngineNeededSheet::header()
     titleRow->addWidget(new BetaBadge(header));
     titleRow->addStretch(1);
     column->addLayout(titleRow);
-    column->addWidget(paragraph(u"Uso el Claude Code de este ordenador con tu suscripción de Claude (Pro o Max): no "
-                                "pagas nada más. Solo leo tu código y escribo en Tavorn; nunca cambio tus archivos."_s,
-                                0, Theme::textMuted, header));
+    column->addWidget(StartWidgets::paragraph(
+        u"Uso el Claude Code de este ordenador con tu suscripción de Claude (Pro o Max): no pagas nada más. Solo leo "
+        "tu código y escribo en Tavorn; nunca cambio tus archivos."_s,
+        13, Theme::textMuted, header));
     return header;
 }
 
@@ -227,7 +230,10 @@ QWidget *EngineNeededSheet::installContent()
         bar->setPalette(palette);
     });
     column->addWidget(m_bar);
-    m_installText = paragraph(QString(), 0, Theme::textMuted, content);
+    m_installText = new WrappedText(content);
+    m_installText->setLineSpacing(3);
+    // The progress line is smaller than the description.
+    followTheme(m_installText, [this] { m_installText->setTextFont(Theme::font(m_showsProgress ? 12 : 13)); });
     m_installText->setObjectName(u"engineInstallText"_s);
     column->addWidget(m_installText);
     return content;
@@ -244,7 +250,7 @@ QWidget *EngineNeededSheet::actionBlock()
     m_connect->setToolTip(u"Instala Claude Code si falta y abre el inicio de sesión de Claude"_s);
     connect(m_connect, &StyledButton::clicked, this, [this] { startStateTask(m_state, m_state.ai().connectClaude()); });
     column->addWidget(m_connect, 0, Qt::AlignLeft);
-    m_error = paragraph(QString(), 12, Theme::red, block);
+    m_error = wrappedLabel(QString(), 12, Theme::red, block);
     m_error->setObjectName(u"engineError"_s);
     column->addWidget(m_error);
     return block;
@@ -257,11 +263,11 @@ QWidget *EngineNeededSheet::noPlanBox()
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(6);
     column->addWidget(themedLabel(u"¿No tienes Claude Pro o Max?"_s, 0, QFont::DemiBold, Theme::text, box));
-    column->addWidget(
-        paragraph(u"No pasa nada: Tavorn funciona igual sin mí. Escribes tus ideas, specs y versiones, y "
-                  "ves GitHub, Figma y tus servicios como siempre. Lo que haría yo (documentar el código, "
-                  "revisar y avisarte) puedes activarlo cuando quieras desde Ajustes › IA."_s,
-                  0, Theme::textMuted, box));
+    column->addWidget(StartWidgets::paragraph(
+        u"No pasa nada: Tavorn funciona igual sin mí. Escribes tus ideas, specs y versiones, y "
+        "ves GitHub, Figma y tus servicios como siempre. Lo que haría yo (documentar el código, "
+        "revisar y avisarte) puedes activarlo cuando quieras desde Ajustes › IA."_s,
+        13, Theme::textMuted, box));
     return box;
 }
 
@@ -292,8 +298,9 @@ void EngineNeededSheet::refresh()
     m_bar->setVisible(model.showsProgress);
     m_bar->setValue(int(model.progress * m_bar->maximum()));
     m_installText->setText(model.installText);
-    setLabelColor(m_installText, model.showsProgress ? Theme::textFaint : Theme::textMuted);
-    m_installText->setFont(Theme::font(model.showsProgress ? 12 : 13));
+    m_showsProgress = model.showsProgress;
+    m_installText->setColor(m_showsProgress ? Theme::textFaint : Theme::textMuted);
+    m_installText->setTextFont(Theme::font(m_showsProgress ? 12 : 13));
     m_signInText->setText(model.signInText);
     m_connect->setVisible(model.showsButton);
     m_connect->setText(model.button);

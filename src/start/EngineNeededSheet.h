@@ -16,6 +16,7 @@ namespace tavorn {
 class AppState;
 class ClockTimer;
 class StyledButton;
+class WrappedText;
 
 // Shown before an AI action while the engine is not ready: installs Claude
 // Code, opens its sign-in in the browser and looks at it every 4 seconds
@@ -72,8 +73,9 @@ private:
     StepCircle *m_installCircle = nullptr;
     StepCircle *m_signInCircle = nullptr;
     QProgressBar *m_bar = nullptr;
-    QLabel *m_installText = nullptr;
-    QLabel *m_signInText = nullptr;
+    WrappedText *m_installText = nullptr;
+    bool m_showsProgress = false;
+    WrappedText *m_signInText = nullptr;
     StyledButton *m_connect = nullptr;
     QLabel *m_error = nullptr;
     QWidget *m_line = nullptr;

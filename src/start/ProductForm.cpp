@@ -15,6 +15,7 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
+#include "ui/style/WrappedText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,10 +83,12 @@ ProductForm::ProductForm(AppState &state, std::function<void()> onDone, QWidget 
         title->setFont(font);
     });
     heading->addWidget(title);
-    heading->addWidget(
-        StartWidgets::wrapped(u"Soy Tavorn. Te acompaño como un PM: documento tu producto, reviso lo que "
-                              "escribes y te aviso de lo que falta. ¿Por dónde empezamos?"_s,
-                              13, QFont::Normal, Theme::textMuted, this));
+    WrappedText *intro
+        = StartWidgets::paragraph(u"Soy Tavorn. Te acompaño como un PM: documento tu producto, reviso lo que "
+                                  "escribes y te aviso de lo que falta. ¿Por dónde empezamos?"_s,
+                                  13, Theme::textMuted, this);
+    intro->setObjectName(u"formIntro"_s);
+    heading->addWidget(intro);
     layout->addLayout(heading);
 
     auto *cards = new QHBoxLayout;

@@ -20,6 +20,7 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
+#include "ui/style/WrappedText.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -105,7 +106,7 @@ QWidget *StartChoice::connectBlock()
     texts->setSpacing(4);
     texts->addWidget(
         StartWidgets::wrapped(u"Conecta tu Claude para empezar"_s, 13, QFont::DemiBold, Theme::textStrong, face));
-    m_connectLine = StartWidgets::wrapped(QString(), 13, QFont::Normal, Theme::textMuted, face);
+    m_connectLine = StartWidgets::paragraph(QString(), 13, Theme::textMuted, face);
     m_connectLine->setObjectName(u"connectLine"_s);
     texts->addWidget(m_connectLine);
     row->addLayout(texts, 1);
@@ -168,7 +169,7 @@ void StartChoice::refresh()
     m_connectBlock->setVisible(!ready);
     const auto [line, isError] = connectLine(ai);
     m_connectLine->setText(line);
-    setLabelColor(m_connectLine, isError ? Theme::red : Theme::textMuted);
+    m_connectLine->setColor(isError ? Theme::red : Theme::textMuted);
     m_spinner->setVisible(ai.claudeConnecting().has_value());
     m_connect->setText(connectTitle(ai));
     m_connect->setAccessibleName(m_connect->text());

@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
 class QVBoxLayout;
 
 namespace tavorn {
@@ -18,6 +17,7 @@ class AppState;
 class PMJobRow;
 class Spinner;
 class StyledButton;
+class WrappedText;
 
 // The first choice on the home of a product without pages: document it from
 // its code (the linked repository or a folder), talk an idea through, or
@@ -60,7 +60,7 @@ private:
 
     QVBoxLayout *m_column;
     QWidget *m_connectBlock = nullptr;
-    QLabel *m_connectLine = nullptr;
+    WrappedText *m_connectLine = nullptr;
     Spinner *m_spinner = nullptr;
     StyledButton *m_connect = nullptr;
     StyledButton *m_document = nullptr;

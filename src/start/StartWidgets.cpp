@@ -5,6 +5,7 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
+#include "ui/style/WrappedText.h"
 
 #include <QLabel>
 
@@ -32,6 +33,16 @@ QLabel *wrapped(const QString &text, double size, QFont::Weight weight, ColorPai
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
+}
+
+WrappedText *paragraph(const QString &text, double size, ColorPair colour, QWidget *parent)
+{
+    auto *paragraph = new WrappedText(parent);
+    paragraph->setText(text);
+    paragraph->setColor(colour);
+    paragraph->setLineSpacing(3);
+    followTheme(paragraph, [paragraph, size] { paragraph->setTextFont(Theme::font(size)); });
+    return paragraph;
 }
 
 QLabel *passive(QLabel *label)

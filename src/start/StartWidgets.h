@@ -11,9 +11,10 @@ class QWidget;
 namespace tavorn {
 
 class StyledButton;
+class WrappedText;
 
 // Small pieces the start views share: link buttons in one colour and size,
-// and labels that wrap.
+// labels that wrap and spaced paragraphs.
 namespace StartWidgets {
 
 // A bare text button in `colour` at `size` points (0 keeps the body size),
@@ -22,6 +23,9 @@ StyledButton *linkButton(const QString &text, const QString &help, ColorPair col
                          QWidget *parent = nullptr);
 // A plain-text label that wraps over as many lines as it needs.
 QLabel *wrapped(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent = nullptr);
+// Plain text that wraps with 3 pixels between its lines, in a font of `size`
+// points that follows the text size.
+WrappedText *paragraph(const QString &text, double size, ColorPair colour, QWidget *parent = nullptr);
 // Lets mouse presses through a label inside a button.
 QLabel *passive(QLabel *label);
 

@@ -9,13 +9,18 @@
 #include "InstallScriptServer.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
+#include "services/connections/ConnectServicesView.h"
+#include "services/connections/ServiceSheet.h"
 #include "start/EngineLine.h"
 #include "start/EngineNeededSheet.h"
 #include "start/EngineSheetModel.h"
+#include "ui/product/ProductSettingsSheet.h"
 #include "ui/style/StyledButton.h"
+#include "ui/style/WrappedText.h"
+#include "ui/window/SheetPresenter.h"
+#include "ui/window/Sidebar.h"
 
 #include <QDialog>
-#include <QLabel>
 #include <QProgressBar>
 
 using namespace Qt::StringLiterals;
@@ -85,9 +90,9 @@ ClaudeCode::Status found(bool loggedIn)
                               loggedIn ? ClaudeCode::subscriptionAuthMethod : u"none"_s, std::nullopt};
 }
 
-QString label(const QWidget &root, const QString &name)
+QString text(const QWidget &root, const QString &name)
 {
-    const auto *found = root.findChild<QLabel *>(name);
+    const auto *found = root.findChild<WrappedText *>(name);
     return found ? found->text() : u"<missing %1>"_s.arg(name);
 }
 
@@ -240,13 +245,77 @@ private Q_SLOTS:
     {
         StateFixture f;
         EngineLine line(f.state);
-        QCOMPARE(label(line, u"engineLineText"_s), u"Para pensar uso tu Claude Code; te lo pido al empezar."_s);
+        QCOMPARE(text(line, u"engineLineText"_s), u"Para pensar uso tu Claude Code; te lo pido al empezar."_s);
         f.state.ai().setClaudeStatus(found(false));
-        QCOMPARE(label(line, u"engineLineText"_s), u"Para pensar uso tu Claude Code; te lo pido al empezar."_s);
+        QCOMPARE(text(line, u"engineLineText"_s), u"Para pensar uso tu Claude Code; te lo pido al empezar."_s);
         f.state.ai().setClaudeStatus(found(true));
-        QCOMPARE(label(line, u"engineLineText"_s), u"Pienso con Claude Code de este ordenador, con tu suscripción."_s);
+        QCOMPARE(text(line, u"engineLineText"_s), u"Pienso con Claude Code de este ordenador, con tu suscripción."_s);
         button(line, u"engineLineSettings"_s)->click();
         QVERIFY(f.state.showingAISettings());
+    }
+
+    void theEngineLineShowsWhereTheEngineMatters_data()
+    {
+        QTest::addColumn<QString>("host");
+        for (const char *host : {"service sheet", "connect screen", "product settings", "sidebar"})
+            QTest::newRow(host) << QString::fromLatin1(host);
+    }
+
+    // Each of these shows the line once, with the whole sentence (wrapped
+    // where the place is narrow), and it follows the engine's status.
+    void theEngineLineShowsWhereTheEngineMatters()
+    {
+        QFETCH(QString, host);
+        const PictureAppearance appearance(Appearance::dark);
+        StateFixture f;
+        const Product product = f.openWithProduct();
+        std::unique_ptr<QWidget> view;
+        if (host == u"service sheet")
+            view.reset(makeSheet(nullptr, new ServiceSheet(f.state, Service::stripe)));
+        else if (host == u"connect screen")
+            view = std::make_unique<ConnectServicesView>(f.state);
+        else if (host == u"product settings")
+            view = std::make_unique<ProductSettingsSheet>(f.state, product);
+        else
+            view = std::make_unique<Sidebar>(f.state);
+        if (host == u"sidebar")
+            view->resize(240, 760);
+        else if (host == u"connect screen")
+            view->resize(1100, 1200);
+        else if (host == u"product settings")
+            view->adjustSize();
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        const QList<EngineLine *> lines = view->findChildren<EngineLine *>();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.first()->isVisible());
+        auto *sentence = lines.first()->findChild<WrappedText *>(u"engineLineText"_s);
+        QCOMPARE(sentence->text(), EngineLine::sentence(false));
+        f.state.ai().setClaudeStatus(found(true));
+        QCOMPARE(sentence->text(), EngineLine::sentence(true));
+        QTRY_VERIFY(sentence->height() >= sentence->heightForWidth(sentence->width()));
+        QCOMPARE(sentence->shownLines(sentence->width()).join(QString()), EngineLine::sentence(true));
+        // The longer sentence wraps: the sheet keeps its width.
+        if (host == u"service sheet")
+            QCOMPARE(view->width(), 520);
+        QVERIFY(appearance.save(*view, u"engineline-in-"_s + QString(host).replace(u' ', u'-')));
+    }
+
+    // The sheet's sentences keep 3 pixels between their lines.
+    void theSheetsParagraphsAreSpaced()
+    {
+        StateFixture f;
+        EngineNeededSheet sheet(f.state, {}, {});
+        QStringList spaced;
+        for (const WrappedText *paragraph : sheet.findChildren<WrappedText *>()) {
+            if (paragraph->lineSpacing() == 3)
+                spaced.append(paragraph->text());
+        }
+        QCOMPARE(spaced.size(), 4);
+        QVERIFY(spaced.first().startsWith(u"Uso el Claude Code de este ordenador"_s));
+        QVERIFY(
+            spaced.contains(EngineSheetModel::of(std::nullopt, std::nullopt, std::nullopt, std::nullopt).installText));
+        QVERIFY(spaced.last().startsWith(u"No pasa nada: Tavorn funciona igual sin mí."_s));
     }
 
     void pictures_data()
@@ -327,7 +396,7 @@ private Q_SLOTS:
         auto *bar = sheet.findChild<QProgressBar *>(u"engineInstallBar"_s);
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->value(), 0);
-        QCOMPARE(label(sheet, u"engineInstallText"_s), u"Empezando la descarga…"_s);
+        QCOMPARE(text(sheet, u"engineInstallText"_s), u"Empezando la descarga…"_s);
         const std::pair<int, int> readings[] = {{12, 37}, {160, 503}, {400, 1000}}; // MB, bar per mille
         for (int step = 1; step <= 3; ++step) {
             touch(home(u"step%1"_s.arg(step)));
@@ -336,7 +405,7 @@ private Q_SLOTS:
             const auto [megabytes, perMille] = readings[step - 1];
             QCOMPARE(ai.claudeDownloadedMB(), megabytes);
             QCOMPARE(bar->value(), perMille);
-            QCOMPARE(label(sheet, u"engineInstallText"_s), u"Descargados %1 de unos 320 MB…"_s.arg(megabytes));
+            QCOMPARE(text(sheet, u"engineInstallText"_s), u"Descargados %1 de unos 320 MB…"_s.arg(megabytes));
         }
         touch(home(u"finish"_s));
         // Installed; the sign-in opened and returned without an account.

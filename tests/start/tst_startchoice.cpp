@@ -13,9 +13,9 @@
 #include "start/StartChoice.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/ThemeApplier.h"
+#include "ui/style/WrappedText.h"
 
 #include <QDialog>
-#include <QLabel>
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
@@ -41,10 +41,15 @@ StyledButton *button(const QWidget &root, const QString &name)
     return found;
 }
 
-QString label(const QWidget &root, const QString &name)
+// A paragraph's text, spaced 3 pixels between its lines.
+QString paragraph(const QWidget &root, const QString &name)
 {
-    const auto *found = root.findChild<QLabel *>(name);
-    return found ? found->text() : u"<missing %1>"_s.arg(name);
+    const auto *found = root.findChild<WrappedText *>(name);
+    if (!found)
+        return u"<missing %1>"_s.arg(name);
+    if (found->lineSpacing() != 3)
+        return u"<%1 spaced %2>"_s.arg(name).arg(found->lineSpacing());
+    return found->text();
 }
 
 // An empty home on a shown window, for one product of the fixture.
@@ -136,7 +141,7 @@ private Q_SLOTS:
         QWidget *block = shown.choice->findChild<QWidget *>(u"connectBlock"_s);
         QCOMPARE(block->isVisible(), engine != 4);
         if (engine != 4) {
-            QCOMPARE(label(*shown.choice, u"connectLine"_s), line);
+            QCOMPARE(paragraph(*shown.choice, u"connectLine"_s), line);
             QCOMPARE(button(*shown.choice, u"connectClaude"_s)->text(), connect);
             QCOMPARE(button(*shown.choice, u"connectClaude"_s)->isEnabled(), engine != 2);
         }

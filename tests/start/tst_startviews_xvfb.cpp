@@ -21,6 +21,7 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/TextSize.h"
 #include "ui/style/ThemeApplier.h"
+#include "ui/style/WrappedText.h"
 #include "ui/window/SheetPresenter.h"
 
 #include <QCheckBox>
@@ -113,6 +114,11 @@ private Q_SLOTS:
         ProductForm form(*f.state, [&closed] { ++closed; });
         showWindow(form);
         QVERIFY(!child(form, u"createProduct"_s)->isVisible());
+        // The introduction is spaced 3 pixels between lines, and all of it shows.
+        auto *intro = child<WrappedText>(form, u"formIntro"_s);
+        QVERIFY(intro->text().startsWith(u"Soy Tavorn."_s));
+        QCOMPARE(intro->lineSpacing(), 3);
+        QVERIFY(intro->height() >= intro->heightForWidth(intro->width()));
 
         QTest::mouseClick(child(form, u"ideaCard"_s), Qt::LeftButton);
         QVERIFY(!child(form, u"ideaCard"_s)->isEnabled()); // creating

@@ -4,6 +4,7 @@
 #include "platform/UserDefaults.h"
 #include "services/connections/ServiceIcon.h"
 #include "services/connections/SquareServiceCard.h"
+#include "start/EngineLine.h"
 #include "start/ProjectFolderCard.h"
 #include "start/ProjectState.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -78,7 +79,13 @@ ConnectServicesView::ConnectServicesView(AppState &state, QWidget *parent)
     columnRow->addStretch(1);
     stack->addLayout(columnRow);
 
-    auto *grid = new QWidget(content);
+    // The grid, with the engine line at the foot of the screen under its
+    // leading edge.
+    auto *foot = new QWidget(content);
+    auto *footLayout = new QVBoxLayout(foot);
+    footLayout->setContentsMargins(0, 0, 0, 0);
+    footLayout->setSpacing(22);
+    auto *grid = new QWidget(foot);
     grid->setObjectName(u"grid"_s);
     auto *cells = new QGridLayout(grid);
     cells->setContentsMargins(0, 0, 0, 0);
@@ -92,7 +99,9 @@ ConnectServicesView::ConnectServicesView(AppState &state, QWidget *parent)
     }
     for (int column = 0; column < gridColumns; ++column)
         cells->setColumnMinimumWidth(column, SquareServiceCard::side);
-    stack->addWidget(grid, 0, Qt::AlignHCenter);
+    footLayout->addWidget(grid);
+    footLayout->addWidget(new EngineLine(state, foot));
+    stack->addWidget(foot, 0, Qt::AlignHCenter);
     stack->addStretch(1);
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);

@@ -2,6 +2,7 @@
 
 #include "services/connections/ServiceIcon.h"
 #include "services/connections/ServiceSections.h"
+#include "start/EngineLine.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemedLabel.h"
 #include "ui/window/SheetPresenter.h"
@@ -18,11 +19,12 @@ namespace tavorn {
 ServiceSheet::ServiceSheet(AppState &state, Service service, QWidget *parent) : QWidget(parent), m_service(service)
 {
     setObjectName(u"serviceSheet"_s);
+    // 520 wide whatever its texts; the sheet's dialog takes the height the
+    // content needs at that width.
     setFixedWidth(520);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(20);
-    layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
@@ -45,6 +47,9 @@ ServiceSheet::ServiceSheet(AppState &state, Service service, QWidget *parent) : 
     QWidget *section = ServiceSections::make(state, service, this);
     section->setObjectName(u"section"_s);
     layout->addWidget(section);
+
+    // What the AI thinks with, over what the service lets Tavorn read.
+    layout->addWidget(new EngineLine(state, this));
 
     auto *footer = new QHBoxLayout;
     QLabel *note = themedLabel(privacyNote(service), 11, QFont::Normal, Theme::textFaint, this);

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "platform/DetachedTask.h"
+#include "start/EngineLine.h"
 #include "start/ProjectFolderCard.h"
 #include "ui/product/ProductLogoField.h"
 #include "ui/style/Symbols.h"
@@ -90,6 +91,7 @@ ProductSettingsSheet::ProductSettingsSheet(AppState &state, const Product &produ
     // settings show it.
     if (state.selectedProductID() == product.id)
         column->addWidget(new ProjectFolderCard(state, this));
+    column->addWidget(new EngineLine(state, this));
 
     m_errorLabel = label(QString(), Theme::font(Theme::TextStyle::callout), Theme::red, this);
     m_errorLabel->setWordWrap(true);

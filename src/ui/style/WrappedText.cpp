@@ -7,6 +7,7 @@
 #include <QTextLayout>
 
 #include <climits>
+#include <cmath>
 
 namespace tavorn {
 
@@ -59,6 +60,14 @@ void WrappedText::setLineSpacing(int pixels)
         return;
     m_lineSpacing = pixels;
     changed();
+}
+
+void WrappedText::setPreferredWidth(int pixels)
+{
+    if (pixels == m_preferredWidth)
+        return;
+    m_preferredWidth = pixels;
+    updateGeometry();
 }
 
 QStringList WrappedText::shownLines(int width) const
@@ -120,7 +129,9 @@ int WrappedText::heightForWidth(int width) const
 
 QSize WrappedText::sizeHint() const
 {
-    const int width = std::min(QFontMetrics(m_font).horizontalAdvance(m_text), 200);
+    // Rounded up, so a text given its whole width stays on one line.
+    const int natural = int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(m_text)));
+    const int width = std::min(natural, m_preferredWidth);
     return {width, heightForWidth(width)};
 }
 

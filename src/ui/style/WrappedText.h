@@ -26,7 +26,11 @@ public:
     // 0 (the default) shows every line.
     void setMaximumLines(int lines);
     // Extra space between lines, in pixels (0 by default).
+    int lineSpacing() const { return m_lineSpacing; }
     void setLineSpacing(int pixels);
+    // The width it asks a layout for, at most its text's on one line; it
+    // wraps when given less (200 pixels by default).
+    void setPreferredWidth(int pixels);
     // The text as drawn at `width`: the lines it keeps, the last one elided.
     QStringList shownLines(int width) const;
 
@@ -47,6 +51,7 @@ private:
     ColorPair m_color;
     int m_maximumLines = 0;
     int m_lineSpacing = 0;
+    int m_preferredWidth = 200;
     mutable int m_cachedWidth = -1;
     mutable int m_cachedHeight = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "ai/ClaudeUsageRing.h"
 #include "app/AppState.h"
+#include "start/EngineLine.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/window/AccountMenu.h"
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -18,9 +20,14 @@ namespace tavorn {
 
 SidebarFooter::SidebarFooter(AppState &state, QWidget *parent) : QWidget(parent)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 8, 8, 0);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 0);
+    column->setSpacing(8);
+    m_engineLine = new EngineLine(state, this);
+    column->addWidget(m_engineLine);
+    auto *row = new QHBoxLayout;
     row->setSpacing(8);
+    column->addLayout(row);
     row->addWidget(new SyncStatusView(state, false, this));
     row->addStretch(1);
     m_search = SidebarParts::searchButton(state, u"Buscar una página por título, código o área (Ctrl+K)"_s, this);
