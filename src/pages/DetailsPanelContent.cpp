@@ -131,25 +131,29 @@ QList<DetailsPanelContent::Module> DetailsPanelContent::modulesFor(const LocalPa
 
 QSet<QString> DetailsPanelContent::headingTitles(const QString &content)
 {
+    // Runs at every keystroke: it jumps from one "#" to the next (a
+    // vectorised search) instead of walking a long page line by line.
     QSet<QString> titles;
-    const qsizetype size = content.size();
-    qsizetype start = 0;
-    while (start <= size) {
-        qsizetype end = start;
-        while (end < size && !isLineBreak(content[end]))
-            ++end;
+    const QStringView text(content);
+    const qsizetype size = text.size();
+    for (qsizetype start = text.indexOf(u'#'); start >= 0; start = text.indexOf(u'#', start + 1)) {
+        if (start > 0 && !isLineBreak(text[start - 1]))
+            continue;
         // "##", at least one blank, the title, blanks.
-        if (end - start > 3 && content[start] == u'#' && content[start + 1] == u'#' && isBlank(content[start + 2])) {
-            qsizetype first = start + 2;
-            while (first < end && isBlank(content[first]))
-                ++first;
-            qsizetype last = end;
-            while (last > first && isBlank(content[last - 1]))
-                --last;
-            if (last > first)
-                titles.insert(content.mid(first, last - first));
-        }
-        start = end + 1;
+        if (start + 2 >= size || text[start + 1] != u'#' || !isBlank(text[start + 2]))
+            continue;
+        qsizetype end = start + 3;
+        while (end < size && !isLineBreak(text[end]))
+            ++end;
+        qsizetype first = start + 3;
+        while (first < end && isBlank(text[first]))
+            ++first;
+        qsizetype last = end;
+        while (last > first && isBlank(text[last - 1]))
+            --last;
+        if (last > first)
+            titles.insert(text.sliced(first, last - first).toString());
+        start = end;
     }
     return titles;
 }

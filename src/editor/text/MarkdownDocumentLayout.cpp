@@ -17,7 +17,7 @@ namespace tavorn {
 namespace {
 
 // The main thread's time one background pass may take.
-constexpr qint64 backgroundSliceNs = 5'000'000;
+constexpr qint64 backgroundSliceNs = 8'000'000;
 // A change of more blocks than this (new formats over a page, a large paste)
 // leaves them to be laid out when needed, keeping their heights as
 // estimates, instead of laying them all out at once.
