@@ -1,10 +1,12 @@
 // The board of phases of a product with 500 specs of 20 KB each, spread
 // over the six phases and eight areas, shown offscreen at 1600 × 900: the
-// main thread's CPU time of one keystroke in the search box, that is the
-// filter applied to every spec, the columns whose specs change built anew
-// and the row laid out again, both narrowing ("S-" → "S-1") and widening
-// back. Medians over repeated runs, less the idle cost of the same wait
-// without a key.
+// main thread's CPU time of the board's redraw after a card is dropped on
+// another phase (the model computed afresh and the two columns that change
+// given their specs, whose cards count their checklists, questions and
+// badges), and of one keystroke in the search box (the filter applied to
+// every spec and every column given its specs), both narrowing ("S-" →
+// "S-1") and widening back. Medians over repeated runs, less the idle cost
+// of the same wait without a drop or a key.
 #include "support/Figures.h"
 #include "support/SamplePage.h"
 
@@ -13,10 +15,12 @@
 #include "platform/Clock.h"
 #include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
+#include "platform/Uuid.h"
 #include "tasks/BoardView.h"
 #include "tasks/PhaseBoard.h"
 #include "tasks/PhaseBoardHeader.h"
 #include "tasks/PhaseBoardView.h"
+#include "tasks/PhaseDrop.h"
 #include "ui/style/ThemeApplier.h"
 
 #include <QApplication>
@@ -129,6 +133,24 @@ int main(int argc, char *argv[])
     for (int i = 0; i < runs; ++i)
         idle.append(cpuMsOf([] {}));
     const double idleMs = median(idle);
+
+    // A spec of the design column, dropped on construction and back.
+    const QUuid dropped = board->model().phases[3].first().id;
+    QList<double> drops;
+    for (int run = 0; run < runs; ++run) {
+        const PageStatus to = run % 2 == 0 ? PageStatus::build : PageStatus::design;
+        drops.append(std::max(cpuMsOf([&] {
+                                  if (!dropOnPhase(state, to, {Uuid::upper(dropped)}))
+                                      std::fprintf(stderr, "the drop was refused\n");
+                              }) - idleMs,
+                              0.0));
+        const QList<PageSummary> &column = board->model().phases[to == PageStatus::build ? 4 : 3];
+        if (std::none_of(column.cbegin(), column.cend(), [&](const PageSummary &page) { return page.id == dropped; })) {
+            std::fprintf(stderr, "the dropped spec is not in its column\n");
+            return 1;
+        }
+    }
+    print("board redraw after a drop, 500 specs of 20 KB", median(drops), "ms");
 
     QList<double> narrowing;
     QList<double> widening;

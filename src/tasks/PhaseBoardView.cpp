@@ -5,10 +5,11 @@
 #include "platform/UserDefaults.h"
 #include "pm/PMState.h"
 #include "services/production/ProductionState.h"
+#include "tasks/BoardColumn.h"
 #include "tasks/BoardView.h"
+#include "tasks/CollapsedColumn.h"
 #include "tasks/InboxColumn.h"
 #include "tasks/PhaseBoardHeader.h"
-#include "tasks/PhaseColumnStandIn.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -130,33 +131,48 @@ void PhaseBoardView::fitColumns()
 
 void PhaseBoardView::placeColumn(qsizetype index, PageStatus status)
 {
-    Slot next;
-    next.folded = status == PageStatus::launched && m_model.doneCollapsed;
-    next.pages = m_model.phases[index];
-    if (!next.folded) {
-        next.pulls = m_model.pulls;
-        next.width = m_columnWidth;
-        next.newIdeaArea = PhaseBoard::newIdeaArea(m_header->filter().areaFilter);
-    }
+    const bool folded = status == PageStatus::launched && m_model.doneCollapsed;
+    const QList<PageSummary> &pages = m_model.phases[index];
     Slot &slot = m_slots[index];
-    if (slot.built && slot.folded == next.folded && slot.pages == next.pages && slot.pulls == next.pulls
-        && slot.width == next.width && slot.newIdeaArea == next.newIdeaArea)
+    if (!slot.built || slot.folded != folded) {
+        QWidget *next = makeColumn(status, folded, pages);
+        // The old column may still be handling the click that folded it.
+        delete m_row->replaceWidget(slot.widget, next);
+        slot.widget->hide();
+        slot.widget->deleteLater();
+        slot = {next, true, folded, pages, m_model.pulls};
         return;
-    next.built = true;
-    next.widget = makeColumn(status, next);
-    // The old column may still be handling the drop or click that changed
-    // the board.
-    delete m_row->replaceWidget(slot.widget, next.widget);
-    slot.widget->hide();
-    slot.widget->deleteLater();
-    slot = std::move(next);
+    }
+    if (folded) {
+        static_cast<CollapsedColumn *>(slot.widget)->setCount(int(pages.size()));
+        return;
+    }
+    auto *column = static_cast<BoardColumn *>(slot.widget);
+    column->setColumnWidth(m_columnWidth);
+    column->setNewIdeaArea(PhaseBoard::newIdeaArea(m_header->filter().areaFilter));
+    // Cards compute their counts from the page's text: a column whose specs
+    // and pull requests stay is left alone.
+    if (slot.pages == pages && slot.pulls == m_model.pulls)
+        return;
+    slot.pages = pages;
+    slot.pulls = m_model.pulls;
+    column->setPages(pages, m_model.pulls);
 }
 
-QWidget *PhaseBoardView::makeColumn(PageStatus status, const Slot &slot)
+QWidget *PhaseBoardView::makeColumn(PageStatus status, bool folded, const QList<PageSummary> &pages)
 {
     QWidget *content = m_scroll->widget();
-    const int width = slot.folded ? BoardView::collapsedWidth : slot.width;
-    return new PhaseColumnStandIn(status, slot.pages, width, content);
+    UserDefaults &defaults = m_state.defaults();
+    if (folded) {
+        return new CollapsedColumn(
+            m_state, status, int(pages.size()), [&defaults] { PhaseBoard::setDoneCollapsedSetting(defaults, false); },
+            content);
+    }
+    std::function<void()> collapse;
+    if (status == PageStatus::launched)
+        collapse = [&defaults] { PhaseBoard::setDoneCollapsedSetting(defaults, true); };
+    return new BoardColumn(m_state, status, pages, m_model.pulls, m_columnWidth,
+                           PhaseBoard::newIdeaArea(m_header->filter().areaFilter), std::move(collapse), content);
 }
 
 bool PhaseBoardView::eventFilter(QObject *watched, QEvent *event)

@@ -46,21 +46,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // What a phase's column was built from; a change builds it anew.
+    // A phase's column: open or folded, given its specs when they change.
     struct Slot
     {
         QWidget *widget = nullptr;
+        bool built = false;
+        bool folded = false;
         QList<PageSummary> pages;
         QHash<QString, int> pulls;
-        int width = 0;
-        std::optional<QString> newIdeaArea;
-        bool folded = false;
-        bool built = false;
     };
 
     void applyModel();
     void placeColumn(qsizetype index, PageStatus status);
-    QWidget *makeColumn(PageStatus status, const Slot &slot);
+    QWidget *makeColumn(PageStatus status, bool folded, const QList<PageSummary> &pages);
     void fitColumns();
     void load();
     QCoro::Task<void> loadProduction();

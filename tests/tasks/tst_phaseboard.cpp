@@ -8,12 +8,16 @@
 #include "TavornTest.h"
 
 #include "github/GitHubFeature.h"
+#include "github/GitHubRecords.h"
 #include "services/production/ProductionState.h"
+#include "tasks/BoardColumn.h"
 #include "tasks/BoardView.h"
+#include "tasks/CollapsedColumn.h"
 #include "tasks/InboxColumn.h"
 #include "tasks/PhaseBoard.h"
 #include "tasks/PhaseBoardHeader.h"
 #include "tasks/PhaseBoardView.h"
+#include "ui/style/GrowingTextField.h"
 #include "ui/style/StyledButton.h"
 
 #include <QJsonArray>
@@ -247,9 +251,10 @@ private Q_SLOTS:
         QCOMPARE(inboxBoard->inbox()->width(), 244);
     }
 
-    // Unfolding writes the setting, the launched column opens at the common
-    // width and the others narrow; folding it again restores them.
-    void theLaunchedColumnFoldsByTheSetting()
+    // Clicking the folded strip unfolds the launched column at the common
+    // width, the others narrowing; its fold button folds it again. Both
+    // write the setting, and the count keeps the launched spec throughout.
+    void theLaunchedColumnFoldsAndUnfolds()
     {
         PhaseBoardFixture x;
         x.add(u"Lanzada hace tiempo"_s, PageStatus::launched, 1);
@@ -257,13 +262,67 @@ private Q_SLOTS:
         board.resize(1600, 700);
         board.show();
         QVERIFY(!x.f.defaults.contains(PhaseBoard::doneCollapsedKey));
-        QCOMPARE(board.column(PageStatus::launched)->width(), BoardView::collapsedWidth);
+        auto *folded = qobject_cast<CollapsedColumn *>(board.column(PageStatus::launched));
+        QVERIFY(folded);
+        QCOMPARE(folded->width(), BoardView::collapsedWidth);
+        QCOMPARE(folded->count(), 1);
         QCOMPARE(board.header()->count()->text(), u"1 spec"_s);
-        PhaseBoard::setDoneCollapsedSetting(x.f.defaults, false);
-        QTRY_COMPARE(board.columnWidth(), 253);
-        QCOMPARE(board.column(PageStatus::launched)->width(), 253);
+
+        QTest::mouseClick(folded->strip(), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<BoardColumn *>(board.column(PageStatus::launched)));
+        QCOMPARE(x.f.defaults.boolean(PhaseBoard::doneCollapsedKey), false);
+        auto *open = qobject_cast<BoardColumn *>(board.column(PageStatus::launched));
+        QCOMPARE(board.columnWidth(), 253);
+        QCOMPARE(open->width(), 253);
         QCOMPARE(board.column(PageStatus::research)->width(), 253);
+        QCOMPARE(open->pages().size(), 1);
+        QVERIFY(!qobject_cast<BoardColumn *>(board.column(PageStatus::build))->foldButton());
         QCOMPARE(board.header()->count()->text(), u"1 spec"_s);
+
+        QTest::mouseClick(open->foldButton(), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<CollapsedColumn *>(board.column(PageStatus::launched)));
+        QCOMPARE(x.f.defaults.boolean(PhaseBoard::doneCollapsedKey), true);
+        QCOMPARE(board.columnWidth(), 294);
+    }
+
+    // The research column's idea field takes the filtered area, none under
+    // "Sin área", and stays open and in place while ideas are filed.
+    void aQuickIdeaTakesTheFilteredArea_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<std::optional<QString>>("area");
+        QTest::newRow("an area") << u"Pagos"_s << std::optional(u"Pagos"_s);
+        QTest::newRow("Sin área") << u"Sin área"_s << std::optional<QString>();
+        QTest::newRow("every area") << u"Todas las áreas"_s << std::optional<QString>();
+    }
+
+    void aQuickIdeaTakesTheFilteredArea()
+    {
+        QFETCH(QString, entry);
+        QFETCH(std::optional<QString>, area);
+        FilterBoard f;
+        PhaseBoardView board(f.x.f.state);
+        board.show();
+        for (QAction *action : board.header()->buildAreaMenu()->actions()) {
+            if (action->text() == entry)
+                action->trigger();
+        }
+        auto *research = qobject_cast<BoardColumn *>(board.column(PageStatus::research));
+        research->setAdding(true);
+        QTest::keyClicks(research->ideaField(), QString(300, u'x'));
+        research->save();
+        board.redrawNow();
+        QCOMPARE(board.column(PageStatus::research), research);
+        QVERIFY(research->isAdding());
+        std::optional<LocalPage> idea;
+        for (const LocalPage &page : f.x.f.state.store()->pages()) {
+            if (page.title.startsWith(u'x'))
+                idea = page;
+        }
+        QVERIFY(idea);
+        QCOMPARE(idea->title.size(), 200);
+        QCOMPARE(idea->area, area);
+        QCOMPARE(idea->status, PageStatus::research);
     }
 
     void theHeaderAsksForAChangeAndSwitchesToChanges()
@@ -321,12 +380,16 @@ private Q_SLOTS:
         LocalStore &store = *linked.x.f.state.store();
         store.setProducts(store.products() + QList<Product>{other});
         linked.link(other.id);
+        // The filter stays as it is across the change.
+        board.header()->searchField()->setText(u"login"_s);
         linked.x.f.state.setSelectedProductID(other.id);
         QTRY_VERIFY(linked.x.f.state.production().production().contains(other.id));
         QTRY_VERIFY(!linked.x.f.state.production().productionLoading());
         QCOMPARE(linked.pullReads(), 2);
         QTRY_COMPARE(board.model().pulls.value(u"S-1"_s), 12);
         QCOMPARE(board.model().count, 0);
+        QCOMPARE(board.header()->filter().query, u"login"_s);
+        QCOMPARE(board.header()->searchField()->text(), u"login"_s);
     }
 
     void theBoardPictured_data() { test::appearanceRows(); }
@@ -341,6 +404,14 @@ private Q_SLOTS:
         f.x.add(u"Modo sin conexión"_s, PageStatus::launched, 16);
         f.x.addInsight(u"Exportar a CSV"_s);
         f.x.addInsight(u"Seguridad: Claves en el repositorio"_s);
+        GitHubPull open;
+        open.number = 12;
+        open.title = u"S-7: login con Apple"_s;
+        open.headRef = u"s-7-login"_s;
+        ProductionSnapshot snapshot;
+        snapshot.fetchedAt = f.x.f.clock.now();
+        snapshot.gitHub = GitHubState{u"octo/app"_s, {}, {open}, std::nullopt, {}};
+        f.x.f.state.production().setProduction({{f.x.product.id, snapshot}});
         BoardView screen(f.x.f.state);
         screen.resize(1500, 640);
         screen.show();
