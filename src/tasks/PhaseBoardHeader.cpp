@@ -77,6 +77,8 @@ private:
     QColor m_color;
 };
 
+constexpr int areaLabelWidth = 180;
+
 // A menu entry shows its text as written: "&" is no shortcut mark.
 QString menuText(const QString &text)
 {
@@ -227,7 +229,10 @@ void PhaseBoardHeader::setAreaFilter(const std::optional<QString> &area)
 void PhaseBoardHeader::showAreaFilter()
 {
     const std::optional<QString> &area = m_filter.areaFilter;
-    m_areaLabel->setText(PhaseBoard::areaLabel(area));
+    // A long area name is cut so the header keeps its items; the menu has it
+    // whole.
+    m_areaLabel->setText(
+        m_areaLabel->fontMetrics().elidedText(PhaseBoard::areaLabel(area), Qt::ElideRight, areaLabelWidth));
     setLabelColor(m_areaLabel, area ? Theme::textStrong : Theme::textMuted);
     static_cast<FieldFace *>(m_areaFace)->setHighlighted(area.has_value());
     m_areaDot->setVisible(area && !area->isEmpty());

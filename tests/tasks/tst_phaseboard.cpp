@@ -362,6 +362,17 @@ private Q_SLOTS:
         QCOMPARE(label->text(), u"I+D & <b>web</b>"_s);
         QCOMPARE(label->textFormat(), Qt::PlainText);
         QCOMPARE(board.header()->count()->text(), u"1 spec"_s);
+
+        // A long name is cut in the button, not in the filter.
+        const QString longName = QString(120, u'm');
+        x.add(u"Largo"_s, PageStatus::research, 11, longName);
+        for (QAction *action : board.header()->buildAreaMenu()->actions()) {
+            if (action->text() == longName)
+                action->trigger();
+        }
+        QCOMPARE(board.header()->filter().areaFilter, longName);
+        QVERIFY(label->text().endsWith(u'…'));
+        QVERIFY(board.header()->areaButton()->sizeHint().width() < 260);
     }
 
     // Showing the board loads the production snapshot once; choosing
