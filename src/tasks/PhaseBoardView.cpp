@@ -1,6 +1,7 @@
 #include "tasks/PhaseBoardView.h"
 
 #include "app/AppState.h"
+#include "design/DesignState.h"
 #include "platform/DetachedTask.h"
 #include "platform/UserDefaults.h"
 #include "pm/PMState.h"
@@ -62,6 +63,12 @@ PhaseBoardView::PhaseBoardView(AppState &state, QWidget *parent) : QWidget(paren
     for (auto signal : {&PMState::pmInsightsChanged, &PMState::boardInsightIDsChanged})
         connect(&state.pm(), signal, this, [this] { m_redraw.post(); });
     connect(&state.production(), &ProductionState::productionChanged, this, [this] { m_redraw.post(); });
+    const auto restaleCards = [this] {
+        m_cardsStale = true;
+        m_redraw.post();
+    };
+    connect(&state.pm(), &PMState::pmCommentsChanged, this, restaleCards);
+    connect(&state.design(), &DesignState::designChanged, this, restaleCards);
     connect(&state.defaults(), &UserDefaults::changed, this, [this](const QString &key) {
         if (key == PhaseBoard::doneCollapsedKey)
             m_redraw.post();
@@ -103,11 +110,12 @@ void PhaseBoardView::redrawNow()
 {
     m_redraw.done();
     PhaseBoard model = PhaseBoard::of(m_state, m_header->filter());
-    if (m_drawn && model == m_model)
+    if (m_drawn && model == m_model && !m_cardsStale)
         return;
     m_model = std::move(model);
     m_drawn = true;
     applyModel();
+    m_cardsStale = false;
 }
 
 void PhaseBoardView::applyModel()
@@ -151,8 +159,8 @@ void PhaseBoardView::placeColumn(qsizetype index, PageStatus status)
     column->setColumnWidth(m_columnWidth);
     column->setNewIdeaArea(PhaseBoard::newIdeaArea(m_header->filter().areaFilter));
     // Cards compute their counts from the page's text: a column whose specs
-    // and pull requests stay is left alone.
-    if (slot.pages == pages && slot.pulls == m_model.pulls)
+    // and pull requests stay is left alone, unless comments or frames moved.
+    if (slot.pages == pages && slot.pulls == m_model.pulls && !m_cardsStale)
         return;
     slot.pages = pages;
     slot.pulls = m_model.pulls;

@@ -66,6 +66,8 @@ private:
     AppState &m_state;
     PhaseBoard m_model;
     bool m_drawn = false;
+    // Comments or design frames changed: every card counts its badges again.
+    bool m_cardsStale = false;
     PostedCall m_redraw{this, [this] { redrawNow(); }};
     int m_columnWidth = 0;
 

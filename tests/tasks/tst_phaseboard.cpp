@@ -10,6 +10,7 @@
 #include "github/GitHubFeature.h"
 #include "github/GitHubRecords.h"
 #include "services/production/ProductionState.h"
+#include "tasks/BoardCard.h"
 #include "tasks/BoardColumn.h"
 #include "tasks/BoardView.h"
 #include "tasks/CollapsedColumn.h"
@@ -323,6 +324,23 @@ private Q_SLOTS:
         QCOMPARE(idea->title.size(), 200);
         QCOMPARE(idea->area, area);
         QCOMPARE(idea->status, PageStatus::research);
+    }
+
+    // A card's byline follows the product manager's comments though the
+    // page itself does not change.
+    void aNewCommentReachesItsCard()
+    {
+        PhaseBoardFixture x;
+        const LocalPage page = x.add(u"Login con Apple"_s, PageStatus::design, 7);
+        PhaseBoardView board(x.f.state);
+        board.show();
+        auto *design = qobject_cast<BoardColumn *>(board.column(PageStatus::design));
+        QVERIFY(design->card(page.id));
+        QCOMPARE(design->card(page.id)->model().byline, std::nullopt);
+        const PMComment comment{QUuid::createUuid(), page.id, u"Login"_s, u"¿Y sin conexión?"_s,
+                                u"2026-03-01T09:00:00Z"_s};
+        x.f.state.pm().setPmComments({{page.id, {comment, comment}}});
+        QTRY_COMPARE(design->card(page.id)->model().byline, std::optional(u"2 comentarios de Tavorn"_s));
     }
 
     void theHeaderAsksForAChangeAndSwitchesToChanges()
