@@ -16,6 +16,7 @@
 #include "ui/window/PageContextMenu.h"
 #include "workshop/WorkshopState.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -192,6 +193,45 @@ private:
     bool m_showsPull = true;
 };
 
+// For a screen reader the card is one button named by its title, whose
+// press opens the spec as a click does; its texts are not read apart.
+class BoardCardAccessible final : public QAccessibleWidget
+{
+public:
+    explicit BoardCardAccessible(BoardCard *card) : QAccessibleWidget(card, QAccessible::Button) { }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const BoardCardModel &model = card()->model();
+        if (kind == QAccessible::Name)
+            return model.title;
+        if (kind == QAccessible::Description)
+            return model.toolTip;
+        return QAccessibleWidget::text(kind);
+    }
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            card()->open();
+    }
+
+private:
+    BoardCard *card() const { return static_cast<BoardCard *>(widget()); }
+};
+
+QAccessibleInterface *accessibleCard(const QString &, QObject *object)
+{
+    if (auto *card = qobject_cast<BoardCard *>(object))
+        return new BoardCardAccessible(card);
+    return nullptr;
+}
+
 QWidget *dotted(QWidget *parent, QWidget *dot, QWidget *text)
 {
     auto *row = new QWidget(parent);
@@ -210,7 +250,11 @@ QWidget *dotted(QWidget *parent, QWidget *dot, QWidget *text)
 BoardCard::BoardCard(AppState &state, const BoardCardModel &model, QWidget *parent) : QWidget(parent), m_state(state)
 {
     setObjectName(u"boardCard"_s);
-    setAttribute(Qt::WA_Hover);
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleCard);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -228,6 +272,7 @@ BoardCard::BoardCard(AppState &state, const BoardCardModel &model, QWidget *pare
     m_build->setSymbolSize(11);
     m_build->setFixedSize(22, 22);
     m_build->setToolTip(BoardCardModel::buildToolTip);
+    m_build->setAccessibleName(BoardCardModel::buildAction);
     followTheme(m_build, [this] {
         QPalette palette = m_build->palette();
         palette.setColor(QPalette::ButtonText, Theme::color(Theme::textMuted));
@@ -317,7 +362,6 @@ void BoardCard::rebuild()
     add(footer);
 
     setToolTip(plainToolTip(m_model.toolTip));
-    setAccessibleName(m_model.title);
     m_build->setVisible(m_hovering && m_model.canBuild);
     m_build->raise();
     update();
@@ -326,6 +370,11 @@ void BoardCard::rebuild()
 QString BoardCard::editedText() const
 {
     return m_edited ? m_edited->text() : QString();
+}
+
+void BoardCard::open()
+{
+    m_state.setSelectedPageID(m_model.page.id);
 }
 
 void BoardCard::askTavorn()
@@ -432,7 +481,7 @@ void BoardCard::mouseReleaseEvent(QMouseEvent *event)
     m_pressedAt.reset();
     QWidget::mouseReleaseEvent(event);
     if (clicked)
-        m_state.setSelectedPageID(m_model.page.id);
+        open();
 }
 
 void BoardCard::contextMenuEvent(QContextMenuEvent *event)

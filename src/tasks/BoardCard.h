@@ -35,6 +35,8 @@ public:
     // The hover build button; hidden unless hovering over a spec that can
     // be built.
     StyledButton *buildButton() const { return m_build; }
+    // Opens the spec in the page editor, as a click on the card does.
+    void open();
     // Opens the spec's workshop, without waiting for it.
     void askTavorn();
     // The right-click menu: "Construir con Tavorn" first unless launched,

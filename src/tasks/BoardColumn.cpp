@@ -101,6 +101,7 @@ QWidget *BoardColumn::makeHeader()
         m_fold->setSymbolSize(10);
         m_fold->setFixedSize(22, 22);
         m_fold->setToolTip(foldToolTip);
+        m_fold->setAccessibleName(foldToolTip);
         colorButtonText(m_fold, Theme::textFaint, 10);
         // The board replaces this column when it folds: run the action once
         // the click has been handled.
@@ -117,6 +118,7 @@ void BoardColumn::makeIdeaField(QVBoxLayout *into)
     m_ideaButton->setObjectName(u"addIdea"_s);
     m_ideaButton->setFixedHeight(30);
     m_ideaButton->setToolTip(ideaToolTip);
+    m_ideaButton->setAccessibleName(u"Apuntar una idea"_s);
     auto *label = new QHBoxLayout(m_ideaButton);
     label->setContentsMargins(8, 0, 8, 0);
     label->setSpacing(8);

@@ -1,5 +1,6 @@
 #include "tasks/CollapsedColumn.h"
 
+#include "tasks/BoardView.h"
 #include "ui/style/PointingHand.h"
 #include "ui/style/StatusIcon.h"
 #include "ui/style/Theme.h"
@@ -27,7 +28,7 @@ public:
         : QWidget(parent), m_column(column), m_clicked(std::move(clicked))
     {
         setObjectName(u"collapsedStrip"_s);
-        setFixedWidth(CollapsedColumn::collapsedWidth);
+        setFixedWidth(BoardView::collapsedWidth);
         pointingHand(this, true);
         followTheme(this, [this] {
             setFixedHeight(naturalHeight());
@@ -94,7 +95,7 @@ CollapsedColumn::CollapsedColumn(AppState &state, PageStatus status, int count, 
     : PhaseDropTarget(state, status, parent), m_count(count), m_expand(std::move(expand))
 {
     setObjectName(u"collapsedColumn"_s);
-    setFixedWidth(collapsedWidth);
+    setFixedWidth(BoardView::collapsedWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -6,15 +6,13 @@
 
 namespace tavorn {
 
-// The launched column folded to a narrow strip: the phase's icon, its count
+// The launched column folded to a strip BoardView::collapsedWidth wide: the phase's icon, its count
 // and its label turned a quarter turn. Clicking the strip unfolds it; the
 // whole board-tall frame takes dropped cards and insights, and stays folded.
 class CollapsedColumn final : public PhaseDropTarget
 {
     Q_OBJECT
 public:
-    static constexpr int collapsedWidth = 44;
-
     CollapsedColumn(AppState &state, PageStatus status, int count, std::function<void()> expand,
                     QWidget *parent = nullptr);
 

@@ -1,6 +1,7 @@
 // The card of a spec on the board of phases: its checklist and question
 // counts, badges, byline, title and edit time, the hover hammer and its
 // menu, and pictures of a column of cards in both appearances.
+#include "Accessibility.h"
 #include "AppearancePictures.h"
 #include "BlockingWait.h"
 #include "GitRepositories.h"
@@ -18,6 +19,7 @@
 #include "ui/style/WrappedText.h"
 #include "workshop/WorkshopState.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QMenu>
 
@@ -247,6 +249,16 @@ private Q_SLOTS:
         card.show();
         QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(40, card.height() - 12));
         QCOMPARE(s.f.state.selectedPageID(), std::optional<QUuid>(spec.id));
+
+        // A screen reader meets one button named by the title, which opens it.
+        s.f.state.setSelectedPageID(std::nullopt);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&card);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        QCOMPARE(accessible->text(QAccessible::Name), u"Login"_s);
+        QCOMPARE(accessible->childCount(), 0);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(s.f.state.selectedPageID(), std::optional<QUuid>(spec.id));
     }
 
     void buildingNeedsTheCodeFolder()
@@ -326,6 +338,7 @@ private Q_SLOTS:
         QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
         QApplication::sendEvent(column->card(login.id), &enter);
         QVERIFY(appearance.save(board, u"board-column"_s));
+        QCOMPARE(test::namelessControls(&board), QStringList());
     }
 };
 
