@@ -185,6 +185,7 @@ StyledButton *PhaseBoardHeader::makeAreaButton()
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(6);
     m_areaDot = new AreaDot(face);
+    m_areaDot->setObjectName(u"areaMenuDot"_s);
     row->addWidget(m_areaDot);
     m_areaLabel = themedLabel(QString(), 12, QFont::Normal, Theme::textMuted, face);
     m_areaLabel->setObjectName(u"areaMenuLabel"_s);

@@ -127,7 +127,9 @@ private Q_SLOTS:
         BoardSession s;
         QVERIFY(s.open());
         auto *label = s.header()->findChild<QLabel *>(u"areaMenuLabel"_s);
+        auto *dot = s.header()->findChild<QWidget *>(u"areaMenuDot"_s);
         QCOMPARE(label->text(), u"Todas las áreas"_s);
+        QVERIFY(!dot->isVisible());
 
         QMenu *menu = s.openAreaMenu();
         QVERIFY(menu);
@@ -137,6 +139,7 @@ private Q_SLOTS:
         QTRY_COMPARE(label->text(), u"Pagos"_s);
         QCOMPARE(s.count(), u"1 spec"_s);
         QCOMPARE(s.header()->filter().areaFilter, u"Pagos"_s);
+        QVERIFY(dot->isVisible());
         s.picture(u"phaseboardsession-area"_s);
 
         menu = s.openAreaMenu();
@@ -146,6 +149,7 @@ private Q_SLOTS:
         BoardSession::press(menu, Qt::Key_Return);
         QTRY_COMPARE(label->text(), u"Sin área"_s);
         QCOMPARE(s.count(), u"1 spec"_s);
+        QVERIFY(!dot->isVisible());
 
         menu = s.openAreaMenu();
         QVERIFY(menu);
@@ -153,6 +157,7 @@ private Q_SLOTS:
                           menu->actionGeometry(entry(menu, u"Todas las áreas"_s)).center());
         QTRY_COMPARE(label->text(), u"Todas las áreas"_s);
         QCOMPARE(s.count(), u"4 specs"_s);
+        QVERIFY(!dot->isVisible());
     }
 };
 
