@@ -6,9 +6,12 @@
 // output.
 #include "StateFixture.h"
 #include "TavornTest.h"
+#include "pm/PMState.h"
 #include "tasks/BoardCard.h"
 #include "tasks/BoardColumn.h"
 #include "tasks/CollapsedColumn.h"
+#include "tasks/InboxCard.h"
+#include "tasks/InboxColumn.h"
 #include "ui/style/GrowingTextField.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/ThemeApplier.h"
@@ -16,6 +19,8 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -148,6 +153,33 @@ private Q_SLOTS:
         QCOMPARE(w.launched->count(), 1);
         QTest::qWait(20);
         QVERIFY(w.window.grab().save(QDir(outputDir()).filePath(u"phasecolumns-after-drags.png"_s)));
+    }
+
+    void anInsightIsDraggedFromTheInboxIntoAPhase()
+    {
+        if (QGuiApplication::platformName() == u"offscreen"_s)
+            QSKIP("the offscreen platform does not carry drags");
+        PhaseWindow w;
+        PMInsight insight;
+        insight.id = QUuid::createUuid();
+        insight.productID = w.product.id;
+        insight.kind = u"idea"_s;
+        insight.title = u"Exportar a CSV"_s;
+        insight.reason = u"Tres clientes lo han pedido."_s;
+        w.f.state.pm().setPmInsights({insight});
+        w.f.state.pm().setBoardInsightIDs({insight.id});
+        auto *inbox = new InboxColumn(w.f.state, w.f.state.pm().inboxInsights());
+        inbox->setFixedWidth(240);
+        static_cast<QHBoxLayout *>(w.window.layout())->insertWidget(0, inbox);
+        QVERIFY(w.open());
+
+        w.drag(inbox->cards().value(0), w.design, QPoint(120, 400));
+        QTRY_COMPARE(w.design->cards().size(), 2);
+        QVERIFY(w.f.state.pm().inboxInsights().isEmpty());
+        const auto made = std::find_if(w.design->pages().cbegin(), w.design->pages().cend(),
+                                       [](const PageSummary &page) { return page.title == u"Exportar a CSV"_s; });
+        QVERIFY(made != w.design->pages().cend());
+        QCOMPARE(w.f.page(made->id).content, u"## Por qué\n\nTres clientes lo han pedido.\n"_s);
     }
 
     void ideasAreJottedWithTheKeyboard()
