@@ -86,8 +86,11 @@ RequestChangeSheet::RequestChangeSheet(AppState &state, QWidget *parent) : QWidg
 
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(8);
-    bottom->addWidget(themedLabel(u"Queda como tarjeta en el tablero."_s, 12, QFont::Normal, Theme::textFaint, this));
-    bottom->addStretch(1);
+    // It takes the room the buttons leave, and wraps rather than being cut
+    // where that is too little.
+    auto *note = themedLabel(u"Queda como tarjeta en el tablero."_s, 12, QFont::Normal, Theme::textFaint, this);
+    note->setWordWrap(true);
+    bottom->addWidget(note, 1);
     auto *cancel = new StyledButton(QuietButtonStyle(false), u"Cancelar"_s, this);
     cancel->setObjectName(u"cancelRequest"_s);
     cancel->setToolTip(u"No pedir nada"_s);
