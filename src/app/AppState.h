@@ -21,6 +21,8 @@
 #include "platform/UserDefaults.h"
 #include "services/connections/Service.h"
 #include "sketches/Sketch.h"
+#include "sketches/SketchComment.h"
+#include "sketches/SketchedSpec.h"
 #include "start/ProductStart.h"
 #include "workshop/AgentWorktree.h"
 #include "workshop/BuildBrief.h"
@@ -201,6 +203,9 @@ public:
     QList<Sketch> sketches() const;
     QList<Sketch> sketches(const QUuid &specID) const;
     std::optional<PageSummary> decision(const QUuid &sketchID) const;
+    // One entry per spec of the selected product with sketches, the spec
+    // whose latest version was edited last first.
+    QList<SketchedSpec> sketchedSpecs() const;
     std::optional<PageKind> screenKind() const;
 
     // --- Start-up, session and phase
@@ -376,6 +381,25 @@ public:
     // was one.
     bool dropInsights(const QStringList &texts, PageStatus status);
     void setArea(const std::optional<QString> &area, const QUuid &pageID);
+
+    // --- Sketch pages (src/sketches): read from the page's local text, written
+    // as local edits of it; a page that is not in the store has no HTML, no
+    // notes and no pins, and writing pins to it does nothing.
+
+    // The first fenced HTML block of the page.
+    std::optional<QString> sketchHTML(const QUuid &pageID) const;
+    // The text of its "Notas de Tavorn" section.
+    QString sketchNotes(const QUuid &pageID) const;
+    QList<SketchComment> sketchComments(const QUuid &pageID) const;
+    // Rewrites the page's "## Comentarios" section with these pins (lines of
+    // it that were not pins go), saves it and has an open editor reload it.
+    void setSketchComments(const QList<SketchComment> &comments, const QUuid &pageID);
+    // Appends the person's pin at a document point; line breaks in the text
+    // become spaces. An empty text, or a point without a written form,
+    // changes nothing.
+    void addSketchComment(const QString &text, double x, double y, const QUuid &pageID);
+    // Removes the pin with this comment's id (its place in the list).
+    void deleteSketchComment(const SketchComment &comment, const QUuid &pageID);
 
     // --- Areas, relations, deletion and questions
 

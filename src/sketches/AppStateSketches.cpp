@@ -1,6 +1,10 @@
-// Sketches as the rest of the application reads them: derived on every call
-// from the selected product's pages, nothing cached.
+// Sketches and their pins as the rest of the application reads them: derived
+// on every call from the selected product's pages, nothing cached; every
+// change of the pins is a local edit of the sketch page's Markdown.
 #include "app/AppState.h"
+
+#include "platform/Text.h"
+#include "sketches/SketchPage.h"
 
 #include <QRegularExpression>
 
@@ -16,16 +20,26 @@ namespace {
 // 2, a trailing "v" or "v2 " gives nothing.
 std::optional<int> versionOf(const QString &title)
 {
-    const QStringList pieces = title.split(u'v', Qt::SkipEmptyParts);
+    const QList<QStringView> pieces = QStringView(title).split(u'v', Qt::SkipEmptyParts);
     if (pieces.isEmpty())
         return std::nullopt;
     static const QRegularExpression integer(u"^[+-]?[0-9]+$"_s);
-    const QString &last = pieces.last();
+    const QStringView last = pieces.last();
     if (!integer.match(last).hasMatch())
         return std::nullopt;
     bool ok = false;
     const int version = last.toInt(&ok);
     return ok ? std::optional<int>(version) : std::nullopt;
+}
+
+std::optional<Sketch> sketchOf(const LocalPage &page)
+{
+    if (page.area != AppState::sketchArea || !page.title.startsWith(AppState::sketchPrefix) || page.related.isEmpty())
+        return std::nullopt;
+    const std::optional<int> version = versionOf(page.title);
+    if (!version)
+        return std::nullopt;
+    return Sketch{page.id, page.related.first(), *version, page.editedAt};
 }
 
 } // namespace
@@ -34,12 +48,16 @@ const QString AppState::sketchPrefix = u"Boceto · "_s;
 
 QList<Sketch> AppState::sketches() const
 {
+    // The store's pages of the selected product, in the order pages() lists
+    // them, without making a summary of every page.
     QList<Sketch> found;
-    for (const PageSummary &page : pages()) {
-        if (page.area != sketchArea || !page.title.startsWith(sketchPrefix) || page.related.isEmpty())
+    if (!m_store || !m_selectedProductID)
+        return found;
+    for (const LocalPage &page : m_store->pages()) {
+        if (page.productID != *m_selectedProductID)
             continue;
-        if (const std::optional<int> version = versionOf(page.title))
-            found.append(Sketch{page.id, page.related.first(), *version, page.editedAt});
+        if (std::optional<Sketch> sketch = sketchOf(page))
+            found.append(*sketch);
     }
     std::ranges::stable_sort(found, std::greater<>(), &Sketch::version);
     return found;
@@ -52,6 +70,32 @@ QList<Sketch> AppState::sketches(const QUuid &specID) const
     return found;
 }
 
+QList<SketchedSpec> AppState::sketchedSpecs() const
+{
+    QList<SketchedSpec> entries;
+    QHash<QUuid, qsizetype> entryOfSpec;
+    for (const Sketch &sketch : sketches()) {
+        const auto known = entryOfSpec.constFind(sketch.specID);
+        if (known != entryOfSpec.constEnd()) {
+            ++entries[*known].count;
+            continue;
+        }
+        entryOfSpec.insert(sketch.specID, entries.size());
+        entries.append(SketchedSpec{PageSummary(), sketch, 1});
+    }
+    // Only specs of the selected product that still exist.
+    QList<SketchedSpec> found;
+    for (SketchedSpec &entry : entries) {
+        const auto page = m_store->pages().constFind(entry.latest.specID);
+        if (page == m_store->pages().constEnd() || page->productID != *m_selectedProductID)
+            continue;
+        entry.spec = page->summary();
+        found.append(std::move(entry));
+    }
+    std::ranges::stable_sort(found, std::greater<>(), [](const SketchedSpec &entry) { return entry.latest.editedAt; });
+    return found;
+}
+
 std::optional<PageSummary> AppState::decision(const QUuid &sketchID) const
 {
     for (const PageSummary &page : pages()) {
@@ -59,6 +103,55 @@ std::optional<PageSummary> AppState::decision(const QUuid &sketchID) const
             return page;
     }
     return std::nullopt;
+}
+
+std::optional<QString> AppState::sketchHTML(const QUuid &pageID) const
+{
+    const std::optional<LocalPage> page = localPage(pageID);
+    return page ? SketchPage::html(page->content) : std::nullopt;
+}
+
+QString AppState::sketchNotes(const QUuid &pageID) const
+{
+    const std::optional<LocalPage> page = localPage(pageID);
+    return page ? SketchPage::notes(page->content) : QString();
+}
+
+QList<SketchComment> AppState::sketchComments(const QUuid &pageID) const
+{
+    const std::optional<LocalPage> page = localPage(pageID);
+    return page ? SketchPage::comments(page->content) : QList<SketchComment>();
+}
+
+void AppState::setSketchComments(const QList<SketchComment> &comments, const QUuid &pageID)
+{
+    const std::optional<LocalPage> page = localPage(pageID);
+    if (!page)
+        return;
+    saveLocal(pageID, std::nullopt, SketchPage::withComments(page->content, comments));
+    // An open editor of the sketch page reloads its text.
+    noteRemoteChange(pageID);
+}
+
+void AppState::addSketchComment(const QString &text, double x, double y, const QUuid &pageID)
+{
+    QString cleaned = text;
+    cleaned.replace(u"\r\n"_s, u" "_s).replace(u'\n', u' ').replace(u'\r', u' ');
+    cleaned = Text::trimBlanks(cleaned);
+    SketchComment added{0, x, y, false, cleaned, std::nullopt};
+    if (cleaned.isEmpty() || !added.isWritable())
+        return;
+    QList<SketchComment> comments = sketchComments(pageID);
+    added.id = int(comments.size());
+    comments.append(added);
+    setSketchComments(comments, pageID);
+}
+
+void AppState::deleteSketchComment(const SketchComment &comment, const QUuid &pageID)
+{
+    QList<SketchComment> comments = sketchComments(pageID);
+    comments.removeIf([&](const SketchComment &pin) { return pin.id == comment.id; });
+    setSketchComments(comments, pageID);
 }
 
 } // namespace tavorn

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHashFunctions>
 #include <QUuid>
 
 namespace tavorn {
@@ -15,6 +16,10 @@ struct Sketch
     QDateTime editedAt;
 
     friend bool operator==(const Sketch &, const Sketch &) = default;
+    friend size_t qHash(const Sketch &sketch, size_t seed = 0)
+    {
+        return qHashMulti(seed, sketch.id, sketch.specID, sketch.version, sketch.editedAt);
+    }
 };
 
 } // namespace tavorn
