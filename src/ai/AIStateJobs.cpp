@@ -9,6 +9,7 @@
 #include "platform/HttpTransfer.h"
 #include "platform/NotificationCenter.h"
 #include "pm/PMState.h"
+#include "pm/RepoCheckout.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -251,6 +252,7 @@ QCoro::Task<bool> AIState::runJob(quint64 generation, QString prompt, QString fo
         .maxTurns = canBuild ? 500 : 300,
         .canBuild = canBuild,
         .resume = std::nullopt,
+        .userSettingsOnly = RepoCheckout::holds(folder),
     });
     m_runningStream = &stream;
     QMetaObject::Connection stopping;

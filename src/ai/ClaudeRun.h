@@ -26,6 +26,9 @@ struct RunOptions
     int maxTurns = 300;
     bool canBuild = false;
     std::optional<QString> resume; // the session of an earlier run
+    // Only the user's own settings are read, never the folder's (so none of
+    // its hooks run): for a folder of someone else's code.
+    bool userSettingsOnly = false;
 };
 
 // A prompt longer than this many bytes cannot be one argument (Linux's limit

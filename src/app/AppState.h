@@ -401,6 +401,24 @@ public:
     // Removes the pin with this comment's id (its place in the list).
     void deleteSketchComment(const SketchComment &comment, const QUuid &pageID);
 
+    // --- Sketch and design-decision jobs (src/sketches)
+
+    // A folder with the product's code for the sketch job: its own code
+    // folder when it exists, else a copy of its GitHub repository in the
+    // cache, downloaded again once it is a day old. Nothing when there is
+    // neither, the download fails or another job holds the runner. Never
+    // throws.
+    QCoro::Task<std::optional<QString>> codeFolderForDesign();
+    // Stores the spec's next sketch version as a placeholder page, syncs and
+    // has Claude Code draw it (in `folder` when given, read-only) as the job
+    // "Bocetar <code>". Does nothing without store, product, spec or a free
+    // runner. Never throws.
+    QCoro::Task<void> sketchSpec(QUuid specID, std::optional<QString> folder);
+    // Stores the decision choosing this version (related to the spec and the
+    // sketch), syncs and has Claude Code write it. Does nothing without
+    // store, product, spec or a free runner. Never throws.
+    QCoro::Task<void> chooseSketch(Sketch sketch);
+
     // --- Areas, relations, deletion and questions
 
     void renameArea(const QString &oldName, const QString &newName);
@@ -476,6 +494,10 @@ private:
     struct LinkHost;
     static const LinkHost *linkHost(QStringView host);
 
+    // Runs a sketch or decision job whose page is stored, taking the runner
+    // over from the record `held`; the page goes when the run was refused.
+    QCoro::Task<void> runDesignJob(quint64 held, QString title, QString prompt, std::optional<QString> folder,
+                                   QUuid pageID);
     // Stamps a local change of an existing page and stores it.
     void recordChange(LocalPage page);
     std::optional<Product> productInStore(const std::optional<QUuid> &productID) const;

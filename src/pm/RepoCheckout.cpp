@@ -176,6 +176,18 @@ QString cacheRoot()
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u"/Tavorn/repos"_s;
 }
 
+bool holds(const QString &folder)
+{
+    const auto inside = [](const QString &path, const QString &root) {
+        return !path.isEmpty() && !root.isEmpty() && path.startsWith(root + u'/');
+    };
+    const QString root = cacheRoot();
+    if (inside(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()), QDir::cleanPath(root)))
+        return true;
+    // Also through a symbolic link on either side.
+    return inside(QFileInfo(folder).canonicalFilePath(), QFileInfo(root).canonicalFilePath());
+}
+
 QCoro::Task<QString> cached(QString fullName, std::optional<QString> token, QString gitProgram)
 {
     const QString folder = copyFolder(fullName);

@@ -41,6 +41,9 @@ std::optional<QString> findLocal(const QString &fullName);
 
 // <caches>/Tavorn/repos: the root of the cached copies.
 QString cacheRoot();
+// Whether the folder lies inside the cache root: a copy of code from GitHub,
+// which may be anyone's.
+bool holds(const QString &folder);
 
 // The cached copy of the repository, fetched and reset, or cloned afresh.
 // Throws RepoNameError for a name that is not owner/name, Failure when the

@@ -158,10 +158,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("canBuild");
         QTest::addColumn<QString>("resume");
         QTest::addColumn<int>("promptBytes");
-        QTest::newRow("read-only, new session") << false << QString() << 40;
-        QTest::newRow("build, resumed") << true << u"ses-123"_s << 40;
+        QTest::addColumn<bool>("userSettingsOnly");
+        QTest::newRow("read-only, new session") << false << QString() << 40 << false;
+        QTest::newRow("build, resumed") << true << u"ses-123"_s << 40 << false;
         // Linux refuses a single argument of 128 KiB or more.
-        QTest::newRow("a prompt too large for one argument") << false << QString() << 200 * 1024;
+        QTest::newRow("a prompt too large for one argument") << false << QString() << 200 * 1024 << false;
+        // Someone else's code: its own settings, and so its hooks, stay unread.
+        QTest::newRow("only the user's settings") << false << u"ses-9"_s << 40 << true;
     }
 
     void arguments()
@@ -169,6 +172,7 @@ private Q_SLOTS:
         QFETCH(bool, canBuild);
         QFETCH(QString, resume);
         QFETCH(int, promptBytes);
+        QFETCH(bool, userSettingsOnly);
         ClaudeCode::RunOptions run
             = options(program(recordInvocation
                               + "prev=; for a in \"$@\"; do [ \"$prev\" = --mcp-config ] && config=$a; prev=$a; done\n"
@@ -178,6 +182,7 @@ private Q_SLOTS:
                               + resultLine + "'"));
         run.canBuild = canBuild;
         run.maxTurns = 200;
+        run.userSettingsOnly = userSettingsOnly;
         if (!resume.isEmpty())
             run.resume = resume;
         run.prompt = QString(promptBytes - 3, u'x') + u"ñ."_s;
@@ -195,10 +200,12 @@ private Q_SLOTS:
              canBuild ? ClaudeCode::buildTools : u"Read,Glob,Grep,mcp__tavorn"_s, u"--disallowedTools"_s,
              canBuild ? u"WebFetch,WebSearch"_s : u"Edit,Write,MultiEdit,NotebookEdit,Bash,WebFetch,WebSearch"_s,
              u"--permission-mode"_s, u"dontAsk"_s, u"--max-turns"_s, u"200"_s});
+        if (userSettingsOnly)
+            expected.append({u"--setting-sources"_s, u"user"_s});
         if (!resume.isEmpty())
             expected.append({u"--resume"_s, resume});
         QCOMPARE(got, expected);
-        QCOMPARE(got.size(), viaStdin ? 15 : resume.isEmpty() ? 16 : 18);
+        QCOMPARE(got.size(), (viaStdin ? 15 : 16) + (resume.isEmpty() ? 0 : 2) + (userSettingsOnly ? 2 : 0));
 
         QFile input(m_dir.filePath(u"stdin"_s));
         QVERIFY(input.open(QIODevice::ReadOnly));
