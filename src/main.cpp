@@ -3,6 +3,7 @@
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
+#include "platform/WebEngineSetup.h"
 #include "platform/XdgEnvironment.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     tavorn::XdgEnvironment::ignoreRelativeBaseDirectories();
+    tavorn::WebEngineSetup::beforeApplication();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"Tavorn"_s);

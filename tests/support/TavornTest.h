@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WebEngineSetup.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -36,12 +38,13 @@ void letChildProcessesEnd();
 } // namespace tavorn::test
 
 // Like QTEST_MAIN, with an isolated home and a QApplication (widgets work
-// offscreen).
+// offscreen, and so do web views).
 #define TAVORN_TEST_MAIN(TestClass)                             \
     int main(int argc, char *argv[])                            \
     {                                                           \
         QTemporaryDir home;                                     \
         tavorn::test::isolateProcess(home);                     \
+        tavorn::WebEngineSetup::beforeApplication();            \
         QApplication::setAttribute(Qt::AA_ShareOpenGLContexts); \
         QApplication app(argc, argv);                           \
         app.setAttribute(Qt::AA_Use96Dpi, true);                \

@@ -1,0 +1,167 @@
+#include "SketchWebView.h"
+
+#include "sketches/SketchDocument.h"
+#include "sketches/SketchPoint.h"
+#include "sketches/SketchProfile.h"
+#include "sketches/SketchWebPage.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QVBoxLayout>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace tavorn {
+
+namespace {
+
+// The zoom range the web engine accepts.
+constexpr double minimumZoom = 0.25;
+constexpr double maximumZoom = 5;
+// One notch of Ctrl+wheel.
+constexpr double wheelStep = 1.1;
+
+} // namespace
+
+SketchWebView::SketchWebView(QWidget *parent)
+    : QWidget(parent),
+      m_profile(SketchProfile::shared()),
+      m_web(new QWebEngineView(this)),
+      m_page(new SketchWebPage(&m_profile->profile(), m_web))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_web);
+    // The engine's menu offers reloading, saving and the page's source.
+    m_web->setContextMenuPolicy(Qt::NoContextMenu);
+    // Mouse input reaches the widget the engine puts in the view, its focus
+    // proxy, made again when the page's renderer is.
+    m_web->installEventFilter(this);
+    m_web->setPage(m_page);
+    if (QWidget *proxy = m_web->focusProxy())
+        proxy->installEventFilter(this);
+    connect(m_page, &QWebEnginePage::loadFinished, this, &SketchWebView::loadFinished);
+}
+
+SketchWebView::~SketchWebView()
+{
+    m_profile->scheme().withdraw(m_page->document());
+    // Pages must go before their profile.
+    delete m_web;
+}
+
+void SketchWebView::setContent(const SketchWebContent &content)
+{
+    m_interactive = content.interactive;
+    QString document = SketchDocument::of(content);
+    if (document == m_loaded)
+        return;
+    m_loaded = std::move(document);
+    // A reload asked for while one is under way keeps the place read before
+    // the first: the new document is still at its top.
+    if (!m_restore && !m_page->document().isEmpty())
+        m_restore = SketchPoint::scrollOffset(m_page->scrollPosition(), m_page->zoomFactor());
+    SketchScheme &scheme = m_profile->scheme();
+    scheme.withdraw(m_page->document());
+    m_page->open(scheme.publish(m_loaded));
+}
+
+void SketchWebView::setOnClick(std::function<void(QPointF)> onClick)
+{
+    m_onClick = std::move(onClick);
+}
+
+void SketchWebView::loadFinished(bool ok)
+{
+    // A refused navigation also ends as a failed load.
+    if (!ok || !m_restore || m_page->url() != m_page->document())
+        return;
+    const QString script = SketchPoint::scrollScript(*m_restore);
+    m_restore.reset();
+    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+}
+
+bool SketchWebView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_web) {
+        if (event->type() == QEvent::ChildAdded) {
+            if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                child->installEventFilter(this);
+        }
+        return false;
+    }
+    if (watched != m_web->focusProxy())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() == Qt::LeftButton)
+            m_pressedAt = press->position();
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *release = static_cast<QMouseEvent *>(event);
+        if (release->button() == Qt::LeftButton && m_pressedAt) {
+            const QPointF pressedAt = *m_pressedAt;
+            m_pressedAt.reset();
+            if ((release->position() - pressedAt).manhattanLength() <= QApplication::startDragDistance())
+                clicked(static_cast<QWidget *>(watched)->mapTo(m_web, pressedAt));
+        }
+        break;
+    }
+    case QEvent::Wheel:
+    case QEvent::NativeGesture:
+        return zoomEvent(event);
+    default:
+        break;
+    }
+    return false;
+}
+
+void SketchWebView::clicked(QPointF location)
+{
+    if (!m_onClick)
+        return;
+    const QPointF point = SketchPoint::ofClick(location, m_page->zoomFactor(), m_page->scrollPosition());
+    // After the click's own handling, which a reload must not interrupt.
+    QMetaObject::invokeMethod(
+        this,
+        [this, point] {
+            if (m_onClick)
+                m_onClick(point);
+        },
+        Qt::QueuedConnection);
+}
+
+bool SketchWebView::zoomEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (!wheel->modifiers().testFlag(Qt::ControlModifier))
+            return false;
+        if (m_interactive)
+            zoomBy(std::pow(wheelStep, wheel->angleDelta().y() / 120.0));
+        return true;
+    }
+    auto *gesture = static_cast<QNativeGestureEvent *>(event);
+    if (gesture->gestureType() != Qt::ZoomNativeGesture)
+        return false;
+    if (m_interactive)
+        zoomBy(1 + gesture->value());
+    return true;
+}
+
+void SketchWebView::zoomBy(double factor)
+{
+    m_page->setZoomFactor(std::clamp(m_page->zoomFactor() * factor, minimumZoom, maximumZoom));
+}
+
+} // namespace tavorn

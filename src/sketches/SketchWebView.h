@@ -1,0 +1,61 @@
+#pragma once
+
+#include "sketches/SketchWebContent.h"
+
+#include <QPointF>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWebEngineView;
+
+namespace tavorn {
+
+class SketchProfile;
+class SketchWebPage;
+
+// A sketch's HTML on the web engine, with its scripts off and every
+// navigation but its own load refused. As the canvas of the sketches tab it
+// draws the pins into the document (a change of pins, highlight or pending
+// point reloads it at the same scroll position), zooms with the touchpad's
+// pinch or Ctrl+wheel, and reports clicks as points of the document; as a
+// gallery preview it is the document at 35 %, with no zoom.
+class SketchWebView final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SketchWebView(QWidget *parent = nullptr);
+    ~SketchWebView() override;
+
+    // Shows `content`. Nothing is reloaded while the document it makes stays
+    // the same.
+    void setContent(const SketchWebContent &content);
+    // Receives the document point of each click, after the click; clicks are
+    // ignored while it is empty.
+    void setOnClick(std::function<void(QPointF)> onClick);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void loadFinished(bool ok);
+    void clicked(QPointF location);
+    bool zoomEvent(QEvent *event);
+    void zoomBy(double factor);
+
+    // Released after the page, which the web view owns, is gone.
+    std::shared_ptr<SketchProfile> m_profile;
+    QWebEngineView *m_web;
+    SketchWebPage *m_page;
+    bool m_interactive = true;
+    // The last document handed to the page.
+    QString m_loaded;
+    // The scroll offset, in document pixels, to put back when the load ends.
+    std::optional<QPointF> m_restore;
+    std::function<void(QPointF)> m_onClick;
+    std::optional<QPointF> m_pressedAt;
+};
+
+} // namespace tavorn

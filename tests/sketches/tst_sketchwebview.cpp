@@ -1,0 +1,343 @@
+#include "TavornTest.h"
+#include "sketches/SketchProfile.h"
+#include "sketches/SketchWebView.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <QWheelEvent>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace tavorn;
+
+namespace {
+
+// A dark window holding a sketch view 600 × 400, so what the transparent view
+// leaves undrawn shows dark.
+struct Canvas
+{
+    QWidget window;
+    SketchWebView *view;
+
+    Canvas() : view(new SketchWebView(&window))
+    {
+        window.setAutoFillBackground(true);
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+        window.setPalette(palette);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        window.resize(600, 400);
+        window.show();
+    }
+
+    QWebEnginePage *page() const { return view->findChild<QWebEnginePage *>(); }
+    QWidget *input() const { return view->findChild<QWebEngineView *>()->focusProxy(); }
+
+    // Shows `content` and waits for its document to be loaded.
+    [[nodiscard]] bool show(const SketchWebContent &content)
+    {
+        QSignalSpy loaded(page(), &QWebEnginePage::loadFinished);
+        view->setContent(content);
+        return loaded.wait(20000) && loaded.first().first().toBool();
+    }
+
+    // The value of a script run beside the document (its own scripts are off).
+    QVariant evaluate(const QString &script) const
+    {
+        // Shared: a page answers every call, late ones when it is deleted.
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                              [answer](const QVariant &value) { *answer = value; });
+        if (!QTest::qWaitFor([&] { return answer->has_value(); }, 10000))
+            return {};
+        return **answer;
+    }
+
+    // Scrolls the document, and waits for the engine to report it as a
+    // person's scrolling would be.
+    [[nodiscard]] bool scrollTo(int y)
+    {
+        evaluate(u"window.scrollTo(0, %1)"_s.arg(y));
+        const QPointF reported(0, y * page()->zoomFactor());
+        return evaluate(u"window.scrollY"_s).toInt() == y
+            && QTest::qWaitFor([&] { return page()->scrollPosition() == reported; }, 10000);
+    }
+
+    QImage picture(const QString &stem)
+    {
+        // Let the compositor hand over its latest frame.
+        QTest::qWait(100);
+        const QImage image = window.grab().toImage();
+        image.save(QDir(test::outputDir()).filePath(stem + u".png"_s));
+        return image;
+    }
+};
+
+QString page(const QString &body)
+{
+    return u"<!DOCTYPE html><html><head><meta charset=utf-8><style>body{margin:0}</style></head><body>"_s + body
+        + u"</body></html>"_s;
+}
+
+// A server on loopback that counts who connects to it.
+struct Listener
+{
+    QTcpServer server;
+    int connections = 0;
+
+    Listener()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                ++connections;
+                socket->deleteLater();
+            }
+        });
+    }
+
+    QString address(const QString &path) const
+    {
+        return u"http://127.0.0.1:%1/%2"_s.arg(server.serverPort()).arg(path);
+    }
+};
+
+// A sketch naming the listener in every way a document can ask for
+// something: a refresh, styles, a font, an icon, a prefetch, a form (its
+// button at 0, 0, 200 x 60), a link (at 0, 100, 200 x 60), an image, a
+// frame, a background.
+QString outsideAddresses(const Listener &listener)
+{
+    return u"<!DOCTYPE html><html><head><meta http-equiv=refresh content=\"0;url=%1\">"
+           u"<style>@import url(\"%2\"); @font-face{font-family:f;src:url(\"%3\")} p{font-family:f}</style>"
+           u"<link rel=stylesheet href=\"%4\"><link rel=icon href=\"%5\"><link rel=prefetch href=\"%6\">"
+           u"<link rel=preconnect href=\"%7\"></head><body style=\"margin:0\">"
+           u"<form action=\"%8\" method=post><input type=hidden name=n value=v>"
+           u"<button style=\"position:absolute;left:0;top:0;width:200px;height:60px\">Enviar</button></form>"
+           u"<a href=\"%9\" style=\"position:absolute;left:0;top:100px;width:200px;height:60px\">Enlace</a>"
+           u"<img src=\"%10\"><iframe src=\"%11\"></iframe>"
+           u"<div style=\"position:absolute;top:200px;width:100px;height:100px;background:url(%12)\"></div>"
+           u"<p>texto</p></body></html>"_s
+               .arg(listener.address(u"refresh"_s), listener.address(u"import.css"_s), listener.address(u"font.woff"_s),
+                    listener.address(u"style.css"_s), listener.address(u"icon.png"_s), listener.address(u"prefetch"_s),
+                    listener.address(u""_s), listener.address(u"form"_s), listener.address(u"link"_s))
+               .arg(listener.address(u"img.png"_s), listener.address(u"frame"_s),
+                    listener.address(u"background.png"_s));
+}
+
+} // namespace
+
+class SketchWebViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pinsDrawnOverTheSketch()
+    {
+        Canvas canvas;
+        const QString html = page(u"<div style=\"position:absolute;left:300px;top:100px;width:200px;height:120px;"
+                                  u"background:#3A6EA5\">Pantalla</div>"_s);
+        const QList<SketchWebPin> pins{{0, 100, 50, true}, {1, 200, 50, false}};
+        QVERIFY(canvas.show({html, true, pins, std::nullopt, QPointF(100, 300)}));
+        const QImage plain = canvas.picture(u"sketchweb-pins"_s);
+        // The AI's pin fills left 89 to 111, top 28 to 50 (the number in its middle).
+        QCOMPARE(plain.pixelColor(93, 33), QColor(0xF0, 0xA4, 0x45));
+        QCOMPARE(plain.pixelColor(193, 33), QColor(0xEC, 0xE8, 0xE1));
+        QCOMPARE(plain.pixelColor(400, 200), QColor(0x3A, 0x6E, 0xA5));
+        // Where the sketch draws nothing, the window shows through.
+        QCOMPARE(plain.pixelColor(500, 350), QColor(0x20, 0x20, 0x20));
+        // The pending point: the person's colour at 70 %.
+        const QColor pending = plain.pixelColor(93, 283);
+        QVERIFY2(pending.red() > 0xA0 && pending.red() < 0xEC, qPrintable(pending.name()));
+
+        // Highlighted, the pin wears a light ring where it had a dark shadow.
+        const int beside = plain.pixelColor(87, 39).lightness();
+        QVERIFY(canvas.show({html, true, pins, 0, QPointF(100, 300)}));
+        const QImage highlighted = canvas.picture(u"sketchweb-highlighted"_s);
+        QVERIFY2(highlighted.pixelColor(87, 39).lightness() > beside + 60,
+                 qPrintable(highlighted.pixelColor(87, 39).name()));
+        QCOMPARE(highlighted.pixelColor(187, 39), plain.pixelColor(187, 39));
+    }
+
+    void previewAtAThird()
+    {
+        Canvas canvas;
+        const QString html = page(u"<div style=\"width:1000px;height:400px;background:#3A6EA5\"></div>"_s);
+        QVERIFY(canvas.show({html, false, {{0, 100, 50, true}}, 0, QPointF(10, 10)}));
+        const QImage image = canvas.picture(u"sketchweb-preview"_s);
+        QCOMPARE(image.pixelColor(340, 130), QColor(0x3A, 0x6E, 0xA5));
+        QCOMPARE(image.pixelColor(360, 130), QColor(0x20, 0x20, 0x20));
+        QCOMPARE(image.pixelColor(93, 33), QColor(0x3A, 0x6E, 0xA5));
+    }
+
+    void clicksAreDocumentPoints()
+    {
+        Canvas canvas;
+        QVERIFY(canvas.show({page(u"<div style=\"height:5000px\"></div>"_s), true, {}, std::nullopt, std::nullopt}));
+        QList<QPointF> clicks;
+        // Without a handler a click is dropped.
+        QTest::mouseClick(canvas.input(), Qt::LeftButton, {}, QPoint(60, 100));
+        canvas.view->setOnClick([&clicks](QPointF point) { clicks.append(point); });
+        canvas.page()->setZoomFactor(2);
+        QTRY_COMPARE(canvas.page()->zoomFactor(), 2.0);
+        QVERIFY(canvas.scrollTo(400));
+        QCOMPARE(canvas.page()->scrollPosition(), QPointF(0, 800));
+        QTest::mouseClick(canvas.input(), Qt::LeftButton, {}, QPoint(60, 100));
+        QTRY_COMPARE(clicks, QList<QPointF>{QPointF(30, 450)});
+        // A drag is no click.
+        QTest::mousePress(canvas.input(), Qt::LeftButton, {}, QPoint(60, 100));
+        QTest::mouseMove(canvas.input(), QPoint(160, 100));
+        QTest::mouseRelease(canvas.input(), Qt::LeftButton, {}, QPoint(160, 100));
+        QTest::mouseClick(canvas.input(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_COMPARE(clicks.size(), 2);
+        QCOMPARE(clicks.last(), QPointF(5, 405));
+
+        // A pin placed there reloads the document at the same zoom and place.
+        QVERIFY(canvas.show(
+            {page(u"<div style=\"height:5000px\"></div>"_s), true, {{0, 30, 450, false}}, std::nullopt, std::nullopt}));
+        QTRY_COMPARE(canvas.evaluate(u"window.scrollY"_s).toInt(), 400);
+        QCOMPARE(canvas.page()->zoomFactor(), 2.0);
+        QTest::mouseClick(canvas.input(), Qt::LeftButton, {}, QPoint(60, 100));
+        QTRY_COMPARE(clicks.size(), 3);
+        QCOMPARE(clicks.last(), QPointF(30, 450));
+    }
+
+    void ctrlWheelZoomsTheCanvasOnly_data()
+    {
+        QTest::addColumn<bool>("interactive");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("canvas") << true << 1.21;
+        QTest::newRow("preview") << false << 1.0;
+    }
+
+    void ctrlWheelZoomsTheCanvasOnly()
+    {
+        QFETCH(bool, interactive);
+        QFETCH(double, zoom);
+        Canvas canvas;
+        QVERIFY(canvas.show({page(u"<p>Pantalla</p>"_s), interactive, {}, std::nullopt, std::nullopt}));
+        for (int notch = 0; notch < 2; ++notch) {
+            QWheelEvent wheel(QPointF(100, 100), canvas.input()->mapToGlobal(QPointF(100, 100)), {}, QPoint(0, 120),
+                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(canvas.input(), &wheel);
+        }
+        QTRY_VERIFY(qAbs(canvas.page()->zoomFactor() - zoom) < 0.001);
+    }
+
+    // Same values, same document: nothing reloads. A new highlight reloads
+    // and puts the reader back where they were.
+    void reloadsOnlyOnChangeKeepingThePlace()
+    {
+        Canvas canvas;
+        const QString html = page(u"<div style=\"height:5000px\"></div>"_s);
+        const QList<SketchWebPin> pins{{0, 100, 800, true}, {1, 200, 900, false}};
+        QVERIFY(canvas.show({html, true, pins, std::nullopt, std::nullopt}));
+        QVERIFY(canvas.scrollTo(700));
+        QSignalSpy started(canvas.page(), &QWebEnginePage::loadStarted);
+        canvas.view->setContent({html, true, pins, std::nullopt, std::nullopt});
+        canvas.view->setContent({html, true, pins, 0, std::nullopt});
+        canvas.view->setContent({html, true, pins, 1, std::nullopt});
+        const QString highlighted = u"document.querySelector('div[style*=\"3px #fff8\"]')?.textContent"_s;
+        QTRY_COMPARE_WITH_TIMEOUT(canvas.evaluate(highlighted).toString(), u"2"_s, 20000);
+        QTRY_COMPARE(canvas.evaluate(u"window.scrollY"_s).toInt(), 700);
+        QCOMPARE(canvas.page()->scrollPosition(), QPointF(0, 700));
+        QVERIFY(started.size() <= 2);
+
+        const qsizetype loads = started.size();
+        canvas.view->setContent({html, true, pins, 1, std::nullopt});
+        QVERIFY(canvas.show({html, true, pins, std::nullopt, std::nullopt}));
+        QCOMPARE(started.size(), loads + 1);
+    }
+
+    // A change that comes while a reload is under way, its new document
+    // already at the top, still brings the reader back to their place.
+    void changeDuringAReloadKeepsThePlace()
+    {
+        Canvas canvas;
+        QString html = u"<div style=\"height:20000px\"></div>"_s;
+        while (html.size() < 1024 * 1024)
+            html += u"<p>relleno</p>"_s;
+        QVERIFY(canvas.show({page(html), true, {}, std::nullopt, std::nullopt}));
+        QVERIFY(canvas.scrollTo(700));
+        QSignalSpy committed(canvas.page(), &QWebEnginePage::urlChanged);
+        QSignalSpy finished(canvas.page(), &QWebEnginePage::loadFinished);
+        const QList<SketchWebPin> pins{{0, 100, 800, true}};
+        canvas.view->setContent({page(html), true, pins, std::nullopt, std::nullopt});
+        QVERIFY(committed.wait(20000));
+        QTRY_COMPARE(canvas.page()->scrollPosition(), QPointF(0, 0));
+        if (!finished.isEmpty())
+            QSKIP("the reload ended before its document was seen at the top");
+        canvas.view->setContent({page(html), true, pins, 0, std::nullopt});
+        const QString ringed = u"!!document.querySelector('div[style*=\"3px #fff8\"]')"_s;
+        QTRY_VERIFY_WITH_TIMEOUT(canvas.evaluate(ringed).toBool(), 20000);
+        QTRY_COMPARE(canvas.evaluate(u"window.scrollY"_s).toInt(), 700);
+    }
+
+    void bigSketchShows()
+    {
+        Canvas canvas;
+        QString filler;
+        const QString paragraph = u"<p>Línea de relleno para un boceto muy largo, con acentos: ñandú.</p>"_s;
+        while (filler.size() < 3 * 1024 * 1024)
+            filler += paragraph;
+        const QString html
+            = page(u"<div style=\"height:60px;background:#3A6EA5\"></div>"_s + filler + u"<div id=end>fin</div>"_s);
+        QVERIFY(html.toUtf8().size() > 3 * 1024 * 1024);
+        QVERIFY(canvas.show({html, true, {{0, 100, 50, true}}, std::nullopt, std::nullopt}));
+        const QImage image = canvas.picture(u"sketchweb-big"_s);
+        QCOMPARE(image.pixelColor(300, 30), QColor(0x3A, 0x6E, 0xA5));
+        QCOMPARE(image.pixelColor(93, 33), QColor(0xF0, 0xA4, 0x45));
+        QCOMPARE(canvas.evaluate(u"document.getElementById('end').textContent"_s).toString(), u"fin"_s);
+        QVERIFY(canvas.evaluate(u"document.body.textContent.includes('ñandú')"_s).toBool());
+    }
+
+    // Everything a sketch names outside itself (images, styles, fonts,
+    // frames, icons, prefetches, a refresh, a form, a link) reaches nothing.
+    void outsideAddressesReachNothing()
+    {
+        // The same document on an ordinary page does reach its server.
+        {
+            Listener control;
+            QWebEnginePage ordinary;
+            ordinary.setHtml(outsideAddresses(control));
+            QTRY_VERIFY_WITH_TIMEOUT(control.connections > 0, 20000);
+        }
+
+        Listener listener;
+        const QString html = outsideAddresses(listener);
+        Canvas canvas;
+        QSignalSpy blocked(&SketchProfile::shared()->interceptor(), &SketchRequestInterceptor::blocked);
+        QSignalSpy finished(canvas.page(), &QWebEnginePage::loadFinished);
+        canvas.view->setContent({html, true, {}, std::nullopt, std::nullopt});
+        // The refresh and every click end in a refused navigation.
+        QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= 2, 20000);
+        QVERIFY(finished.first().first().toBool());
+        QTest::mouseClick(canvas.input(), Qt::LeftButton, {}, QPoint(100, 30));
+        QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= 3, 20000);
+        QTest::mouseClick(canvas.input(), Qt::LeftButton, {}, QPoint(100, 130));
+        QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= 4, 20000);
+        QCOMPARE(listener.connections, 0);
+        const QStringList seen = [&] {
+            QStringList paths;
+            for (const QList<QVariant> &call : blocked)
+                paths.append(call.first().toUrl().path());
+            return paths;
+        }();
+        for (const QString &path :
+             {u"/import.css"_s, u"/font.woff"_s, u"/style.css"_s, u"/img.png"_s, u"/background.png"_s})
+            QVERIFY2(seen.contains(path), qPrintable(path + u" not among "_s + seen.join(u' ')));
+        QCOMPARE(canvas.page()->url().scheme(), u"tavorn-document"_s);
+        QCOMPARE(canvas.evaluate(u"document.body.textContent.includes('texto')"_s).toBool(), true);
+    }
+};
+
+TAVORN_TEST_MAIN(SketchWebViewTest)
+#include "tst_sketchwebview.moc"
