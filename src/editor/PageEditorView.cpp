@@ -17,6 +17,7 @@
 #include "pages/DetailsPanel.h"
 #include "pages/PageSearch.h"
 #include "sketches/SpecFigmaTab.h"
+#include "sketches/SpecSketchesTab.h"
 #include "sketches/SpecTabBar.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
@@ -74,15 +75,6 @@ protected:
 private:
     Qt::Edge m_edge;
 };
-
-// Stand-in for the views of features still to come on this screen.
-QWidget *placeholder(const QString &text, QWidget *parent)
-{
-    auto *label = EditorWidgets::label(text, Theme::textFaint, 12, parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
-}
 
 } // namespace
 
@@ -279,7 +271,7 @@ void PageEditorView::showTab(Tab tab, const LocalPage &page)
     if (tab == Tab::figma)
         m_face = new SpecFigmaTab(m_state, page.summary().code().value_or(QString()), m_body);
     else
-        m_face = placeholder(u"Los bocetos de esta spec"_s, m_body);
+        m_face = new SpecSketchesTab(m_state, page.summary(), m_body);
     m_body->addWidget(m_face);
     m_body->setCurrentWidget(m_face);
 }

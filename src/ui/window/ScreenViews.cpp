@@ -12,8 +12,8 @@
 #include "services/connections/ConnectServicesView.h"
 #include "services/metrics/MetricsServiceView.h"
 #include "services/production/ProductionView.h"
+#include "sketches/SketchGalleryView.h"
 #include "tasks/BoardView.h"
-#include "ui/style/PlaceholderView.h"
 #include "workshop/WorkshopView.h"
 
 #include <array>
@@ -23,11 +23,6 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 namespace {
-
-QWidget *placeholder(const QString &title, const QString &text, QWidget *parent)
-{
-    return new PlaceholderView(title, text, true, parent);
-}
 
 QWidget *home(AppState &state, const AppScreen &, QWidget *parent)
 {
@@ -39,9 +34,9 @@ QWidget *connectServices(AppState &state, const AppScreen &, QWidget *parent)
     return new ConnectServicesView(state, parent);
 }
 
-QWidget *sketches(AppState &, const AppScreen &, QWidget *parent)
+QWidget *sketches(AppState &state, const AppScreen &, QWidget *parent)
 {
-    return placeholder(u"Bocetos"_s, u"Aquí irán todos los bocetos de las specs de este producto."_s, parent);
+    return new SketchGalleryView(state, parent);
 }
 
 QWidget *ideas(AppState &state, const AppScreen &, QWidget *parent)
