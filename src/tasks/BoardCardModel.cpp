@@ -5,6 +5,7 @@
 #include "model/LocalPage.h"
 #include "platform/RelativeDate.h"
 #include "pm/PMState.h"
+#include "tasks/BoardCountsCache.h"
 #include "ui/style/Theme.h"
 
 using namespace Qt::StringLiterals;
@@ -90,7 +91,8 @@ QString BoardCardModel::edited(const QDateTime &editedAt, const QDateTime &now)
     return RelativeDate::format(editedAt, now, RelativeDate::Units::short_);
 }
 
-BoardCardModel BoardCardModel::of(const AppState &state, const PageSummary &page, std::optional<int> pull)
+BoardCardModel BoardCardModel::of(const AppState &state, const PageSummary &page, std::optional<int> pull,
+                                  BoardCountsCache *cache)
 {
     BoardCardModel model;
     model.page = page;
@@ -100,7 +102,10 @@ BoardCardModel BoardCardModel::of(const AppState &state, const PageSummary &page
     model.title = trimBlanks(page.title).isEmpty() ? untitled : page.title;
     model.code = page.code().value_or(QString());
     const int frames = model.code.isEmpty() ? 0 : int(state.design().designFrames(model.code).size());
-    model.badgeRow = badges(local ? counts(local->content) : Counts{}, frames, pull);
+    Counts checklist;
+    if (local)
+        checklist = cache ? cache->counts(page.id, local->content) : counts(local->content);
+    model.badgeRow = badges(checklist, frames, pull);
     const int comments = int(state.pm().pmComments().value(page.id).size());
     if (comments >= 1) {
         model.byline = plural(comments, u"1 comentario de Tavorn"_s, u"%1 comentarios de Tavorn"_s);

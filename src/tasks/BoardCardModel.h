@@ -15,6 +15,7 @@ namespace tavorn {
 using namespace Qt::StringLiterals;
 
 class AppState;
+class BoardCountsCache;
 
 // What the card of one spec on the board of phases shows, worked out from
 // the state without widgets.
@@ -65,7 +66,9 @@ struct BoardCardModel
     static inline const QString buildAction = u"Construir con Tavorn"_s;
     static inline const QString editedToolTip = u"Última edición"_s;
 
-    static BoardCardModel of(const AppState &state, const PageSummary &page, std::optional<int> pull);
+    // `cache`, when given, keeps the checklist counts of texts read before.
+    static BoardCardModel of(const AppState &state, const PageSummary &page, std::optional<int> pull,
+                             BoardCountsCache *cache = nullptr);
     // Reads the spec's Markdown line by line: boxes "- [ ] …" and "- [x] …"
     // (any indent, a capital X too, never an empty one), those under a
     // heading with "preguntas abiertas" counting as open questions.

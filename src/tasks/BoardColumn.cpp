@@ -205,7 +205,7 @@ BoardCardModel BoardColumn::cardModel(const PageSummary &page) const
         if (found != m_pulls.constEnd())
             pull = *found;
     }
-    return BoardCardModel::of(state(), page, pull);
+    return BoardCardModel::of(state(), page, pull, &m_counts);
 }
 
 void BoardColumn::setPages(QList<PageSummary> pages, QHash<QString, int> pulls)
@@ -219,13 +219,14 @@ void BoardColumn::setPages(QList<PageSummary> pages, QHash<QString, int> pulls)
 
 void BoardColumn::makeCards()
 {
-    QHash<QUuid, BoardCard *> previous = m_byID;
     QHash<QUuid, BoardCard *> byID;
     QList<BoardCard *> ordered;
     ordered.reserve(m_made);
     for (qsizetype i = 0; i < m_made; ++i) {
         const BoardCardModel model = cardModel(m_pages[i]);
-        BoardCard *card = previous.take(model.page.id);
+        BoardCard *card = m_byID.take(model.page.id);
+        if (!card)
+            card = takeSpare(model.page.id);
         if (card)
             card->setModel(model);
         else
@@ -233,31 +234,43 @@ void BoardColumn::makeCards()
         byID.insert(model.page.id, card);
         ordered.append(card);
     }
-    // Gone: later, as the drag or menu that moved them may still be running.
-    for (BoardCard *gone : std::as_const(previous)) {
+    // Cards no longer shown are kept hidden, so that widening a search back
+    // shows them again without making them anew (and a drag or menu that
+    // moved one may still be running).
+    for (BoardCard *gone : std::as_const(m_byID)) {
         m_cardsLayout->removeWidget(gone);
         gone->hide();
-        gone->deleteLater();
+        m_spare.append(gone);
     }
+    while (m_spare.size() > spareLimit)
+        m_spare.takeFirst()->deleteLater();
     m_byID = byID;
     placeCards(ordered);
 }
 
+BoardCard *BoardColumn::takeSpare(const QUuid &pageID)
+{
+    for (qsizetype i = 0; i < m_spare.size(); ++i) {
+        if (m_spare[i]->pageID() == pageID)
+            return m_spare.takeAt(i);
+    }
+    return nullptr;
+}
+
 void BoardColumn::placeCards(const QList<BoardCard *> &ordered)
 {
-    // Most changes keep the order of the cards that stay and add at the end.
-    QList<BoardCard *> kept;
+    // The cards already in the layout, in its order: those that match the
+    // new order from the top stay where they are, the rest go in after them.
+    QList<BoardCard *> placed;
     for (BoardCard *card : std::as_const(m_order)) {
         if (m_byID.value(card->pageID()) == card)
-            kept.append(card);
+            placed.append(card);
     }
     qsizetype first = 0;
-    if (kept == ordered.mid(0, kept.size()))
-        first = kept.size();
-    else {
-        for (BoardCard *card : std::as_const(kept))
-            m_cardsLayout->removeWidget(card);
-    }
+    while (first < placed.size() && first < ordered.size() && placed[first] == ordered[first])
+        ++first;
+    for (qsizetype i = first; i < placed.size(); ++i)
+        m_cardsLayout->removeWidget(placed[i]);
     for (qsizetype i = first; i < ordered.size(); ++i) {
         m_cardsLayout->insertWidget(int(i), ordered[i]);
         ordered[i]->show();

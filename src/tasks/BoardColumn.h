@@ -3,6 +3,7 @@
 #include "model/PageSummary.h"
 #include "platform/PostedCall.h"
 #include "tasks/BoardCardModel.h"
+#include "tasks/BoardCountsCache.h"
 #include "tasks/PhaseDropTarget.h"
 
 #include <QHash>
@@ -33,7 +34,9 @@ class BoardColumn final : public PhaseDropTarget
 {
     Q_OBJECT
 public:
-    static constexpr qsizetype batchSize = 40;
+    static constexpr qsizetype batchSize = 16;
+    // Cards of pages a search or a move took out, kept hidden for reuse.
+    static constexpr qsizetype spareLimit = 64;
     static inline const QString foldToolTip = u"Plegar la columna"_s;
     static inline const QString ideaToolTip = u"Apuntar una idea nueva sin salir del tablero (↩ para guardar)"_s;
 
@@ -73,6 +76,7 @@ private:
     QWidget *makeHeader();
     void makeIdeaField(QVBoxLayout *into);
     void makeCards();
+    BoardCard *takeSpare(const QUuid &pageID);
     void placeCards(const QList<BoardCard *> &ordered);
     void growIfNearEnd();
 
@@ -89,6 +93,8 @@ private:
     PostedCall m_grow;
     QHash<QUuid, BoardCard *> m_byID;
     QList<BoardCard *> m_order;
+    QList<BoardCard *> m_spare;
+    mutable BoardCountsCache m_counts;
     StyledButton *m_ideaButton = nullptr;
     QWidget *m_editor = nullptr;
     GrowingTextField *m_field = nullptr;

@@ -222,6 +222,45 @@ private Q_SLOTS:
         QCOMPARE(column.findChild<ListText *>(u"columnCount"_s)->text(), u"1"_s);
     }
 
+    void aNarrowedAndWidenedColumnShowsItsCardsAgain()
+    {
+        // The cards of specs a search hid come back in order, and one whose
+        // text changed meanwhile (at the same edit time) counts its boxes anew.
+        PhaseState s;
+        const QUuid specC = QUuid(u"1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d"_s);
+        LocalPage a = s.add(specA, PageKind::spec, u"A"_s, PageStatus::build, 1);
+        s.add(specB, PageKind::spec, u"B"_s, PageStatus::build, 2);
+        s.add(specC, PageKind::spec, u"C"_s, PageStatus::build, 3);
+        a.content = u"- [ ] uno\n- [ ] dos\n"_s;
+        s.f.state.store()->put(a);
+        const auto pages = [&s](const QList<QUuid> &ids) {
+            QList<PageSummary> result;
+            for (const QUuid &id : ids)
+                result.append(s.f.page(id).summary());
+            return result;
+        };
+        BoardColumn column(s.f.state, PageStatus::build, pages({specA, specB, specC}), {}, 260, std::nullopt, {});
+        column.resize(260, 600);
+        column.show();
+        BoardCard *cardA = column.card(specA);
+        BoardCard *cardB = column.card(specB);
+        BoardCard *cardC = column.card(specC);
+        QCOMPARE(cardA->model().badgeRow.value(0).text, u"0/2"_s);
+
+        column.setPages(pages({specB}), {});
+        QCOMPARE(column.cards(), QList<BoardCard *>{cardB});
+        QVERIFY(!column.card(specA));
+        QVERIFY(!cardA->isVisible());
+        a.content = u"- [x] uno\n- [ ] dos\n"_s;
+        s.f.state.store()->put(a);
+
+        column.setPages(pages({specA, specB, specC}), {});
+        QCOMPARE(column.cards(), (QList<BoardCard *>{cardA, cardB, cardC}));
+        QCOMPARE(cardA->model().badgeRow.value(0).text, u"1/2"_s);
+        QTRY_VERIFY(cardA->isVisible() && cardA->y() < cardB->y() && cardB->y() < cardC->y());
+        QCOMPARE(column.findChild<ListText *>(u"columnCount"_s)->text(), u"3"_s);
+    }
+
     void theLaunchedColumnFoldsAndUnfolds()
     {
         PhaseState s;

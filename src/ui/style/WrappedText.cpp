@@ -106,25 +106,29 @@ QStringList WrappedText::shownLines(int width) const
 
 void WrappedText::changed()
 {
-    m_cachedWidth = -1;
+    m_cached = {};
     updateGeometry();
     update();
 }
 
 int WrappedText::heightForWidth(int width) const
 {
-    if (width != m_cachedWidth && laysOutLines()) {
-        const QFontMetrics metrics(m_font);
-        const int lines = int(std::max<qsizetype>(shownLines(width).size(), 1));
-        m_cachedHeight = lines * metrics.lineSpacing() + (lines - 1) * m_lineSpacing;
-        m_cachedWidth = width;
-    } else if (width != m_cachedWidth) {
-        const QFontMetrics metrics(m_font);
-        const int lines = metrics.boundingRect(QRect(0, 0, std::max(width, 1), INT_MAX / 4), flags, m_text).height();
-        m_cachedHeight = std::max(lines, metrics.height());
-        m_cachedWidth = width;
+    for (const CachedHeight &cached : m_cached) {
+        if (cached.width == width)
+            return cached.height;
     }
-    return m_cachedHeight;
+    const QFontMetrics metrics(m_font);
+    int height = 0;
+    if (laysOutLines()) {
+        const int lines = int(std::max<qsizetype>(shownLines(width).size(), 1));
+        height = lines * metrics.lineSpacing() + (lines - 1) * m_lineSpacing;
+    } else {
+        const int lines = metrics.boundingRect(QRect(0, 0, std::max(width, 1), INT_MAX / 4), flags, m_text).height();
+        height = std::max(lines, metrics.height());
+    }
+    m_cached[1] = m_cached[0];
+    m_cached[0] = {width, height};
+    return height;
 }
 
 QSize WrappedText::sizeHint() const

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
+
 namespace tavorn {
 
 // Plain text wrapped over as many lines as it needs, drawn by itself in a
@@ -52,8 +54,14 @@ private:
     int m_maximumLines = 0;
     int m_lineSpacing = 0;
     int m_preferredWidth = 200;
-    mutable int m_cachedWidth = -1;
-    mutable int m_cachedHeight = 0;
+    // Heights for the last two widths asked: a layout asks both for the
+    // size hint's width and for the width it gives.
+    struct CachedHeight
+    {
+        int width = -1;
+        int height = 0;
+    };
+    mutable std::array<CachedHeight, 2> m_cached;
 };
 
 } // namespace tavorn
