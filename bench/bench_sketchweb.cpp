@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
 
     QList<double> reloads;
     for (int pin = 0; pin < 12; ++pin) {
-        content.pins.append(SketchWebPin{pin, 100.0 + pin * 40, 300.0 + pin * 90, pin % 2 == 0});
+        content.pins.append(SketchComment{pin, 100.0 + pin * 40, 300.0 + pin * 90, pin % 2 == 0, {}, {}});
         QElapsedTimer timer;
         timer.start();
         loadAndWait();

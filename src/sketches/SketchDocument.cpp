@@ -34,7 +34,7 @@ QString opening(Place place)
         + QString::number(place.top) + u"px;width:22px;height:22px;border-radius:11px 11px 11px 2px;background:"_s;
 }
 
-QString pinElement(const SketchWebPin &pin, bool highlighted)
+QString pinElement(const SketchComment &pin, bool highlighted)
 {
     const std::optional<Place> place = placeOf(pin.x, pin.y);
     if (!place)
@@ -71,10 +71,10 @@ std::optional<qint64> offset(double coordinate, int by)
     return shifted;
 }
 
-QString pinLayer(const QList<SketchWebPin> &pins, std::optional<int> highlighted, std::optional<QPointF> pending)
+QString pinLayer(const QList<SketchComment> &pins, std::optional<int> highlighted, std::optional<QPointF> pending)
 {
     QString layer;
-    for (const SketchWebPin &pin : pins)
+    for (const SketchComment &pin : pins)
         layer += pinElement(pin, highlighted == pin.id);
     if (pending)
         layer += pendingElement(*pending);

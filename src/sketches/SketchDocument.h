@@ -16,7 +16,7 @@ QString of(const SketchWebContent &content);
 // The pins' badges in their order, then the pending point's faint badge:
 // absolutely placed divs in document pixels, drawn above the page. A pin or
 // point whose coordinates have no whole-number form is left out.
-QString pinLayer(const QList<SketchWebPin> &pins, std::optional<int> highlighted, std::optional<QPointF> pending);
+QString pinLayer(const QList<SketchComment> &pins, std::optional<int> highlighted, std::optional<QPointF> pending);
 
 // `coordinate` truncated toward zero, minus `by`: nothing when it is not
 // finite or the result does not fit a signed 64-bit integer.

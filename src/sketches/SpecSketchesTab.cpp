@@ -483,10 +483,7 @@ void SpecSketchesTab::showCanvas()
         m_web = new SketchWebView(m_canvasBox);
         m_canvasBox->layout()->addWidget(m_web);
     }
-    QList<SketchWebPin> pins;
-    for (const SketchComment &comment : m_model.comments)
-        pins.append({comment.id, comment.x, comment.y, comment.byTavorn});
-    m_web->setContent(SketchWebContent{*m_model.html, true, pins, m_highlighted, m_pending});
+    m_web->setContent(SketchWebContent{*m_model.html, true, m_model.comments, m_highlighted, m_pending});
     if (m_commenting)
         m_web->setOnClick([this](QPointF point) { clickCanvas(point); });
     else

@@ -15,7 +15,7 @@ class SketchDocumentTest : public QObject
 private Q_SLOTS:
     void pinOfTheAI()
     {
-        QCOMPARE(SketchDocument::pinLayer({SketchWebPin{0, 100, 50, true}}, std::nullopt, std::nullopt),
+        QCOMPARE(SketchDocument::pinLayer({SketchComment{0, 100, 50, true, {}, {}}}, std::nullopt, std::nullopt),
                  u"<div style=\"position:absolute;left:89px;top:28px;width:22px;height:22px;"
                  u"border-radius:11px 11px 11px 2px;background:#F0A445;color:#1A1A1A;"
                  u"font:700 11px system-ui,sans-serif;display:flex;align-items:center;justify-content:center;"
@@ -39,7 +39,8 @@ private Q_SLOTS:
         QFETCH(double, x);
         QFETCH(double, y);
         QFETCH(QString, place);
-        const QString layer = SketchDocument::pinLayer({SketchWebPin{0, x, y, false}}, std::nullopt, std::nullopt);
+        const QString layer
+            = SketchDocument::pinLayer({SketchComment{0, x, y, false, {}, {}}}, std::nullopt, std::nullopt);
         QVERIFY2(layer.contains(u"position:absolute;"_s + place), qPrintable(layer));
         QVERIFY(layer.contains(u"background:#ECE8E1;"_s));
     }
@@ -48,7 +49,8 @@ private Q_SLOTS:
     // place in the list.
     void highlight()
     {
-        const QList<SketchWebPin> pins{{0, 10, 10, true}, {1, 20, 20, false}, {2, 30, 30, true}};
+        const QList<SketchComment> pins{
+            {0, 10, 10, true, {}, {}}, {1, 20, 20, false, {}, {}}, {2, 30, 30, true, {}, {}}};
         const QString ring = u"box-shadow:0 0 0 3px #fff8;"_s;
         const QString soft = u"box-shadow:0 1px 4px #0008;"_s;
         const QString highlighted = SketchDocument::pinLayer(pins, 1, std::nullopt);
@@ -62,7 +64,7 @@ private Q_SLOTS:
 
     void pendingComesLastWithoutNumber()
     {
-        const QList<SketchWebPin> pins{{0, 10, 10, true}, {1, 20, 20, false}};
+        const QList<SketchComment> pins{{0, 10, 10, true, {}, {}}, {1, 20, 20, false, {}, {}}};
         const QString layer = SketchDocument::pinLayer(pins, std::nullopt, QPointF(200.7, 300.2));
         QCOMPARE(layer.count(u"<div "_s), 3);
         QVERIFY(layer.endsWith(u"<div style=\"position:absolute;left:189px;top:278px;width:22px;height:22px;"
@@ -89,7 +91,7 @@ private Q_SLOTS:
     {
         QFETCH(double, x);
         QFETCH(double, y);
-        const QList<SketchWebPin> pins{{0, x, y, true}, {1, 100, 50, false}};
+        const QList<SketchComment> pins{{0, x, y, true, {}, {}}, {1, 100, 50, false, {}, {}}};
         const QString layer = SketchDocument::pinLayer(pins, std::nullopt, QPointF(x, y));
         QCOMPARE(layer.count(u"<div "_s), 1);
         QVERIFY(layer.contains(u"left:89px;top:28px;"_s));
@@ -106,7 +108,7 @@ private Q_SLOTS:
     void documentOfEachMode()
     {
         const QString html = u"<html><body><p>Pantalla</p></body></html>"_s;
-        SketchWebContent canvas{html, true, {{0, 100, 50, true}}, 0, QPointF(5, 5)};
+        SketchWebContent canvas{html, true, {{0, 100, 50, true, {}, {}}}, 0, QPointF(5, 5)};
         QCOMPARE(SketchDocument::of(canvas), html + SketchDocument::pinLayer(canvas.pins, 0, QPointF(5, 5)));
         SketchWebContent preview = canvas;
         preview.interactive = false;

@@ -11,6 +11,7 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -71,13 +72,24 @@ struct Canvas
             && QTest::qWaitFor([&] { return page()->scrollPosition() == reported; }, 10000);
     }
 
-    QImage picture(const QString &stem)
+    // The window as drawn once `shown` holds for it (the compositor hands
+    // its frames over after the load ends), saved for a person to look at.
+    QImage picture(const QString &stem, const std::function<bool(const QImage &)> &shown)
     {
-        // Let the compositor hand over its latest frame.
-        QTest::qWait(100);
-        const QImage image = window.grab().toImage();
+        QImage image;
+        const bool drawn = QTest::qWaitFor(
+            [&] {
+                image = window.grab().toImage();
+                return shown(image);
+            },
+            10000);
         image.save(QDir(test::outputDir()).filePath(stem + u".png"_s));
-        return image;
+        return drawn ? image : QImage();
+    }
+
+    QImage picture(const QString &stem, QPoint pixel, const QColor &color)
+    {
+        return picture(stem, [&](const QImage &image) { return image.pixelColor(pixel) == color; });
     }
 };
 
@@ -145,9 +157,9 @@ private Q_SLOTS:
         Canvas canvas;
         const QString html = page(u"<div style=\"position:absolute;left:300px;top:100px;width:200px;height:120px;"
                                   u"background:#3A6EA5\">Pantalla</div>"_s);
-        const QList<SketchWebPin> pins{{0, 100, 50, true}, {1, 200, 50, false}};
+        const QList<SketchComment> pins{{0, 100, 50, true, {}, {}}, {1, 200, 50, false, {}, {}}};
         QVERIFY(canvas.show({html, true, pins, std::nullopt, QPointF(100, 300)}));
-        const QImage plain = canvas.picture(u"sketchweb-pins"_s);
+        const QImage plain = canvas.picture(u"sketchweb-pins"_s, QPoint(93, 33), QColor(0xF0, 0xA4, 0x45));
         // The AI's pin fills left 89 to 111, top 28 to 50 (the number in its middle).
         QCOMPARE(plain.pixelColor(93, 33), QColor(0xF0, 0xA4, 0x45));
         QCOMPARE(plain.pixelColor(193, 33), QColor(0xEC, 0xE8, 0xE1));
@@ -161,18 +173,19 @@ private Q_SLOTS:
         // Highlighted, the pin wears a light ring where it had a dark shadow.
         const int beside = plain.pixelColor(87, 39).lightness();
         QVERIFY(canvas.show({html, true, pins, 0, QPointF(100, 300)}));
-        const QImage highlighted = canvas.picture(u"sketchweb-highlighted"_s);
-        QVERIFY2(highlighted.pixelColor(87, 39).lightness() > beside + 60,
-                 qPrintable(highlighted.pixelColor(87, 39).name()));
-        QCOMPARE(highlighted.pixelColor(187, 39), plain.pixelColor(187, 39));
+        const QImage highlighted = canvas.picture(u"sketchweb-highlighted"_s, [&](const QImage &image) {
+            return image.pixelColor(87, 39).lightness() > beside + 60
+                && image.pixelColor(187, 39) == plain.pixelColor(187, 39);
+        });
+        QVERIFY(!highlighted.isNull());
     }
 
     void previewAtAThird()
     {
         Canvas canvas;
         const QString html = page(u"<div style=\"width:1000px;height:400px;background:#3A6EA5\"></div>"_s);
-        QVERIFY(canvas.show({html, false, {{0, 100, 50, true}}, 0, QPointF(10, 10)}));
-        const QImage image = canvas.picture(u"sketchweb-preview"_s);
+        QVERIFY(canvas.show({html, false, {{0, 100, 50, true, {}, {}}}, 0, QPointF(10, 10)}));
+        const QImage image = canvas.picture(u"sketchweb-preview"_s, QPoint(340, 130), QColor(0x3A, 0x6E, 0xA5));
         QCOMPARE(image.pixelColor(340, 130), QColor(0x3A, 0x6E, 0xA5));
         QCOMPARE(image.pixelColor(360, 130), QColor(0x20, 0x20, 0x20));
         QCOMPARE(image.pixelColor(93, 33), QColor(0x3A, 0x6E, 0xA5));
@@ -201,8 +214,11 @@ private Q_SLOTS:
         QCOMPARE(clicks.last(), QPointF(5, 405));
 
         // A pin placed there reloads the document at the same zoom and place.
-        QVERIFY(canvas.show(
-            {page(u"<div style=\"height:5000px\"></div>"_s), true, {{0, 30, 450, false}}, std::nullopt, std::nullopt}));
+        QVERIFY(canvas.show({page(u"<div style=\"height:5000px\"></div>"_s),
+                             true,
+                             {{0, 30, 450, false, {}, {}}},
+                             std::nullopt,
+                             std::nullopt}));
         QTRY_COMPARE(canvas.evaluate(u"window.scrollY"_s).toInt(), 400);
         QCOMPARE(canvas.page()->zoomFactor(), 2.0);
         QTest::mouseClick(canvas.input(), Qt::LeftButton, {}, QPoint(60, 100));
@@ -238,7 +254,7 @@ private Q_SLOTS:
     {
         Canvas canvas;
         const QString html = page(u"<div style=\"height:5000px\"></div>"_s);
-        const QList<SketchWebPin> pins{{0, 100, 800, true}, {1, 200, 900, false}};
+        const QList<SketchComment> pins{{0, 100, 800, true, {}, {}}, {1, 200, 900, false, {}, {}}};
         QVERIFY(canvas.show({html, true, pins, std::nullopt, std::nullopt}));
         QVERIFY(canvas.scrollTo(700));
         QSignalSpy started(canvas.page(), &QWebEnginePage::loadStarted);
@@ -269,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(canvas.scrollTo(700));
         QSignalSpy committed(canvas.page(), &QWebEnginePage::urlChanged);
         QSignalSpy finished(canvas.page(), &QWebEnginePage::loadFinished);
-        const QList<SketchWebPin> pins{{0, 100, 800, true}};
+        const QList<SketchComment> pins{{0, 100, 800, true, {}, {}}};
         canvas.view->setContent({page(html), true, pins, std::nullopt, std::nullopt});
         QVERIFY(committed.wait(20000));
         QTRY_COMPARE(canvas.page()->scrollPosition(), QPointF(0, 0));
@@ -291,8 +307,8 @@ private Q_SLOTS:
         const QString html
             = page(u"<div style=\"height:60px;background:#3A6EA5\"></div>"_s + filler + u"<div id=end>fin</div>"_s);
         QVERIFY(html.toUtf8().size() > 3 * 1024 * 1024);
-        QVERIFY(canvas.show({html, true, {{0, 100, 50, true}}, std::nullopt, std::nullopt}));
-        const QImage image = canvas.picture(u"sketchweb-big"_s);
+        QVERIFY(canvas.show({html, true, {{0, 100, 50, true, {}, {}}}, std::nullopt, std::nullopt}));
+        const QImage image = canvas.picture(u"sketchweb-big"_s, QPoint(93, 33), QColor(0xF0, 0xA4, 0x45));
         QCOMPARE(image.pixelColor(300, 30), QColor(0x3A, 0x6E, 0xA5));
         QCOMPARE(image.pixelColor(93, 33), QColor(0xF0, 0xA4, 0x45));
         QCOMPARE(canvas.evaluate(u"document.getElementById('end').textContent"_s).toString(), u"fin"_s);
