@@ -10,6 +10,15 @@ void beforeApplication()
 {
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Every page would otherwise get a renderer process of its own, about
+    // 85 MB each: a gallery of thirty previews took 2.6 GB, one process
+    // 0.4 GB. The documents run no scripts, so sharing one costs nothing.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--renderer-process-limit")) {
+        flags += flags.isEmpty() ? "" : " ";
+        flags += "--renderer-process-limit=1";
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    }
     // A second registration is refused with a warning: a second call does
     // nothing.
     if (QWebEngineUrlScheme::schemeByName(documentScheme).name().isEmpty()) {
