@@ -2,17 +2,11 @@
 
 #include "app/AppState.h"
 #include "pages/ListText.h"
-#include "platform/Text.h"
-#include "tasks/BareField.h"
 #include "tasks/BoardCard.h"
-#include "ui/style/AccentButtonStyle.h"
-#include "ui/style/GrowingTextField.h"
+#include "tasks/QuickAddField.h"
 #include "ui/style/HoverButtonStyle.h"
-#include "ui/style/LinkButtonStyle.h"
-#include "ui/style/RoundedBox.h"
 #include "ui/style/StatusIcon.h"
 #include "ui/style/StyledButton.h"
-#include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 
@@ -114,82 +108,30 @@ QWidget *BoardColumn::makeHeader()
 
 void BoardColumn::makeIdeaField(QVBoxLayout *into)
 {
-    m_ideaButton = new StyledButton(HoverButtonStyle(), QString(), this);
-    m_ideaButton->setObjectName(u"addIdea"_s);
-    m_ideaButton->setFixedHeight(30);
-    m_ideaButton->setToolTip(ideaToolTip);
-    m_ideaButton->setAccessibleName(u"Apuntar una idea"_s);
-    auto *label = new QHBoxLayout(m_ideaButton);
-    label->setContentsMargins(8, 0, 8, 0);
-    label->setSpacing(8);
-    label->addWidget(new SymbolView(u"plus"_s, 11, Theme::textMuted, m_ideaButton));
-    label->addWidget(new ListText(u"Apuntar una idea"_s, {.size = 12, .color = Theme::textMuted}, m_ideaButton));
-    label->addStretch(1);
-    connect(m_ideaButton, &StyledButton::clicked, this, [this] { setAdding(true); });
-    into->addWidget(m_ideaButton);
-
-    m_editor = new QWidget(this);
-    m_editor->setObjectName(u"ideaEditor"_s);
-    auto *editor = new QVBoxLayout(m_editor);
-    editor->setContentsMargins(0, 0, 0, 0);
-    editor->setSpacing(8);
-    auto *box = new RoundedBox(Theme::raised, 1, Theme::primary, 0.5, 8, m_editor);
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(10, 10, 10, 10);
-    m_field = new GrowingTextField(4, box);
-    m_field->setObjectName(u"newIdeaTitle"_s);
-    m_field->setPlaceholderText(u"¿Qué se te ha ocurrido?"_s);
-    makeBareField(m_field, Theme::text);
-    boxLayout->addWidget(m_field);
-    editor->addWidget(box);
-
-    auto *buttons = new QWidget(m_editor);
-    auto *buttonRow = new QHBoxLayout(buttons);
-    buttonRow->setContentsMargins(0, 0, 0, 0);
-    buttonRow->setSpacing(8);
-    m_save = new StyledButton(AccentButtonStyle(), u"Añadir"_s, buttons);
-    m_save->setObjectName(u"saveIdea"_s);
-    m_save->setEnabled(false);
-    connect(m_save, &StyledButton::clicked, this, &BoardColumn::save);
-    buttonRow->addWidget(m_save);
-    auto *cancel = new StyledButton(LinkButtonStyle(), u"Cancelar"_s, buttons);
-    cancel->setObjectName(u"cancelIdea"_s);
-    colorButtonText(cancel, Theme::textMuted, 12);
-    connect(cancel, &StyledButton::clicked, this, [this] { setAdding(false); });
-    buttonRow->addWidget(cancel);
-    buttonRow->addStretch(1);
-    editor->addWidget(buttons);
-    into->addWidget(m_editor);
-    m_editor->hide();
-
-    connect(m_field, &QPlainTextEdit::textChanged, this,
-            [this] { m_save->setEnabled(!Text::trimWhitespace(m_field->text()).isEmpty()); });
-    connect(m_field, &GrowingTextField::submitted, this, &BoardColumn::save);
-    connect(m_field, &GrowingTextField::escapePressed, this, [this] { setAdding(false); });
+    m_quickAdd = new QuickAddField({.noun = u"Idea"_s,
+                                    .label = u"Apuntar una idea"_s,
+                                    .toolTip = ideaToolTip,
+                                    .accessibleName = u"Apuntar una idea"_s,
+                                    .placeholder = u"¿Qué se te ha ocurrido?"_s,
+                                    .saveToolTip = QString(),
+                                    .cancelToolTip = QString()},
+                                   this);
+    // The new spec may redraw the board, which keeps this column.
+    connect(m_quickAdd, &QuickAddField::submitted, this,
+            [this](const QString &title) { state().createIdea(title, m_newIdeaArea); });
+    into->addWidget(m_quickAdd);
 }
 
 void BoardColumn::setAdding(bool adding)
 {
-    if (!m_ideaButton)
-        return;
-    m_adding = adding;
-    if (!adding)
-        m_field->clear();
-    m_ideaButton->setVisible(!adding);
-    m_editor->setVisible(adding);
-    if (adding)
-        m_field->setFocus(Qt::OtherFocusReason);
+    if (m_quickAdd)
+        m_quickAdd->setAdding(adding);
 }
 
 void BoardColumn::save()
 {
-    if (!m_field)
-        return;
-    const QString title = m_field->text();
-    m_field->clear();
-    m_field->setFocus(Qt::OtherFocusReason);
-    // The new spec may redraw the board, which keeps this column.
-    state().createIdea(title, m_newIdeaArea);
+    if (m_quickAdd)
+        m_quickAdd->save();
 }
 
 void BoardColumn::setColumnWidth(qreal width)

@@ -5,6 +5,7 @@
 #include "tasks/BoardCardModel.h"
 #include "tasks/BoardCountsCache.h"
 #include "tasks/PhaseDropTarget.h"
+#include "tasks/QuickAddField.h"
 
 #include <QHash>
 #include <QList>
@@ -59,14 +60,14 @@ public:
     StyledButton *foldButton() const { return m_fold; }
 
     // The quick idea field (research column only).
-    bool hasIdeaField() const { return m_ideaButton != nullptr; }
-    bool isAdding() const { return m_adding; }
+    bool hasIdeaField() const { return m_quickAdd != nullptr; }
+    bool isAdding() const { return m_quickAdd && m_quickAdd->isAdding(); }
     void setAdding(bool adding);
     // Files the typed idea and leaves the field open, empty and focused.
     void save();
-    StyledButton *ideaButton() const { return m_ideaButton; }
-    GrowingTextField *ideaField() const { return m_field; }
-    StyledButton *saveButton() const { return m_save; }
+    StyledButton *ideaButton() const { return m_quickAdd ? m_quickAdd->button() : nullptr; }
+    GrowingTextField *ideaField() const { return m_quickAdd ? m_quickAdd->field() : nullptr; }
+    StyledButton *saveButton() const { return m_quickAdd ? m_quickAdd->saveButton() : nullptr; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -84,7 +85,6 @@ private:
     QHash<QString, int> m_pulls;
     std::optional<QString> m_newIdeaArea;
     std::function<void()> m_collapse;
-    bool m_adding = false;
     ListText *m_count = nullptr;
     StyledButton *m_fold = nullptr;
     QScrollArea *m_scroll = nullptr;
@@ -95,10 +95,7 @@ private:
     QList<BoardCard *> m_order;
     QList<BoardCard *> m_spare;
     mutable BoardCountsCache m_counts;
-    StyledButton *m_ideaButton = nullptr;
-    QWidget *m_editor = nullptr;
-    GrowingTextField *m_field = nullptr;
-    StyledButton *m_save = nullptr;
+    QuickAddField *m_quickAdd = nullptr;
 };
 
 } // namespace tavorn

@@ -3,19 +3,10 @@
 #include "app/AppState.h"
 #include "pages/ListText.h"
 #include "platform/DetachedTask.h"
-#include "platform/Text.h"
-#include "tasks/BareField.h"
 #include "tasks/BoardPayload.h"
 #include "tasks/TasksState.h"
-#include "ui/style/AccentButtonStyle.h"
-#include "ui/style/GrowingTextField.h"
-#include "ui/style/HoverButtonStyle.h"
-#include "ui/style/LinkButtonStyle.h"
-#include "ui/style/RoundedBox.h"
-#include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
-#include "ui/style/ThemeFollower.h"
 
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
@@ -28,20 +19,6 @@
 #include <algorithm>
 
 namespace tavorn {
-
-namespace {
-
-void colorButtonText(StyledButton *button, ColorPair color, double size)
-{
-    followTheme(button, [button, color, size] {
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, Theme::color(color));
-        button->setPalette(palette);
-        button->setFont(Theme::font(size));
-    });
-}
-
-} // namespace
 
 bool TaskColumn::drop(AppState &state, std::optional<TaskStatus> status, const QStringList &strings)
 {
@@ -116,84 +93,33 @@ QWidget *TaskColumn::makeTitleRow()
 
 void TaskColumn::makeAddControl(QVBoxLayout *into)
 {
-    m_addButton = new StyledButton(HoverButtonStyle(), QString(), this);
-    m_addButton->setObjectName(u"addTask"_s);
-    m_addButton->setFixedHeight(30);
-    m_addButton->setToolTip(m_spec.status ? u"Apuntar una tarea en este sprint"_s
-                                          : u"Apuntar una tarea en el backlog"_s);
-    auto *label = new QHBoxLayout(m_addButton);
-    label->setContentsMargins(8, 0, 8, 0);
-    label->setSpacing(8);
-    label->addWidget(new SymbolView(u"plus"_s, 11, Theme::textMuted, m_addButton));
-    label->addWidget(new ListText(u"Añadir tarea"_s, {.size = 12, .color = Theme::textMuted}, m_addButton));
-    label->addStretch(1);
-    connect(m_addButton, &StyledButton::clicked, this, [this] { setAdding(true); });
-    into->addWidget(m_addButton);
-
-    m_editor = new QWidget(this);
-    m_editor->setObjectName(u"taskEditor"_s);
-    auto *editor = new QVBoxLayout(m_editor);
-    editor->setContentsMargins(0, 0, 0, 0);
-    editor->setSpacing(8);
-    auto *box = new RoundedBox(Theme::raised, 1, Theme::primary, 0.5, 8, m_editor);
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(10, 10, 10, 10);
-    m_field = new GrowingTextField(4, box);
-    m_field->setObjectName(u"newTaskTitle"_s);
-    m_field->setPlaceholderText(u"¿Qué hay que hacer?"_s);
-    makeBareField(m_field, Theme::text);
-    boxLayout->addWidget(m_field);
-    editor->addWidget(box);
-
-    auto *buttons = new QWidget(m_editor);
-    auto *buttonRow = new QHBoxLayout(buttons);
-    buttonRow->setContentsMargins(0, 0, 0, 0);
-    buttonRow->setSpacing(8);
-    m_save = new StyledButton(AccentButtonStyle(), u"Añadir"_s, buttons);
-    m_save->setObjectName(u"saveTask"_s);
-    m_save->setToolTip(u"Añadir la tarea (↩)"_s);
-    m_save->setEnabled(false);
-    connect(m_save, &StyledButton::clicked, this, &TaskColumn::save);
-    buttonRow->addWidget(m_save);
-    auto *cancel = new StyledButton(LinkButtonStyle(), u"Cancelar"_s, buttons);
-    cancel->setObjectName(u"cancelTask"_s);
-    cancel->setToolTip(u"No añadir"_s);
-    colorButtonText(cancel, Theme::textMuted, 12);
-    connect(cancel, &StyledButton::clicked, this, [this] { setAdding(false); });
-    buttonRow->addWidget(cancel);
-    buttonRow->addStretch(1);
-    editor->addWidget(buttons);
-    into->addWidget(m_editor);
-    m_editor->hide();
-
-    connect(m_field, &QPlainTextEdit::textChanged, this,
-            [this] { m_save->setEnabled(!Text::trimWhitespace(m_field->text()).isEmpty()); });
-    connect(m_field, &GrowingTextField::submitted, this, &TaskColumn::save);
-    connect(m_field, &GrowingTextField::escapePressed, this, [this] { setAdding(false); });
+    m_quickAdd = new QuickAddField(
+        {.noun = u"Task"_s,
+         .label = u"Añadir tarea"_s,
+         .toolTip = m_spec.status ? u"Apuntar una tarea en este sprint"_s : u"Apuntar una tarea en el backlog"_s,
+         .accessibleName = QString(),
+         .placeholder = u"¿Qué hay que hacer?"_s,
+         .saveToolTip = u"Añadir la tarea (↩)"_s,
+         .cancelToolTip = u"No añadir"_s},
+        this);
+    connect(m_quickAdd, &QuickAddField::submitted, this, [this](const QString &title) {
+        startDetached(this,
+                      m_state.tasks().createTask(title, std::nullopt, m_spec.status.has_value(), TaskStatus::todo),
+                      logFailure(u"crear una tarea"_s));
+    });
+    into->addWidget(m_quickAdd);
 }
 
 void TaskColumn::setAdding(bool adding)
 {
-    if (!m_addButton)
-        return;
-    m_adding = adding;
-    if (!adding)
-        m_field->clear();
-    m_addButton->setVisible(!adding);
-    m_editor->setVisible(adding);
-    if (adding)
-        m_field->setFocus(Qt::OtherFocusReason);
+    if (m_quickAdd)
+        m_quickAdd->setAdding(adding);
 }
 
 void TaskColumn::save()
 {
-    if (!m_field)
-        return;
-    const QString title = m_field->text();
-    m_field->clear();
-    m_field->setFocus(Qt::OtherFocusReason);
-    startDetached(this, m_state.tasks().createTask(title, std::nullopt, m_spec.status.has_value(), TaskStatus::todo),
-                  logFailure(u"crear una tarea"_s));
+    if (m_quickAdd)
+        m_quickAdd->save();
 }
 
 void TaskColumn::setCards(const QList<TaskCard::Model> &cards)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PostedCall.h"
+#include "tasks/QuickAddField.h"
 #include "tasks/TaskCard.h"
 #include "tasks/TaskStatus.h"
 
@@ -63,15 +64,15 @@ public:
     bool holds(const QUuid &taskID) const;
     qsizetype taskCount() const { return m_models.size(); }
 
-    bool hasAddControl() const { return m_addButton != nullptr; }
-    bool isAdding() const { return m_adding; }
+    bool hasAddControl() const { return m_quickAdd != nullptr; }
+    bool isAdding() const { return m_quickAdd && m_quickAdd->isAdding(); }
     void setAdding(bool adding);
     // Sends the typed text as a new task and leaves the field open, empty
     // and focused.
     void save();
-    GrowingTextField *addField() const { return m_field; }
-    StyledButton *addButton() const { return m_addButton; }
-    StyledButton *saveButton() const { return m_save; }
+    GrowingTextField *addField() const { return m_quickAdd ? m_quickAdd->field() : nullptr; }
+    StyledButton *addButton() const { return m_quickAdd ? m_quickAdd->button() : nullptr; }
+    StyledButton *saveButton() const { return m_quickAdd ? m_quickAdd->saveButton() : nullptr; }
 
     bool isTargeted() const { return m_targeted; }
 
@@ -96,7 +97,6 @@ private:
     AppState &m_state;
     Spec m_spec;
     bool m_targeted = false;
-    bool m_adding = false;
     ListText *m_count = nullptr;
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_cardsLayout = nullptr;
@@ -105,10 +105,7 @@ private:
     PostedCall m_grow;
     QHash<QUuid, TaskCard *> m_byID;
     QList<TaskCard *> m_order;
-    StyledButton *m_addButton = nullptr;
-    QWidget *m_editor = nullptr;
-    GrowingTextField *m_field = nullptr;
-    StyledButton *m_save = nullptr;
+    QuickAddField *m_quickAdd = nullptr;
 };
 
 } // namespace tavorn
