@@ -6,6 +6,7 @@
 #include "tasks/BoardDrag.h"
 #include "tasks/BoardPayload.h"
 #include "ui/style/AreaColor.h"
+#include "ui/style/ColorDot.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/StyledButton.h"
@@ -35,29 +36,6 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 namespace {
-
-// A filled circle: the area's colour, or the accent before the comments.
-class Dot final : public QWidget
-{
-public:
-    Dot(int size, std::function<QColor()> color, QWidget *parent) : QWidget(parent), m_color(std::move(color))
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color());
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    std::function<QColor()> m_color;
-};
 
 // "Cambio" in a capsule outline: a small requested change, not a spec.
 class ChangeTag final : public QWidget
@@ -315,7 +293,7 @@ void BoardCard::rebuild()
         auto *name = new ListText(*area, {.size = 11, .weight = QFont::Medium, .color = Theme::textMuted});
         const QString areaName = *area;
         add(dotted(this,
-                   new Dot(
+                   new ColorDot(
                        7, [areaName] { return AreaColor::of(areaName); }, nullptr),
                    name));
     }
@@ -336,7 +314,7 @@ void BoardCard::rebuild()
         QWidget *line = text;
         if (m_model.bylineIsComments)
             line = dotted(this,
-                          new Dot(
+                          new ColorDot(
                               6, [] { return Theme::color(Theme::accent); }, nullptr),
                           text);
         else

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "tasks/BoardModePicker.h"
 #include "ui/style/AreaColor.h"
+#include "ui/style/ColorDot.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
@@ -49,32 +50,6 @@ protected:
 
 private:
     bool m_highlighted = false;
-};
-
-// The filtered area's colour mark.
-class AreaDot final : public QWidget
-{
-public:
-    explicit AreaDot(QWidget *parent) : QWidget(parent) { setFixedSize(7, 7); }
-
-    void setArea(const QString &area)
-    {
-        m_color = AreaColor::of(area);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color);
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor m_color;
 };
 
 constexpr int areaLabelWidth = 180;
@@ -184,7 +159,7 @@ StyledButton *PhaseBoardHeader::makeAreaButton()
     auto *row = new QHBoxLayout(face);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(6);
-    m_areaDot = new AreaDot(face);
+    m_areaDot = new ColorDot(7, face);
     m_areaDot->setObjectName(u"areaMenuDot"_s);
     row->addWidget(m_areaDot);
     m_areaLabel = themedLabel(QString(), 12, QFont::Normal, Theme::textMuted, face);
@@ -238,7 +213,7 @@ void PhaseBoardHeader::showAreaFilter()
     static_cast<FieldFace *>(m_areaFace)->setHighlighted(area.has_value());
     m_areaDot->setVisible(area && !area->isEmpty());
     if (area && !area->isEmpty())
-        static_cast<AreaDot *>(m_areaDot)->setArea(*area);
+        m_areaDot->setColor(AreaColor::of(*area));
 }
 
 void PhaseBoardHeader::setCount(qsizetype count)

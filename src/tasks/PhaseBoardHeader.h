@@ -12,6 +12,7 @@ class QLineEdit;
 namespace tavorn {
 
 class AppState;
+class ColorDot;
 class StyledButton;
 
 // The header bar of the board of phases: the board's title, the mode
@@ -57,7 +58,7 @@ private:
     StyledButton *m_clear = nullptr;
     StyledButton *m_area = nullptr;
     QWidget *m_areaFace = nullptr;
-    QWidget *m_areaDot = nullptr;
+    ColorDot *m_areaDot = nullptr;
     QLabel *m_areaLabel = nullptr;
     StyledButton *m_changes = nullptr;
     StyledButton *m_requestChange = nullptr;

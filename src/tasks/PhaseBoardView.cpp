@@ -7,6 +7,7 @@
 #include "pm/PMState.h"
 #include "services/production/ProductionState.h"
 #include "tasks/BoardColumn.h"
+#include "tasks/BoardRow.h"
 #include "tasks/BoardView.h"
 #include "tasks/CollapsedColumn.h"
 #include "tasks/InboxColumn.h"
@@ -31,20 +32,10 @@ PhaseBoardView::PhaseBoardView(AppState &state, QWidget *parent) : QWidget(paren
     m_header = new PhaseBoardHeader(state, this);
     column->addWidget(m_header);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(u"phaseBoardRow"_s);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->installEventFilter(this);
-    auto *content = new QWidget(m_scroll);
-    content->setAutoFillBackground(false);
-    m_row = new QHBoxLayout(content);
-    m_row->setContentsMargins(16, 16, 16, 16);
-    m_row->setSpacing(10);
-    m_row->setAlignment(Qt::AlignLeft);
+    const BoardRow board = BoardRow::make(this, u"phaseBoardRow"_s);
+    m_scroll = board.scroll;
+    m_row = board.columns;
+    QWidget *content = board.content;
     m_inbox = new InboxColumn(state, {}, content);
     m_inbox->hide();
     m_row->addWidget(m_inbox);

@@ -5,6 +5,7 @@
 #include "platform/DetachedTask.h"
 #include "pm/PMState.h"
 #include "tasks/BoardModePicker.h"
+#include "tasks/BoardRow.h"
 #include "tasks/SprintInbox.h"
 #include "tasks/TaskColumn.h"
 #include "tasks/TasksState.h"
@@ -114,20 +115,10 @@ SprintBoard::SprintBoard(AppState &state, QWidget *parent) : QWidget(parent), m_
     errorLayout->addWidget(m_error);
     column->addWidget(m_errorRow);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(u"sprintBoardRow"_s);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->installEventFilter(this);
-    auto *content = new QWidget(m_scroll);
-    content->setAutoFillBackground(false);
-    m_row = new QHBoxLayout(content);
-    m_row->setContentsMargins(16, 16, 16, 16);
-    m_row->setSpacing(10);
-    m_row->setAlignment(Qt::AlignLeft);
+    const BoardRow board = BoardRow::make(this, u"sprintBoardRow"_s);
+    m_scroll = board.scroll;
+    m_row = board.columns;
+    QWidget *content = board.content;
 
     m_inbox = new SprintInbox(state, content);
     m_row->addWidget(m_inbox);

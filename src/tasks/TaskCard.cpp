@@ -9,6 +9,7 @@
 #include "tasks/BoardPayload.h"
 #include "tasks/TasksState.h"
 #include "ui/style/AreaColor.h"
+#include "ui/style/ColorDot.h"
 #include "ui/style/GrowingTextField.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
@@ -24,36 +25,6 @@
 #include <QVBoxLayout>
 
 namespace tavorn {
-
-namespace {
-
-// The filled circle in an area's colour before a spec link.
-class AreaDot final : public QWidget
-{
-public:
-    explicit AreaDot(QWidget *parent) : QWidget(parent) { setFixedSize(6, 6); }
-
-    void setColor(const QColor &color)
-    {
-        m_color = color;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color);
-        painter.drawEllipse(rect());
-    }
-
-private:
-    QColor m_color;
-};
-
-} // namespace
 
 TaskCard::Model TaskCard::Model::of(const PMTask &task, bool inSprint, const QHash<QUuid, PageSummary> &pages)
 {
@@ -123,7 +94,7 @@ void TaskCard::makeSpecLink()
     auto *specRow = new QHBoxLayout(m_spec);
     specRow->setContentsMargins(0, 0, 0, 0);
     specRow->setSpacing(5);
-    m_specDot = new AreaDot(m_spec);
+    m_specDot = new ColorDot(6, m_spec);
     specRow->addWidget(m_specDot, 0, Qt::AlignVCenter);
     m_specLabel = new ListText(QString(), {.size = 11, .color = Theme::textFaint}, m_spec);
     specRow->addWidget(m_specLabel, 1);
@@ -155,7 +126,7 @@ void TaskCard::redraw()
         m_specLabel->setText(m_model.specText);
         m_specDot->setVisible(m_model.specArea.has_value());
         if (m_model.specArea)
-            static_cast<AreaDot *>(m_specDot)->setColor(AreaColor::of(*m_model.specArea));
+            m_specDot->setColor(AreaColor::of(*m_model.specArea));
     }
     update();
 }

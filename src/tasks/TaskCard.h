@@ -17,6 +17,7 @@ namespace tavorn {
 using namespace Qt::StringLiterals;
 
 class AppState;
+class ColorDot;
 class GrowingTextField;
 class ListText;
 class StyledButton;
@@ -90,7 +91,7 @@ private:
     WrappedText *m_title;
     GrowingTextField *m_field = nullptr;
     StyledButton *m_spec = nullptr;
-    QWidget *m_specDot = nullptr;
+    ColorDot *m_specDot = nullptr;
     ListText *m_specLabel = nullptr;
     std::optional<QPoint> m_pressedAt;
 };
