@@ -4,7 +4,9 @@
 #include "agents/AgentAccessModel.h"
 #include "app/AppState.h"
 #include "platform/Clipboard.h"
+#include "ui/style/Hairline.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
 #include "ui/style/Spinner.h"
@@ -19,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -36,19 +37,6 @@ void discard(QWidget *&widget)
     widget->hide();
     widget->deleteLater();
     widget = nullptr;
-}
-
-QWidget *separator(QWidget *parent)
-{
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    followTheme(line, [line] {
-        QPalette palette = line->palette();
-        palette.setColor(QPalette::Window, Theme::color(Theme::border));
-        line->setPalette(palette);
-    });
-    return line;
 }
 
 // A badge: the text in `color` on the same colour at 12 %.
@@ -84,13 +72,7 @@ AgentAccessSheet::AgentAccessSheet(AppState &state, UserDefaults &defaults, bool
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *sections = new QVBoxLayout(content);
     sections->setContentsMargins(28, 28, 28, 28);
     sections->setSpacing(22);
@@ -104,9 +86,8 @@ AgentAccessSheet::AgentAccessSheet(AppState &state, UserDefaults &defaults, bool
     m_error->setWordWrap(true);
     sections->addWidget(m_error);
     sections->addStretch(1);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
-    column->addWidget(separator(this));
+    column->addWidget(plainScrollArea(content, this), 1);
+    column->addWidget(new Hairline(this));
     column->addWidget(makeFooter());
 
     connect(m_model, &AgentAccessModel::changed, this, &AgentAccessSheet::refresh);
@@ -362,7 +343,7 @@ void AgentAccessSheet::refreshList()
         for (const AccessToken &token : tokens) {
             rows->addWidget(makeRow(token));
             if (token.id != tokens.last().id)
-                rows->addWidget(separator(box));
+                rows->addWidget(new Hairline(box));
         }
         m_list = box;
     }

@@ -11,7 +11,9 @@
 #include "pages/ListText.h"
 #include "platform/PostedCall.h"
 #include "ui/style/Entrance.h"
+#include "ui/style/Hairline.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
 #include "ui/style/Spinner.h"
@@ -38,23 +40,6 @@ namespace {
 
 const QString promptKey = u"prompt"_s;
 const QString cloneKey = u"clone"_s;
-
-QWidget *hairline(QWidget *parent, int indent = 0)
-{
-    auto *holder = new QWidget(parent);
-    auto *row = new QHBoxLayout(holder);
-    row->setContentsMargins(indent, 0, 0, 0);
-    auto *line = new QWidget(holder);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    followTheme(line, [line] {
-        QPalette palette = line->palette();
-        palette.setColor(QPalette::Window, Theme::color(Theme::border));
-        line->setPalette(palette);
-    });
-    row->addWidget(line);
-    return holder;
-}
 
 QLabel *wrapped(QLabel *label)
 {
@@ -98,13 +83,7 @@ DocumentWithAISheet::DocumentWithAISheet(AppState &state, UserDefaults &defaults
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *items = new QVBoxLayout(content);
     items->setContentsMargins(28, 28, 28, 28);
     items->setSpacing(22);
@@ -129,9 +108,9 @@ DocumentWithAISheet::DocumentWithAISheet(AppState &state, UserDefaults &defaults
     errorLine->addWidget(m_error, 1);
     items->addWidget(errorRow);
     items->addStretch(1);
-    m_scroll->setWidget(content);
+    m_scroll = plainScrollArea(content, this);
     column->addWidget(m_scroll, 1);
-    column->addWidget(hairline(this));
+    column->addWidget(new Hairline(this));
     column->addWidget(makeFooter());
 
     m_scrolling = new QVariantAnimation(this);
@@ -190,7 +169,11 @@ QWidget *DocumentWithAISheet::makeHeader()
 QWidget *DocumentWithAISheet::makeDivider()
 {
     // Set in to where the step titles start.
-    return hairline(nullptr, 40);
+    auto *holder = new QWidget;
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(40, 0, 0, 0);
+    row->addWidget(new Hairline(holder));
+    return holder;
 }
 
 // --- Connect step

@@ -12,7 +12,10 @@
 #include "pm/PMState.h"
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/BetaBadge.h"
+#include "ui/style/Hairline.h"
+#include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
+#include "ui/style/RaisedBlock.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StatusDot.h"
 #include "ui/style/StyledButton.h"
@@ -26,7 +29,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,28 +37,6 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 namespace {
-
-// A rounded block on the raised colour at 55 %, outlined or not.
-class RaisedBlock final : public QWidget
-{
-public:
-    RaisedBlock(bool outlined, QWidget *parent) : QWidget(parent), m_outlined(outlined) { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = Theme::color(Theme::raised);
-        fill.setAlphaF(0.55f);
-        painter.setBrush(fill);
-        painter.setPen(m_outlined ? QPen(Theme::color(Theme::border), 1) : QPen(Qt::NoPen));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    }
-
-private:
-    bool m_outlined;
-};
 
 // The "IA" mark: sparkles on a tinted rounded square.
 class SparklesMark final : public QWidget
@@ -111,13 +91,7 @@ AISettingsSheet::AISettingsSheet(AppState &state, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(28, 28, 28, 28);
     stack->setSpacing(22);
@@ -131,10 +105,8 @@ AISettingsSheet::AISettingsSheet(AppState &state, QWidget *parent)
     stack->addWidget(othersRow());
     stack->addWidget(advanced());
     stack->addStretch(1);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
-    auto *line = new QWidget(this);
-    line->setFixedHeight(1);
+    column->addWidget(plainScrollArea(content, this), 1);
+    auto *line = new Hairline(this);
     line->setObjectName(u"aiSettingsLine"_s);
     column->addWidget(line);
     column->addWidget(footer());
@@ -188,8 +160,6 @@ void AISettingsSheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Theme::color(Theme::panel));
-    const QWidget *line = findChild<QWidget *>(u"aiSettingsLine"_s);
-    painter.fillRect(line->geometry(), Theme::color(Theme::border));
 }
 
 QWidget *AISettingsSheet::header()

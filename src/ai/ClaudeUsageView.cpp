@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/RelativeDate.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/RaisedBlock.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -166,12 +167,7 @@ void ClaudeUsageView::showReading()
 void ClaudeUsageView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = Theme::color(Theme::raised);
-    fill.setAlphaF(0.55f);
-    painter.setBrush(fill);
-    painter.setPen(QPen(Theme::color(Theme::border), 1));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    RaisedBlock::paint(painter, rect(), true);
 }
 
 } // namespace tavorn

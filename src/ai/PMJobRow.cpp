@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/StateTask.h"
 #include "ui/style/QuietButtonStyle.h"
+#include "ui/style/RaisedBlock.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -77,12 +78,7 @@ void PMJobRow::open()
 void PMJobRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = Theme::color(Theme::raised);
-    fill.setAlphaF(0.55f);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    RaisedBlock::paint(painter, rect(), false);
 }
 
 } // namespace tavorn

@@ -6,6 +6,8 @@
 #include "pm/PMState.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/PlainScrollArea.h"
+#include "ui/style/RaisedBlock.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
@@ -14,7 +16,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -107,11 +108,6 @@ InsightCard::InsightCard(AppState &state, const PMInsightsCardModel::Insight &in
     column->addWidget(header);
     column->addSpacing(6);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *texts = new QWidget;
     auto *textColumn = new QVBoxLayout(texts);
     textColumn->setContentsMargins(0, 0, 0, 0);
@@ -123,20 +119,14 @@ InsightCard::InsightCard(AppState &state, const PMInsightsCardModel::Insight &in
     reason->setObjectName(u"insightReason"_s);
     textColumn->addWidget(reason);
     textColumn->addStretch(1);
-    scroll->setWidget(texts);
+    column->addWidget(plainScrollArea(texts, this), 1);
     texts->setAutoFillBackground(false); // setWidget turns it on
-    column->addWidget(scroll, 1);
 }
 
 void InsightCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = Theme::color(Theme::raised);
-    fill.setAlphaF(0.55f);
-    painter.setPen(QPen(Theme::color(Theme::border), 1));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    RaisedBlock::paint(painter, rect(), true);
 }
 
 } // namespace tavorn

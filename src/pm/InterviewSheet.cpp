@@ -8,6 +8,8 @@
 #include "pm/InterviewModel.h"
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/GrowingTextField.h"
+#include "ui/style/Hairline.h"
+#include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
@@ -129,16 +131,9 @@ InterviewSheet::InterviewSheet(AppState &state, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(header());
-    column->addWidget(hairline());
+    column->addWidget(new Hairline(this));
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(u"interviewMessages"_s);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(20, 16, 20, 16);
     stack->setSpacing(10);
@@ -157,7 +152,8 @@ InterviewSheet::InterviewSheet(AppState &state, QWidget *parent)
     thinking->addWidget(m_step, 1);
     stack->addWidget(m_thinkingRow);
     stack->addStretch(1);
-    m_scroll->setWidget(content);
+    m_scroll = plainScrollArea(content, this);
+    m_scroll->setObjectName(u"interviewMessages"_s);
     column->addWidget(m_scroll, 1);
     QScrollBar *bar = m_scroll->verticalScrollBar();
     connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
@@ -169,7 +165,7 @@ InterviewSheet::InterviewSheet(AppState &state, QWidget *parent)
     m_namePicker = new QWidget(this);
     m_namePicker->setObjectName(u"interviewNames"_s);
     column->addWidget(m_namePicker);
-    column->addWidget(hairline());
+    column->addWidget(new Hairline(this));
     column->addWidget(inputRow());
 
     connect(m_model, &InterviewModel::changed, this, &InterviewSheet::refresh);
@@ -196,14 +192,6 @@ QWidget *InterviewSheet::header()
     connect(close, &StyledButton::clicked, this, [this] { dismissSheet(this); });
     row->addWidget(close);
     return header;
-}
-
-QWidget *InterviewSheet::hairline()
-{
-    auto *line = new QWidget(this);
-    line->setFixedHeight(1);
-    m_lines.append(line);
-    return line;
 }
 
 QWidget *InterviewSheet::inputRow()
@@ -280,8 +268,6 @@ void InterviewSheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Theme::color(Theme::panel));
-    for (const QWidget *line : std::as_const(m_lines))
-        painter.fillRect(line->geometry(), Theme::color(Theme::border));
 }
 
 void InterviewSheet::refresh()

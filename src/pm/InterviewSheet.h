@@ -30,7 +30,6 @@ protected:
 
 private:
     QWidget *header();
-    QWidget *hairline();
     QWidget *inputRow();
     QWidget *bubble(const QString &text, bool fromTavorn);
 
@@ -56,7 +55,6 @@ private:
     QStringList m_shownNames;
     GrowingTextField *m_field = nullptr;
     StyledButton *m_send = nullptr;
-    QList<QWidget *> m_lines;
     // Follows the last message until the person scrolls.
     bool m_pinnedToEnd = true;
 };

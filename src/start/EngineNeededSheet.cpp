@@ -10,7 +10,10 @@
 #include "start/StartWidgets.h"
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/BetaBadge.h"
+#include "ui/style/Hairline.h"
+#include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
+#include "ui/style/RaisedBlock.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
@@ -25,7 +28,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -76,25 +78,6 @@ private:
 
 namespace {
 
-// A rounded block on the raised colour at 55 %.
-class RaisedBox final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = Theme::color(Theme::raised);
-        fill.setAlphaF(0.55f);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-};
-
 QLabel *wrappedLabel(const QString &text, double size, ColorPair color, QWidget *parent)
 {
     auto *label = themedLabel(text, size, QFont::Normal, color, parent);
@@ -120,13 +103,7 @@ EngineNeededSheet::EngineNeededSheet(AppState &state, std::function<void()> onRe
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(24, 24, 24, 24);
     stack->setSpacing(20);
@@ -138,11 +115,8 @@ EngineNeededSheet::EngineNeededSheet(AppState &state, std::function<void()> onRe
     stack->addWidget(actionBlock());
     stack->addWidget(noPlanBox());
     stack->addStretch(1);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
-    m_line = new QWidget(this);
-    m_line->setFixedHeight(1);
-    column->addWidget(m_line);
+    column->addWidget(plainScrollArea(content, this), 1);
+    column->addWidget(new Hairline(this));
     column->addWidget(bottomBar());
 
     m_next->setSingleShot(true);
@@ -258,7 +232,7 @@ QWidget *EngineNeededSheet::actionBlock()
 
 QWidget *EngineNeededSheet::noPlanBox()
 {
-    auto *box = new RaisedBox;
+    auto *box = new RaisedBlock(false);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(6);
@@ -333,7 +307,6 @@ void EngineNeededSheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Theme::color(Theme::panel));
-    painter.fillRect(m_line->geometry(), Theme::color(Theme::border));
 }
 
 void EngineNeededSheet::check()

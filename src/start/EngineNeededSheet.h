@@ -78,7 +78,6 @@ private:
     WrappedText *m_signInText = nullptr;
     StyledButton *m_connect = nullptr;
     QLabel *m_error = nullptr;
-    QWidget *m_line = nullptr;
 };
 
 } // namespace tavorn

@@ -14,6 +14,7 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
+#include "ui/style/TopLined.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -28,19 +29,6 @@ namespace tavorn {
 namespace {
 
 using Mark = NewProductPathModel::Mark;
-
-// A widget with a hairline along its top edge.
-class TopLined final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(QRect(0, 0, width(), 1), Theme::color(Theme::border));
-    }
-};
 
 // A step's round badge: a tick once done, its number otherwise.
 class StepBadge final : public QWidget

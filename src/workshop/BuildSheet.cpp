@@ -13,6 +13,7 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
+#include "ui/style/TopLined.h"
 #include "ui/window/SheetPresenter.h"
 #include "workshop/BuildSheetModel.h"
 #include "workshop/WorkshopState.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -29,20 +29,6 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 namespace {
-
-// A widget with a hairline along its top edge (or, empty, a hairline alone).
-class TopLined final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRect(0, 0, width(), 1), Theme::color(Theme::border));
-    }
-};
 
 ElidedLabel *valueLabel(QWidget *parent)
 {

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/GrowingTextField.h"
+#include "ui/style/Hairline.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
 #include "ui/style/StyledButton.h"
@@ -13,7 +14,6 @@
 #include "workshop/WorkshopState.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -26,19 +26,6 @@ namespace {
 // The workshops change at every streamed event of a reply; the list redraws
 // at most this often for them.
 constexpr std::chrono::milliseconds streamedSpacing{16};
-
-class Hairline final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Theme::color(Theme::border));
-    }
-};
 
 } // namespace
 
@@ -55,9 +42,7 @@ WorkshopChatPane::WorkshopChatPane(AppState &state, const QUuid &specID, QWidget
     column->setSpacing(0);
     m_list = new WorkshopChatList(state, this);
     column->addWidget(m_list, 1);
-    auto *line = new Hairline(this);
-    line->setFixedHeight(1);
-    column->addWidget(line);
+    column->addWidget(new Hairline(this));
 
     auto *input = new QHBoxLayout;
     input->setContentsMargins(14, 14, 14, 14);

@@ -5,6 +5,7 @@
 #include "app/StateTask.h"
 #include "platform/DetachedTask.h"
 #include "ui/style/ElidedLabel.h"
+#include "ui/style/Hairline.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
@@ -32,29 +33,6 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 namespace {
-
-class Line final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Theme::color(Theme::border));
-    }
-};
-
-QWidget *hairline(Qt::Orientation orientation, QWidget *parent)
-{
-    auto *line = new Line(parent);
-    if (orientation == Qt::Horizontal)
-        line->setFixedHeight(1);
-    else
-        line->setFixedWidth(1);
-    return line;
-}
 
 // The status or "Cambio" badge: accent text in a capsule outline.
 class Badge final : public QLabel
@@ -204,7 +182,7 @@ void WorkshopView::build()
     connect(m_discard, &StyledButton::clicked, this, &WorkshopView::confirmDiscard);
     row->addWidget(m_discard);
     column->addWidget(bar);
-    column->addWidget(hairline(Qt::Horizontal, m_content));
+    column->addWidget(new Hairline(Qt::Horizontal, m_content));
 
     auto *panes = new QHBoxLayout;
     panes->setSpacing(0);
@@ -220,10 +198,10 @@ void WorkshopView::build()
         });
     });
     panes->addWidget(m_spec);
-    panes->addWidget(hairline(Qt::Vertical, m_content));
+    panes->addWidget(new Hairline(Qt::Vertical, m_content));
     m_chat = new WorkshopChatPane(m_state, m_specID, m_content);
     panes->addWidget(m_chat, 1);
-    panes->addWidget(hairline(Qt::Vertical, m_content));
+    panes->addWidget(new Hairline(Qt::Vertical, m_content));
     m_changes = new WorkshopChangesPane(m_state, m_specID, m_content);
     m_changes->setFixedWidth(400);
     panes->addWidget(m_changes);
