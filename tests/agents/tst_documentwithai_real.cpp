@@ -29,21 +29,6 @@ using namespace tavorn::servicestubs;
 
 namespace {
 
-// MCP tools in the model's first request rather than behind the program's
-// tool search, so one scripted turn can call one.
-void showMcpToolsAtOnce()
-{
-    QFile file(QDir::home().filePath(u".claude/settings.json"_s));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QJsonObject settings = QJsonDocument::fromJson(file.readAll()).object();
-    file.close();
-    QJsonObject env = settings.value(u"env"_s).toObject();
-    env.insert(u"ENABLE_TOOL_SEARCH"_s, u"false"_s);
-    settings.insert(u"env"_s, env);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QJsonDocument(settings).toJson());
-}
-
 // A shell as the maker's terminal, with the real program on its PATH.
 ProcessRequest inTerminal(const QStringList &arguments, const QString &folder)
 {
@@ -60,18 +45,16 @@ class DocumentWithAIRealTest : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_runtime;
     QTemporaryDir m_code;
-    ServiceStubs m_stubs;
+    ClaudeFixture m_claude;
 
 private Q_SLOTS:
     void initTestCase()
     {
         TAVORN_REQUIRE_REAL_CLAUDE();
-        useOwnRuntimeFolder(m_runtime);
-        QVERIFY(m_stubs.start());
-        writeClaudeSettings(m_stubs.baseUrl(u"anthropic"_s).toString());
-        showMcpToolsAtOnce();
+        // One scripted turn calls a tool: it must not sit behind the
+        // program's tool search.
+        QVERIFY(m_claude.start(McpTools::atOnce));
     }
 
     void claudeCodeWritesAndTheSheetSeesItArrive()
@@ -98,16 +81,16 @@ private Q_SLOTS:
                                {"kind", "doc"},
                                {"area", "Pagos"},
                                {"content", "## Qué hace\n\nAlfa cobra con tarjeta."}};
-        m_stubs.anthropic().setScript(AnthropicScript{
+        m_claude.anthropic().setScript(AnthropicScript{
             {AnthropicTurn::toolUse(u"mcp__tavorn__create_page"_s, page), AnthropicTurn::text(u"Hecho."_s)}});
-        m_stubs.clearRequestLog();
+        m_claude.stubs.clearRequestLog();
         const ProcessResult run = blockingWait(
             runProcess(inTerminal({u"-c"_s, u"claude -p \"$0\" --allowedTools mcp__tavorn__create_page"_s, request},
                                   m_code.path())),
             150s);
         QVERIFY2(run.succeeded(), run.standardError.constData());
         QCOMPARE(run.standardOutput.trimmed(), QByteArray("Hecho."));
-        const QList<StubRequest> turns = m_stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s);
+        const QList<StubRequest> turns = m_claude.modelCalls();
         QCOMPARE(turns.size(), 2);
         const QByteArray asked = QJsonDocument(turns.first().bodyJson()["messages"].toArray()).toJson();
         QVERIFY(asked.contains("documentation_guide"));

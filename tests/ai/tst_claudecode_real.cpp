@@ -23,9 +23,8 @@ class ClaudeCodeRealTest : public QObject
 {
     Q_OBJECT
 
-    ServiceStubs m_stubs;
+    ClaudeFixture m_claude;
     QTemporaryDir m_work;
-    QTemporaryDir m_runtime;
     QString m_recorder; // records its arguments, then runs the real program
 
     ClaudeCode::RunOptions options(const QString &prompt)
@@ -33,7 +32,7 @@ class ClaudeCodeRealTest : public QObject
         return {.path = m_recorder,
                 .prompt = prompt,
                 .folder = m_work.filePath(u"app"_s),
-                .mcpURL = m_stubs.baseUrl(u"mcp"_s).toString(), // no server there: the run goes on without it
+                .mcpURL = m_claude.stubs.baseUrl(u"mcp"_s).toString(), // no server there: the run goes on without it
                 .token = u"mcp-token"_s,
                 .resume = std::nullopt};
     }
@@ -47,9 +46,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         TAVORN_REQUIRE_REAL_CLAUDE();
-        useOwnRuntimeFolder(m_runtime);
-        QVERIFY(m_stubs.start());
-        writeClaudeSettings(m_stubs.baseUrl(u"anthropic"_s).toString());
+        QVERIFY(m_claude.start());
         QDir().mkpath(m_work.filePath(u"app/src"_s));
         QFile source(m_work.filePath(u"app/src/main.ts"_s));
         QVERIFY(source.open(QIODevice::WriteOnly));
@@ -78,8 +75,8 @@ private Q_SLOTS:
         AnthropicScript script;
         script.turns
             = {AnthropicTurn::toolUse(u"Read"_s, {{u"file_path"_s, file}}), AnthropicTurn::text(u"Hecho.\n[[G-4]]"_s)};
-        m_stubs.anthropic().setScript(script);
-        m_stubs.clearRequestLog();
+        m_claude.anthropic().setScript(script);
+        m_claude.stubs.clearRequestLog();
 
         const QList<Event> events = runToEnd(options(u"Documenta el producto."_s));
 
@@ -96,7 +93,7 @@ private Q_SLOTS:
                                Event::finished(u"Hecho.\n[[G-4]]"_s, false)}));
 
         // The program read the file for real and sent it back to the model.
-        const QList<StubRequest> calls = m_stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s);
+        const QList<StubRequest> calls = m_claude.modelCalls();
         QCOMPARE(calls.size(), 2);
         QCOMPARE(calls.first().header("authorization"), QByteArray("Bearer ***"));
         QVERIFY(QJsonDocument(calls.last().bodyJson()["messages"].toArray()).toJson().contains("console.log"));
@@ -118,7 +115,7 @@ private Q_SLOTS:
     void resumesTheSession()
     {
         QVERIFY(!m_session.isEmpty());
-        m_stubs.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"Sigo."_s)}});
+        m_claude.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"Sigo."_s)}});
         ClaudeCode::RunOptions run = options(u"Sigue."_s);
         run.resume = m_session;
         const QList<Event> events = runToEnd(run);
@@ -127,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(arguments.size(), 18);
         QCOMPARE(arguments.mid(16), (QStringList{u"--resume"_s, m_session}));
         // The earlier turns went to the model again.
-        const QList<StubRequest> calls = m_stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s);
+        const QList<StubRequest> calls = m_claude.modelCalls();
         QVERIFY(QJsonDocument(calls.last().bodyJson()["messages"].toArray()).toJson().contains("Hecho."));
     }
 
@@ -135,11 +132,11 @@ private Q_SLOTS:
     {
         // Too large for one argument: the program reads it from its input.
         const QString prompt = QString(150 * 1024, u'a') + u"\nResponde «vale»."_s;
-        m_stubs.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"vale"_s)}});
+        m_claude.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"vale"_s)}});
         const QList<Event> events = runToEnd(options(prompt));
         QCOMPARE(events.last(), Event::finished(u"vale"_s, false));
         QCOMPARE(readArguments(m_work.filePath(u"bin/args"_s)).size(), 15);
-        const QList<StubRequest> calls = m_stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s);
+        const QList<StubRequest> calls = m_claude.modelCalls();
         QVERIFY(calls.last().body.contains("Responde \xc2\xabvale\xc2\xbb."));
     }
 

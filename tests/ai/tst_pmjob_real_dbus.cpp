@@ -40,16 +40,13 @@ class PMJobRealTest : public QObject
 {
     Q_OBJECT
 
-    ServiceStubs m_stubs;
-    QTemporaryDir m_runtime;
+    ClaudeFixture m_claude;
 
 private Q_SLOTS:
     void initTestCase()
     {
         TAVORN_REQUIRE_REAL_CLAUDE();
-        useOwnRuntimeFolder(m_runtime);
-        QVERIFY(m_stubs.start());
-        writeClaudeSettings(m_stubs.baseUrl(u"anthropic"_s).toString());
+        QVERIFY(m_claude.start());
     }
 
     void aJobWritesAPageAndEnds()
@@ -65,9 +62,8 @@ private Q_SLOTS:
         f.start();
         f.state->setSelectedProductID(f.product.id);
         f.state->ai().setNotificationCenter(&center);
-        f.state->ai().setClaudeStatus(
-            ClaudeCode::Status{realClaudePath(), std::nullopt, true, std::nullopt, std::nullopt});
-        m_stubs.anthropic().setScript(AnthropicScript{{
+        f.state->ai().setClaudeStatus(ClaudeFixture::signedIn());
+        m_claude.anthropic().setScript(AnthropicScript{{
             AnthropicTurn::toolUse(u"mcp__tavorn__create_page"_s,
                                    {{u"title"_s, u"Visión general"_s},
                                     {u"kind"_s, u"doc"_s},

@@ -18,41 +18,20 @@ using namespace tavorn::test;
 using namespace tavorn::servicestubs;
 using namespace std::chrono_literals;
 
-namespace {
-
-// MCP tools in the model's first request rather than behind the program's
-// tool search, so one scripted turn can call one.
-void showMcpToolsAtOnce()
-{
-    QFile file(QDir::home().filePath(u".claude/settings.json"_s));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QJsonObject settings = QJsonDocument::fromJson(file.readAll()).object();
-    file.close();
-    QJsonObject env = settings.value(u"env"_s).toObject();
-    env.insert(u"ENABLE_TOOL_SEARCH"_s, u"false"_s);
-    settings.insert(u"env"_s, env);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QJsonDocument(settings).toJson());
-}
-
-} // namespace
-
 class McpClaudeRealTest : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_runtime;
     QTemporaryDir m_work;
-    ServiceStubs m_stubs;
+    ClaudeFixture m_claude;
 
 private Q_SLOTS:
     void initTestCase()
     {
         TAVORN_REQUIRE_REAL_CLAUDE();
-        useOwnRuntimeFolder(m_runtime);
-        QVERIFY(m_stubs.start());
-        writeClaudeSettings(m_stubs.baseUrl(u"anthropic"_s).toString());
-        showMcpToolsAtOnce();
+        // One scripted turn calls a tool: it must not sit behind the
+        // program's tool search.
+        QVERIFY(m_claude.start(McpTools::atOnce));
     }
 
     void aPageTheProgramCreatesArrivesMarked()
@@ -64,9 +43,9 @@ private Q_SLOTS:
                                 {"kind", "doc"},
                                 {"area", "Producto"},
                                 {"content", "## Qué es\n\nAlfa cobra a sus clientes."}};
-        m_stubs.anthropic().setScript(AnthropicScript{
+        m_claude.anthropic().setScript(AnthropicScript{
             {AnthropicTurn::toolUse(u"mcp__tavorn__create_page"_s, input), AnthropicTurn::text(u"Hecho."_s)}});
-        m_stubs.clearRequestLog();
+        m_claude.stubs.clearRequestLog();
 
         const QList<ClaudeCode::Event> events
             = blockingWait(ClaudeCode::collect(ClaudeCode::run({.path = realClaudePath(),
@@ -88,7 +67,7 @@ private Q_SLOTS:
             if (entry.path == u"/functions/v1/mcp")
                 QVERIFY(entry.status == 200 || entry.status == 202 || entry.status == 405);
         }
-        const QList<StubRequest> turns = m_stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s);
+        const QList<StubRequest> turns = m_claude.modelCalls();
         QCOMPARE(turns.size(), 2);
         const QByteArray answered = QJsonDocument(turns.last().bodyJson()["messages"].toArray()).toJson();
         QVERIFY2(answered.contains("tool_result") && answered.contains("G-1"), answered.right(2000).constData());

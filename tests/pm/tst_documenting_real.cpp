@@ -31,36 +31,19 @@ QString golden(const QString &name)
     return QString::fromUtf8(file.readAll());
 }
 
-// Every text a request to the model carried.
-QStringList promptTexts(const QJsonObject &body)
-{
-    QStringList texts;
-    for (const QJsonValue &message : body.value(u"messages"_s).toArray()) {
-        const QJsonValue content = message.toObject().value(u"content"_s);
-        if (content.isString())
-            texts.append(content.toString());
-        for (const QJsonValue &block : content.toArray())
-            texts.append(block.toObject().value(u"text"_s).toString());
-    }
-    return texts;
-}
-
 } // namespace
 
 class DocumentingRealTest : public QObject
 {
     Q_OBJECT
 
-    ServiceStubs m_stubs;
-    QTemporaryDir m_runtime;
+    ClaudeFixture m_claude;
 
 private Q_SLOTS:
     void initTestCase()
     {
         TAVORN_REQUIRE_REAL_CLAUDE();
-        useOwnRuntimeFolder(m_runtime);
-        QVERIFY(m_stubs.start());
-        writeClaudeSettings(m_stubs.baseUrl(u"anthropic"_s).toString());
+        QVERIFY(m_claude.start());
     }
 
     // The prompt as written, the folder kept, and the job row pointing at the
@@ -70,11 +53,10 @@ private Q_SLOTS:
         SessionFixture f;
         f.start();
         f.state->setSelectedProductID(f.product.id);
-        f.state->ai().setClaudeStatus(
-            ClaudeCode::Status{realClaudePath(), std::nullopt, true, std::nullopt, std::nullopt});
+        f.state->ai().setClaudeStatus(ClaudeFixture::signedIn());
         const QString folder = QDir::home().filePath(u"alfa"_s);
         GitRepositories::write(folder + u"/README.md"_s, "# Alfa\n\nUna tienda.\n");
-        m_stubs.anthropic().setScript(AnthropicScript{{
+        m_claude.anthropic().setScript(AnthropicScript{{
             AnthropicTurn::toolUse(u"mcp__tavorn__create_page"_s,
                                    {{u"title"_s, u"Visión general"_s},
                                     {u"kind"_s, u"doc"_s},
@@ -82,8 +64,7 @@ private Q_SLOTS:
                                     {u"content"_s, u"## Qué es\n\nUna tienda."_s}}),
             AnthropicTurn::text(u"He documentado Alfa.\nUna guía y nada más."_s),
         }});
-        const qsizetype callsBefore
-            = m_stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s).size();
+        const qsizetype callsBefore = m_claude.modelCallCount();
 
         blockingWait(f.state->pm().documentProduct(folder), 180s);
 
@@ -99,11 +80,7 @@ private Q_SLOTS:
         QCOMPARE(job.pageID, overview->id);
         QCOMPARE(f.page(overview->id).content, u"## Qué es\n\nUna tienda."_s);
 
-        const QList<StubRequest> calls
-            = m_stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s).mid(callsBefore);
-        const QString prompt = golden(u"document.txt"_s);
-        QVERIFY(std::ranges::any_of(
-            calls, [&](const StubRequest &call) { return promptTexts(call.bodyJson()).contains(prompt); }));
+        QVERIFY(m_claude.promptsSince(callsBefore).contains(golden(u"document.txt"_s)));
     }
 };
 

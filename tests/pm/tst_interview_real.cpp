@@ -30,20 +30,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Every text a request to the model carried.
-QStringList promptTexts(const QJsonObject &body)
-{
-    QStringList texts;
-    for (const QJsonValue &message : body.value(u"messages"_s).toArray()) {
-        const QJsonValue content = message.toObject().value(u"content"_s);
-        if (content.isString())
-            texts.append(content.toString());
-        for (const QJsonValue &block : content.toArray())
-            texts.append(block.toObject().value(u"text"_s).toString());
-    }
-    return texts;
-}
-
 QStringList visibleNames(const QWidget &sheet)
 {
     QStringList names;
@@ -67,32 +53,13 @@ class InterviewRealTest : public QObject
 {
     Q_OBJECT
 
-    ServiceStubs m_stubs;
-    QTemporaryDir m_runtime;
-
-    // The prompts of the requests to the model made since `from`.
-    QStringList promptsSince(qsizetype from) const
-    {
-        QStringList prompts;
-        const QList<StubRequest> calls
-            = m_stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s).mid(from);
-        for (const StubRequest &call : calls)
-            prompts += promptTexts(call.bodyJson());
-        return prompts;
-    }
-
-    qsizetype modelCalls() const
-    {
-        return m_stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s).size();
-    }
+    ClaudeFixture m_claude;
 
 private Q_SLOTS:
     void initTestCase()
     {
         TAVORN_REQUIRE_REAL_CLAUDE();
-        useOwnRuntimeFolder(m_runtime);
-        QVERIFY(m_stubs.start());
-        writeClaudeSettings(m_stubs.baseUrl(u"anthropic"_s).toString());
+        QVERIFY(m_claude.start());
     }
 
     void anIdeaTalkedThrough()
@@ -102,8 +69,7 @@ private Q_SLOTS:
         const Product idea = f.server.addProduct(u"Idea sin nombre"_s);
         f.start();
         f.state->setSelectedProductID(idea.id);
-        f.state->ai().setClaudeStatus(
-            ClaudeCode::Status{realClaudePath(), std::nullopt, true, std::nullopt, std::nullopt});
+        f.state->ai().setClaudeStatus(ClaudeFixture::signedIn());
         MainView view(*f.state);
         view.resize(1000, 760);
         view.show();
@@ -123,7 +89,7 @@ private Q_SLOTS:
 
         // The first turn: the page is written, the answer names a code in
         // passing before its own and offers names.
-        m_stubs.anthropic().setScript(AnthropicScript{{
+        m_claude.anthropic().setScript(AnthropicScript{{
             AnthropicTurn::toolUse(u"mcp__tavorn__create_page"_s,
                                    {{u"title"_s, u"Gastos sin olvidos"_s},
                                     {u"kind"_s, u"spec"_s},
@@ -133,7 +99,7 @@ private Q_SLOTS:
             AnthropicTurn::text(u"Entendido: que **no se olviden** de sus gastos. Como en [[D-3]], ¿qué hacen hoy?\n"
                                 "[[Nombres: Alba |  Brisa | | Cumbre | Duna | Eco]]\n[[S-12]]"_s),
         }});
-        qsizetype calls = modelCalls();
+        qsizetype calls = m_claude.modelCallCount();
         field->setFocus();
         field->insertPlainText(
             u"Una app para que los autónomos apunten sus gastos."_s); // typed: keyClicks takes ASCII only
@@ -147,7 +113,7 @@ private Q_SLOTS:
             + u"\n\nPersona: Una app para que los autónomos apunten sus gastos."_s;
         const QString firstPrompt = InterviewModel::prompt(u"Idea sin nombre"_s, firstTranscript,
                                                            InterviewModel::pageLine(std::nullopt), true);
-        QVERIFY(promptsSince(calls).contains(firstPrompt));
+        QVERIFY(m_claude.promptsSince(calls).contains(firstPrompt));
         QVERIFY(firstPrompt.contains(u"4. El producto aún no tiene nombre."_s));
         const QString firstAnswer = u"Entendido: que **no se olviden** de sus gastos. Como en , ¿qué hacen hoy?\n"
                                     "\n[[S-12]]"_s;
@@ -178,12 +144,12 @@ private Q_SLOTS:
 
         // The second turn carries the whole conversation and the code, and
         // no longer asks for names; its answer ends with the page's code.
-        m_stubs.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"Bien. ¿Por qué ahora?\n[[S-1]]"_s)}});
-        calls = modelCalls();
+        m_claude.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"Bien. ¿Por qué ahora?\n[[S-1]]"_s)}});
+        calls = m_claude.modelCallCount();
         field->insertPlainText(u"Hoy lo apuntan en papel y lo pierden."_s); // typed: keyClicks takes ASCII only
         send->click();
         QTRY_VERIFY_WITH_TIMEOUT(!sheet->model().thinking(), 180'000);
-        const QStringList second = promptsSince(calls);
+        const QStringList second = m_claude.promptsSince(calls);
         const auto secondPrompt = std::ranges::find_if(
             second, [](const QString &text) { return text.startsWith(u"Eres Tavorn, el PM senior"_s); });
         QVERIFY(secondPrompt != second.end());

@@ -22,22 +22,6 @@ using namespace std::chrono_literals;
 namespace {
 
 // Every text the requests to the model carried since `from`.
-QStringList promptTexts(const ServiceStubs &stubs, qsizetype from)
-{
-    QStringList texts;
-    for (const StubRequest &call :
-         stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s).mid(from)) {
-        for (const QJsonValue &message : call.bodyJson().value(u"messages"_s).toArray()) {
-            const QJsonValue content = message.toObject().value(u"content"_s);
-            if (content.isString())
-                texts.append(content.toString());
-            for (const QJsonValue &block : content.toArray())
-                texts.append(block.toObject().value(u"text"_s).toString());
-        }
-    }
-    return texts;
-}
-
 QJsonObject insightArgument(const QString &title)
 {
     return {{u"kind"_s, u"review"_s},
@@ -53,29 +37,20 @@ class PMJobsRealTest : public QObject
 {
     Q_OBJECT
 
-    ServiceStubs m_stubs;
-    QTemporaryDir m_runtime;
-
-    qsizetype modelCalls() const
-    {
-        return m_stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s).size();
-    }
+    ClaudeFixture m_claude;
 
     void signIn(SessionFixture &f)
     {
         f.start();
         f.state->setSelectedProductID(f.product.id);
-        f.state->ai().setClaudeStatus(
-            ClaudeCode::Status{realClaudePath(), std::nullopt, true, std::nullopt, std::nullopt});
+        f.state->ai().setClaudeStatus(ClaudeFixture::signedIn());
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
         TAVORN_REQUIRE_REAL_CLAUDE();
-        useOwnRuntimeFolder(m_runtime);
-        QVERIFY(m_stubs.start());
-        writeClaudeSettings(m_stubs.baseUrl(u"anthropic"_s).toString());
+        QVERIFY(m_claude.start());
     }
 
     // A launched spec is reviewed with its phase's role and no exit
@@ -92,8 +67,8 @@ private Q_SLOTS:
         const PageSummary page = f.page(spec.id).summary();
         QVERIFY(page.code());
 
-        const qsizetype before = modelCalls();
-        m_stubs.anthropic().setScript(AnthropicScript{{
+        const qsizetype before = m_claude.modelCallCount();
+        m_claude.anthropic().setScript(AnthropicScript{{
             AnthropicTurn::toolUse(u"mcp__tavorn__add_comment"_s,
                                    {{u"page"_s, Uuid::lower(spec.id)},
                                     {u"quote"_s, u"Sin límites."_s},
@@ -110,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(prompt.split(u'\n').at(1),
                  u"Está en fase Lanzada: tu papel aquí es «Mira si funciona con su métrica y qué se aprendió». "
                  "Revisa sobre todo eso."_s);
-        QVERIFY(promptTexts(m_stubs, before).contains(prompt));
+        QVERIFY(m_claude.promptsSince(before).contains(prompt));
         const QList<PMComment> comments = f.state->pm().pmComments().value(spec.id);
         QCOMPARE(comments.size(), 1);
         QCOMPARE(comments.first().quote, u"Sin límites."_s);
@@ -126,7 +101,7 @@ private Q_SLOTS:
         PMState &pm = f.state->pm();
         const QString product = Uuid::lower(f.product.id);
         auto search = [&](QList<AnthropicTurn> turns) {
-            m_stubs.anthropic().setScript(AnthropicScript{turns});
+            m_claude.anthropic().setScript(AnthropicScript{turns});
             blockingWait(pm.refreshInsights(), 180s);
             return f.state->ai().pmJob()->summary.value_or(u"(ninguno)"_s);
         };
@@ -139,24 +114,22 @@ private Q_SLOTS:
                                         AnthropicTurn::text(u"Hecho."_s)};
         };
 
-        const qsizetype before = modelCalls();
+        const qsizetype before = m_claude.modelCallCount();
         QCOMPARE(search(adding({u"Falta S-3"_s})), u"1 aviso nuevo."_s);
         QCOMPARE(pm.insightsAt(f.product.id), f.clock.now());
         // Nothing is linked: the context is the advice on what to connect.
         const QString context = pm.productionContext();
         QVERIFY2(context.startsWith(u"servicios que convendría conectar, si encajan con el producto: GitHub ("_s),
                  qPrintable(context));
-        QVERIFY(promptTexts(m_stubs, before)
-                    .contains(PMState::insightsPrompt(f.product.name, context, u"ninguno"_s, 0, {})));
+        QVERIFY(m_claude.promptsSince(before).contains(
+            PMState::insightsPrompt(f.product.name, context, u"ninguno"_s, 0, {})));
 
         f.clock.advance(3600s);
-        const qsizetype second = modelCalls();
+        const qsizetype second = m_claude.modelCallCount();
         QCOMPARE(search(adding({u"Idea 1"_s, u"Idea 2"_s, u"Idea 3"_s})), u"3 avisos nuevos."_s);
         QCOMPARE(pm.pmInsights().size(), 4);
-        QVERIFY(promptTexts(m_stubs, second)
-                    .join(u'\n')
-                    .contains(u"abiertos la persona (no los repitas ni los "
-                              "reformules): «Falta S-3»."_s));
+        QVERIFY(m_claude.promptsSince(second).join(u'\n').contains(u"abiertos la persona (no los repitas ni los "
+                                                                   "reformules): «Falta S-3»."_s));
 
         f.clock.advance(3600s);
         QCOMPARE(search({AnthropicTurn::text(u"Nada."_s)}), u"Nada nuevo desde la última vez."_s);

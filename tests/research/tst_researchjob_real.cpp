@@ -18,38 +18,17 @@ using namespace tavorn::test;
 using namespace tavorn::servicestubs;
 using namespace std::chrono_literals;
 
-namespace {
-
-// Every text a request to the model carried.
-QStringList promptTexts(const QJsonObject &body)
-{
-    QStringList texts;
-    for (const QJsonValue &message : body.value(u"messages"_s).toArray()) {
-        const QJsonValue content = message.toObject().value(u"content"_s);
-        if (content.isString())
-            texts.append(content.toString());
-        for (const QJsonValue &block : content.toArray())
-            texts.append(block.toObject().value(u"text"_s).toString());
-    }
-    return texts;
-}
-
-} // namespace
-
 class ResearchJobRealTest : public QObject
 {
     Q_OBJECT
 
-    ServiceStubs m_stubs;
-    QTemporaryDir m_runtime;
+    ClaudeFixture m_claude;
 
 private Q_SLOTS:
     void initTestCase()
     {
         TAVORN_REQUIRE_REAL_CLAUDE();
-        useOwnRuntimeFolder(m_runtime);
-        QVERIFY(m_stubs.start());
-        writeClaudeSettings(m_stubs.baseUrl(u"anthropic"_s).toString());
+        QVERIFY(m_claude.start());
     }
 
     // The question is synced before the job, so the model finds it; the
@@ -59,8 +38,7 @@ private Q_SLOTS:
         SessionFixture f;
         f.start();
         f.state->setSelectedProductID(f.product.id);
-        f.state->ai().setClaudeStatus(
-            ClaudeCode::Status{realClaudePath(), std::nullopt, true, std::nullopt, std::nullopt});
+        f.state->ai().setClaudeStatus(ClaudeFixture::signedIn());
         ResearchState &research = f.state->research();
         const auto id = research.createQuestion(u"¿Cómo apuntan hoy sus gastos?"_s, u"Si hacemos recordatorios"_s);
         QVERIFY(id);
@@ -69,9 +47,8 @@ private Q_SLOTS:
                   .replace(u"## Con quién hablar\n"_s, u"## Con quién hablar\n\nAutónomos con facturas en papel.\n"_s)
                   .replace(u"## Lo que creías al empezar\n"_s,
                            u"## Lo que creías al empezar\n\n- Se olvidan de apuntar\n"_s);
-        const qsizetype callsBefore
-            = m_stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s).size();
-        m_stubs.anthropic().setScript(AnthropicScript{{
+        const qsizetype callsBefore = m_claude.modelCallCount();
+        m_claude.anthropic().setScript(AnthropicScript{{
             AnthropicTurn::toolUse(u"mcp__tavorn__update_page"_s,
                                    {{u"page"_s, Uuid::lower(*id)}, {u"content"_s, prepared}}),
             AnthropicTurn::text(u"Busca primero a autónomos."_s),
@@ -95,13 +72,10 @@ private Q_SLOTS:
         QVERIFY2(!job.error, qPrintable(job.error.value_or(QString())));
         QCOMPARE(job.step, u"Listo: preparar la pregunta."_s);
         QCOMPARE(job.pageID, id);
-        const QList<StubRequest> calls
-            = m_stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s).mid(callsBefore);
-        QVERIFY(!calls.isEmpty());
+        QVERIFY(m_claude.modelCallCount() > callsBefore);
         const QString prompt = ResearchState::preparePrompt(f.product.name, *id, u"¿Cómo apuntan hoy sus gastos?"_s);
         QVERIFY(prompt.contains(Uuid::lower(*id)));
-        QVERIFY(std::ranges::any_of(
-            calls, [&](const StubRequest &call) { return promptTexts(call.bodyJson()).contains(prompt); }));
+        QVERIFY(m_claude.promptsSince(callsBefore).contains(prompt));
         QCOMPARE(events.first(), u"sync"_s);
         QVERIFY2(events.indexOf(u"job"_s) > 0, qPrintable(events.join(u' ')));
         QVERIFY2(events.mid(events.indexOf(u"end"_s)).count(u"sync"_s) >= 2, qPrintable(events.join(u' ')));

@@ -67,19 +67,13 @@ class SketchJobsRealTest : public QObject
 {
     Q_OBJECT
 
-    ServiceStubs m_stubs;
-    QTemporaryDir m_runtime;
+    ClaudeFixture m_claude;
     std::unique_ptr<SessionFixture> f;
     LocalPage m_spec;
 
-    QList<StubRequest> modelCalls() const
-    {
-        return m_stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s);
-    }
-
     bool promptSent(const QString &prompt, qsizetype from) const
     {
-        const QList<StubRequest> calls = modelCalls().mid(from);
+        const QList<StubRequest> calls = m_claude.modelCalls().mid(from);
         return std::ranges::any_of(calls,
                                    [&](const StubRequest &call) { return texts(call.bodyJson()).contains(prompt); });
     }
@@ -116,9 +110,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         TAVORN_REQUIRE_REAL_CLAUDE();
-        useOwnRuntimeFolder(m_runtime);
-        QVERIFY(m_stubs.start());
-        writeClaudeSettings(m_stubs.baseUrl(u"anthropic"_s).toString());
+        QVERIFY(m_claude.start());
     }
 
     void init()
@@ -133,8 +125,7 @@ private Q_SLOTS:
         f->start();
         f->state->setSelectedProductID(f->product.id);
         QCOMPARE(f->page(m_spec.id).summary().code(), u"S-4"_s);
-        f->state->ai().setClaudeStatus(
-            ClaudeCode::Status{realClaudePath(), std::nullopt, true, std::nullopt, std::nullopt});
+        f->state->ai().setClaudeStatus(ClaudeFixture::signedIn());
     }
 
     void cleanup()
@@ -155,7 +146,7 @@ private Q_SLOTS:
                 return;
             scripted = true;
             const QString sketchID = Uuid::lower((*placeholder)->id);
-            m_stubs.anthropic().setScript(AnthropicScript{{
+            m_claude.anthropic().setScript(AnthropicScript{{
                 AnthropicTurn::toolUse(u"mcp__tavorn__get_page"_s, {{u"page"_s, sketchID}}),
                 AnthropicTurn::toolUse(u"mcp__tavorn__update_page"_s, {{u"page"_s, sketchID}, {u"content"_s, drawing}}),
                 AnthropicTurn::text(u"Boceto listo."_s),
@@ -166,7 +157,7 @@ private Q_SLOTS:
             if (f->state->ai().pmJob() && job.isEmpty())
                 job = f->state->ai().pmJob()->title;
         });
-        const qsizetype callsBefore = modelCalls().size();
+        const qsizetype callsBefore = m_claude.modelCallCount();
 
         blockingWait(f->state->sketchSpec(m_spec.id, std::nullopt), 180s);
 
@@ -182,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(promptSent(SketchPrompts::sketch(f->product.name, m_spec.id, false, std::nullopt, created.id),
                            callsBefore));
         // What get_page gave the model: the placeholder, already in the backend.
-        const QList<StubRequest> calls = modelCalls().mid(callsBefore);
+        const QList<StubRequest> calls = m_claude.modelCalls().mid(callsBefore);
         QVERIFY(std::ranges::any_of(calls, [](const StubRequest &call) {
             return texts(call.bodyJson()).join(u'\n').contains(u"Tavorn está dibujando…"_s);
         }));
@@ -199,9 +190,9 @@ private Q_SLOTS:
         const LocalPage v3 = sketchPage(3);
         f->sync();
         QCOMPARE(f->state->sketches(m_spec.id).size(), 3);
-        m_stubs.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"Boceto listo."_s)}});
+        m_claude.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"Boceto listo."_s)}});
         const auto drawn = whenStored([](const LocalPage &page) { return page.title.endsWith(u" · v4"_s); });
-        const qsizetype callsBefore = modelCalls().size();
+        const qsizetype callsBefore = m_claude.modelCallCount();
 
         blockingWait(f->state->sketchSpec(m_spec.id, std::nullopt), 180s);
 
@@ -226,7 +217,7 @@ private Q_SLOTS:
         connect(f->state.get(), &AppState::storePageListChanged, this, [&] {
             if (!scripted && decision->has_value()) {
                 scripted = true;
-                m_stubs.anthropic().setScript(AnthropicScript{{
+                m_claude.anthropic().setScript(AnthropicScript{{
                     AnthropicTurn::toolUse(u"mcp__tavorn__update_page"_s,
                                            {{u"page"_s, Uuid::lower((*decision)->id)},
                                             {u"title"_s, u"Apuntamos con un solo botón"_s},
@@ -237,7 +228,7 @@ private Q_SLOTS:
         });
         const Sketch chosen = f->state->sketches(m_spec.id).at(1);
         QCOMPARE(chosen.id, v2.id);
-        const qsizetype callsBefore = modelCalls().size();
+        const qsizetype callsBefore = m_claude.modelCallCount();
 
         blockingWait(f->state->chooseSketch(chosen), 180s);
 
@@ -271,12 +262,12 @@ private Q_SLOTS:
         writeHooks(copy, copyMark);
         writeHooks(own.filePath(u"code"_s), ownMark);
 
-        m_stubs.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"Boceto listo."_s)}});
+        m_claude.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"Boceto listo."_s)}});
         blockingWait(f->state->sketchSpec(m_spec.id, copy), 180s);
         QVERIFY2(!f->state->ai().pmJob()->error, qPrintable(f->state->ai().pmJob()->error.value_or(QString())));
         QVERIFY(!QFileInfo::exists(copyMark));
 
-        m_stubs.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"Boceto listo."_s)}});
+        m_claude.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"Boceto listo."_s)}});
         blockingWait(f->state->sketchSpec(m_spec.id, own.filePath(u"code"_s)), 180s);
         QVERIFY2(!f->state->ai().pmJob()->error, qPrintable(f->state->ai().pmJob()->error.value_or(QString())));
         QVERIFY(QFileInfo::exists(ownMark));

@@ -55,38 +55,16 @@ class CreateProjectRealTest : public QObject
 {
     Q_OBJECT
 
-    ServiceStubs m_stubs;
-    QTemporaryDir m_runtime;
-
-    QStringList promptsSince(qsizetype from) const
-    {
-        QStringList texts;
-        for (const StubRequest &call :
-             m_stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s).mid(from)) {
-            for (const QJsonValue &message : call.bodyJson().value(u"messages"_s).toArray()) {
-                const QJsonValue content = message.toObject().value(u"content"_s);
-                if (content.isString())
-                    texts.append(content.toString());
-                for (const QJsonValue &block : content.toArray())
-                    texts.append(block.toObject().value(u"text"_s).toString());
-            }
-        }
-        return texts;
-    }
+    ClaudeFixture m_claude;
 
     // The creation's prompt as the model received it.
     QString promptSince(qsizetype from) const
     {
-        for (const QString &text : promptsSince(from)) {
+        for (const QString &text : m_claude.promptsSince(from)) {
             if (text.contains(u"Eres Tavorn, el PM del producto"_s))
                 return text;
         }
         return {};
-    }
-
-    qsizetype modelCalls() const
-    {
-        return m_stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s).size();
     }
 
     // A signed-in product, Claude Code signed in, GitHub connected to the
@@ -110,8 +88,7 @@ class CreateProjectRealTest : public QObject
             f.start();
             f.state->setSelectedProductID(f.product.id);
             f.state->pm().setPmAutoReview(false);
-            f.state->ai().setClaudeStatus(
-                ClaudeCode::Status{realClaudePath(), std::nullopt, true, std::nullopt, std::nullopt});
+            f.state->ai().setClaudeStatus(ClaudeFixture::signedIn());
             f.state->connections().setGitHubToken(token);
             QObject::connect(&f.state->ai(), &AIState::pmJobChanged, &f.state->ai(), [this] {
                 const auto &job = f.state->ai().pmJob();
@@ -165,9 +142,7 @@ private Q_SLOTS:
             if (QFileInfo::exists(place))
                 QSKIP("a real gh is installed ahead of the stand-in");
         }
-        useOwnRuntimeFolder(m_runtime);
-        QVERIFY(m_stubs.start());
-        writeClaudeSettings(m_stubs.baseUrl(u"anthropic"_s).toString());
+        QVERIFY(m_claude.start());
         const QString bin = QDir::homePath() + u"/.local/bin"_s;
         QDir().mkpath(bin);
         QVERIFY(QFile::copy(QFINDTESTDATA(u"gh-standin.sh"_s), bin + u"/gh"_s));
@@ -180,18 +155,18 @@ private Q_SLOTS:
     // the stand-in gh made the repository, it is linked to the product.
     void aProjectLinkedToItsNewRepository()
     {
-        Creation c(m_stubs, {u"ana/mi-app"_s}, {u"Registro"_s, u"Pagos"_s});
+        Creation c(m_claude.stubs, {u"ana/mi-app"_s}, {u"Registro"_s, u"Pagos"_s});
         const QString taken = ProjectState::tavornProjectsFolder() + u"/mi-app"_s;
         QDir().mkpath(taken);
         const QString folder = taken + u"-2"_s;
-        m_stubs.anthropic().setScript(AnthropicScript{{
+        m_claude.anthropic().setScript(AnthropicScript{{
             write(folder + u"/README.md"_s, u"# Mi App\n\nLa documentación del producto está en Tavorn.\n"_s),
             bash(u"git add -A"_s),
             bash(u"git commit -q -m 'Base del proyecto'"_s),
             bash(u"gh repo create mi-app --private --source . --remote origin --push"_s),
             AnthropicTurn::text(u"Hecho.\nhttps://github.com/ana/mi-app"_s),
         }});
-        const qsizetype before = modelCalls();
+        const qsizetype before = m_claude.modelCallCount();
         c.create(u"Mi App"_s, ProjectStack::expo);
 
         QVERIFY2(!c.job().error, qPrintable(c.job().error.value_or(QString())));
@@ -234,15 +209,15 @@ private Q_SLOTS:
     // "Proyecto creado".
     void withoutARemoteNothingIsLinked()
     {
-        Creation c(m_stubs, {});
+        Creation c(m_claude.stubs, {});
         const QString folder = ProjectState::tavornProjectsFolder() + u"/producto"_s;
-        m_stubs.anthropic().setScript(AnthropicScript{{
+        m_claude.anthropic().setScript(AnthropicScript{{
             write(folder + u"/README.md"_s, u"# Producto\n"_s),
             bash(u"git add -A"_s),
             bash(u"git commit -q -m 'Base del proyecto'"_s),
             AnthropicTurn::text(u"Hecho, pero sin repositorio."_s),
         }});
-        const qsizetype before = modelCalls();
+        const qsizetype before = m_claude.modelCallCount();
         c.create(u"¡¡…!!"_s, ProjectStack::nextjs);
 
         QCOMPARE(c.job().error,
@@ -262,9 +237,9 @@ private Q_SLOTS:
     // it: the job says so, the product stays unlinked.
     void aRepositoryTavornCannotReadStaysUnlinked()
     {
-        Creation c(m_stubs, {});
+        Creation c(m_claude.stubs, {});
         const QString folder = ProjectState::tavornProjectsFolder() + u"/tienda"_s;
-        m_stubs.anthropic().setScript(AnthropicScript{{
+        m_claude.anthropic().setScript(AnthropicScript{{
             write(folder + u"/README.md"_s, u"# Tienda\n"_s),
             bash(u"git add -A"_s),
             bash(u"git commit -q -m 'Base del proyecto'"_s),

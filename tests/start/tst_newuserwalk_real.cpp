@@ -52,16 +52,13 @@ class NewUserWalkTest : public QObject
 {
     Q_OBJECT
 
-    ServiceStubs m_stubs;
-    QTemporaryDir m_runtime;
+    ClaudeFixture m_claude;
 
 private Q_SLOTS:
     void initTestCase()
     {
         TAVORN_REQUIRE_REAL_CLAUDE();
-        useOwnRuntimeFolder(m_runtime);
-        QVERIFY(m_stubs.start());
-        writeClaudeSettings(m_stubs.baseUrl(u"anthropic"_s).toString());
+        QVERIFY(m_claude.start());
     }
 
     void signUpToTheIdeaPage()
@@ -101,7 +98,7 @@ private Q_SLOTS:
         QTRY_VERIFY(shown<InterviewSheet>());
         InterviewSheet *sheet = shown<InterviewSheet>();
         QVERIFY(save(sheet->window(), u"4-interview"_s));
-        m_stubs.anthropic().setScript(AnthropicScript{{
+        m_claude.anthropic().setScript(AnthropicScript{{
             AnthropicTurn::toolUse(u"mcp__tavorn__create_page"_s,
                                    {{u"title"_s, u"Menús de la semana"_s},
                                     {u"kind"_s, u"spec"_s},

@@ -10,6 +10,7 @@
 #include "GitRepositories.h"
 #include "ServiceStubs.h"
 #include "SessionFixture.h"
+#include "SpecInDesign.h"
 #include "ai/AIState.h"
 #include "platform/PrivateFile.h"
 #include "pm/PMState.h"
@@ -78,57 +79,17 @@ class BuildRealTest : public QObject
 {
     Q_OBJECT
 
-    ServiceStubs m_stubs;
-    QTemporaryDir m_runtime;
+    ClaudeFixture m_claude;
 
-    qsizetype modelCalls() const
+    // The spec in design, with every step its jobs show.
+    struct Build : SpecInDesign
     {
-        return m_stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s).size();
-    }
-
-    QStringList promptsSince(qsizetype from) const
-    {
-        QStringList texts;
-        for (const StubRequest &call :
-             m_stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s).mid(from)) {
-            for (const QJsonValue &message : call.bodyJson().value(u"messages"_s).toArray()) {
-                const QJsonValue content = message.toObject().value(u"content"_s);
-                if (content.isString())
-                    texts.append(content.toString());
-                for (const QJsonValue &block : content.toArray())
-                    texts.append(block.toObject().value(u"text"_s).toString());
-            }
-        }
-        return texts;
-    }
-
-    // A signed-in product whose seventh spec, "Exportar a CSV", is in design,
-    // and a clone of acme/app.
-    struct Build
-    {
-        GitRepositories repos;
         QStringList steps;
-        SessionFixture f;
-        LocalPage spec;
-        QString clone = repos.home() + u"/code/app"_s;
+        QObject watching; // goes before `steps`, and the state after both
 
         Build()
         {
-            repos.makeRemote(u"acme/app"_s);
-            QDir(clone).removeRecursively();
-            repos.clone(u"acme/app"_s, clone);
-            for (int n = 1; n < 7; ++n)
-                f.server.writePage(
-                    SignedInBackend::newPage(f.product.id, u"Otra %1"_s.arg(n), {}, std::nullopt, n, PageKind::spec));
-            spec = SignedInBackend::newPage(f.product.id, u"Exportar a CSV"_s, u"Exporta las filas."_s, std::nullopt, 7,
-                                            PageKind::spec);
-            spec.status = PageStatus::design;
-            f.server.writePage(spec);
-            f.start();
-            f.state->setSelectedProductID(f.product.id);
-            f.state->ai().setClaudeStatus(
-                ClaudeCode::Status{realClaudePath(), std::nullopt, true, std::nullopt, std::nullopt});
-            QObject::connect(&f.state->ai(), &AIState::pmJobChanged, &f.state->ai(), [this] {
+            QObject::connect(&f.state->ai(), &AIState::pmJobChanged, &watching, [this] {
                 if (const auto &job = f.state->ai().pmJob(); job && (steps.isEmpty() || steps.last() != job->step))
                     steps.append(job->step);
             });
@@ -137,12 +98,6 @@ class BuildRealTest : public QObject
         PageSummary summary() const { return f.page(spec.id).summary(); }
         WorkshopState &workshop() { return f.state->workshop(); }
         PMJob job() const { return *f.state->ai().pmJob(); }
-
-        QString worktree() const
-        {
-            return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Tavorn/worktrees/"_s
-                + f.product.id.toString(QUuid::WithoutBraces).toUpper() + u"/tavorn-s-7-exportar-a-csv"_s;
-        }
 
         void awaitBuild()
         {
@@ -155,9 +110,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         TAVORN_REQUIRE_REAL_CLAUDE();
-        useOwnRuntimeFolder(m_runtime);
-        QVERIFY(m_stubs.start());
-        writeClaudeSettings(m_stubs.baseUrl(u"anthropic"_s).toString());
+        QVERIFY(m_claude.start());
     }
 
     // Claude Code writes, commits and pushes on the build's branch; the
@@ -168,7 +121,7 @@ private Q_SLOTS:
         Build b;
         b.f.state->pm().setPmAutoReview(false);
         const QString branch = u"tavorn/s-7-exportar-a-csv"_s;
-        m_stubs.anthropic().setScript(AnthropicScript{{
+        m_claude.anthropic().setScript(AnthropicScript{{
             AnthropicTurn::toolUse(u"Write"_s,
                                    {{u"file_path"_s, b.worktree() + u"/exportar.csv"_s}, {u"content"_s, u"a,b\n"_s}}),
             bash(u"git add -A"_s),
@@ -176,7 +129,7 @@ private Q_SLOTS:
             bash(u"git push -q -u origin "_s + branch),
             AnthropicTurn::text(u"Hecho: exporta a CSV.\n[PR #12](https://github.com/acme/app/pull/12)."_s),
         }});
-        const qsizetype before = modelCalls();
+        const qsizetype before = m_claude.modelCallCount();
         const BuildBrief brief = BuildBrief::forSpec(b.summary(), *b.f.state);
         b.workshop().startBuild(brief, b.clone);
         QCOMPARE(b.job().title, u"Construir S-7 Exportar a CSV"_s);
@@ -200,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(GitRepositories::git(b.clone, {u"branch"_s, u"--show-current"_s}).trimmed(), u"main"_s);
         QVERIFY(!QFileInfo::exists(b.clone + u"/exportar.csv"_s));
         const QString prompt = WorkshopState::buildPrompt(b.f.product.name, branch, brief, u"S-7"_s);
-        QVERIFY(promptsSince(before).contains(prompt));
+        QVERIFY(m_claude.promptsSince(before).contains(prompt));
     }
 
     // "Parar" while Claude Code runs: the program and its MCP file go, the
@@ -210,14 +163,14 @@ private Q_SLOTS:
     {
         Build b;
         QVERIFY(b.f.state->pm().pmAutoReview());
-        m_stubs.anthropic().setScript(AnthropicScript{{
+        m_claude.anthropic().setScript(AnthropicScript{{
             AnthropicTurn::text(u"Revisada: bien."_s),
             bash(u"python3 -c 'import time; time.sleep(60)'"_s),
         }});
         ClaudeWatch watch;
-        const qsizetype before = modelCalls();
+        const qsizetype before = m_claude.modelCallCount();
         b.workshop().startBuild(BuildBrief::forSpec(b.summary(), *b.f.state), b.clone);
-        QTRY_COMPARE_WITH_TIMEOUT(modelCalls(), before + 2, 120000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_claude.modelCallCount(), before + 2, 120000);
         QTRY_COMPARE_WITH_TIMEOUT(runningClaudes(), 1, 10000);
         QVERIFY(b.steps.contains(u"Esperando a que termine «Revisar S-7»…"_s));
         QCOMPARE(b.job().title, u"Construir S-7 Exportar a CSV"_s);

@@ -9,6 +9,7 @@
 #include "GitRepositories.h"
 #include "ServiceStubs.h"
 #include "SessionFixture.h"
+#include "SpecInDesign.h"
 #include "ai/AIState.h"
 #include "pm/PMState.h"
 #include "workshop/WorkshopState.h"
@@ -43,63 +44,21 @@ class WorkshopRealTest : public QObject
 {
     Q_OBJECT
 
-    ServiceStubs m_stubs;
-    QTemporaryDir m_runtime;
-
-    QList<StubRequest> modelCalls() const
-    {
-        return m_stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s);
-    }
+    ClaudeFixture m_claude;
 
     // Every text the person's side sent in a model call.
-    static QString sentTexts(const StubRequest &call)
-    {
-        QStringList texts;
-        for (const QJsonValue &message : call.bodyJson().value(u"messages"_s).toArray()) {
-            const QJsonValue content = message.toObject().value(u"content"_s);
-            if (content.isString())
-                texts.append(content.toString());
-            for (const QJsonValue &block : content.toArray())
-                texts.append(block.toObject().value(u"text"_s).toString());
-        }
-        return texts.join(u'\n');
-    }
+    static QString sentTexts(const StubRequest &call) { return promptTexts(call.bodyJson()).join(u'\n'); }
 
-    // A signed-in product whose seventh spec, "Exportar a CSV", is in
-    // design, with a clone of acme/app as its code folder.
-    struct Conversation
+    // The spec in design, with the clone as the product's code folder.
+    struct Conversation : SpecInDesign
     {
-        GitRepositories repos;
-        SessionFixture f;
-        LocalPage spec;
-        QString clone = repos.home() + u"/code/app"_s;
-
         Conversation()
         {
-            repos.makeRemote(u"acme/app"_s);
-            QDir(clone).removeRecursively();
-            repos.clone(u"acme/app"_s, clone);
-            for (int n = 1; n < 7; ++n)
-                f.server.writePage(
-                    SignedInBackend::newPage(f.product.id, u"Otra %1"_s.arg(n), {}, std::nullopt, n, PageKind::spec));
-            spec = SignedInBackend::newPage(f.product.id, u"Exportar a CSV"_s, u"Exporta las filas."_s, std::nullopt, 7,
-                                            PageKind::spec);
-            spec.status = PageStatus::design;
-            f.server.writePage(spec);
-            f.start();
-            f.state->setSelectedProductID(f.product.id);
             f.state->pm().setPmAutoReview(false);
             f.state->pm().setRepoFolder(clone, f.product.id);
-            f.state->ai().setClaudeStatus(
-                ClaudeCode::Status{realClaudePath(), std::nullopt, true, std::nullopt, std::nullopt});
         }
 
         WorkshopState &workshops() { return f.state->workshop(); }
-        QString worktree() const
-        {
-            return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Tavorn/worktrees/"_s
-                + f.product.id.toString(QUuid::WithoutBraces).toUpper() + u"/tavorn-s-7-exportar-a-csv"_s;
-        }
         Workshop workshop() { return *workshops().workshop(spec.id); }
         Workshop::Message reply() { return workshop().messages.last(); }
 
@@ -115,9 +74,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         TAVORN_REQUIRE_REAL_CLAUDE();
-        useOwnRuntimeFolder(m_runtime);
-        QVERIFY(m_stubs.start());
-        writeClaudeSettings(m_stubs.baseUrl(u"anthropic"_s).toString());
+        QVERIFY(m_claude.start());
     }
 
     // The opening turn edits the worktree and runs the tests: its texts are
@@ -129,7 +86,7 @@ private Q_SLOTS:
     void aConversation()
     {
         Conversation c;
-        m_stubs.anthropic().setScript(AnthropicScript{{
+        m_claude.anthropic().setScript(AnthropicScript{{
             textThen(
                 u"Creo el archivo de exportación."_s,
                 AnthropicTurn::toolUse(
@@ -137,7 +94,7 @@ private Q_SLOTS:
             bash(u"npm test"_s),
             AnthropicTurn::text(u"Hecho: exporta a CSV."_s),
         }});
-        const qsizetype before = modelCalls().size();
+        const qsizetype before = m_claude.modelCallCount();
         blockingWait(c.workshops().openWorkshop(c.f.page(c.spec.id).summary()), 60s);
         QCOMPARE(c.workshops().workshopRunning(), std::optional<QUuid>(c.spec.id));
         c.awaitTurn();
@@ -154,12 +111,12 @@ private Q_SLOTS:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), "a,b\n");
         QVERIFY(!QFileInfo::exists(c.clone + u"/exportar.csv"_s));
-        const QList<StubRequest> opening = modelCalls().mid(before);
+        const QList<StubRequest> opening = m_claude.modelCalls().mid(before);
         QCOMPARE(opening.size(), 3);
         QVERIFY(sentTexts(opening[0]).contains(u"vas a construir con la persona, conversando, la spec S-7"_s));
 
         // Resumed: the model sees the opening prompt again in its history.
-        m_stubs.anthropic().setScript(
+        m_claude.anthropic().setScript(
             AnthropicScript{{AnthropicTurn::text(u"Es una pantalla nueva.\n[[GRANDE]]\n"_s)}});
         c.workshops().sendToWorkshop(c.spec.id, u"Añade también una pantalla de informes"_s, true);
         QVERIFY(c.workshops().workshopRunning());
@@ -173,13 +130,13 @@ private Q_SLOTS:
         QCOMPARE(c.reply().text, u"Es una pantalla nueva."_s);
         QVERIFY(c.workshop().tooBig);
         QCOMPARE(c.workshop().sessionID, first.sessionID);
-        QVERIFY(sentTexts(modelCalls().last()).contains(u"vas a construir con la persona, conversando"_s));
-        QVERIFY(sentTexts(modelCalls().last()).contains(u"Añade también una pantalla de informes"_s));
+        QVERIFY(sentTexts(m_claude.modelCalls().last()).contains(u"vas a construir con la persona, conversando"_s));
+        QVERIFY(sentTexts(m_claude.modelCalls().last()).contains(u"Añade también una pantalla de informes"_s));
 
         // Publishing: Claude Code commits and pushes; the address it ends
         // with becomes the workshop's pull request.
         const QString branch = first.branch;
-        m_stubs.anthropic().setScript(AnthropicScript{{
+        m_claude.anthropic().setScript(AnthropicScript{{
             bash(u"git add -A && git commit -q -m 'S-7 Exportar a CSV'"_s),
             bash(u"git push -q -u origin "_s + branch),
             AnthropicTurn::text(u"PR abierto: https://github.com/acme/app/pull/5"_s),
@@ -201,16 +158,16 @@ private Q_SLOTS:
     void stoppingATurn()
     {
         Conversation c;
-        m_stubs.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"Listo para empezar."_s)}});
+        m_claude.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"Listo para empezar."_s)}});
         blockingWait(c.workshops().openWorkshop(c.f.page(c.spec.id).summary()), 60s);
         c.awaitTurn();
         const QString folder = c.workshop().folder;
         GitRepositories::write(folder + u"/README.md"_s, "a medias\n");
 
-        m_stubs.anthropic().setScript(AnthropicScript{{bash(sleeping), textThen(u"Compilo…"_s, bash(sleeping))}});
-        const qsizetype before = modelCalls().size();
+        m_claude.anthropic().setScript(AnthropicScript{{bash(sleeping), textThen(u"Compilo…"_s, bash(sleeping))}});
+        const qsizetype before = m_claude.modelCallCount();
         c.workshops().sendToWorkshop(c.spec.id, u"Empieza"_s, true);
-        QTRY_COMPARE_WITH_TIMEOUT(modelCalls().size(), before + 1, 120000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_claude.modelCallCount(), before + 1, 120000);
         QTRY_VERIFY_WITH_TIMEOUT(c.reply().steps.contains(u"$ "_s + sleeping), 30000);
         const BackgroundTask stopped = *c.workshops().workshopTask();
         c.workshops().stopWorkshop();

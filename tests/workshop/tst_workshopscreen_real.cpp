@@ -59,16 +59,13 @@ class WorkshopScreenRealTest : public QObject
 {
     Q_OBJECT
 
-    ServiceStubs m_stubs;
-    QTemporaryDir m_runtime;
+    ClaudeFixture m_claude;
 
 private Q_SLOTS:
     void initTestCase()
     {
         TAVORN_REQUIRE_REAL_CLAUDE();
-        useOwnRuntimeFolder(m_runtime);
-        QVERIFY(m_stubs.start());
-        writeClaudeSettings(m_stubs.baseUrl(u"anthropic"_s).toString());
+        QVERIFY(m_claude.start());
     }
 
     void aChangeFromTheSheetToItsPullRequest_data() { appearanceRows(); }
@@ -90,8 +87,7 @@ private Q_SLOTS:
         f.state->pm().setPmAutoReview(false);
         f.state->pm().setPmAutoDaily(false);
         f.state->pm().setRepoFolder(clone, f.product.id);
-        f.state->ai().setClaudeStatus(
-            ClaudeCode::Status{realClaudePath(), std::nullopt, true, std::nullopt, std::nullopt});
+        f.state->ai().setClaudeStatus(ClaudeFixture::signedIn());
         f.state->ai().setClaudeUsage(ClaudeUsage{ClaudeUsage::Window{0.375, {}}, std::nullopt, {}});
 
         MainView window(*f.state);
@@ -113,7 +109,7 @@ private Q_SLOTS:
         auto *sheet = dialog->findChild<RequestChangeSheet *>();
         QVERIFY(sheet);
         // Claude Code's turns run in the worktree: the file lands there.
-        m_stubs.anthropic().setScript(AnthropicScript{{
+        m_claude.anthropic().setScript(AnthropicScript{{
             bash(u"python3 -c \"open('boton.css', 'w').write('boton { color: green; }\\n')\""_s),
             AnthropicTurn::text(u"Hecho: el botón de guardar ya es **verde**, en `boton.css`."_s),
         }});
@@ -156,7 +152,7 @@ private Q_SLOTS:
 
         // "Subir y abrir PR": Claude Code pushes the branch and ends with the
         // pull request's address, which the bar then offers.
-        m_stubs.anthropic().setScript(AnthropicScript{{
+        m_claude.anthropic().setScript(AnthropicScript{{
             bash(u"git push -q -u origin "_s + workshop.branch),
             AnthropicTurn::text(u"PR abierto: https://github.com/acme/app/pull/5"_s),
         }});

@@ -31,19 +31,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QStringList promptTexts(const QJsonObject &body)
-{
-    QStringList texts;
-    for (const QJsonValue &message : body.value(u"messages"_s).toArray()) {
-        const QJsonValue content = message.toObject().value(u"content"_s);
-        if (content.isString())
-            texts.append(content.toString());
-        for (const QJsonValue &block : content.toArray())
-            texts.append(block.toObject().value(u"text"_s).toString());
-    }
-    return texts;
-}
-
 QJsonObject stripeAccount()
 {
     const QJsonObject price{{u"unit_amount"_s, 1200},
@@ -68,15 +55,14 @@ class CheckWithDataRealTest : public QObject
     Q_OBJECT
 
     MetricsServices m_services;
-    QTemporaryDir m_runtime;
+    ClaudeFixture m_claude{m_services.stubs};
 
 private Q_SLOTS:
     void initTestCase()
     {
         TAVORN_REQUIRE_REAL_CLAUDE();
         QLocale::setDefault(QLocale(u"es_ES"_s));
-        useOwnRuntimeFolder(m_runtime);
-        writeClaudeSettings(m_services.base(u"anthropic"_s));
+        QVERIFY(m_claude.start());
     }
 
     // "Comprobar con Tavorn" reads Stripe again, sends the figures in the
@@ -92,8 +78,7 @@ private Q_SLOTS:
         f.server.writePage(decision);
         f.start();
         f.state->setSelectedProductID(f.product.id);
-        f.state->ai().setClaudeStatus(
-            ClaudeCode::Status{realClaudePath(), std::nullopt, true, std::nullopt, std::nullopt});
+        f.state->ai().setClaudeStatus(ClaudeFixture::signedIn());
         MetricsState &metrics = f.state->metrics();
         metrics.setEndpoints(m_services.endpoints());
         m_services.stripe(stripeAccount());
@@ -110,14 +95,13 @@ private Q_SLOTS:
         const QString verdict = u"## Lo que dicen los datos\n\n**No se cumple**: hay 40 clientes de pago, no 50.\n"
                                 "- 40 clientes de pago\n- 468 € cobrados en 30 días\nSiguiente paso: preguntar a "
                                 "quien se dio de baja."_s;
-        m_services.stubs.anthropic().setScript(AnthropicScript{{
+        m_claude.anthropic().setScript(AnthropicScript{{
             AnthropicTurn::toolUse(
                 u"mcp__tavorn__update_page"_s,
                 {{u"page"_s, Uuid::lower(decision.id)}, {u"content"_s, decisionText + u"\n"_s + verdict}}),
             AnthropicTurn::text(u"Escrito."_s),
         }});
-        const qsizetype callsBefore
-            = m_services.stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s).size();
+        const qsizetype callsBefore = m_claude.modelCallCount();
         row.findChild<QAbstractButton *>(u"check"_s)->click();
         QTRY_VERIFY_WITH_TIMEOUT(f.state->ai().pmJob() && !f.state->ai().pmJob()->running
                                      && f.state->ai().pmJob()->pageID == decision.id,
@@ -144,10 +128,7 @@ private Q_SLOTS:
         QCOMPARE(MetricsState::checkPrompt(f.product.name, u"Subir el precio"_s, decision.id,
                                            f.clock.now().toLocalTime().date(), figures),
                  prompt);
-        const QList<StubRequest> calls
-            = m_services.stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s).mid(callsBefore);
-        QVERIFY(std::ranges::any_of(
-            calls, [&](const StubRequest &call) { return promptTexts(call.bodyJson()).contains(prompt); }));
+        QVERIFY(m_claude.promptsSince(callsBefore).contains(prompt));
 
         QTRY_VERIFY(metrics.measureResult(decision.id).startsWith(u"**No se cumple**"_s));
         QTRY_COMPARE(row.findChild<QAbstractButton *>(u"check"_s)->text(), u"Volver a comprobar"_s);

@@ -1,13 +1,21 @@
 #pragma once
 
+#include "AnthropicStub.h"
+#include "ServiceStubs.h"
+#include "ai/ClaudeCodeStatus.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <memory>
 
 namespace tavorn::test {
 
@@ -30,14 +38,21 @@ inline QString realClaudePath()
     return !path.isEmpty() && info.isExecutable() ? info.absoluteFilePath() : QString();
 }
 
+// Whether the MCP tools are in the model's first request, or behind the
+// program's tool search (its default): a scripted turn can call them at once
+// only in the first case.
+enum class McpTools { behindSearch, atOnce };
+
 // Gives the home of this test process a Claude Code sign-in through an API key
 // helper and points the program at `apiBaseUrl` (the stand-in), offline.
-inline void writeClaudeSettings(const QString &apiBaseUrl)
+inline void writeClaudeSettings(const QString &apiBaseUrl, McpTools tools = McpTools::behindSearch)
 {
-    const QJsonObject env{{u"ANTHROPIC_BASE_URL"_s, apiBaseUrl},
-                          {u"CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC"_s, u"1"_s},
-                          {u"DISABLE_TELEMETRY"_s, u"1"_s},
-                          {u"DISABLE_AUTOUPDATER"_s, u"1"_s}};
+    QJsonObject env{{u"ANTHROPIC_BASE_URL"_s, apiBaseUrl},
+                    {u"CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC"_s, u"1"_s},
+                    {u"DISABLE_TELEMETRY"_s, u"1"_s},
+                    {u"DISABLE_AUTOUPDATER"_s, u"1"_s}};
+    if (tools == McpTools::atOnce)
+        env.insert(u"ENABLE_TOOL_SEARCH"_s, u"false"_s);
     const QJsonObject settings{{u"apiKeyHelper"_s, u"echo sk-ant-stand-in"_s}, {u"env"_s, env}};
     const QString folder = QDir::home().filePath(u".claude"_s);
     QDir().mkpath(folder);
@@ -45,6 +60,68 @@ inline void writeClaudeSettings(const QString &apiBaseUrl)
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(QJsonDocument(settings).toJson());
 }
+
+// Every text of a request to the model (`/v1/messages`): the string
+// contents and the text blocks of its messages, in order.
+inline QStringList promptTexts(const QJsonObject &body)
+{
+    QStringList texts;
+    for (const QJsonValue &message : body.value(u"messages"_s).toArray()) {
+        const QJsonValue content = message.toObject().value(u"content"_s);
+        if (content.isString())
+            texts.append(content.toString());
+        for (const QJsonValue &block : content.toArray())
+            texts.append(block.toObject().value(u"text"_s).toString());
+    }
+    return texts;
+}
+
+// The real program in a test process: its sign-in, the Anthropic stand-in
+// it talks to (in `stubs`, owned or shared with the test's other services)
+// and a runtime folder of its own. initTestCase() runs
+// TAVORN_REQUIRE_REAL_CLAUDE() and then QVERIFY(claude.start()).
+class ClaudeFixture
+{
+    std::unique_ptr<servicestubs::ServiceStubs> m_ownStubs;
+
+public:
+    QTemporaryDir runtime;
+    servicestubs::ServiceStubs &stubs;
+
+    ClaudeFixture() : m_ownStubs(std::make_unique<servicestubs::ServiceStubs>()), stubs(*m_ownStubs) { }
+    explicit ClaudeFixture(servicestubs::ServiceStubs &shared) : stubs(shared) { }
+
+    // False when the stand-in cannot listen.
+    bool start(McpTools tools = McpTools::behindSearch)
+    {
+        useOwnRuntimeFolder(runtime);
+        if (stubs.port() == 0 && !stubs.start())
+            return false;
+        writeClaudeSettings(stubs.baseUrl(u"anthropic"_s).toString(), tools);
+        return true;
+    }
+
+    servicestubs::AnthropicStub &anthropic() const { return stubs.anthropic(); }
+
+    // The program's requests to the model so far.
+    QList<servicestubs::StubRequest> modelCalls() const
+    {
+        return stubs.requestLog().matching(u"anthropic"_s, u"POST"_s, u"/v1/messages"_s);
+    }
+    qsizetype modelCallCount() const { return modelCalls().size(); }
+
+    // The texts of the requests to the model made since the `from`th.
+    QStringList promptsSince(qsizetype from) const
+    {
+        QStringList texts;
+        for (const servicestubs::StubRequest &call : modelCalls().mid(from))
+            texts += promptTexts(call.bodyJson());
+        return texts;
+    }
+
+    // The status the app's check finds for the real program, signed in.
+    static ClaudeCode::Status signedIn() { return {realClaudePath(), std::nullopt, true, std::nullopt, std::nullopt}; }
+};
 
 // Writes an executable /bin/sh script and gives its path.
 inline QString writeScript(const QString &path, const QByteArray &body)
