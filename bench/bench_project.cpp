@@ -8,6 +8,7 @@
 #include "pm/PMState.h"
 #include "start/ProjectState.h"
 #include "support/Figures.h"
+#include "support/SampleRepository.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,8 +25,10 @@ using namespace Qt::StringLiterals;
 
 using namespace tavorn;
 
+using tavorn::bench::makeSampleRepository;
 using tavorn::bench::medianMs;
 using tavorn::bench::print;
+using tavorn::bench::writeFile;
 
 namespace {
 
@@ -34,39 +37,15 @@ constexpr int filesPerFolder = 100;
 constexpr int changedFiles = 200;
 constexpr int runs = 15;
 
-void git(const QString &folder, const QStringList &arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(u"/usr/bin/git"_s, arguments);
-    if (!process.waitForFinished(600'000) || process.exitCode() != 0)
-        qFatal("git %s failed: %s", qPrintable(arguments.join(u' ')), process.readAllStandardError().constData());
-}
-
-void write(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(content);
-}
-
+// The sample repository with a package.json in its commit, and
+// `changedFiles` of its files edited since.
 void makeRepository(const QString &folder)
 {
-    git(folder, {u"init"_s, u"-q"_s, u"-b"_s, u"main"_s});
-    git(folder, {u"config"_s, u"user.name"_s, u"Ana"_s});
-    git(folder, {u"config"_s, u"user.email"_s, u"ana@example.com"_s});
-    write(folder + u"/package.json"_s, R"({"dependencies": {"expo": "51", "@supabase/supabase-js": "2"}})");
-    for (int d = 0; d < folderCount; ++d) {
-        const QString sub = folder + u"/src/m%1"_s.arg(d);
-        QDir().mkpath(sub);
-        for (int f = 0; f < filesPerFolder; ++f)
-            write(sub + u"/f%1.ts"_s.arg(f), "export const value = %1;\n"_ba.replace("%1", QByteArray::number(f)));
-    }
-    git(folder, {u"add"_s, u"-A"_s});
-    git(folder, {u"commit"_s, u"-q"_s, u"-m"_s, u"inicio"_s});
+    QDir().mkpath(folder);
+    writeFile(folder + u"/package.json"_s, R"({"dependencies": {"expo": "51", "@supabase/supabase-js": "2"}})");
+    makeSampleRepository(folder, folderCount, filesPerFolder);
     for (int i = 0; i < changedFiles; ++i)
-        write(folder + u"/src/m%1/f%2.ts"_s.arg(i).arg(i % filesPerFolder), "export const value = -1;\n");
+        writeFile(folder + u"/src/m%1/f%2.ts"_s.arg(i).arg(i % filesPerFolder), "export const value = -1;\n");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/GitEnvironment.h"
 #include "platform/ProcessRun.h"
 #include "support/Figures.h"
+#include "support/SampleRepository.h"
 #include "workshop/WorkshopState.h"
 
 #include <QCoreApplication>
@@ -18,8 +19,11 @@
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
+using tavorn::bench::git;
+using tavorn::bench::makeSampleRepository;
 using tavorn::bench::medianMs;
 using tavorn::bench::print;
+using tavorn::bench::writeFile;
 
 namespace {
 
@@ -29,39 +33,6 @@ constexpr int editedFiles = 450;
 constexpr int newFiles = 50;
 constexpr int runs = 15;
 
-QString git(const QString &folder, const QStringList &arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(u"/usr/bin/git"_s, arguments);
-    if (!process.waitForFinished(600'000) || process.exitCode() != 0)
-        qFatal("git %s failed: %s", qPrintable(arguments.join(u' ')), process.readAllStandardError().constData());
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-void write(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(content);
-}
-
-void makeRepository(const QString &folder)
-{
-    git(folder, {u"init"_s, u"-q"_s, u"-b"_s, u"main"_s});
-    git(folder, {u"config"_s, u"user.name"_s, u"Ana"_s});
-    git(folder, {u"config"_s, u"user.email"_s, u"ana@example.com"_s});
-    for (int d = 0; d < folderCount; ++d) {
-        const QString sub = folder + u"/src/m%1"_s.arg(d);
-        QDir().mkpath(sub);
-        for (int f = 0; f < filesPerFolder; ++f)
-            write(sub + u"/f%1.ts"_s.arg(f), "export const value = %1;\n"_ba.replace("%1", QByteArray::number(f)));
-    }
-    git(folder, {u"add"_s, u"-A"_s});
-    git(folder, {u"commit"_s, u"-q"_s, u"-m"_s, u"inicio"_s});
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -69,15 +40,15 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTemporaryDir root;
     const QString repo = root.filePath(u"app"_s);
-    QDir().mkpath(repo);
-    makeRepository(repo);
+    makeSampleRepository(repo, folderCount, filesPerFolder);
     const QString folder = root.filePath(u"worktree"_s);
     git(repo, {u"worktree"_s, u"add"_s, u"-q"_s, u"-b"_s, u"tavorn/bench"_s, folder});
-    const QString base = git(folder, {u"rev-parse"_s, u"HEAD"_s});
+    const QString base = QString::fromUtf8(git(folder, {u"rev-parse"_s, u"HEAD"_s})).trimmed();
     for (int i = 0; i < editedFiles; ++i)
-        write(folder + u"/src/m%1/f%2.ts"_s.arg(i % folderCount).arg(i / folderCount), "export const value = -1;\n");
+        writeFile(folder + u"/src/m%1/f%2.ts"_s.arg(i % folderCount).arg(i / folderCount),
+                  "export const value = -1;\n");
     for (int i = 0; i < newFiles; ++i)
-        write(folder + u"/src/m%1/nuevo%2.ts"_s.arg(i).arg(i), "export const nuevo = 1;\nexport const otro = 2;\n");
+        writeFile(folder + u"/src/m%1/nuevo%2.ts"_s.arg(i).arg(i), "export const nuevo = 1;\nexport const otro = 2;\n");
 
     test::StateFixture fixture;
     fixture.openWithProduct(u"App"_s);

@@ -7,6 +7,7 @@
 #include "TavornTest.h"
 #include "app/AppState.h"
 #include "support/Figures.h"
+#include "support/SampleRepository.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
+using tavorn::bench::git;
+using tavorn::bench::makeSampleRepository;
 using tavorn::bench::median;
 using tavorn::bench::print;
 
@@ -29,35 +32,6 @@ namespace {
 constexpr int folderCount = 200;
 constexpr int filesPerFolder = 100;
 constexpr int runs = 7;
-
-void git(const QString &folder, const QStringList &arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(u"/usr/bin/git"_s, arguments);
-    if (!process.waitForFinished(600'000) || process.exitCode() != 0)
-        qFatal("git %s failed: %s", qPrintable(arguments.join(u' ')), process.readAllStandardError().constData());
-}
-
-void makeRepository(const QString &folder)
-{
-    QDir().mkpath(folder);
-    git(folder, {u"init"_s, u"-q"_s, u"-b"_s, u"main"_s});
-    for (int d = 0; d < folderCount; ++d) {
-        const QString sub = folder + u"/src/m%1"_s.arg(d);
-        QDir().mkpath(sub);
-        for (int f = 0; f < filesPerFolder; ++f) {
-            QFile file(sub + u"/f%1.ts"_s.arg(f));
-            if (!file.open(QIODevice::WriteOnly))
-                qFatal("cannot write %s", qPrintable(file.fileName()));
-            file.write("export const value = " + QByteArray::number(f) + ";\n");
-        }
-    }
-    git(folder, {u"add"_s, u"-A"_s});
-    git(folder,
-        {u"-c"_s, u"user.name=Ana"_s, u"-c"_s, u"user.email=ana@example.com"_s, u"commit"_s, u"-q"_s, u"-m"_s,
-         u"inicio"_s});
-}
 
 // The longest gap between two turns of the event loop while it lives.
 class StallWatch
@@ -90,7 +64,7 @@ int main(int argc, char *argv[])
     test::isolateProcess(home);
     QCoreApplication app(argc, argv);
     const QString seed = home.filePath(u"seed"_s);
-    makeRepository(seed);
+    makeSampleRepository(seed, folderCount, filesPerFolder);
     const QString origin = home.filePath(u"origin.git"_s);
     git(home.path(), {u"clone"_s, u"-q"_s, u"--bare"_s, seed, origin});
     const QString repo = home.filePath(u"app"_s);
