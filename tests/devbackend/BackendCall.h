@@ -181,4 +181,41 @@ private:
     QNetworkAccessManager m_network;
 };
 
+// A backend of its own for each test, and calls against it: a test class
+// derives from it after QObject, starts it in init() and stops it in
+// cleanup(). Tests of what one user may do to another's rows sign up Ana and
+// Luis (their sessions in m_ana and m_luis).
+class PerTestBackend
+{
+protected:
+    std::unique_ptr<DevBackend> m_backend;
+    std::unique_ptr<BackendCall> m_call;
+    QString m_ana;
+    QString m_luis;
+
+    // False when the backend cannot listen.
+    bool startBackend()
+    {
+        m_backend = startedBackend();
+        if (!m_backend)
+            return false;
+        m_call = std::make_unique<BackendCall>(*m_backend);
+        return true;
+    }
+    // False when a sign-up fails.
+    bool signUpAnaAndLuis()
+    {
+        m_ana = m_call->signUp(u"ana@example.com"_s);
+        m_luis = m_call->signUp(u"luis@example.com"_s);
+        return !m_ana.isEmpty() && !m_luis.isEmpty();
+    }
+    void stopBackend()
+    {
+        m_call.reset();
+        m_backend.reset();
+    }
+
+    Answer syncPage(const QJsonObject &params, const QString &token) { return m_call->syncPage(params, token); }
+};
+
 } // namespace tavorn::devbackend::test

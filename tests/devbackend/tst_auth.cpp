@@ -50,26 +50,14 @@ QString linkPath(const DevBackend &backend, const QString &email)
 
 } // namespace
 
-class AuthTest : public QObject
+class AuthTest : public QObject, private PerTestBackend
 {
     Q_OBJECT
-private:
-    std::unique_ptr<DevBackend> m_backend;
-    std::unique_ptr<BackendCall> m_call;
 
 private Q_SLOTS:
-    void init()
-    {
-        m_backend = startedBackend();
-        QVERIFY(m_backend);
-        m_call = std::make_unique<BackendCall>(*m_backend);
-    }
+    void init() { QVERIFY(startBackend()); }
 
-    void cleanup()
-    {
-        m_call.reset();
-        m_backend.reset();
-    }
+    void cleanup() { stopBackend(); }
 
     void signUpThenSignInWithPassword()
     {

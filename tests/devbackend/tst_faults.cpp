@@ -8,28 +8,16 @@
 using namespace tavorn::devbackend;
 using namespace tavorn::devbackend::test;
 
-class FaultsTest : public QObject
+class FaultsTest : public QObject, private PerTestBackend
 {
     Q_OBJECT
-private:
-    std::unique_ptr<DevBackend> m_backend;
-    std::unique_ptr<BackendCall> m_call;
 
     int settingsStatus() { return m_call->get("/auth/v1/settings").status; }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_backend = startedBackend();
-        QVERIFY(m_backend);
-        m_call = std::make_unique<BackendCall>(*m_backend);
-    }
+    void init() { QVERIFY(startBackend()); }
 
-    void cleanup()
-    {
-        m_call.reset();
-        m_backend.reset();
-    }
+    void cleanup() { stopBackend(); }
 
     void statusOnceThenNormal()
     {

@@ -40,35 +40,21 @@ QString undecodableRow(const DevBackend &backend)
 
 } // namespace
 
-class HostileTest : public QObject
+class HostileTest : public QObject, private PerTestBackend
 {
     Q_OBJECT
 private:
-    std::unique_ptr<DevBackend> m_backend;
-    std::unique_ptr<BackendCall> m_call;
-    QString m_ana;
-    QString m_luis;
     QString m_product;
-
-    Answer syncPage(const QJsonObject &params, const QString &token) { return m_call->syncPage(params, token); }
 
 private Q_SLOTS:
     void init()
     {
-        m_backend = startedBackend();
-        QVERIFY(m_backend);
-        m_call = std::make_unique<BackendCall>(*m_backend);
-        m_ana = m_call->signUp("ana@example.com");
-        m_luis = m_call->signUp("luis@example.com");
-        QVERIFY(!m_ana.isEmpty() && !m_luis.isEmpty());
+        QVERIFY(startBackend());
+        QVERIFY(signUpAnaAndLuis());
         m_product = m_call->createProduct(m_ana, "p");
     }
 
-    void cleanup()
-    {
-        m_call.reset();
-        m_backend.reset();
-    }
+    void cleanup() { stopBackend(); }
 
     // Values the app's records refuse, through each way in: nothing of it is
     // stored and the answer says which column and why.

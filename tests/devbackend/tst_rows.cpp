@@ -31,33 +31,17 @@ QJsonObject pageParams(const QString &id, const QString &product, const QString 
 
 } // namespace
 
-class RowsTest : public QObject
+class RowsTest : public QObject, private PerTestBackend
 {
     Q_OBJECT
-private:
-    std::unique_ptr<DevBackend> m_backend;
-    std::unique_ptr<BackendCall> m_call;
-    QString m_ana;
-    QString m_luis;
-
-    Answer syncPage(const QJsonObject &params, const QString &token) { return m_call->syncPage(params, token); }
-
 private Q_SLOTS:
     void init()
     {
-        m_backend = startedBackend();
-        QVERIFY(m_backend);
-        m_call = std::make_unique<BackendCall>(*m_backend);
-        m_ana = m_call->signUp("ana@example.com");
-        m_luis = m_call->signUp("luis@example.com");
-        QVERIFY(!m_ana.isEmpty() && !m_luis.isEmpty());
+        QVERIFY(startBackend());
+        QVERIFY(signUpAnaAndLuis());
     }
 
-    void cleanup()
-    {
-        m_call.reset();
-        m_backend.reset();
-    }
+    void cleanup() { stopBackend(); }
 
     void oneUsersRowsAreInvisibleToAnother()
     {

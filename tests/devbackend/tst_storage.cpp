@@ -14,12 +14,10 @@ const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'p');
 
 } // namespace
 
-class StorageTest : public QObject
+class StorageTest : public QObject, private PerTestBackend
 {
     Q_OBJECT
 private:
-    std::unique_ptr<DevBackend> m_backend;
-    std::unique_ptr<BackendCall> m_call;
     QString m_token;
     QString m_workspace;
 
@@ -33,18 +31,12 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_backend = startedBackend();
-        QVERIFY(m_backend);
-        m_call = std::make_unique<BackendCall>(*m_backend);
+        QVERIFY(startBackend());
         m_token = m_call->signUp("ana@example.com");
         m_workspace = m_call->workspaceOf(m_token);
     }
 
-    void cleanup()
-    {
-        m_call.reset();
-        m_backend.reset();
-    }
+    void cleanup() { stopBackend(); }
 
     void uploadThenReadPublicly()
     {

@@ -1,5 +1,6 @@
 // The Supabase Management client against its stand-in in tavorn-services.
 #include "BlockingWait.h"
+#include "ClientFailure.h"
 #include "TavornTest.h"
 
 #include "ServiceStubs.h"
@@ -13,22 +14,13 @@ using namespace tavorn;
 using tavorn::servicestubs::ServiceStubs;
 using tavorn::servicestubs::SupabaseManagementStub;
 using tavorn::test::blockingWait;
+using tavorn::test::failureOf;
 
 namespace {
 
 QJsonObject lint(const QString &name, const QString &level)
 {
     return {{u"name"_s, name}, {u"title"_s, u"T "_s + name}, {u"level"_s, level}};
-}
-
-template <typename T> QString failureOf(QCoro::Task<T> task)
-{
-    try {
-        blockingWait(std::move(task));
-    } catch (const SupabaseProductionError &error) {
-        return (error.isUnauthorized() ? u"[unauthorized] "_s : QString()) + error.message();
-    }
-    return u"no error"_s;
 }
 
 } // namespace
@@ -77,7 +69,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, text);
         load(QJsonObject{{u"answers"_s, QJsonObject{{u"/v1/projects"_s, QJsonObject{{u"status"_s, status}}}}}});
-        QCOMPARE(failureOf(client().projects()), text);
+        QCOMPARE(failureOf<SupabaseProductionError>(client().projects()), text);
     }
 
     void projectsAsListed()
@@ -88,7 +80,7 @@ private Q_SLOTS:
         const auto sent
             = m_stubs.requestLog().matching(SupabaseManagementStub::serviceName, u"GET"_s, u"/v1/projects"_s);
         QCOMPARE(sent.first().header("authorization"), "Bearer ***");
-        QCOMPARE(failureOf(client(u"sbp_other"_s).projects()).left(15), u"[unauthorized] "_s);
+        QCOMPARE(failureOf<SupabaseProductionError>(client(u"sbp_other"_s).projects()).left(15), u"[unauthorized] "_s);
     }
 
     void stateSortsAndFilters()
@@ -131,7 +123,7 @@ private Q_SLOTS:
                           QJsonObject{{u"/v1/projects/abcdefghij"_s, QJsonObject{{u"status"_s, 404}}},
                                       {u"/v1/projects/abcdefghij/health"_s,
                                        QJsonObject{{u"status"_s, 200}, {u"body"_s, QJsonArray()}}}}}});
-        QCOMPARE(failureOf(client().state(u"abcdefghij"_s)),
+        QCOMPARE(failureOf<SupabaseProductionError>(client().state(u"abcdefghij"_s)),
                  u"Supabase no encuentra ese proyecto o tu cuenta no tiene acceso."_s);
         QCOMPARE(m_stubs.requestLog().entries().size(), 4);
 
@@ -145,7 +137,7 @@ private Q_SLOTS:
 
         // A stored ref that is no Supabase ref is never sent.
         m_stubs.clearRequestLog();
-        QCOMPARE(failureOf(client().state(u"../../v1/projects"_s)),
+        QCOMPARE(failureOf<SupabaseProductionError>(client().state(u"../../v1/projects"_s)),
                  u"Supabase no encuentra ese proyecto o tu cuenta no tiene acceso."_s);
         QVERIFY(m_stubs.requestLog().entries().isEmpty());
     }

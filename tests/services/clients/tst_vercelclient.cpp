@@ -1,5 +1,6 @@
 // The Vercel client against the Vercel stand-in of tavorn-services.
 #include "BlockingWait.h"
+#include "ClientFailure.h"
 #include "TavornTest.h"
 
 #include "ServiceStubs.h"
@@ -14,6 +15,7 @@ using namespace tavorn;
 using tavorn::servicestubs::ServiceStubs;
 using tavorn::servicestubs::VercelStub;
 using tavorn::test::blockingWait;
+using tavorn::test::failureOf;
 
 namespace {
 
@@ -31,16 +33,6 @@ QJsonArray projects(std::initializer_list<const char *> ids)
     for (const char *id : ids)
         list.append(QJsonObject{{u"id"_s, QString::fromLatin1(id)}, {u"name"_s, u"n-"_s + QString::fromLatin1(id)}});
     return list;
-}
-
-template <typename T> QString failureOf(QCoro::Task<T> task)
-{
-    try {
-        blockingWait(std::move(task));
-    } catch (const VercelError &error) {
-        return (error.isUnauthorized() ? u"[unauthorized] "_s : QString()) + error.message();
-    }
-    return u"no error"_s;
 }
 
 } // namespace
@@ -96,13 +88,13 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, text);
         load(QJsonObject{{u"answers"_s, QJsonObject{{u"/v2/user"_s, QJsonObject{{u"status"_s, status}}}}}});
-        QCOMPARE(failureOf(client().user()), text);
+        QCOMPARE(failureOf<VercelError>(client().user()), text);
     }
 
     void aWrongTokenIsRefusedByTheStandIn()
     {
         load(QJsonObject{{u"username"_s, u"ana"_s}, {u"projects"_s, projects({"prj_a"})}});
-        QCOMPARE(failureOf(client(u"vc_other"_s).projects()),
+        QCOMPARE(failureOf<VercelError>(client(u"vc_other"_s).projects()),
                  u"[unauthorized] Vercel ya no acepta el permiso de este ordenador. Vuelve a conectar tu cuenta."_s);
         QVERIFY(requests(u"/v2/teams"_s).isEmpty());
     }
@@ -172,11 +164,11 @@ private Q_SLOTS:
     {
         load(QJsonObject{{u"deployments"_s, QJsonObject{{u"prj_a"_s, QJsonArray{QJsonObject{{u"uid"_s, u"x"_s}}}}}}});
         QVERIFY_THROWS_EXCEPTION(Json::DecodeError, blockingWait(client().deployments(u"prj_a"_s, std::nullopt)));
-        QCOMPARE(failureOf(client().deployments(u"prj_missing"_s, std::nullopt)),
+        QCOMPARE(failureOf<VercelError>(client().deployments(u"prj_missing"_s, std::nullopt)),
                  u"Vercel no encuentra ese proyecto. Elígelo de nuevo."_s);
         // A stored id that is no Vercel id is never sent.
         m_stubs.clearRequestLog();
-        QCOMPARE(failureOf(client().deployments(u"prj&teamId=x"_s, std::nullopt)),
+        QCOMPARE(failureOf<VercelError>(client().deployments(u"prj&teamId=x"_s, std::nullopt)),
                  u"Vercel no encuentra ese proyecto. Elígelo de nuevo."_s);
         QVERIFY(m_stubs.requestLog().entries().isEmpty());
     }
