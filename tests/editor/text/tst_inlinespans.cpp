@@ -20,6 +20,12 @@ struct Reference
     const char *name;
     const char *pattern;
     QList<InlineSpan> (*scan)(QStringView);
+    bool twoParts = false; // links and images: a text and an address
+
+    QRegularExpression expression() const
+    {
+        return QRegularExpression(QString::fromUtf8(pattern), QRegularExpression::UseUnicodePropertiesOption);
+    }
 };
 
 const QList<Reference> &references()
@@ -28,8 +34,8 @@ const QList<Reference> &references()
         {"strong", R"((\*\*|__)(?=\S)(.+?)(?<=\S)\1)", InlineSpans::strong},
         {"emphasis", R"((?<![*_\w])([*_])(?=[^\s*_])(.+?)(?<=[^\s*_])\1(?![*_\w]))", InlineSpans::emphasis},
         {"strike", R"((~~)(?=\S)(.+?)(?<=\S)~~)", InlineSpans::strike},
-        {"links", R"((?<!!)\[([^\]\n]+)\]\(([^)\s]+)\))", InlineSpans::links},
-        {"images", R"(!\[([^\]\n]*)\]\(([^)\s]+)\))", InlineSpans::images},
+        {"links", R"((?<!!)\[([^\]\n]+)\]\(([^)\s]+)\))", InlineSpans::links, true},
+        {"images", R"(!\[([^\]\n]*)\]\(([^)\s]+)\))", InlineSpans::images, true},
     };
     return list;
 }
@@ -115,12 +121,9 @@ private Q_SLOTS:
     void findWhatThePatternsFind()
     {
         QFETCH(QString, text);
-        for (const Reference &reference : references()) {
-            const QRegularExpression pattern(QString::fromUtf8(reference.pattern),
-                                             QRegularExpression::UseUnicodePropertiesOption);
-            const bool twoParts = QByteArray(reference.name) == "links" || QByteArray(reference.name) == "images";
-            QCOMPARE(describe(reference.scan(text)), describe(referenceSpans(pattern, text, twoParts)));
-        }
+        for (const Reference &reference : references())
+            QCOMPARE(describe(reference.scan(text)),
+                     describe(referenceSpans(reference.expression(), text, reference.twoParts)));
     }
 
     // Random lines, each scanner against its pattern.
@@ -128,13 +131,11 @@ private Q_SLOTS:
     {
         QRandomGenerator random(19);
         for (const Reference &reference : references()) {
-            const QRegularExpression pattern(QString::fromUtf8(reference.pattern),
-                                             QRegularExpression::UseUnicodePropertiesOption);
-            const bool twoParts = QByteArray(reference.name) == "links" || QByteArray(reference.name) == "images";
+            const QRegularExpression pattern = reference.expression();
             for (int i = 0; i < 20'000; ++i) {
                 const QString line = randomLine(random);
                 const QString found = describe(reference.scan(line));
-                const QString expected = describe(referenceSpans(pattern, line, twoParts));
+                const QString expected = describe(referenceSpans(pattern, line, reference.twoParts));
                 if (found != expected)
                     QFAIL(qPrintable(u"%1 on \"%2\": %3, expected %4"_s.arg(QString::fromUtf8(reference.name), line,
                                                                             found, expected)));
