@@ -4,6 +4,7 @@
 #include "GitHubServices.h"
 #include "TavornTest.h"
 
+#include "GoldenFile.h"
 #include "github/GitHubFeature.h"
 #include "github/OverviewMarkdown.h"
 #include "github/ReleaseText.h"
@@ -35,14 +36,6 @@ QJsonObject pullJson(qint64 number, const QString &title, const QString &mergedA
 QList<GitHubPull> pulls(const QJsonArray &array)
 {
     return decodeGitHubList<GitHubPull>(array);
-}
-
-QString golden(const QString &name)
-{
-    QFile file(QFINDTESTDATA(u"golden/"_s + name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing golden file %s", qPrintable(name));
-    return QString::fromUtf8(file.readAll());
 }
 
 const QString readme = uR"(# App
@@ -105,12 +98,12 @@ private Q_SLOTS:
                                                                      {u"published_at"_s, u"2025-01-20T12:00:00Z"_s},
                                                                      {u"html_url"_s, u"u"_s}}});
         const QString written = OverviewMarkdown::markdown(in, QDate(2025, 3, 6));
-        if (written != golden(u"overview.md"_s)) {
+        if (written != TAVORN_GOLDEN(u"overview.md"_s)) {
             QFile out(test::outputDir() + u"/overview.md"_s);
             if (out.open(QIODevice::WriteOnly))
                 out.write(written.toUtf8());
         }
-        QCOMPARE(written, golden(u"overview.md"_s));
+        QCOMPARE(written, TAVORN_GOLDEN(u"overview.md"_s));
     }
 
     void recentWorkLines()

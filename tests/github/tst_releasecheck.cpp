@@ -5,6 +5,7 @@
 #include "GitHubServices.h"
 #include "TavornTest.h"
 
+#include "GoldenFile.h"
 #include "github/GitHubError.h"
 #include "github/GitHubFeature.h"
 #include "github/ReleaseText.h"
@@ -39,14 +40,6 @@ QJsonArray fiveReleases()
     return {release(105, u"v1.4.0"_s, u"2024-05-05T12:00:00Z"_s), release(104, u"v1.3.0"_s, u"2024-05-04T12:00:00Z"_s),
             release(103, u"v1.2.0"_s, u"2024-05-03T12:00:00Z"_s), release(102, u"v1.1.0"_s, u"2024-05-02T12:00:00Z"_s),
             release(101, u"v1.0.0"_s, u"2024-05-01T12:00:00Z"_s)};
-}
-
-QString golden(const QString &name)
-{
-    QFile file(QFINDTESTDATA(u"golden/"_s + name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing golden file %s", qPrintable(name));
-    return QString::fromUtf8(file.readAll());
 }
 
 } // namespace
@@ -230,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(name, u"2.0.0"_s);
 
         const LocalPage page = x.f.store().pages().value(ReleaseText::stableID(x.productID, 202));
-        QCOMPARE(page.content, golden(u"version-page.md"_s));
+        QCOMPARE(page.content, TAVORN_GOLDEN(u"version-page.md"_s));
         QCOMPARE(page.status, PageStatus::draft);
         QCOMPARE(page.position, 4.0); // after the top-level pages at 1, 2 and 3
         QCOMPARE(page.related, (QList<QUuid>{cited.at(0).id, cited.at(1).id, cited.at(3).id}));

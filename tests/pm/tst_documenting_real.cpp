@@ -7,6 +7,7 @@
 #include "BlockingWait.h"
 #include "ClaudeFixture.h"
 #include "GitRepositories.h"
+#include "GoldenFile.h"
 #include "ServiceStubs.h"
 #include "SessionFixture.h"
 #include "ai/AIState.h"
@@ -20,18 +21,6 @@ using namespace tavorn;
 using namespace tavorn::test;
 using namespace tavorn::servicestubs;
 using namespace std::chrono_literals;
-
-namespace {
-
-QString golden(const QString &name)
-{
-    QFile file(QFINDTESTDATA(u"golden/"_s + name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing golden file %s", qPrintable(name));
-    return QString::fromUtf8(file.readAll());
-}
-
-} // namespace
 
 class DocumentingRealTest : public QObject
 {
@@ -80,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(job.pageID, overview->id);
         QCOMPARE(f.page(overview->id).content, u"## Qué es\n\nUna tienda."_s);
 
-        QVERIFY(m_claude.promptsSince(callsBefore).contains(golden(u"document.txt"_s)));
+        QVERIFY(m_claude.promptsSince(callsBefore).contains(TAVORN_GOLDEN(u"document.txt"_s)));
     }
 };
 

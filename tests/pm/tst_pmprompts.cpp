@@ -2,6 +2,7 @@
 // and the texts they are made of.
 #include "TavornTest.h"
 
+#include "GoldenFile.h"
 #include "platform/LongDate.h"
 #include "platform/Uuid.h"
 #include "pm/PMState.h"
@@ -15,14 +16,6 @@ using namespace Qt::StringLiterals;
 using namespace tavorn;
 
 namespace {
-
-QString golden(const QString &name)
-{
-    QFile file(QFINDTESTDATA(u"golden/"_s + name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing golden file %s", qPrintable(name));
-    return QString::fromUtf8(file.readAll());
-}
 
 PageSummary page(PageKind kind, PageStatus status, std::optional<int> number, const QString &title)
 {
@@ -70,7 +63,7 @@ private Q_SLOTS:
     {
         QFETCH(PageSummary, page);
         QFETCH(QString, file);
-        QCOMPARE(PMState::reviewPrompt(u"Alfa"_s, page), golden(file));
+        QCOMPARE(PMState::reviewPrompt(u"Alfa"_s, page), TAVORN_GOLDEN(file));
     }
 
     void insightsPrompts()
@@ -85,9 +78,9 @@ private Q_SLOTS:
         QCOMPARE(PMState::insightsPrompt(u"Alfa"_s, u"repositorio de GitHub ana/alfa, despliega en Vercel"_s,
                                          openList(open), open.size(),
                                          {u"Subir la versión 1.2"_s, u"Mirar «pagos»\r\ny cobros"_s}),
-                 golden(u"insights-crowded.txt"_s));
+                 TAVORN_GOLDEN(u"insights-crowded.txt"_s));
         QCOMPARE(PMState::insightsPrompt(u"Alfa"_s, u"sin servicios conectados"_s, u"ninguno"_s, 0, {}),
-                 golden(u"insights-empty.txt"_s));
+                 TAVORN_GOLDEN(u"insights-empty.txt"_s));
         // Five open insights are not yet a crowd: the line ends with its blank.
         const QStringList five = PMState::insightsPrompt(u"Alfa"_s, u"x"_s, u"y"_s, 5, {}).split(u'\n');
         QVERIFY(five.at(4).endsWith(u"todos ellos. "_s));
@@ -98,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(PMState::analysisPrompt(u"Alfa"_s, u"sin servicios conectados"_s,
                                          openList({u"Falta S-3"_s, u"Seguridad: clave en config.ts"_s}),
                                          PMAnalysis(PMAnalysis::security).task(u"21 de diciembre de 2025"_s)),
-                 golden(u"analysis-security.txt"_s));
+                 TAVORN_GOLDEN(u"analysis-security.txt"_s));
     }
 
     void analysisTasks_data()
@@ -111,7 +104,7 @@ private Q_SLOTS:
     {
         QFETCH(PMAnalysis, analysis);
         QCOMPARE(analysis.task(u"21 de diciembre de 2025"_s),
-                 golden(u"analysis-task-"_s + analysis.rawValue() + u".txt"_s));
+                 TAVORN_GOLDEN(u"analysis-task-"_s + analysis.rawValue() + u".txt"_s));
     }
 
     void insightRunPrompt()
@@ -120,7 +113,7 @@ private Q_SLOTS:
         insight.title = u"Subir la versión"_s;
         insight.reason = u"Hay 3 PRs sin publicar."_s;
         insight.actionPrompt = u"Prepara la versión 1.3 con los PRs #12, #14 y #15."_s;
-        QCOMPARE(PMState::insightPrompt(u"Alfa"_s, insight), golden(u"insight-run.txt"_s));
+        QCOMPARE(PMState::insightPrompt(u"Alfa"_s, insight), TAVORN_GOLDEN(u"insight-run.txt"_s));
         // Without an action prompt the task is the title.
         insight.actionPrompt.clear();
         QVERIFY(PMState::insightPrompt(u"Alfa"_s, insight).contains(u"):\n\nSubir la versión\n\n"_s));

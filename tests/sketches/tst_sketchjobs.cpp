@@ -5,6 +5,7 @@
 
 #include "BlockingWait.h"
 #include "GitHubServices.h"
+#include "GoldenFile.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
 #include "github/GitHubFeature.h"
@@ -23,14 +24,6 @@ using namespace tavorn;
 using namespace tavorn::test;
 
 namespace {
-
-QString golden(const QString &name)
-{
-    QFile file(QFINDTESTDATA(u"golden/"_s + name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing golden file %s", qPrintable(name));
-    return QString::fromUtf8(file.readAll());
-}
 
 QUuid id(const char *text)
 {
@@ -166,7 +159,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, prompt);
         QFETCH(QString, golden);
-        QCOMPARE(prompt, ::golden(golden));
+        QCOMPARE(prompt, TAVORN_GOLDEN(golden));
     }
 
     // A title or name can neither close its quotes nor start a line of its own.

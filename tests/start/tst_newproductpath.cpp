@@ -5,6 +5,7 @@
 #include "AppearancePictures.h"
 #include "BlockingWait.h"
 #include "GitRepositories.h"
+#include "GoldenFile.h"
 #include "StateFixture.h"
 #include "TavornTest.h"
 #include "ai/AIState.h"
@@ -97,14 +98,6 @@ QString marks(const NewProductPathModel &model)
     for (const NewProductPathModel::Row &row : model.rows)
         found += row.mark == Mark::done ? u"✓"_s : row.mark == Mark::current ? u"●"_s : u"·"_s;
     return found;
-}
-
-QString golden(const QString &name)
-{
-    QFile file(QFINDTESTDATA(u"golden/"_s + name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing golden file %s", qPrintable(name));
-    return QString::fromUtf8(file.readAll());
 }
 
 template <typename T> T *child(QWidget &root, const QString &name)
@@ -391,7 +384,7 @@ private Q_SLOTS:
         QCOMPARE(ProjectState::decisionTitle(u"Alfa"_s, ProjectStack::swiftui),
                  u"Tecnología de Alfa: App de Apple · SwiftUI"_s);
         QCOMPARE(ProjectState::decisionContent(u"Alfa"_s, ProjectStack::swiftui, u"Elegida por la persona."_s),
-                 golden(u"decision-swiftui.md"_s));
+                 TAVORN_GOLDEN(u"decision-swiftui.md"_s));
         PathFixture p;
         const LocalPage registro = p.spec(3, u"Registro"_s, PageStatus::concept_);
         p.spec(4, u"Idea «suelta»"_s, PageStatus::discovery);
@@ -402,7 +395,7 @@ private Q_SLOTS:
                  u"S-3 «Registro» (id %1), S-5 «Pagos ‹rápidos›» (id %2)"_s.arg(
                      registro.id.toString(QUuid::WithoutBraces), pagos.id.toString(QUuid::WithoutBraces)));
         QCOMPARE(ProjectState::createPrompt(u"Alfa"_s, ProjectStack::expo, u"S-3 «Registro» (id 1)"_s, u"alfa"_s),
-                 golden(u"create-expo.txt"_s));
+                 TAVORN_GOLDEN(u"create-expo.txt"_s));
     }
 
     void slugs_data()

@@ -7,6 +7,7 @@
 #include "BlockingWait.h"
 #include "ClaudeFixture.h"
 #include "GitRepositories.h"
+#include "GoldenFile.h"
 #include "SessionFixture.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
@@ -24,14 +25,6 @@ using namespace tavorn;
 using namespace tavorn::test;
 
 namespace {
-
-QString golden(const QString &name)
-{
-    QFile file(QFINDTESTDATA(u"golden/"_s + name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing golden file %s", qPrintable(name));
-    return QString::fromUtf8(file.readAll());
-}
 
 // A product with a spec S-7 in design and a clone of acme/app.
 struct BuildFixture
@@ -94,11 +87,11 @@ private Q_SLOTS:
         spec.pages
             = {QUuid(u"6F9619FF-8B86-D011-B42D-00C04FC964FF"_s), QUuid(u"0c2e3a4b-5d6e-4f70-8192-a3b4c5d6e7f8"_s)};
         QCOMPARE(WorkshopState::buildPrompt(u"Alfa"_s, u"tavorn/s-7-exportar-a-csv"_s, spec, u"S-7"_s),
-                 golden(u"build-spec.txt"_s));
+                 TAVORN_GOLDEN(u"build-spec.txt"_s));
         const BuildBrief report = BuildBrief::forReport(
             PMReport{QUuid::createUuid(), u"security"_s, QDateTime(), u"Hay dos claves."_s, std::nullopt});
         QCOMPARE(WorkshopState::buildPrompt(u"Alfa"_s, u"tavorn/analisis-seguridad"_s, report, QString()),
-                 golden(u"build-report.txt"_s));
+                 TAVORN_GOLDEN(u"build-report.txt"_s));
     }
 
     void pullRequestAddress_data()

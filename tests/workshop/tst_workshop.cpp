@@ -5,6 +5,7 @@
 
 #include "BlockingWait.h"
 #include "GitRepositories.h"
+#include "GoldenFile.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
 #include "pm/PMState.h"
@@ -24,14 +25,6 @@ namespace {
 const QString needsClaude = u"Necesito Claude Code con tu sesión iniciada en este ordenador."_s;
 const QString needsFolder = u"Para construir, Tavorn necesita la carpeta del proyecto en este ordenador. Elígela en "
                             "Producción › Conectar servicio."_s;
-
-QString golden(const QString &name)
-{
-    QFile file(QFINDTESTDATA(u"golden/"_s + name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing golden file %s", qPrintable(name));
-    return QString::fromUtf8(file.readAll());
-}
 
 QString git(const QString &folder, const QStringList &arguments)
 {
@@ -110,7 +103,7 @@ private Q_SLOTS:
         spec.number = 7;
         const QList<QUuid> pages{spec.id, QUuid(u"0c2e3a4b-5d6e-4f70-8192-a3b4c5d6e7f8"_s)};
         QCOMPARE(WorkshopState::specOpeningPrompt(u"Alfa"_s, spec.summary(), u"tavorn/s-7-exportar-a-csv"_s, pages),
-                 golden(u"workshop-spec.txt"_s));
+                 TAVORN_GOLDEN(u"workshop-spec.txt"_s));
         spec.number.reset();
         QVERIFY(WorkshopState::specOpeningPrompt(u"Alfa"_s, spec.summary(), u"tavorn/x"_s, pages)
                     .contains(u"conversando, la spec  «Exportar a CSV». "_s));
@@ -120,9 +113,9 @@ private Q_SLOTS:
         QCOMPARE(WorkshopState::changeOpeningPrompt(u"Alfa"_s, change.summary(),
                                                     u"tavorn/s-12-pon-el-boton-de-exportar"_s,
                                                     u"Pon el botón de exportar en verde"_s),
-                 golden(u"workshop-change.txt"_s));
+                 TAVORN_GOLDEN(u"workshop-change.txt"_s));
         QCOMPARE(WorkshopState::publishPrompt(u"S-12"_s, u"tavorn/s-12-pon-el-boton-de-exportar"_s, true),
-                 golden(u"publish-change.txt"_s));
+                 TAVORN_GOLDEN(u"publish-change.txt"_s));
         const QString forSpec
             = WorkshopState::publishPrompt(u"S-12"_s, u"tavorn/s-12-pon-el-boton-de-exportar"_s, false);
         QVERIFY(!forSpec.contains(u"Como es un cambio"_s));
