@@ -1,16 +1,13 @@
 #pragma once
 
-#include "platform/PostedCall.h"
+#include "ui/window/SidebarBlock.h"
 
 #include <QList>
 #include <QString>
 #include <QUuid>
-#include <QWidget>
 
 #include <memory>
 #include <optional>
-
-class QVBoxLayout;
 
 namespace tavorn {
 
@@ -22,7 +19,7 @@ class ClockTimer;
 // failed) and a way to link files; `compact` is its icon-rail form. While
 // on screen it loads the product's files at once and every 300 s (each
 // skipped while fresh). Figma's names and failures are plain text.
-class SidebarDesign final : public QWidget
+class SidebarDesign final : public SidebarBlock
 {
     Q_OBJECT
 public:
@@ -61,23 +58,19 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    bool takeFace() override;
+    bool hasRows() const override { return m_face.hasProduct; }
+    void buildFull(QVBoxLayout *column) override;
+    void buildCompact(QVBoxLayout *column) override;
+    void rebuilt() override;
 
 private:
-    void refresh();
-    void rebuild();
-    void buildFull(QVBoxLayout *column);
-    void buildCompact(QVBoxLayout *column);
     void restartLoop();
+    void stopLoop();
     void pass();
 
     AppState &m_state;
-    bool m_compact;
-    PostedCall m_refresh;
     Face m_face;
-    bool m_drawn = false;
-    bool m_restyled = false;
-    QWidget *m_content = nullptr;
     std::unique_ptr<ClockTimer> m_timer;
     // Raised when the loop restarts or stops: a pass of an older loop
     // schedules nothing.

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "platform/PostedCall.h"
 #include "services/production/ProductionState.h"
 #include "services/production/SidebarProductionLines.h"
+#include "ui/window/SidebarBlock.h"
 
 #include <QList>
-#include <QWidget>
 
 #include <optional>
-
-class QVBoxLayout;
 
 namespace tavorn {
 
@@ -21,7 +18,7 @@ class AppState;
 // form: the service icons with a dot of their level. While on screen it
 // keeps the sidebar's refresh loop going. Outside text (tags, names,
 // failures) is drawn as plain text.
-class SidebarProduction final : public QWidget
+class SidebarProduction final : public SidebarBlock
 {
     Q_OBJECT
 public:
@@ -45,21 +42,14 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    bool takeFace() override;
+    bool hasRows() const override { return m_face.hasProduct; }
+    void buildFull(QVBoxLayout *column) override;
+    void buildCompact(QVBoxLayout *column) override;
 
 private:
-    void refresh();
-    void rebuild();
-    void buildFull(QVBoxLayout *column);
-    void buildCompact(QVBoxLayout *column);
-
     AppState &m_state;
-    bool m_compact;
-    PostedCall m_refresh;
     Face m_face;
-    bool m_drawn = false;
-    bool m_restyled = false;
-    QWidget *m_content = nullptr;
     ProductionState::RefreshTicket m_refreshing;
 };
 

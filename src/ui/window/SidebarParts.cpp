@@ -1,6 +1,8 @@
 #include "ui/window/SidebarParts.h"
 
 #include "app/AppState.h"
+#include "services/connections/ServiceIcon.h"
+#include "ui/style/ElidedLabel.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/RowButtonStyle.h"
 #include "ui/style/StyledButton.h"
@@ -22,6 +24,16 @@ QLabel *label(const QString &text, double size, QFont::Weight weight, ColorPair 
     result->setTextFormat(Qt::PlainText);
     followTheme(result, [result, size, weight, colour] {
         result->setFont(Theme::font(size, weight));
+        setTextColour(result, colour);
+    });
+    return result;
+}
+
+QLabel *elidedLabel(const QString &text, double size, ColorPair colour, QWidget *parent)
+{
+    auto *result = new ElidedLabel(text, parent);
+    followTheme(result, [result, size, colour] {
+        result->setFont(Theme::font(size));
         setTextColour(result, colour);
     });
     return result;
@@ -71,6 +83,15 @@ StyledButton *rowButton(bool selected, QWidget *parent, QHBoxLayout **content)
     return button;
 }
 
+StyledButton *serviceRow(Service service, const QString &name, bool selected, QWidget *parent, QHBoxLayout **content)
+{
+    StyledButton *row = rowButton(selected, parent, content);
+    (*content)->addWidget(passive(new ServiceIcon(service, 16, row)));
+    (*content)->addWidget(passive(elidedLabel(name, 13, Theme::textBody, row)), 1);
+    (*content)->addSpacing(4);
+    return row;
+}
+
 QWidget *blockHeader(const QString &title, QWidget *parent, QHBoxLayout **row)
 {
     auto *header = new QWidget(parent);
@@ -96,6 +117,27 @@ StyledButton *connectRow(bool selected, const QString &text, const QString &help
     row->setToolTip(help);
     row->setAccessibleName(text);
     return row;
+}
+
+StyledButton *railButton(QWidget *face, QWidget *parent)
+{
+    auto *button = new StyledButton(HoverButtonStyle(), QString(), parent);
+    button->setFixedSize(face->size());
+    face->setParent(button);
+    auto *layout = new QHBoxLayout(button);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(face);
+    return button;
+}
+
+StyledButton *railPlus(QWidget *parent)
+{
+    auto *plus = new StyledButton(HoverButtonStyle(), QString(), parent);
+    plus->setFixedSize(36, 28);
+    auto *face = new QHBoxLayout(plus);
+    face->setContentsMargins(0, 0, 0, 0);
+    face->addWidget(passive(new SymbolView(u"plus"_s, 12, Theme::textMuted, plus)), 0, Qt::AlignCenter);
+    return plus;
 }
 
 } // namespace SidebarParts
