@@ -1,18 +1,20 @@
 #pragma once
 
-// For the workshop's tests on the real Claude Code program: a signed-in
-// product whose seventh spec, "Exportar a CSV", is in design, and a clone of
-// acme/app; the program is the real one, signed in.
+// For the workshop's tests: a product whose seventh spec, "Exportar a CSV",
+// is in design, and a clone of acme/app; on the local backend with the real
+// Claude Code program, or on a local state alone.
 
 #include "ClaudeFixture.h"
 #include "GitRepositories.h"
 #include "SessionFixture.h"
+#include "StateFixture.h"
 #include "ai/AIState.h"
 
 #include <QStandardPaths>
 
 namespace tavorn::test {
 
+// Signed in to the local backend, the real program signed in too.
 struct SpecInDesign
 {
     GitRepositories repos;
@@ -42,6 +44,36 @@ struct SpecInDesign
     {
         return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Tavorn/worktrees/"_s
             + f.product.id.toString(QUuid::WithoutBraces).toUpper() + u"/tavorn-s-7-exportar-a-csv"_s;
+    }
+};
+
+// "Alfa" on a state of its own, with Claude Code found but signed out: a
+// job that reaches the runner ends there.
+struct LocalSpecInDesign
+{
+    GitRepositories repos;
+    StateFixture f;
+    Product product = f.openWithProduct();
+    LocalPage spec = addSpec(u"Exportar a CSV"_s, 7);
+    QString clone = repos.home() + u"/code/app"_s;
+
+    LocalSpecInDesign()
+    {
+        repos.makeRemote(u"acme/app"_s);
+        QDir(clone).removeRecursively();
+        repos.clone(u"acme/app"_s, clone);
+        f.state.ai().setClaudeStatus(ClaudeCode::Status{u"/usr/bin/claude"_s, std::nullopt, false, {}, {}});
+    }
+
+    // Another spec of the product, in design.
+    LocalPage addSpec(const QString &title, std::optional<int> number, const QString &content = {})
+    {
+        LocalPage page = f.addPage(product.id, PageKind::spec, title);
+        page.number = number;
+        page.status = PageStatus::design;
+        page.content = content;
+        f.state.store()->put(page);
+        return page;
     }
 };
 

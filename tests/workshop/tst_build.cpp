@@ -9,6 +9,7 @@
 #include "GitRepositories.h"
 #include "GoldenFile.h"
 #include "SessionFixture.h"
+#include "SpecInDesign.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
 #include "pm/PMReport.h"
@@ -26,33 +27,10 @@ using namespace tavorn::test;
 
 namespace {
 
-// A product with a spec S-7 in design and a clone of acme/app.
-struct BuildFixture
+// A spec S-7 in design and a clone of acme/app; a build that reaches the
+// runner ends there.
+struct BuildFixture : LocalSpecInDesign
 {
-    GitRepositories repos;
-    StateFixture f;
-    Product product = f.openWithProduct();
-    LocalPage spec = addSpec(u"Exportar a CSV"_s, 7);
-    QString clone = repos.home() + u"/code/app"_s;
-
-    BuildFixture()
-    {
-        repos.makeRemote(u"acme/app"_s);
-        QDir(clone).removeRecursively();
-        repos.clone(u"acme/app"_s, clone);
-        // Signed out: a build that reaches the runner ends there.
-        f.state.ai().setClaudeStatus(ClaudeCode::Status{u"/usr/bin/claude"_s, std::nullopt, false, {}, {}});
-    }
-
-    LocalPage addSpec(const QString &title, int number)
-    {
-        LocalPage page = f.addPage(product.id, PageKind::spec, title);
-        page.number = number;
-        page.status = PageStatus::design;
-        f.state.store()->put(page);
-        return page;
-    }
-
     WorkshopState &workshop() { return f.state.workshop(); }
     AIState &ai() { return f.state.ai(); }
     BuildBrief brief() { return BuildBrief::forSpec(f.page(spec.id).summary(), f.state); }

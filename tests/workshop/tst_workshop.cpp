@@ -6,6 +6,7 @@
 #include "BlockingWait.h"
 #include "GitRepositories.h"
 #include "GoldenFile.h"
+#include "SpecInDesign.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
 #include "pm/PMState.h"
@@ -38,32 +39,9 @@ bool branchExists(const QString &repo, const QString &branch)
 
 // A product "Alfa" with a spec S-7 "Exportar a CSV" in design and its code
 // folder, a clone of acme/app.
-struct WorkshopFixture
+struct WorkshopFixture : LocalSpecInDesign
 {
-    GitRepositories repos;
-    StateFixture f;
-    Product product = f.openWithProduct();
-    LocalPage spec = addSpec(u"Exportar a CSV"_s, 7);
-    QString clone = repos.home() + u"/code/app"_s;
-
-    WorkshopFixture()
-    {
-        repos.makeRemote(u"acme/app"_s);
-        QDir(clone).removeRecursively();
-        repos.clone(u"acme/app"_s, clone);
-        f.state.pm().setRepoFolder(clone, product.id);
-        f.state.ai().setClaudeStatus(ClaudeCode::Status{u"/usr/bin/claude"_s, std::nullopt, false, {}, {}});
-    }
-
-    LocalPage addSpec(const QString &title, std::optional<int> number, const QString &content = {})
-    {
-        LocalPage page = f.addPage(product.id, PageKind::spec, title);
-        page.number = number;
-        page.status = PageStatus::design;
-        page.content = content;
-        f.state.store()->put(page);
-        return page;
-    }
+    WorkshopFixture() { f.state.pm().setRepoFolder(clone, product.id); }
 
     WorkshopState &workshops() { return f.state.workshop(); }
     PageSummary summary(const LocalPage &page) const { return f.page(page.id).summary(); }

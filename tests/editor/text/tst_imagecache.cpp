@@ -1,12 +1,12 @@
 #include "TavornTest.h"
 
+#include "PngImage.h"
 #include "backend/ImageCache.h"
 #include "editor/text/InlineImage.h"
 #include "editor/text/MarkdownTextEdit.h"
 
 #include <QTextBlock>
 
-#include <QBuffer>
 #include <QHttpServer>
 #include <QSignalSpy>
 
@@ -15,17 +15,6 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 namespace {
-
-QByteArray png(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 quint32 crc32(const QByteArray &data)
 {
@@ -41,7 +30,7 @@ quint32 crc32(const QByteArray &data)
 // A small PNG whose header claims 60000 × 60000 pixels.
 QByteArray pngBomb()
 {
-    QByteArray bytes = png(4, 4);
+    QByteArray bytes = test::pngOf(4, 4, Qt::blue);
     // The header chunk: length (4), "IHDR" (4), width, height, ... then CRC.
     const int ihdr = int(bytes.indexOf("IHDR"));
     auto put32 = [&](int at, quint32 value) {
@@ -68,7 +57,8 @@ class ImageCacheTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_server.route(u"/gato.png"_s, [] { return QHttpServerResponse("image/png", png(1000, 500)); });
+        m_server.route(u"/gato.png"_s,
+                       [] { return QHttpServerResponse("image/png", test::pngOf(1000, 500, Qt::blue)); });
         m_server.route(u"/error.png"_s, [] {
             return QHttpServerResponse("text/html", "<h1>No encontrado</h1>",
                                        QHttpServerResponse::StatusCode::NotFound);
@@ -124,7 +114,8 @@ private Q_SLOTS:
 
     void anArrivingImageShowsInTheEditor()
     {
-        m_server.route(u"/perro.png"_s, [] { return QHttpServerResponse("image/png", png(400, 200)); });
+        m_server.route(u"/perro.png"_s,
+                       [] { return QHttpServerResponse("image/png", test::pngOf(400, 200, Qt::blue)); });
         MarkdownTextEdit view;
         view.resize(700, 400);
         view.show();

@@ -1,5 +1,6 @@
 #include "TavornTest.h"
 
+#include "PngImage.h"
 #include "StateFixture.h"
 #include "ui/product/ProductBadge.h"
 #include "ui/product/ProductLogo.h"
@@ -11,7 +12,6 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/ThemeApplier.h"
 
-#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,6 +21,7 @@
 using namespace Qt::StringLiterals;
 
 using namespace tavorn;
+using tavorn::test::pngOf;
 
 namespace {
 
@@ -31,17 +32,6 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
     return path;
-}
-
-QByteArray pngBytes(int side, QColor colour)
-{
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 } // namespace
@@ -122,8 +112,8 @@ private Q_SLOTS:
     {
         ProductLogoField field(u"Alba"_s, QString(), std::nullopt);
         const QString text = writeFile(m_dir, u"notas.txt"_s, "solo texto");
-        const QString red = writeFile(m_dir, u"rojo.png"_s, pngBytes(8, Qt::red));
-        const QString blue = writeFile(m_dir, u"azul.png"_s, pngBytes(8, Qt::blue));
+        const QString red = writeFile(m_dir, u"rojo.png"_s, pngOf(8, 8, Qt::red));
+        const QString blue = writeFile(m_dir, u"azul.png"_s, pngOf(8, 8, Qt::blue));
         QVERIFY(!field.dropAddresses({QUrl::fromLocalFile(text)}));
         QVERIFY(!field.dropAddresses({QUrl(u"https://ejemplo.es/logo.png"_s)}));
         QVERIFY(!field.dropAddresses({}));

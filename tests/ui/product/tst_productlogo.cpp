@@ -1,11 +1,11 @@
 #include "TavornTest.h"
 
+#include "PngImage.h"
 #include "SignedInBackend.h"
 #include "backend/LogoImage.h"
 #include "ui/product/ProductBadge.h"
 #include "ui/product/ProductLogo.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QHttpServer>
 #include <QStandardPaths>
@@ -14,22 +14,10 @@ using namespace Qt::StringLiterals;
 
 using namespace tavorn;
 using tavorn::test::blockingWait;
+using tavorn::test::pngOf;
 using namespace std::chrono_literals;
 
-namespace {
-
-QByteArray pngOf(int width, int height, QColor colour = Qt::red)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-} // namespace
+namespace { } // namespace
 
 class ProductLogoTest : public QObject
 {
@@ -48,11 +36,11 @@ private Q_SLOTS:
     {
         m_server.route(u"/logo/<arg>"_s, [this](const QString &name, const QHttpServerRequest &) {
             ++m_hits[u"/logo/"_s + name];
-            return QHttpServerResponse("image/png", pngOf(40, 30));
+            return QHttpServerResponse("image/png", pngOf(40, 30, Qt::red));
         });
         m_server.route(u"/status/<arg>/<arg>"_s, [this](int status, const QString &name, const QHttpServerRequest &) {
             ++m_hits[u"/status/%1/"_s.arg(status) + name];
-            return QHttpServerResponse("image/png", pngOf(40, 30), QHttpServerResponse::StatusCode(status));
+            return QHttpServerResponse("image/png", pngOf(40, 30, Qt::red), QHttpServerResponse::StatusCode(status));
         });
         m_server.route(u"/text/<arg>"_s, [this](const QString &name, const QHttpServerRequest &) {
             ++m_hits[u"/text/"_s + name];
@@ -97,7 +85,7 @@ private Q_SLOTS:
             QCOMPARE(badge->look().content, ProductBadgeLook::Content::image);
         QFile file(ProductLogo::shared().file(logo));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), pngOf(40, 30));
+        QCOMPARE(file.readAll(), pngOf(40, 30, Qt::red));
         QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
         QCOMPARE(hits(u"/logo/compartido"_s), 1);
     }
@@ -138,7 +126,8 @@ private Q_SLOTS:
         test::SignedInBackend server;
         const QString path = tavorn::Uuid::lower(server.workspaceID) + u"/logos/alba.png"_s;
         const QString logo
-            = blockingWait(server.client->upload(u"page-images"_s, path, pngOf(40, 30), u"image/png"_s)).toString();
+            = blockingWait(server.client->upload(u"page-images"_s, path, pngOf(40, 30, Qt::red), u"image/png"_s))
+                  .toString();
         const QString download = u"/storage/v1/object/public/page-images/"_s + path;
         ProductLogo logos(m_dir.filePath(u"retry"_s), true, clock);
         server.backend.faults().failNext(download, 503); // as the backend answers while it is down
@@ -210,7 +199,7 @@ private Q_SLOTS:
         QVERIFY(!logos.image(logo));
         QTRY_VERIFY_WITH_TIMEOUT(logos.image(logo), 10000);
         QVERIFY(damaged.open(QIODevice::ReadOnly));
-        QCOMPARE(damaged.readAll(), pngOf(40, 30));
+        QCOMPARE(damaged.readAll(), pngOf(40, 30, Qt::red));
     }
 };
 
