@@ -1,6 +1,6 @@
 // The sketch gallery of 30 sketched specs, all in view: the time from making
-// the screen until every preview has loaded and shows its sketch, and the
-// memory that takes (this process and the web engine's processes).
+// the screen until the last preview has loaded and until it shows its sketch,
+// and the memory that takes (this process and the web engine's processes).
 #include "StateFixture.h"
 
 #include "platform/WebEngineSetup.h"
@@ -13,10 +13,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
@@ -80,17 +86,84 @@ qint64 treeResidentKB()
     return total;
 }
 
-// Every card shows its sketch: the dark header at the preview's top left.
-bool allPainted(SketchGalleryView &view)
+// Runs the event loop, as the application does, until `done` holds or
+// `timeoutMs` passes, asking every few milliseconds. QTest::qWaitFor sleeps
+// 10 ms between passes of the loop, while the web engine's browser side runs
+// as events of this thread, one task per event: under it thirty previews took
+// a minute instead of a second, and the figure was the wait's own.
+bool runUntil(const std::function<bool()> &done, int timeoutMs)
 {
-    for (SketchGalleryCard *card : view.cards()) {
-        if (!card->preview())
-            return false;
-        if (card->grab().toImage().pixelColor(5, 5) != QColor(0x22, 0x22, 0x22))
-            return false;
-    }
-    return true;
+    QEventLoop loop;
+    QTimer ask;
+    QObject::connect(&ask, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    ask.start(5);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
 }
+
+// When each card's preview finished loading, and when it was first seen
+// showing its sketch (the dark header at its top left).
+class PreviewTimes
+{
+public:
+    explicit PreviewTimes(const QElapsedTimer &clock) : m_clock(clock) { }
+
+    // Follows the loads of new previews and grabs the loaded ones not yet
+    // seen painted (a preview cannot show its sketch before its load ends).
+    void look(SketchGalleryView &view)
+    {
+        for (SketchGalleryCard *card : view.cards()) {
+            auto *web = card->preview() ? card->preview()->findChild<QWebEngineView *>() : nullptr;
+            if (!web)
+                continue;
+            Times &times = m_times[card];
+            if (!times.followed) {
+                times.followed = true;
+                QObject::connect(web, &QWebEngineView::loadFinished, web,
+                                 [this, card] { m_times[card].loaded = m_clock.nsecsElapsed(); });
+            }
+            if (times.loaded && !times.painted && card->grab().toImage().pixelColor(5, 5) == QColor(0x22, 0x22, 0x22))
+                times.painted = m_clock.nsecsElapsed();
+        }
+    }
+
+    bool allPainted(int count) const { return lastOf(&Times::painted, count).has_value(); }
+    // The time of the last load to end, or of the last preview to show, once
+    // `count` have; in milliseconds.
+    std::optional<double> lastLoadedMs(int count) const { return lastOf(&Times::loaded, count); }
+    std::optional<double> lastPaintedMs(int count) const { return lastOf(&Times::painted, count); }
+
+private:
+    struct Times
+    {
+        bool followed = false;
+        std::optional<qint64> loaded;
+        std::optional<qint64> painted;
+    };
+
+    std::optional<double> lastOf(std::optional<qint64> Times::*when, int count) const
+    {
+        qint64 last = 0;
+        int seen = 0;
+        for (const Times &times : m_times) {
+            if (times.*when) {
+                ++seen;
+                last = std::max(last, *(times.*when));
+            }
+        }
+        if (seen < count)
+            return std::nullopt;
+        return last / 1e6;
+    }
+
+    const QElapsedTimer &m_clock;
+    QHash<SketchGalleryCard *, Times> m_times;
+};
 
 } // namespace
 
@@ -124,23 +197,21 @@ int main(int argc, char *argv[])
     const qint64 before = treeResidentKB();
     QElapsedTimer timer;
     timer.start();
+    // Before the view: its previews report to it until they are gone.
+    PreviewTimes previews(timer);
     SketchGalleryView view(f.state);
     // Five columns of six rows: every card is in view.
     view.resize(1900, 1750);
     view.show();
-    // Grabbing a web view waits for its frame: look only once all have loaded.
-    int loaded = 0;
-    (void)QTest::qWaitFor([&] { return !view.cards().isEmpty() && view.cards().last()->preview(); }, 10'000);
-    for (SketchGalleryCard *card : view.cards()) {
-        if (auto *web = card->preview() ? card->preview()->findChild<QWebEngineView *>() : nullptr)
-            QObject::connect(web, &QWebEngineView::loadFinished, [&loaded] { ++loaded; });
-    }
-    if (!QTest::qWaitFor([&] { return loaded >= specCount; }, 120'000))
-        qFatal("the previews did not load within two minutes");
-    bench::print(u"sketchgallery_30_previews_loaded"_s, timer.nsecsElapsed() / 1e6, "ms");
-    if (!QTest::qWaitFor([&] { return allPainted(view); }, 60'000))
-        qFatal("the previews were not painted within a minute");
-    bench::print(u"sketchgallery_30_previews_painted"_s, timer.nsecsElapsed() / 1e6, "ms");
+    if (!runUntil(
+            [&] {
+                previews.look(view);
+                return previews.allPainted(specCount);
+            },
+            120'000))
+        qFatal("the previews were not painted within two minutes");
+    bench::print(u"sketchgallery_30_previews_loaded"_s, *previews.lastLoadedMs(specCount), "ms");
+    bench::print(u"sketchgallery_30_previews_painted"_s, *previews.lastPaintedMs(specCount), "ms");
     bench::print(u"sketchgallery_30_previews_memory"_s, (treeResidentKB() - before) / 1024.0, "MB");
     bench::print(u"sketchgallery_main_process_memory"_s, residentKB(u"self"_s) / 1024.0, "MB");
     return 0;
