@@ -2,6 +2,7 @@
 
 #include "agents/AccessTokenAgent.h"
 #include "agents/AgentAccessModel.h"
+#include "agents/AgentPicker.h"
 #include "app/AppState.h"
 #include "platform/Clipboard.h"
 #include "ui/style/Hairline.h"
@@ -9,6 +10,8 @@
 #include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
+#include "ui/style/SheetFooter.h"
+#include "ui/style/SheetHeader.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
@@ -16,7 +19,6 @@
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,8 +84,7 @@ AgentAccessSheet::AgentAccessSheet(AppState &state, UserDefaults &defaults, bool
     sections->addLayout(m_connectHost);
     sections->addWidget(makeConnections());
     sections->addWidget(makeExamples());
-    m_error = themedLabel(QString(), 12, QFont::Normal, Theme::accent, content);
-    m_error->setWordWrap(true);
+    m_error = wrappedLabel(QString(), 12, QFont::Normal, Theme::accent, content);
     sections->addWidget(m_error);
     sections->addStretch(1);
     column->addWidget(plainScrollArea(content, this), 1);
@@ -107,26 +108,9 @@ void AgentAccessSheet::paintEvent(QPaintEvent *)
 
 QWidget *AgentAccessSheet::makeHeader()
 {
-    auto *header = new QWidget;
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
-    auto *iconBox = new RoundedBox(Theme::accent, 0.14, Theme::accent, 0, 10, header);
-    iconBox->setFixedSize(40, 40);
-    auto *iconLayout = new QHBoxLayout(iconBox);
-    iconLayout->setContentsMargins(0, 0, 0, 0);
-    iconLayout->addWidget(new SymbolView(u"sparkles"_s, 18, Theme::accent, iconBox), 0, Qt::AlignCenter);
-    row->addWidget(iconBox, 0, Qt::AlignTop);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(5);
-    texts->addWidget(themedLabel(u"Conecta Tavorn con tu IA"_s, 18, QFont::DemiBold, Theme::textStrong, header));
-    auto *subtitle = themedLabel(u"Pregunta a Claude, Cursor o Claude Code por tus productos, o pídeles que escriban "
-                                 "la documentación a partir de tu código."_s,
-                                 13, QFont::Normal, Theme::textMuted, header);
-    subtitle->setWordWrap(true);
-    texts->addWidget(subtitle);
-    row->addLayout(texts, 1);
-    return header;
+    return new SheetHeader(u"sparkles"_s, u"Conecta Tavorn con tu IA"_s,
+                           u"Pregunta a Claude, Cursor o Claude Code por tus productos, o pídeles que escriban "
+                           "la documentación a partir de tu código."_s);
 }
 
 QWidget *AgentAccessSheet::makeConnect()
@@ -136,24 +120,9 @@ QWidget *AgentAccessSheet::makeConnect()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto *segments = new QWidget(box);
-    segments->setFixedWidth(380);
-    segments->setToolTip(u"La IA con la que trabajas"_s);
-    segments->setAccessibleName(u"IA"_s);
-    auto *segmentRow = new QHBoxLayout(segments);
-    segmentRow->setContentsMargins(0, 0, 0, 0);
-    segmentRow->setSpacing(4);
-    m_agents = new QButtonGroup(box);
-    m_agents->setExclusive(false);
-    for (const DocumentingAgent agent : DocumentingAgent::allCases()) {
-        auto *segment = new StyledButton(QuietButtonStyle(false), agent.name(), segments);
-        segment->setCheckable(true);
-        segment->setProperty("agent", agent.rawValue());
-        m_agents->addButton(segment);
-        segmentRow->addWidget(segment, 1);
-        connect(segment, &StyledButton::clicked, this, [this, raw = agent.rawValue()] { m_model->setAgentRaw(raw); });
-    }
-    column->addWidget(segments);
+    m_agents = new AgentPicker(u"IA"_s, box);
+    connect(m_agents, &AgentPicker::picked, m_model, &AgentAccessModel::setAgentRaw);
+    column->addWidget(m_agents);
 
     m_writable = new QCheckBox(u"También puede escribir páginas"_s, box);
     m_writable->setToolTip(u"Sin marcar, solo lee. Marcado, crea y cambia páginas (nunca las borra): salen marcadas "
@@ -265,20 +234,13 @@ QWidget *AgentAccessSheet::makeExamples()
 
 QWidget *AgentAccessSheet::makeFooter()
 {
-    auto *footer = new QWidget(this);
-    footer->setFixedHeight(56);
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(28, 0, 28, 0);
-    row->addWidget(new SymbolView(u"lock"_s, 11, Theme::textFaint, footer));
-    row->addWidget(themedLabel(u"Usa tu propia suscripción: Tavorn no paga ni ve tus conversaciones."_s, 11,
-                               QFont::Normal, Theme::textFaint, footer));
-    row->addStretch(1);
+    auto *footer = new SheetFooter(u"Usa tu propia suscripción: Tavorn no paga ni ve tus conversaciones."_s, this);
     auto *close = new StyledButton(QuietButtonStyle(false), u"Cerrar"_s, footer);
     close->setToolTip(u"Cerrar"_s);
     connect(close, &StyledButton::clicked, this, &AgentAccessSheet::closeRequested);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &AgentAccessSheet::closeRequested);
-    row->addWidget(close);
+    footer->addButton(close);
     return footer;
 }
 
@@ -316,12 +278,7 @@ void AgentAccessSheet::refreshConnectOrFresh()
     }
     if (fresh)
         return;
-    const QString raw = m_model->agentRaw();
-    for (QAbstractButton *segment : m_agents->buttons()) {
-        const bool chosen = segment->property("agent").toString() == raw;
-        segment->setChecked(chosen);
-        static_cast<StyledButton *>(segment)->setButtonStyle(QuietButtonStyle(chosen));
-    }
+    m_agents->setChosen(m_model->agentRaw());
     m_connect->setText(m_model->connectTitle());
     m_connect->setToolTip(m_model->connectToolTip());
     m_connect->setEnabled(!m_model->working());

@@ -7,7 +7,6 @@
 
 #include <QWidget>
 
-class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QVBoxLayout;
@@ -15,6 +14,7 @@ class QVBoxLayout;
 namespace tavorn {
 
 class AgentAccessModel;
+class AgentPicker;
 class AppState;
 class StyledButton;
 class UserDefaults;
@@ -62,7 +62,7 @@ private:
     QVBoxLayout *m_connectHost = nullptr;
     QWidget *m_connectOrFresh = nullptr;
     bool m_showingFresh = false;
-    QButtonGroup *m_agents = nullptr;
+    AgentPicker *m_agents = nullptr;
     QCheckBox *m_writable = nullptr;
     StyledButton *m_connect = nullptr;
     AgentSetupInstructions *m_instructions = nullptr;

@@ -1,6 +1,7 @@
 #include "agents/DocumentWithAISheet.h"
 
 #include "agents/AccessTokenAgent.h"
+#include "agents/AgentPicker.h"
 #include "agents/AgentSetupInstructions.h"
 #include "agents/ArrivedRow.h"
 #include "agents/DocumentStep.h"
@@ -16,6 +17,7 @@
 #include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
+#include "ui/style/SheetHeader.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
@@ -40,12 +42,6 @@ namespace {
 
 const QString promptKey = u"prompt"_s;
 const QString cloneKey = u"clone"_s;
-
-QLabel *wrapped(QLabel *label)
-{
-    label->setWordWrap(true);
-    return label;
-}
 
 // The connect step's content is made anew only when its kind, the chosen
 // AI or the access made here changes; the rest is updated in place.
@@ -103,7 +99,7 @@ DocumentWithAISheet::DocumentWithAISheet(AppState &state, UserDefaults &defaults
     errorLine->setContentsMargins(0, 0, 0, 0);
     errorLine->setSpacing(6);
     errorLine->addWidget(new SymbolView(u"exclamationmark.triangle"_s, 12, Theme::accent, errorRow), 0, Qt::AlignTop);
-    m_error = wrapped(themedLabel(QString(), 12, QFont::Normal, Theme::accent, errorRow));
+    m_error = wrappedLabel(QString(), 12, QFont::Normal, Theme::accent, errorRow);
     m_error->setObjectName(u"error"_s);
     errorLine->addWidget(m_error, 1);
     items->addWidget(errorRow);
@@ -143,26 +139,12 @@ void DocumentWithAISheet::paintEvent(QPaintEvent *)
 
 QWidget *DocumentWithAISheet::makeHeader()
 {
-    auto *header = new QWidget;
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
-    auto *tile = new RoundedBox(Theme::accent, 0.14, Theme::accent, 0, 10, header);
-    tile->setFixedSize(40, 40);
-    auto *tileLayout = new QHBoxLayout(tile);
-    tileLayout->setContentsMargins(0, 0, 0, 0);
-    tileLayout->addWidget(new SymbolView(u"sparkles"_s, 18, Theme::accent, tile), 0, Qt::AlignCenter);
-    row->addWidget(tile, 0, Qt::AlignTop);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(5);
-    m_title = themedLabel(m_model->title(), 18, QFont::DemiBold, Theme::textStrong, header);
-    m_title->setObjectName(u"title"_s);
-    texts->addWidget(m_title);
-    texts->addWidget(wrapped(themedLabel(
+    auto *header = new SheetHeader(
+        u"sparkles"_s, m_model->title(),
         u"Tu agente de IA lee el código del proyecto y escribe aquí la documentación: una visión general y, por "
-        "áreas, guías, specs y decisiones. Usa tu propia suscripción, sin coste en Tavorn."_s,
-        13, QFont::Normal, Theme::textMuted, header)));
-    row->addLayout(texts, 1);
+        "áreas, guías, specs y decisiones. Usa tu propia suscripción, sin coste en Tavorn."_s);
+    m_title = header->title();
+    m_title->setObjectName(u"title"_s);
     return header;
 }
 
@@ -180,7 +162,7 @@ QWidget *DocumentWithAISheet::makeDivider()
 
 QWidget *DocumentWithAISheet::makeConnectContent()
 {
-    m_segments.clear();
+    m_picker = nullptr;
     m_create = nullptr;
     m_explanation = nullptr;
     m_instructions = nullptr;
@@ -241,23 +223,9 @@ QWidget *DocumentWithAISheet::makeChoice(bool withInstructions)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto *segments = new QWidget(box);
-    segments->setFixedWidth(380);
-    segments->setToolTip(u"La IA con la que trabajas"_s);
-    segments->setAccessibleName(u"Agente"_s);
-    auto *segmentRow = new QHBoxLayout(segments);
-    segmentRow->setContentsMargins(0, 0, 0, 0);
-    segmentRow->setSpacing(4);
-    for (const DocumentingAgent agent : DocumentingAgent::allCases()) {
-        auto *segment = new StyledButton(QuietButtonStyle(false), agent.name(), segments);
-        segment->setCheckable(true);
-        segment->setProperty("agent", agent.rawValue());
-        connect(segment, &StyledButton::clicked, m_model,
-                [this, raw = agent.rawValue()] { m_model->setAgentRaw(raw); });
-        segmentRow->addWidget(segment, 1);
-        m_segments.append(segment);
-    }
-    column->addWidget(segments, 0, Qt::AlignLeft);
+    m_picker = new AgentPicker(u"Agente"_s, box);
+    connect(m_picker, &AgentPicker::picked, m_model, &DocumentWithAIModel::setAgentRaw);
+    column->addWidget(m_picker, 0, Qt::AlignLeft);
 
     const std::optional<AgentEndpoint> endpoint = m_model->setupEndpoint();
     if (withInstructions && endpoint) {
@@ -272,7 +240,7 @@ QWidget *DocumentWithAISheet::makeChoice(bool withInstructions)
         column->addLayout(row);
         return box;
     }
-    m_explanation = wrapped(themedLabel(QString(), 13, QFont::Normal, Theme::textMuted, box));
+    m_explanation = wrappedLabel(QString(), 13, QFont::Normal, Theme::textMuted, box);
     column->addWidget(m_explanation);
     auto *row = new QHBoxLayout;
     m_create = new StyledButton(QuietButtonStyle(true), QString(), box);
@@ -281,6 +249,11 @@ QWidget *DocumentWithAISheet::makeChoice(bool withInstructions)
     row->addStretch(1);
     column->addLayout(row);
     return box;
+}
+
+QList<StyledButton *> DocumentWithAISheet::agentSegments() const
+{
+    return m_picker ? m_picker->segments() : QList<StyledButton *>();
 }
 
 void DocumentWithAISheet::refreshConnect()
@@ -310,12 +283,8 @@ void DocumentWithAISheet::refreshConnect()
         m_lastUse->setText(lastUse.value_or(QString()));
         m_lastUse->setVisible(lastUse.has_value());
     }
-    const QString raw = m_model->agentRaw();
-    for (StyledButton *segment : std::as_const(m_segments)) {
-        const bool chosen = segment->property("agent").toString() == raw;
-        segment->setChecked(chosen);
-        segment->setButtonStyle(QuietButtonStyle(chosen));
-    }
+    if (m_picker)
+        m_picker->setChosen(m_model->agentRaw());
     if (m_waitingForUse)
         m_waitingForUse->setText(u"Se marcará como conectado en cuanto %1 use Tavorn."_s.arg(word));
     if (m_explanation) {
@@ -337,7 +306,7 @@ QWidget *DocumentWithAISheet::makeAsk()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    m_hint = wrapped(themedLabel(QString(), 13, QFont::Normal, Theme::textMuted, box));
+    m_hint = wrappedLabel(QString(), 13, QFont::Normal, Theme::textMuted, box);
     m_hint->setObjectName(u"hint"_s);
     column->addWidget(m_hint);
 
@@ -402,7 +371,7 @@ QWidget *DocumentWithAISheet::makeAsk()
     requestScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     requestScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     requestScroll->viewport()->setAutoFillBackground(false);
-    m_request = wrapped(themedLabel(QString(), 12, QFont::Normal, Theme::textBody));
+    m_request = wrappedLabel(QString(), 12, QFont::Normal, Theme::textBody);
     m_request->setObjectName(u"request"_s);
     m_request->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_request->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -480,10 +449,9 @@ QWidget *DocumentWithAISheet::makeArrivals(const QList<PageSummary> &arrived, co
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
         row->addWidget(new Spinner(16, box), 0, Qt::AlignVCenter);
-        row->addWidget(
-            wrapped(themedLabel(u"Esperando a tu agente… Las páginas aparecerán aquí a medida que las escriba."_s, 13,
-                                QFont::Normal, Theme::textMuted, box)),
-            1);
+        row->addWidget(wrappedLabel(u"Esperando a tu agente… Las páginas aparecerán aquí a medida que las escriba."_s,
+                                    13, QFont::Normal, Theme::textMuted, box),
+                       1);
         return box;
     }
     auto *column = new QVBoxLayout(box);

@@ -19,6 +19,7 @@ class QVBoxLayout;
 
 namespace tavorn {
 
+class AgentPicker;
 class AgentSetupInstructions;
 class AppState;
 class ArrivedRow;
@@ -53,7 +54,7 @@ public:
 
     // For tests: the parts a person uses.
     DocumentStep *step(int number) const { return m_steps.value(number - 1); }
-    QList<StyledButton *> agentSegments() const { return m_segments; }
+    QList<StyledButton *> agentSegments() const;
     StyledButton *createButton() const { return m_create; }
     AgentSetupInstructions *instructions() const { return m_instructions; }
     StyledButton *reconnectButton() const { return m_reconnect; }
@@ -107,7 +108,7 @@ private:
 
     // Connect step.
     std::unique_ptr<ConnectShape> m_connectShape;
-    QList<StyledButton *> m_segments;
+    AgentPicker *m_picker = nullptr;
     StyledButton *m_create = nullptr;
     QLabel *m_explanation = nullptr;
     QPointer<AgentSetupInstructions> m_instructions;

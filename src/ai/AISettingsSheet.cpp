@@ -16,10 +16,11 @@
 #include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RaisedBlock.h"
+#include "ui/style/SheetFooter.h"
+#include "ui/style/SheetHeader.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StatusDot.h"
 #include "ui/style/StyledButton.h"
-#include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
@@ -37,39 +38,6 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 namespace {
-
-// The "IA" mark: sparkles on a tinted rounded square.
-class SparklesMark final : public QWidget
-{
-public:
-    explicit SparklesMark(QWidget *parent) : QWidget(parent)
-    {
-        setFixedSize(40, 40);
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new SymbolView(u"sparkles"_s, 18, Theme::accent, this), 0, Qt::AlignCenter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = Theme::color(Theme::accent);
-        fill.setAlphaF(0.14f);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-};
-
-QLabel *wrapped(const QString &text, double size, ColorPair color, QWidget *parent)
-{
-    auto *label = themedLabel(text, size, QFont::Normal, color, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
 
 StyledButton *quiet(const QString &text, const QString &tip, const QString &name, QWidget *parent)
 {
@@ -164,24 +132,10 @@ void AISettingsSheet::paintEvent(QPaintEvent *)
 
 QWidget *AISettingsSheet::header()
 {
-    auto *header = new QWidget;
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
-    row->addWidget(new SparklesMark(header), 0, Qt::AlignTop);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(5);
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(8);
-    titleRow->addWidget(themedLabel(u"IA"_s, 18, QFont::DemiBold, Theme::textStrong, header));
-    titleRow->addWidget(new BetaBadge(header));
-    titleRow->addStretch(1);
-    texts->addLayout(titleRow);
-    texts->addWidget(wrapped(u"Pienso con el Claude Code de este ordenador y tu suscripción de Claude. Leo tu código, "
-                             "escribo la documentación, reviso lo que escribes y te aviso de lo importante."_s,
-                             0, Theme::textMuted, header));
-    row->addLayout(texts, 1);
-    return header;
+    return new SheetHeader(u"sparkles"_s, u"IA"_s,
+                           u"Pienso con el Claude Code de este ordenador y tu suscripción de Claude. Leo tu código, "
+                           "escribo la documentación, reviso lo que escribes y te aviso de lo importante."_s,
+                           new BetaBadge);
 }
 
 QWidget *AISettingsSheet::engineBlock()
@@ -202,7 +156,7 @@ QWidget *AISettingsSheet::engineBlock()
     // Wrapping lets the title give way to a long progress text on the button.
     m_engineTitle->setWordWrap(true);
     texts->addWidget(m_engineTitle);
-    m_engineSubtitle = wrapped(QString(), 12, Theme::textFaint, block);
+    m_engineSubtitle = wrappedLabel(QString(), 12, QFont::Normal, Theme::textFaint, block);
     m_engineSubtitle->setObjectName(u"engineSubtitle"_s);
     texts->addWidget(m_engineSubtitle);
     row->addLayout(texts, 1);
@@ -254,7 +208,7 @@ QCheckBox *AISettingsSheet::toggle(const QString &title, const QString &detail, 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(themedLabel(title, 0, QFont::Normal, Theme::text, row));
-    texts->addWidget(wrapped(detail, 12, Theme::textFaint, row));
+    texts->addWidget(wrappedLabel(detail, 12, QFont::Normal, Theme::textFaint, row));
     layout->addLayout(texts, 1);
     into->addWidget(row);
     connect(box, &QCheckBox::toggled, this, std::move(save));
@@ -395,9 +349,9 @@ QWidget *AISettingsSheet::advanced()
     auto *content = new QVBoxLayout(m_keyContent);
     content->setContentsMargins(0, 10, 0, 0);
     content->setSpacing(12);
-    content->addWidget(wrapped(u"Si no tienes Claude Code, puedo documentar con una clave de API de Anthropic "
-                               "(pago por uso, con tope)."_s,
-                               0, Theme::textMuted, m_keyContent));
+    content->addWidget(wrappedLabel(u"Si no tienes Claude Code, puedo documentar con una clave de API de Anthropic "
+                                    "(pago por uso, con tope)."_s,
+                                    0, QFont::Normal, Theme::textMuted, m_keyContent));
     m_keySlot = new QVBoxLayout;
     m_keySlot->setContentsMargins(0, 0, 0, 0);
     content->addLayout(m_keySlot);
@@ -454,17 +408,10 @@ void AISettingsSheet::showKey()
 
 QWidget *AISettingsSheet::footer()
 {
-    auto *footer = new QWidget(this);
-    footer->setFixedHeight(56);
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(28, 0, 28, 0);
-    row->addWidget(new SymbolView(u"lock"_s, 11, Theme::textFaint, footer));
-    row->addWidget(themedLabel(u"Solo leo tu código y escribo en Tavorn; nunca cambio tus archivos."_s, 11,
-                               QFont::Normal, Theme::textFaint, footer));
-    row->addStretch(1);
+    auto *footer = new SheetFooter(u"Solo leo tu código y escribo en Tavorn; nunca cambio tus archivos."_s, this);
     auto *close = quiet(u"Cerrar"_s, u"Cerrar"_s, u"closeAISettings"_s, footer);
     connect(close, &StyledButton::clicked, this, [this] { dismissSheet(this); });
-    row->addWidget(close);
+    footer->addButton(close);
     return footer;
 }
 

@@ -121,8 +121,8 @@ QWidget *CreateProjectSheet::header()
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     column->addWidget(title);
-    column->addWidget(StartWidgets::wrapped(u"Tavorn ha leído tus specs y lo aprendido en Research. Esto propone:"_s, 0,
-                                            QFont::Normal, Theme::textMuted, header));
+    column->addWidget(wrappedLabel(u"Tavorn ha leído tus specs y lo aprendido en Research. Esto propone:"_s, 0,
+                                   QFont::Normal, Theme::textMuted, header));
     return header;
 }
 
@@ -172,9 +172,9 @@ QWidget *CreateProjectSheet::stackCard(const CreateProjectSheetModel::Card &card
     top->addStretch(1);
     column->addLayout(top);
     column->addWidget(
-        StartWidgets::passive(StartWidgets::wrapped(card.stack.detail(), 12, QFont::Normal, Theme::textBody, face)));
+        StartWidgets::passive(wrappedLabel(card.stack.detail(), 12, QFont::Normal, Theme::textBody, face)));
     if (card.why) {
-        QLabel *why = StartWidgets::wrapped(*card.why, 12, QFont::Normal, Theme::textMuted, face);
+        QLabel *why = wrappedLabel(*card.why, 12, QFont::Normal, Theme::textMuted, face);
         why->setObjectName(u"why"_s);
         column->addWidget(StartWidgets::passive(why));
     }
@@ -223,10 +223,9 @@ QWidget *CreateProjectSheet::whatIsMade()
     warning->setContentsMargins(0, 0, 0, 0);
     warning->setSpacing(6);
     warning->addWidget(new SymbolView(u"exclamationmark.triangle"_s, 12, Theme::accent, m_warning), 0, Qt::AlignTop);
-    warning->addWidget(
-        StartWidgets::wrapped(u"Aún no has hablado con nadie en Research: construirás sobre suposiciones."_s, 12,
-                              QFont::Normal, Theme::accent, m_warning),
-        1);
+    warning->addWidget(wrappedLabel(u"Aún no has hablado con nadie en Research: construirás sobre suposiciones."_s, 12,
+                                    QFont::Normal, Theme::accent, m_warning),
+                       1);
     column->addWidget(m_warning);
     return made;
 }
@@ -237,10 +236,9 @@ QWidget *CreateProjectSheet::footer()
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(8);
-    row->addWidget(
-        StartWidgets::wrapped(u"Nada se publica: el código queda en tu GitHub privado. Necesita gh con tu sesión."_s,
-                              12, QFont::Normal, Theme::textFaint, footer),
-        1);
+    row->addWidget(wrappedLabel(u"Nada se publica: el código queda en tu GitHub privado. Necesita gh con tu sesión."_s,
+                                12, QFont::Normal, Theme::textFaint, footer),
+                   1);
     auto *cancel = new StyledButton(QuietButtonStyle(false), u"Cancelar"_s, footer);
     cancel->setObjectName(u"cancelCreateProject"_s);
     cancel->setToolTip(u"No crear el proyecto"_s);

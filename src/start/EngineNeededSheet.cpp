@@ -76,18 +76,6 @@ private:
     bool m_done = false;
 };
 
-namespace {
-
-QLabel *wrappedLabel(const QString &text, double size, ColorPair color, QWidget *parent)
-{
-    auto *label = themedLabel(text, size, QFont::Normal, color, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
-} // namespace
-
 EngineNeededSheet::EngineNeededSheet(AppState &state, std::function<void()> onReady, std::function<void()> onSkip,
                                      QWidget *parent)
     : QWidget(parent),
@@ -224,7 +212,7 @@ QWidget *EngineNeededSheet::actionBlock()
     m_connect->setToolTip(u"Instala Claude Code si falta y abre el inicio de sesión de Claude"_s);
     connect(m_connect, &StyledButton::clicked, this, [this] { startStateTask(m_state, m_state.ai().connectClaude()); });
     column->addWidget(m_connect, 0, Qt::AlignLeft);
-    m_error = wrappedLabel(QString(), 12, Theme::red, block);
+    m_error = wrappedLabel(QString(), 12, QFont::Normal, Theme::red, block);
     m_error->setObjectName(u"engineError"_s);
     column->addWidget(m_error);
     return block;

@@ -4,7 +4,6 @@
 #include "app/AppState.h"
 #include "pm/PMState.h"
 #include "start/CreateProjectSheet.h"
-#include "start/StartWidgets.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
@@ -180,11 +179,11 @@ QWidget *NewProductPath::stepRow(const NewProductPathModel::Row &row, QWidget *p
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     const bool current = row.mark == Mark::current;
-    QLabel *title = StartWidgets::wrapped(row.step.title(), 0, current ? QFont::DemiBold : QFont::Normal,
-                                          row.mark == Mark::pending ? Theme::textMuted : Theme::textStrong, line);
+    QLabel *title = wrappedLabel(row.step.title(), 0, current ? QFont::DemiBold : QFont::Normal,
+                                 row.mark == Mark::pending ? Theme::textMuted : Theme::textStrong, line);
     title->setObjectName(u"title"_s);
     texts->addWidget(title);
-    QLabel *detail = clipped(StartWidgets::wrapped(row.detail, 12, QFont::Normal, Theme::textMuted, line), 2);
+    QLabel *detail = clipped(wrappedLabel(row.detail, 12, QFont::Normal, Theme::textMuted, line), 2);
     detail->setObjectName(u"detail"_s);
     texts->addWidget(detail);
     layout->addLayout(texts, 1);
@@ -200,7 +199,7 @@ QWidget *NewProductPath::noteBox()
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
     column->addWidget(themedLabel(u"Tavorn"_s, 0, QFont::DemiBold, Theme::accent, box));
-    QLabel *note = StartWidgets::wrapped(m_shown.note, 0, QFont::Normal, Theme::textBody, box);
+    QLabel *note = wrappedLabel(m_shown.note, 0, QFont::Normal, Theme::textBody, box);
     note->setObjectName(u"noteText"_s);
     column->addWidget(note);
     auto *button = new StyledButton(QuietButtonStyle(true), m_shown.button, box);
@@ -219,7 +218,7 @@ QWidget *NewProductPath::noteBox()
             spinner->setPalette(palette);
         });
         progress->addWidget(spinner, 0, Qt::AlignVCenter);
-        QLabel *step = clipped(StartWidgets::wrapped(*m_shown.progress, 12, QFont::Normal, Theme::textMuted, box), 2);
+        QLabel *step = clipped(wrappedLabel(*m_shown.progress, 12, QFont::Normal, Theme::textMuted, box), 2);
         step->setObjectName(u"pathProgress"_s);
         progress->addWidget(step, 1);
         column->addLayout(progress);

@@ -51,12 +51,10 @@ StyledButton *card(const QString &title, const QString &text, const QString &pro
     auto *column = new QVBoxLayout(face);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(8);
-    column->addWidget(
-        StartWidgets::passive(StartWidgets::wrapped(title, 14, QFont::DemiBold, Theme::textStrong, face)));
-    column->addWidget(StartWidgets::passive(StartWidgets::wrapped(text, 13, QFont::Normal, Theme::textMuted, face)));
+    column->addWidget(StartWidgets::passive(wrappedLabel(title, 14, QFont::DemiBold, Theme::textStrong, face)));
+    column->addWidget(StartWidgets::passive(wrappedLabel(text, 13, QFont::Normal, Theme::textMuted, face)));
     column->addSpacing(4);
-    column->addWidget(
-        StartWidgets::passive(StartWidgets::wrapped(produces, 12, QFont::Normal, Theme::textFaint, face)));
+    column->addWidget(StartWidgets::passive(wrappedLabel(produces, 12, QFont::Normal, Theme::textFaint, face)));
     column->addStretch(1);
     return button;
 }
@@ -149,7 +147,7 @@ ProductForm::ProductForm(AppState &state, std::function<void()> onDone, QWidget 
     connect(m_name, &QLineEdit::returnPressed, this, &ProductForm::submitBlank);
     connect(m_create, &QAbstractButton::clicked, this, &ProductForm::submitBlank);
 
-    m_errorLabel = StartWidgets::wrapped(QString(), 0, QFont::Normal, Theme::red, this);
+    m_errorLabel = wrappedLabel(QString(), 0, QFont::Normal, Theme::red, this);
     m_errorLabel->setObjectName(u"productError"_s);
     followTheme(m_errorLabel, [label = m_errorLabel] { label->setFont(Theme::font(Theme::TextStyle::callout)); });
     layout->addWidget(m_errorLabel);

@@ -104,8 +104,7 @@ QWidget *StartChoice::connectBlock()
     row->setSpacing(14);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(
-        StartWidgets::wrapped(u"Conecta tu Claude para empezar"_s, 13, QFont::DemiBold, Theme::textStrong, face));
+    texts->addWidget(wrappedLabel(u"Conecta tu Claude para empezar"_s, 13, QFont::DemiBold, Theme::textStrong, face));
     m_connectLine = StartWidgets::paragraph(QString(), 13, Theme::textMuted, face);
     m_connectLine->setObjectName(u"connectLine"_s);
     texts->addWidget(m_connectLine);
@@ -132,10 +131,9 @@ QWidget *StartChoice::choiceCard()
     auto *row = new QHBoxLayout(face);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(12);
-    row->addWidget(
-        StartWidgets::wrapped(u"Tavorn puede documentar este producto desde su código o ayudarte con una idea."_s, 13,
-                              QFont::Normal, Theme::textBody, face),
-        1);
+    row->addWidget(wrappedLabel(u"Tavorn puede documentar este producto desde su código o ayudarte con una idea."_s, 13,
+                                QFont::Normal, Theme::textBody, face),
+                   1);
     row->addSpacing(8);
     m_document = new StyledButton(QuietButtonStyle(true), u"Documentar desde el código"_s, face);
     m_document->setObjectName(u"documentFromCode"_s);

@@ -105,8 +105,7 @@ QWidget *StartGuide::row(const StartGuideModel::Step &step)
                                      step.done ? Theme::green : Theme::textFaint, line));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel *title
-        = StartWidgets::wrapped(step.title, 0, QFont::Medium, step.done ? Theme::textMuted : Theme::textStrong, line);
+    QLabel *title = wrappedLabel(step.title, 0, QFont::Medium, step.done ? Theme::textMuted : Theme::textStrong, line);
     followTheme(title, [title, done = step.done] {
         QFont font = Theme::font(13, QFont::Medium);
         font.setStrikeOut(done);
@@ -114,7 +113,7 @@ QWidget *StartGuide::row(const StartGuideModel::Step &step)
     });
     texts->addWidget(title);
     if (!step.done)
-        texts->addWidget(StartWidgets::wrapped(step.detail, 13, QFont::Normal, Theme::textMuted, line));
+        texts->addWidget(wrappedLabel(step.detail, 13, QFont::Normal, Theme::textMuted, line));
     layout->addLayout(texts, 1);
     layout->addSpacing(12);
     if (!step.done) {

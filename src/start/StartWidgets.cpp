@@ -27,14 +27,6 @@ StyledButton *linkButton(const QString &text, const QString &help, ColorPair col
     return button;
 }
 
-QLabel *wrapped(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent)
-{
-    QLabel *label = themedLabel(text, size, weight, colour, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
 WrappedText *paragraph(const QString &text, double size, ColorPair colour, QWidget *parent)
 {
     auto *paragraph = new WrappedText(parent);

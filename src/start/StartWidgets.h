@@ -21,8 +21,6 @@ namespace StartWidgets {
 // with its tool tip; its accessible name is its text.
 StyledButton *linkButton(const QString &text, const QString &help, ColorPair colour, double size,
                          QWidget *parent = nullptr);
-// A plain-text label that wraps over as many lines as it needs.
-QLabel *wrapped(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent = nullptr);
 // Plain text that wraps with 3 pixels between its lines, in a font of `size`
 // points that follows the text size.
 WrappedText *paragraph(const QString &text, double size, ColorPair colour, QWidget *parent = nullptr);

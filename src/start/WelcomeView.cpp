@@ -3,7 +3,6 @@
 #include "app/AppState.h"
 #include "app/LaunchArguments.h"
 #include "services/connections/ServiceIcon.h"
-#include "start/StartWidgets.h"
 #include "ui/style/AppIcon.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedFace.h"
@@ -244,11 +243,11 @@ QWidget *WelcomeView::page(const WelcomeStep &step)
             Qt::AlignLeft);
     }
     column->addSpacing(22);
-    QLabel *title = StartWidgets::wrapped(step.title, 24, QFont::Bold, Theme::textStrong, page);
+    QLabel *title = wrappedLabel(step.title, 24, QFont::Bold, Theme::textStrong, page);
     title->setObjectName(u"welcomeTitle"_s);
     column->addWidget(title);
     column->addSpacing(8);
-    column->addWidget(StartWidgets::wrapped(step.text, 14, QFont::Normal, Theme::textMuted, page));
+    column->addWidget(wrappedLabel(step.text, 14, QFont::Normal, Theme::textMuted, page));
     column->addSpacing(22);
     auto *rows = new QVBoxLayout;
     rows->setSpacing(14);
@@ -258,8 +257,8 @@ QWidget *WelcomeView::page(const WelcomeStep &step)
         line->addWidget(rowIcon(row, page), 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(StartWidgets::wrapped(row.title, 13, QFont::DemiBold, Theme::textStrong, page));
-        texts->addWidget(StartWidgets::wrapped(row.text, 12.5, QFont::Normal, Theme::textMuted, page));
+        texts->addWidget(wrappedLabel(row.title, 13, QFont::DemiBold, Theme::textStrong, page));
+        texts->addWidget(wrappedLabel(row.text, 12.5, QFont::Normal, Theme::textMuted, page));
         line->addLayout(texts, 1);
         rows->addLayout(line);
     }

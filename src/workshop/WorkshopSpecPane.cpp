@@ -29,14 +29,6 @@ namespace {
 
 using LineKind = WorkshopSpecLines::Line::Kind;
 
-QLabel *wrapped(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
-{
-    auto *label = themedLabel(text, size, weight, color, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
 QWidget *taskLine(const WorkshopSpecLines::Line &line, QWidget *parent)
 {
     const bool done = line.kind == LineKind::doneTask;
@@ -47,7 +39,7 @@ QWidget *taskLine(const WorkshopSpecLines::Line &line, QWidget *parent)
     parts->setContentsMargins(0, 0, 0, 0);
     parts->setSpacing(6);
     parts->addWidget(new SymbolView(done ? u"checkmark.square.fill"_s : u"square"_s, 13, color, row), 0, Qt::AlignTop);
-    QLabel *text = wrapped(line.text, 13, QFont::Normal, color, row);
+    QLabel *text = wrappedLabel(line.text, 13, QFont::Normal, color, row);
     if (done) {
         followTheme(text, [text] {
             QFont font = Theme::font(13);
@@ -65,7 +57,7 @@ QWidget *specLine(AppState &state, const QString &source, QWidget *parent)
     switch (line.kind) {
     case LineKind::heading: {
         QLabel *label
-            = wrapped(line.text, 13, QFont::DemiBold, line.accent ? Theme::accent : Theme::textStrong, parent);
+            = wrappedLabel(line.text, 13, QFont::DemiBold, line.accent ? Theme::accent : Theme::textStrong, parent);
         label->setObjectName(u"heading"_s);
         label->setContentsMargins(0, 10, 0, 0);
         return label;
@@ -163,19 +155,19 @@ QWidget *WorkshopSpecPane::changePane(const Content &content)
     auto *column = new QVBoxLayout(pane);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(10);
-    column->addWidget(wrapped(u"EL CAMBIO"_s, 11, QFont::DemiBold, Theme::textFaint, pane));
-    QLabel *title = wrapped(content.title, 13, QFont::Normal, Theme::textStrong, pane);
+    column->addWidget(wrappedLabel(u"EL CAMBIO"_s, 11, QFont::DemiBold, Theme::textFaint, pane));
+    QLabel *title = wrappedLabel(content.title, 13, QFont::Normal, Theme::textStrong, pane);
     title->setObjectName(u"changeTitle"_s);
     column->addWidget(title);
-    column->addWidget(wrapped(content.changeSentence(), 12, QFont::Normal, Theme::textMuted, pane));
+    column->addWidget(wrappedLabel(content.changeSentence(), 12, QFont::Normal, Theme::textMuted, pane));
     if (content.tooBig) {
         auto *box = new RoundedBox(Theme::accent, 0.06, Theme::accent, 0.3, 10, pane);
         box->setObjectName(u"tooBig"_s);
         auto *inside = new QVBoxLayout(box);
         inside->setContentsMargins(12, 12, 12, 12);
         inside->setSpacing(8);
-        inside->addWidget(
-            wrapped(u"Tavorn cree que esto es más grande que un cambio."_s, 13, QFont::DemiBold, Theme::accent, box));
+        inside->addWidget(wrappedLabel(u"Tavorn cree que esto es más grande que un cambio."_s, 13, QFont::DemiBold,
+                                       Theme::accent, box));
         auto *idea = new StyledButton(QuietButtonStyle(true), u"Pasarlo a idea"_s, box);
         idea->setObjectName(u"toIdea"_s);
         idea->setToolTip(u"La tarjeta vuelve a Research para pensarla, y se descarta esta rama"_s);

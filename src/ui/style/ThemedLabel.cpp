@@ -28,6 +28,13 @@ QLabel *themedLabel(const QString &text, double size, QFont::Weight weight, Colo
     return label;
 }
 
+QLabel *wrappedLabel(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
+{
+    QLabel *label = themedLabel(text, size, weight, color, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
 void setLabelColor(QLabel *label, ColorPair color)
 {
     paint(label, color);

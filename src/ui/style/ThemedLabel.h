@@ -11,6 +11,10 @@ namespace tavorn {
 // A size of 0 keeps the application font.
 QLabel *themedLabel(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent = nullptr);
 
+// A themed label that wraps its words.
+QLabel *wrappedLabel(const QString &text, double size, QFont::Weight weight, ColorPair color,
+                     QWidget *parent = nullptr);
+
 // Sets the label's text colour to `color` resolved for the current
 // appearance; callers that change it redo it in their followTheme restyle.
 void setLabelColor(QLabel *label, ColorPair color);
