@@ -3,7 +3,6 @@
 #include "app/AppState.h"
 #include "design/DesignState.h"
 #include "design/FigmaClient.h"
-#include "platform/Error.h"
 #include "services/connections/ConnectionsState.h"
 
 #include <QPointer>
@@ -12,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
-FigmaSectionModel::FigmaSectionModel(AppState &state, QObject *parent) : QObject(parent), m_state(state)
+FigmaSectionModel::FigmaSectionModel(AppState &state, QObject *parent) : ConnectFormModel(parent), m_state(state)
 { }
 
 void FigmaSectionModel::setToken(const QString &token)
@@ -51,7 +50,7 @@ bool FigmaSectionModel::canAdd() const
 {
     QString trimmed = m_link;
     trimmed.remove(u' ').remove(u'\t');
-    return !trimmed.isEmpty() && !m_working;
+    return !trimmed.isEmpty() && !working();
 }
 
 QString FigmaSectionModel::linkPlaceholder() const
@@ -61,19 +60,10 @@ QString FigmaSectionModel::linkPlaceholder() const
 
 bool FigmaSectionModel::begin()
 {
-    if (m_working)
+    if (working())
         return false;
-    m_working = true;
-    m_error.reset();
-    Q_EMIT changed();
+    startAttempt();
     return true;
-}
-
-void FigmaSectionModel::end(std::optional<QString> error)
-{
-    m_working = false;
-    m_error = std::move(error);
-    Q_EMIT changed();
 }
 
 QCoro::Task<void> FigmaSectionModel::connect()
@@ -81,19 +71,12 @@ QCoro::Task<void> FigmaSectionModel::connect()
     if (!begin())
         co_return;
     QPointer self(this);
-    AppState &state = m_state;
-    const QString token = m_token;
-    std::optional<QString> failure;
-    try {
-        co_await state.connections().connectFigma(token);
-    } catch (const std::exception &error) {
-        failure = messageOf(error);
-    }
+    const std::optional<QString> failure = co_await failureOf(m_state.connections().connectFigma(m_token));
     if (!self)
         co_return;
     if (!failure)
         m_token.clear();
-    end(failure);
+    endAttempt(failure);
 }
 
 QCoro::Task<void> FigmaSectionModel::add()
@@ -104,20 +87,15 @@ QCoro::Task<void> FigmaSectionModel::add()
     QPointer self(this);
     AppState &state = m_state;
     const QString link = m_link;
-    std::optional<QString> failure;
-    try {
-        co_await state.connections().addFigmaFile(link, product->id);
-    } catch (const std::exception &error) {
-        failure = messageOf(error);
-    }
+    const std::optional<QString> failure = co_await failureOf(state.connections().addFigmaFile(link, product->id));
     if (!self)
         co_return;
     if (failure) {
-        end(failure);
+        endAttempt(failure);
         co_return;
     }
     m_link.clear();
-    end(std::nullopt);
+    endAttempt(std::nullopt);
     if (const std::optional<QString> key = FigmaClient::fileKey(link, state.design().endpoints()))
         openFile(*key);
 }
@@ -128,15 +106,9 @@ QCoro::Task<void> FigmaSectionModel::remove(QString key)
     if (!product || !begin())
         co_return;
     QPointer self(this);
-    AppState &state = m_state;
-    std::optional<QString> failure;
-    try {
-        co_await state.connections().removeFigmaFile(key, product->id);
-    } catch (const std::exception &error) {
-        failure = messageOf(error);
-    }
+    const std::optional<QString> failure = co_await failureOf(m_state.connections().removeFigmaFile(key, product->id));
     if (self)
-        end(failure);
+        endAttempt(failure);
 }
 
 void FigmaSectionModel::openFile(const QString &key)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "services/connections/ConnectFormModel.h"
+
 #include <QCoroTask>
-#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -15,7 +16,7 @@ class AppState;
 // another runs (Return in a field too) is ignored, so two adds of one link
 // never both pass the duplicate test. A failure is the error under the
 // steps and leaves the fields as typed.
-class FigmaSectionModel final : public QObject
+class FigmaSectionModel final : public ConnectFormModel
 {
     Q_OBJECT
 public:
@@ -23,15 +24,13 @@ public:
 
     const QString &token() const { return m_token; }
     const QString &link() const { return m_link; }
-    bool working() const { return m_working; }
-    const std::optional<QString> &error() const { return m_error; }
     void setToken(const QString &token);
     void setLink(const QString &link);
 
     bool accountDone() const;
     bool filesDone() const;
     bool filesEnabled() const;
-    bool canConnect() const { return !m_token.isEmpty() && !m_working; }
+    bool canConnect() const { return !m_token.isEmpty() && !working(); }
     bool canAdd() const;
     QString linkPlaceholder() const;
 
@@ -42,19 +41,13 @@ public:
     // Closes the sheet and shows the file's screen.
     void openFile(const QString &key);
 
-Q_SIGNALS:
-    void changed();
-
 private:
     // Marks the start of an action; false while one runs.
     bool begin();
-    void end(std::optional<QString> error);
 
     AppState &m_state;
     QString m_token;
     QString m_link;
-    bool m_working = false;
-    std::optional<QString> m_error;
 };
 
 } // namespace tavorn

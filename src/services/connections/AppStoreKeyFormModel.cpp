@@ -1,7 +1,6 @@
 #include "services/connections/AppStoreKeyFormModel.h"
 
 #include "app/AppState.h"
-#include "platform/Error.h"
 #include "services/connections/ConnectionsState.h"
 
 #include <QFile>
@@ -35,7 +34,7 @@ std::optional<QString> keyText(const QString &path)
 
 } // namespace
 
-AppStoreKeyFormModel::AppStoreKeyFormModel(AppState &state, QObject *parent) : QObject(parent), m_state(state)
+AppStoreKeyFormModel::AppStoreKeyFormModel(AppState &state, QObject *parent) : ConnectFormModel(parent), m_state(state)
 { }
 
 QUrl AppStoreKeyFormModel::keysURL()
@@ -63,11 +62,11 @@ void AppStoreKeyFormModel::chooseFile(const QString &path)
 {
     const std::optional<QString> text = keyText(path);
     if (!text) {
-        m_error = u"Ese archivo no parece una clave .p8."_s;
+        setError(u"Ese archivo no parece una clave .p8."_s);
         Q_EMIT changed();
         return;
     }
-    m_error.reset();
+    setError(std::nullopt);
     m_file = path;
     m_privateKey = *text;
     const QString name = QFileInfo(path).completeBaseName();
@@ -81,7 +80,7 @@ bool AppStoreKeyFormModel::canConnect() const
 {
     const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
     const bool hasIssuer = std::any_of(m_issuerID.begin(), m_issuerID.end(), [&](QChar c) { return !blank(c); });
-    return !m_privateKey.isEmpty() && !m_keyID.isEmpty() && hasIssuer && !m_working;
+    return !m_privateKey.isEmpty() && !m_keyID.isEmpty() && hasIssuer && !working();
 }
 
 QString AppStoreKeyFormModel::fileLabel() const
@@ -97,24 +96,14 @@ QString AppStoreKeyFormModel::fileSymbol() const
 QCoro::Task<void> AppStoreKeyFormModel::connect()
 {
     QPointer self(this);
-    AppState &state = m_state;
-    const QString issuerID = m_issuerID, keyID = m_keyID, privateKey = m_privateKey;
-    m_working = true;
-    m_error.reset();
-    Q_EMIT changed();
-    std::optional<QString> failure;
-    try {
-        co_await state.connections().connectAppStore(issuerID, keyID, privateKey);
-    } catch (const std::exception &error) {
-        failure = messageOf(error);
-    }
+    startAttempt();
+    const std::optional<QString> failure
+        = co_await failureOf(m_state.connections().connectAppStore(m_issuerID, m_keyID, m_privateKey));
     if (!self)
         co_return;
-    m_working = false;
-    m_error = failure;
     if (!failure)
         m_privateKey.clear();
-    Q_EMIT changed();
+    endAttempt(failure);
 }
 
 } // namespace tavorn

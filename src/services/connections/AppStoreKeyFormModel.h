@@ -1,7 +1,8 @@
 #pragma once
 
+#include "services/connections/ConnectFormModel.h"
+
 #include <QCoroTask>
-#include <QObject>
 #include <QString>
 #include <QUrl>
 
@@ -16,7 +17,7 @@ class AppState;
 // typed) and the Issuer ID. connect() hands the three to the connections,
 // which check and store them; the values stay for another try after a
 // failure, and the key's text is dropped after a success.
-class AppStoreKeyFormModel final : public QObject
+class AppStoreKeyFormModel final : public ConnectFormModel
 {
     Q_OBJECT
 public:
@@ -29,8 +30,6 @@ public:
     const QString &privateKey() const { return m_privateKey; }
     const QString &keyID() const { return m_keyID; }
     const QString &issuerID() const { return m_issuerID; }
-    bool working() const { return m_working; }
-    const std::optional<QString> &error() const { return m_error; }
 
     void setKeyID(const QString &keyID);
     void setIssuerID(const QString &issuerID);
@@ -46,17 +45,12 @@ public:
     // Never throws: a failure becomes error().
     QCoro::Task<void> connect();
 
-Q_SIGNALS:
-    void changed();
-
 private:
     AppState &m_state;
     std::optional<QString> m_file;
     QString m_privateKey;
     QString m_keyID;
     QString m_issuerID;
-    bool m_working = false;
-    std::optional<QString> m_error;
 };
 
 } // namespace tavorn

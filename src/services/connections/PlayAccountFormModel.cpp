@@ -1,7 +1,6 @@
 #include "services/connections/PlayAccountFormModel.h"
 
 #include "app/AppState.h"
-#include "platform/Error.h"
 #include "services/connections/ConnectionsState.h"
 
 #include <QFile>
@@ -30,7 +29,7 @@ std::optional<QByteArray> fileBytes(const QString &path)
 
 } // namespace
 
-PlayAccountFormModel::PlayAccountFormModel(AppState &state, QObject *parent) : QObject(parent), m_state(state)
+PlayAccountFormModel::PlayAccountFormModel(AppState &state, QObject *parent) : ConnectFormModel(parent), m_state(state)
 { }
 
 QUrl PlayAccountFormModel::apiURL()
@@ -54,21 +53,10 @@ QCoro::Task<void> PlayAccountFormModel::connectFile(QString path)
     if (!bytes)
         co_return;
     QPointer self(this);
-    AppState &state = m_state;
-    m_working = true;
-    m_error.reset();
-    Q_EMIT changed();
-    std::optional<QString> failure;
-    try {
-        co_await state.connections().connectPlay(*bytes);
-    } catch (const std::exception &error) {
-        failure = messageOf(error);
-    }
-    if (!self)
-        co_return;
-    m_working = false;
-    m_error = failure;
-    Q_EMIT changed();
+    startAttempt();
+    const std::optional<QString> failure = co_await failureOf(m_state.connections().connectPlay(*bytes));
+    if (self)
+        endAttempt(failure);
 }
 
 } // namespace tavorn

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "services/connections/ConnectFormModel.h"
+
 #include <QCoroTask>
-#include <QObject>
 #include <QString>
 #include <QUrl>
 
@@ -13,7 +14,7 @@ class AppState;
 
 // The Google Play service account as the form takes it: the chosen JSON
 // key file handed to the connections, which check and store it.
-class PlayAccountFormModel final : public QObject
+class PlayAccountFormModel final : public ConnectFormModel
 {
     Q_OBJECT
 public:
@@ -26,20 +27,12 @@ public:
     // The users and permissions of the Play Console developer account.
     static QUrl usersURL();
 
-    bool working() const { return m_working; }
-    const std::optional<QString> &error() const { return m_error; }
-
     // Connects with the file's bytes; a file that cannot be read changes
     // nothing. Never throws: a failure becomes error().
     QCoro::Task<void> connectFile(QString path);
 
-Q_SIGNALS:
-    void changed();
-
 private:
     AppState &m_state;
-    bool m_working = false;
-    std::optional<QString> m_error;
 };
 
 } // namespace tavorn

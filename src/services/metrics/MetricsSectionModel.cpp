@@ -1,7 +1,6 @@
 #include "services/metrics/MetricsSectionModel.h"
 
 #include "app/AppState.h"
-#include "platform/Error.h"
 #include "services/metrics/MetricsState.h"
 
 #include <QPointer>
@@ -11,7 +10,7 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 MetricsSectionModel::MetricsSectionModel(AppState &state, Service service, QObject *parent)
-    : QObject(parent),
+    : ConnectFormModel(parent),
       m_state(state),
       m_service(service),
       m_host(state.metrics().endpoints().postHogEU.toString(QUrl::StripTrailingSlash))
@@ -61,7 +60,7 @@ bool MetricsSectionModel::canConnect() const
 {
     // Without a product the attempt would store nothing and look like a
     // success.
-    return !m_key.isEmpty() && !m_working && (!needsProjectID() || !m_projectID.isEmpty())
+    return !m_key.isEmpty() && !working() && (!needsProjectID() || !m_projectID.isEmpty())
         && m_state.selectedProduct().has_value();
 }
 
@@ -111,25 +110,14 @@ QCoro::Task<void> MetricsSectionModel::connect()
     if (!canConnect())
         co_return;
     QPointer self(this);
-    AppState &state = m_state;
-    const Service service = m_service;
-    const QString key = m_key, projectID = m_projectID, host = m_host;
-    m_working = true;
-    m_error.reset();
-    Q_EMIT changed();
-    std::optional<QString> failure;
-    try {
-        co_await state.metrics().connectMetrics(service, key, projectID, host);
-    } catch (const std::exception &error) {
-        failure = messageOf(error);
-    }
+    startAttempt();
+    const std::optional<QString> failure
+        = co_await failureOf(m_state.metrics().connectMetrics(m_service, m_key, m_projectID, m_host));
     if (!self)
         co_return;
-    m_working = false;
-    m_error = failure;
     if (!failure)
         m_key.clear();
-    Q_EMIT changed();
+    endAttempt(failure);
 }
 
 void MetricsSectionModel::disconnect()

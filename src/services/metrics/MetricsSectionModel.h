@@ -1,10 +1,10 @@
 #pragma once
 
+#include "services/connections/ConnectFormModel.h"
 #include "services/connections/Service.h"
 #include "services/metrics/MetricsEndpoints.h"
 
 #include <QCoroTask>
-#include <QObject>
 #include <QString>
 #include <QUrl>
 
@@ -18,7 +18,7 @@ class AppState;
 // PostHog region, the project id (PostHog and RevenueCat), the key typed
 // hidden, and the one attempt that checks and stores it. The fields stay
 // for another try after a failure; a success clears the key.
-class MetricsSectionModel final : public QObject
+class MetricsSectionModel final : public ConnectFormModel
 {
     Q_OBJECT
 public:
@@ -28,8 +28,6 @@ public:
     const QString &host() const { return m_host; }
     const QString &projectID() const { return m_projectID; }
     const QString &key() const { return m_key; }
-    bool working() const { return m_working; }
-    const std::optional<QString> &error() const { return m_error; }
 
     void setHost(const QString &host);
     void setProjectID(const QString &projectID);
@@ -51,17 +49,12 @@ public:
     QCoro::Task<void> connect();
     void disconnect();
 
-Q_SIGNALS:
-    void changed();
-
 private:
     AppState &m_state;
     Service m_service;
     QString m_host;
     QString m_projectID;
     QString m_key;
-    bool m_working = false;
-    std::optional<QString> m_error;
 };
 
 } // namespace tavorn
