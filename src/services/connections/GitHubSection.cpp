@@ -8,6 +8,7 @@
 #include "services/connections/ConnectionsState.h"
 #include "services/connections/GitHubSignIn.h"
 #include "services/connections/ReleaseWatchRow.h"
+#include "services/connections/SectionActions.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
@@ -22,12 +23,9 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
-namespace {
+using SectionActions::nothing;
 
-QCoro::Task<void> nothing()
-{
-    co_return;
-}
+namespace {
 
 QUrl onWeb(QUrl web, const QString &path)
 {
@@ -47,11 +45,9 @@ ConnectFlowChoice repoChoice(AppState &state, std::optional<QUuid> productID, co
 
 QCoro::Task<QList<ConnectFlowChoice>> repoChoices(AppState &state, std::optional<QUuid> productID)
 {
-    const QList<GitHubRepo> repos = co_await state.github().gitHubRepos();
-    QList<ConnectFlowChoice> choices;
-    for (const GitHubRepo &repo : repos)
-        choices.append(repoChoice(state, productID, repo));
-    co_return choices;
+    return SectionActions::choices(state.github().gitHubRepos(), [&state, productID](const GitHubRepo &repo) {
+        return repoChoice(state, productID, repo);
+    });
 }
 
 QCoro::Task<void> linkTyped(AppState &state, std::optional<QUuid> productID, QString typed)

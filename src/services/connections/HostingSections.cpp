@@ -2,23 +2,16 @@
 
 #include "app/AppState.h"
 #include "services/connections/ConnectionsState.h"
+#include "services/connections/SectionActions.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
+using SectionActions::nothing;
+using SectionActions::selectedID;
+
 namespace {
-
-QCoro::Task<void> nothing()
-{
-    co_return;
-}
-
-std::optional<QUuid> selectedID(const AppState &state)
-{
-    const std::optional<Product> product = state.selectedProduct();
-    return product ? std::optional(product->id) : std::nullopt;
-}
 
 // Links the captured product to the item, or unlinks it with nothing; with
 // no product captured, does nothing.
@@ -65,29 +58,23 @@ ConnectFlowChoice supabaseChoice(AppState &state, std::optional<QUuid> productID
 
 QCoro::Task<QList<ConnectFlowChoice>> vercelChoices(AppState &state, std::optional<QUuid> productID)
 {
-    const QList<VercelProject> projects = co_await state.connections().vercelProjects();
-    QList<ConnectFlowChoice> choices;
-    for (const VercelProject &project : projects)
-        choices.append(vercelChoice(state, productID, project));
-    co_return choices;
+    return SectionActions::choices(
+        state.connections().vercelProjects(),
+        [&state, productID](const VercelProject &project) { return vercelChoice(state, productID, project); });
 }
 
 QCoro::Task<QList<ConnectFlowChoice>> expoChoices(AppState &state, std::optional<QUuid> productID)
 {
-    const QList<ExpoApp> apps = co_await state.connections().expoApps();
-    QList<ConnectFlowChoice> choices;
-    for (const ExpoApp &app : apps)
-        choices.append(expoChoice(state, productID, app));
-    co_return choices;
+    return SectionActions::choices(state.connections().expoApps(), [&state, productID](const ExpoApp &app) {
+        return expoChoice(state, productID, app);
+    });
 }
 
 QCoro::Task<QList<ConnectFlowChoice>> supabaseChoices(AppState &state, std::optional<QUuid> productID)
 {
-    const QList<SupabaseProject> projects = co_await state.connections().supabaseProjects();
-    QList<ConnectFlowChoice> choices;
-    for (const SupabaseProject &project : projects)
-        choices.append(supabaseChoice(state, productID, project));
-    co_return choices;
+    return SectionActions::choices(
+        state.connections().supabaseProjects(),
+        [&state, productID](const SupabaseProject &project) { return supabaseChoice(state, productID, project); });
 }
 
 } // namespace

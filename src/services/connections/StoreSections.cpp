@@ -6,6 +6,7 @@
 #include "services/connections/ConnectionsState.h"
 #include "services/connections/PlayAccountForm.h"
 #include "services/connections/PlayAccountFormModel.h"
+#include "services/connections/SectionActions.h"
 
 #include <QUrlQuery>
 
@@ -13,18 +14,10 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
+using SectionActions::nothing;
+using SectionActions::selectedID;
+
 namespace {
-
-std::optional<QUuid> selectedID(const AppState &state)
-{
-    const std::optional<Product> product = state.selectedProduct();
-    return product ? std::optional(product->id) : std::nullopt;
-}
-
-QCoro::Task<void> nothing()
-{
-    co_return;
-}
 
 ConnectFlowParameters::Action appLink(AppState &state, std::optional<QUuid> productID, std::optional<AppStoreApp> app)
 {
@@ -40,11 +33,9 @@ ConnectFlowChoice appChoice(AppState &state, std::optional<QUuid> productID, con
 
 QCoro::Task<QList<ConnectFlowChoice>> appChoices(AppState &state, std::optional<QUuid> productID)
 {
-    const QList<AppStoreApp> apps = co_await state.connections().appStoreApps();
-    QList<ConnectFlowChoice> choices;
-    for (const AppStoreApp &app : apps)
-        choices.append(appChoice(state, productID, app));
-    co_return choices;
+    return SectionActions::choices(state.connections().appStoreApps(), [&state, productID](const AppStoreApp &app) {
+        return appChoice(state, productID, app);
+    });
 }
 
 QCoro::Task<QList<ConnectFlowChoice>> noChoices()
