@@ -3,7 +3,7 @@
 #include "PolarStub.h"
 #include "PostHogStub.h"
 #include "RevenueCatStub.h"
-#include "ServiceStubs.h"
+#include "StartedStubs.h"
 #include "StripeStub.h"
 #include "services/metrics/MetricsEndpoints.h"
 
@@ -17,24 +17,12 @@ using namespace Qt::StringLiterals;
 // key of its own: tests load the fixtures they need (see each stub's header)
 // and point the clients and the metrics state at endpoints(). The PostHog
 // regions are the stand-in's "/eu" and "/us".
-struct MetricsServices
+struct MetricsServices : StartedStubs
 {
     static inline const QString postHogKey = u"phx_stand_in_key"_s;
     static inline const QString stripeKey = u"rk_test_stand_in"_s;
     static inline const QString revenueCatKey = u"sk_stand_in_key"_s;
     static inline const QString polarToken = u"polar_oat_stand_in"_s;
-
-    servicestubs::ServiceStubs stubs;
-
-    MetricsServices()
-    {
-        if (!stubs.start())
-            qFatal("tavorn-services could not listen on loopback");
-    }
-
-    template <typename Stub> Stub &stub() { return stubs.stub<Stub>(); }
-
-    QString base(const QString &service) const { return stubs.baseUrl(service).toString(); }
 
     MetricsEndpoints endpoints() const
     {
@@ -70,15 +58,6 @@ struct MetricsServices
     {
         fixture.insert(u"token"_s, polarToken);
         stub<servicestubs::PolarStub>().setFixture(fixture);
-    }
-
-    // The service's requests, of one method when one is given.
-    qsizetype requests(const QString &service, const QString &method = {}) const
-    {
-        qsizetype count = 0;
-        for (const auto &request : stubs.requestLog().entries())
-            count += request.service == service && (method.isEmpty() || request.method == method) ? 1 : 0;
-        return count;
     }
 };
 

@@ -3,7 +3,7 @@
 #include "AppStoreStub.h"
 #include "ExpoStub.h"
 #include "GooglePlayStub.h"
-#include "ServiceStubs.h"
+#include "StartedStubs.h"
 #include "SupabaseManagementStub.h"
 #include "VercelStub.h"
 #include "services/clients/ServiceEndpoints.h"
@@ -17,20 +17,8 @@ using namespace Qt::StringLiterals;
 // The release and hosting services played by tavorn-services on loopback:
 // each test loads the fixtures it needs (see each stub's header) and points
 // the connections at endpoints().
-struct ReleaseServices
+struct ReleaseServices : StartedStubs
 {
-    servicestubs::ServiceStubs stubs;
-
-    ReleaseServices()
-    {
-        if (!stubs.start())
-            qFatal("tavorn-services could not listen on loopback");
-    }
-
-    template <typename Stub> Stub &stub() { return stubs.stub<Stub>(); }
-
-    QString base(const QString &service) const { return stubs.baseUrl(service).toString(); }
-
     ServiceEndpoints endpoints() const
     {
         ServiceEndpoints endpoints;
@@ -46,15 +34,6 @@ struct ReleaseServices
     }
 
     QString playTokenAddress() const { return base(servicestubs::GooglePlayStub::serviceName) + u"/token"_s; }
-
-    // The service's requests, of one method when one is given.
-    qsizetype requests(const QString &service, const QString &method = {}) const
-    {
-        qsizetype count = 0;
-        for (const auto &request : stubs.requestLog().entries())
-            count += request.service == service && (method.isEmpty() || request.method == method) ? 1 : 0;
-        return count;
-    }
 };
 
 } // namespace tavorn::test
