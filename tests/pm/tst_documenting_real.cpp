@@ -40,9 +40,7 @@ private Q_SLOTS:
     void documentsAFolder()
     {
         SessionFixture f;
-        f.start();
-        f.state->setSelectedProductID(f.product.id);
-        f.state->ai().setClaudeStatus(ClaudeFixture::signedIn());
+        ClaudeFixture::startSession(f);
         const QString folder = QDir::home().filePath(u"alfa"_s);
         GitRepositories::write(folder + u"/README.md"_s, "# Alfa\n\nUna tienda.\n");
         m_claude.anthropic().setScript(AnthropicScript{{

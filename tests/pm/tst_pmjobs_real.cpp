@@ -39,13 +39,6 @@ class PMJobsRealTest : public QObject
 
     ClaudeFixture m_claude;
 
-    void signIn(SessionFixture &f)
-    {
-        f.start();
-        f.state->setSelectedProductID(f.product.id);
-        f.state->ai().setClaudeStatus(ClaudeFixture::signedIn());
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -63,7 +56,7 @@ private Q_SLOTS:
                                        std::nullopt, 1, PageKind::spec);
         spec.status = PageStatus::launched;
         f.server.writePage(spec);
-        signIn(f);
+        ClaudeFixture::startSession(f);
         const PageSummary page = f.page(spec.id).summary();
         QVERIFY(page.code());
 
@@ -97,7 +90,7 @@ private Q_SLOTS:
     void dailySearches()
     {
         SessionFixture f;
-        signIn(f);
+        ClaudeFixture::startSession(f);
         PMState &pm = f.state->pm();
         const QString product = Uuid::lower(f.product.id);
         auto search = [&](QList<AnthropicTurn> turns) {

@@ -36,9 +36,7 @@ private Q_SLOTS:
     void preparingAQuestion()
     {
         SessionFixture f;
-        f.start();
-        f.state->setSelectedProductID(f.product.id);
-        f.state->ai().setClaudeStatus(ClaudeFixture::signedIn());
+        ClaudeFixture::startSession(f);
         ResearchState &research = f.state->research();
         const auto id = research.createQuestion(u"¿Cómo apuntan hoy sus gastos?"_s, u"Si hacemos recordatorios"_s);
         QVERIFY(id);

@@ -34,9 +34,7 @@ struct SpecInDesign
                                         PageKind::spec);
         spec.status = PageStatus::design;
         f.server.writePage(spec);
-        f.start();
-        f.state->setSelectedProductID(f.product.id);
-        f.state->ai().setClaudeStatus(ClaudeFixture::signedIn());
+        ClaudeFixture::startSession(f);
     }
 
     // Where the spec's work is checked out apart from the clone.

@@ -76,9 +76,7 @@ private Q_SLOTS:
         LocalPage decision = SignedInBackend::newPage(f.product.id, u"Subir el precio"_s, decisionText, std::nullopt, 1,
                                                       PageKind::decision);
         f.server.writePage(decision);
-        f.start();
-        f.state->setSelectedProductID(f.product.id);
-        f.state->ai().setClaudeStatus(ClaudeFixture::signedIn());
+        ClaudeFixture::startSession(f);
         MetricsState &metrics = f.state->metrics();
         metrics.setEndpoints(m_services.endpoints());
         m_services.stripe(stripeAccount());

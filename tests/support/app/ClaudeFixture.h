@@ -2,6 +2,8 @@
 
 #include "AnthropicStub.h"
 #include "ServiceStubs.h"
+#include "SessionFixture.h"
+#include "ai/AIState.h"
 #include "ai/ClaudeCodeStatus.h"
 
 #include <QDir>
@@ -121,6 +123,15 @@ public:
 
     // The status the app's check finds for the real program, signed in.
     static ClaudeCode::Status signedIn() { return {realClaudePath(), std::nullopt, true, std::nullopt, std::nullopt}; }
+
+    // Starts the session with its product selected and the real program
+    // found, signed in: where a test of an AI job begins.
+    static void startSession(SessionFixture &f)
+    {
+        f.start();
+        f.state->setSelectedProductID(f.product.id);
+        f.state->ai().setClaudeStatus(signedIn());
+    }
 };
 
 // Writes an executable /bin/sh script and gives its path.
