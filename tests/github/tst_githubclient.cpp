@@ -1,5 +1,6 @@
 // The GitHub REST client against the GitHub stand-in of tavorn-services.
 #include "BlockingWait.h"
+#include "FailureText.h"
 #include "GitHubServices.h"
 #include "TavornTest.h"
 
@@ -17,6 +18,7 @@
 using namespace Qt::StringLiterals;
 using namespace tavorn;
 using tavorn::test::blockingWait;
+using tavorn::test::failureText;
 
 namespace {
 
@@ -57,16 +59,6 @@ QString makeArchive(const QTemporaryDir &dir, const QHash<QString, QByteArray> &
     if (QProcess::execute(u"tar"_s, {u"-czf"_s, archive, u"-C"_s, dir.path(), u"octo-app-1a2b3c"_s}) != 0)
         qFatal("tar failed");
     return archive;
-}
-
-template <typename T> QString failureOf(QCoro::Task<T> task)
-{
-    try {
-        blockingWait(std::move(task));
-    } catch (const GitHubError &error) {
-        return (error.isUnauthorized() ? u"[unauthorized] "_s : QString()) + error.message();
-    }
-    return u"no error"_s;
 }
 
 } // namespace
@@ -122,7 +114,7 @@ private Q_SLOTS:
                                  {u"body"_s, QJsonObject{{u"login"_s, u"octo"_s}}}};
         m_services.load(QJsonObject{{u"answers"_s, QJsonObject{{u"/user"_s, answer}}}});
         const GitHubClient github = client(token ? std::optional(u"gho_test"_s) : std::nullopt);
-        const QString failure = failureOf(github.user());
+        const QString failure = failureText<GitHubError>(github.user());
         QCOMPARE(failure, text == u"decoded"_s ? u"no error"_s : text);
     }
 
@@ -271,9 +263,9 @@ private Q_SLOTS:
                  QJsonObject{{u"id"_s, 1}, {u"full_name"_s, u"octo/app"_s}},
                  QJsonObject{{u"id"_s, 2}, {u"full_name"_s, u"octo/broken"_s}, {u"tarball"_s, broken.fileName()}}}}});
         const QString into = work.filePath(u"copy"_s);
-        QCOMPARE(failureOf(client().download(u"octo/app"_s, into)),
+        QCOMPARE(failureText<GitHubError>(client().download(u"octo/app"_s, into)),
                  u"No he podido bajar el código de octo/app de GitHub."_s);
-        QCOMPARE(failureOf(client().download(u"octo/broken"_s, into)),
+        QCOMPARE(failureText<GitHubError>(client().download(u"octo/broken"_s, into)),
                  u"No he podido abrir el código de octo/broken."_s);
         QCOMPARE(QDir::temp().entryList({u"tavorn-repo-*"_s}), QStringList());
     }

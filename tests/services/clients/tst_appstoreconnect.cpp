@@ -1,7 +1,7 @@
 // The App Store Connect client, its ES256 token and the stand-in that checks
 // it as App Store Connect does.
 #include "BlockingWait.h"
-#include "ClientFailure.h"
+#include "FailureText.h"
 #include "KeyPairs.h"
 #include "TavornTest.h"
 
@@ -23,7 +23,7 @@ using namespace tavorn;
 using tavorn::servicestubs::AppStoreStub;
 using tavorn::servicestubs::ServiceStubs;
 using tavorn::test::blockingWait;
-using tavorn::test::failureOf;
+using tavorn::test::failureText;
 using tavorn::test::KeyPair;
 
 namespace {
@@ -131,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(sent.last().query, u"fields%5Bapps%5D=name%2CbundleId&sort=name&limit=200"_s);
         AppStoreKey otherIssuer = m_key;
         otherIssuer.issuerID = u"other"_s;
-        QCOMPARE(failureOf<AppStoreError>(client(otherIssuer).apps()),
+        QCOMPARE(failureText<AppStoreError>(client(otherIssuer).apps()),
                  u"[unauthorized] App Store Connect no acepta la clave. Revisa el Issuer ID y el archivo .p8."_s);
     }
 
@@ -148,7 +148,7 @@ private Q_SLOTS:
         load({});
         AppStoreKey bad = m_key;
         bad.privateKey = privateKey;
-        QCOMPARE(failureOf<AppStoreError>(client(bad).apps()),
+        QCOMPARE(failureText<AppStoreError>(client(bad).apps()),
                  u"El archivo .p8 no parece una clave de App Store Connect."_s);
         QVERIFY(m_stubs.requestLog().entries().isEmpty());
     }
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         load(QJsonObject{
             {u"answers"_s, QJsonObject{{u"/v1/apps"_s, QJsonObject{{u"status"_s, status}, {u"body"_s, body}}}}}});
-        QCOMPARE(failureOf<AppStoreError>(client().apps()), text);
+        QCOMPARE(failureText<AppStoreError>(client().apps()), text);
     }
 
     void stateOfAnApp()
@@ -228,11 +228,11 @@ private Q_SLOTS:
 
         // Both reads failing: the versions read's error is the one told.
         load(QJsonObject{{u"answers"_s, QJsonObject{{u"/v1/builds"_s, QJsonObject{{u"status"_s, 429}}}}}});
-        QCOMPARE(failureOf<AppStoreError>(client().state(u"999"_s, u"x"_s)),
+        QCOMPARE(failureText<AppStoreError>(client().state(u"999"_s, u"x"_s)),
                  u"App Store Connect no encuentra esa app con esta clave."_s);
         // A stored id that is no App Store id is never sent.
         m_stubs.clearRequestLog();
-        QCOMPARE(failureOf<AppStoreError>(client().state(u"1/../../users"_s, u"x"_s)),
+        QCOMPARE(failureText<AppStoreError>(client().state(u"1/../../users"_s, u"x"_s)),
                  u"App Store Connect no encuentra esa app con esta clave."_s);
         QVERIFY(m_stubs.requestLog().entries().isEmpty());
     }

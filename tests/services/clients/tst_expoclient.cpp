@@ -1,6 +1,6 @@
 // The Expo GraphQL client against its stand-in in tavorn-services.
 #include "BlockingWait.h"
-#include "ClientFailure.h"
+#include "FailureText.h"
 #include "TavornTest.h"
 
 #include "ExpoStub.h"
@@ -17,7 +17,7 @@ using namespace tavorn;
 using tavorn::servicestubs::ExpoStub;
 using tavorn::servicestubs::ServiceStubs;
 using tavorn::test::blockingWait;
-using tavorn::test::failureOf;
+using tavorn::test::failureText;
 
 namespace {
 
@@ -75,7 +75,7 @@ private Q_SLOTS:
         QCOMPARE(ExpoClient::viewerDocument.size(), 106);
         QCOMPARE(ExpoClient::stateDocument.size(), 453);
 
-        QCOMPARE(failureOf<ExpoError>(client(u"expo_other"_s).viewer()), unauthorized);
+        QCOMPARE(failureText<ExpoError>(client(u"expo_other"_s).viewer()), unauthorized);
     }
 
     void stateOfAnApp()
@@ -114,7 +114,7 @@ private Q_SLOTS:
         QJsonObject broken = app;
         broken.insert(u"builds"_s, QJsonArray{build(u"b1"_s, u"IOS"_s, u"2025-01-01"_s)});
         load(QJsonObject{{u"apps"_s, QJsonObject{{u"a1"_s, broken}}}});
-        QCOMPARE(failureOf<ExpoError>(client().state(u"a1"_s)), u"Expo ha respondido con un error (200)."_s);
+        QCOMPARE(failureText<ExpoError>(client().state(u"a1"_s)), u"Expo ha respondido con un error (200)."_s);
     }
 
     void answers_data()
@@ -148,13 +148,13 @@ private Q_SLOTS:
         load(QJsonObject{
             {u"answers"_s,
              QJsonObject{{u"/graphql"_s, QJsonObject{{u"status"_s, status}, {u"body"_s, QString::fromUtf8(body)}}}}}});
-        QCOMPARE(failureOf<ExpoError>(client().viewer()), text);
+        QCOMPARE(failureText<ExpoError>(client().viewer()), text);
     }
 
     void theStandInTakesOnlyTheExactDocuments()
     {
         load(QJsonObject{{u"apps"_s, QJsonObject{{u"a1"_s, QJsonObject{}}}}});
-        QCOMPARE(failureOf<ExpoError>(client().state(u"missing"_s)),
+        QCOMPARE(failureText<ExpoError>(client().state(u"missing"_s)),
                  u"Expo no encuentra esa app o tu cuenta no tiene acceso."_s);
         QCOMPARE(ExpoClient::dataOf(200, R"({"data": {"x": 1}})"), (QJsonObject{{u"x"_s, 1}}));
         // A document one space off is refused.

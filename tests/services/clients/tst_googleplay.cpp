@@ -2,7 +2,7 @@
 // and the tracks read through an edit, against the stand-in that checks the
 // assertion as Google's token address does.
 #include "BlockingWait.h"
-#include "ClientFailure.h"
+#include "FailureText.h"
 #include "KeyPairs.h"
 #include "TavornTest.h"
 
@@ -22,7 +22,7 @@ using namespace tavorn;
 using tavorn::servicestubs::GooglePlayStub;
 using tavorn::servicestubs::ServiceStubs;
 using tavorn::test::blockingWait;
-using tavorn::test::failureOf;
+using tavorn::test::failureText;
 using tavorn::test::KeyPair;
 
 namespace {
@@ -99,7 +99,7 @@ private Q_SLOTS:
         // The same e-mail with another key never takes the cached token.
         GooglePlayAccount otherKey = m_account;
         otherKey.privateKey = QString::fromUtf8(KeyPair::make(u"RSA"_s).privatePem);
-        QCOMPARE(failureOf<GooglePlayError>(client(otherKey).verify()),
+        QCOMPARE(failureText<GooglePlayError>(client(otherKey).verify()),
                  u"[unauthorized] Google no acepta la cuenta de servicio. Descarga otra clave JSON y vuelve a "
                  u"conectarla."_s);
         QCOMPARE(tokenRequests(), 3);
@@ -163,7 +163,7 @@ private Q_SLOTS:
         load({});
         const GooglePlayAccount account{m_account.clientEmail, privateKey,
                                         tokenURI.isEmpty() ? std::nullopt : std::optional(tokenURI)};
-        QCOMPARE(failureOf<GooglePlayError>(client(account).verify()), text);
+        QCOMPARE(failureText<GooglePlayError>(client(account).verify()), text);
         QCOMPARE(tokenRequests(), 0);
     }
 
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         load(QJsonObject{
             {u"answers"_s, QJsonObject{{u"/token"_s, QJsonObject{{u"status"_s, status}, {u"body"_s, body}}}}}});
-        QCOMPARE(failureOf<GooglePlayError>(client().verify()), text);
+        QCOMPARE(failureText<GooglePlayError>(client().verify()), text);
     }
 
     void tracksThroughAnEditThatIsDeleted()
@@ -234,7 +234,7 @@ private Q_SLOTS:
     void aRefusedTrackReadStillDeletesTheEdit()
     {
         load(QJsonObject{{u"packages"_s, QJsonObject{{u"com.tavorn.app"_s, QJsonObject{{u"tracksStatus"_s, 401}}}}}});
-        QCOMPARE(failureOf<GooglePlayError>(client().state(u"com.tavorn.app"_s)),
+        QCOMPARE(failureText<GooglePlayError>(client().state(u"com.tavorn.app"_s)),
                  u"[unauthorized] Google no acepta la cuenta de servicio. Descarga otra clave JSON y vuelve a "
                  u"conectarla."_s);
         QTRY_COMPARE(m_stubs.requestLog()
@@ -245,11 +245,11 @@ private Q_SLOTS:
         // The refused token was forgotten: the deletion asked for a new one.
         QCOMPARE(tokenRequests(), 2);
 
-        QCOMPARE(failureOf<GooglePlayError>(client().state(u"com.tavorn.missing"_s)),
+        QCOMPARE(failureText<GooglePlayError>(client().state(u"com.tavorn.missing"_s)),
                  u"Google Play no encuentra ese paquete. Revisa que esté bien escrito y que la app ya exista en Play "
                  u"Console."_s);
         m_stubs.clearRequestLog();
-        QCOMPARE(failureOf<GooglePlayError>(client().state(u"com.x/../../y"_s)), u"Paquete no válido."_s);
+        QCOMPARE(failureText<GooglePlayError>(client().state(u"com.x/../../y"_s)), u"Paquete no válido."_s);
         QVERIFY(m_stubs.requestLog().entries().isEmpty());
     }
 

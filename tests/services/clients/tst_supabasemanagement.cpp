@@ -1,6 +1,6 @@
 // The Supabase Management client against its stand-in in tavorn-services.
 #include "BlockingWait.h"
-#include "ClientFailure.h"
+#include "FailureText.h"
 #include "TavornTest.h"
 
 #include "ServiceStubs.h"
@@ -14,7 +14,7 @@ using namespace tavorn;
 using tavorn::servicestubs::ServiceStubs;
 using tavorn::servicestubs::SupabaseManagementStub;
 using tavorn::test::blockingWait;
-using tavorn::test::failureOf;
+using tavorn::test::failureText;
 
 namespace {
 
@@ -69,7 +69,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, text);
         load(QJsonObject{{u"answers"_s, QJsonObject{{u"/v1/projects"_s, QJsonObject{{u"status"_s, status}}}}}});
-        QCOMPARE(failureOf<SupabaseProductionError>(client().projects()), text);
+        QCOMPARE(failureText<SupabaseProductionError>(client().projects()), text);
     }
 
     void projectsAsListed()
@@ -80,7 +80,8 @@ private Q_SLOTS:
         const auto sent
             = m_stubs.requestLog().matching(SupabaseManagementStub::serviceName, u"GET"_s, u"/v1/projects"_s);
         QCOMPARE(sent.first().header("authorization"), "Bearer ***");
-        QCOMPARE(failureOf<SupabaseProductionError>(client(u"sbp_other"_s).projects()).left(15), u"[unauthorized] "_s);
+        QCOMPARE(failureText<SupabaseProductionError>(client(u"sbp_other"_s).projects()).left(15),
+                 u"[unauthorized] "_s);
     }
 
     void stateSortsAndFilters()
@@ -123,7 +124,7 @@ private Q_SLOTS:
                           QJsonObject{{u"/v1/projects/abcdefghij"_s, QJsonObject{{u"status"_s, 404}}},
                                       {u"/v1/projects/abcdefghij/health"_s,
                                        QJsonObject{{u"status"_s, 200}, {u"body"_s, QJsonArray()}}}}}});
-        QCOMPARE(failureOf<SupabaseProductionError>(client().state(u"abcdefghij"_s)),
+        QCOMPARE(failureText<SupabaseProductionError>(client().state(u"abcdefghij"_s)),
                  u"Supabase no encuentra ese proyecto o tu cuenta no tiene acceso."_s);
         QCOMPARE(m_stubs.requestLog().entries().size(), 4);
 
@@ -137,7 +138,7 @@ private Q_SLOTS:
 
         // A stored ref that is no Supabase ref is never sent.
         m_stubs.clearRequestLog();
-        QCOMPARE(failureOf<SupabaseProductionError>(client().state(u"../../v1/projects"_s)),
+        QCOMPARE(failureText<SupabaseProductionError>(client().state(u"../../v1/projects"_s)),
                  u"Supabase no encuentra ese proyecto o tu cuenta no tiene acceso."_s);
         QVERIFY(m_stubs.requestLog().entries().isEmpty());
     }

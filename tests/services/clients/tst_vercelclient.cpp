@@ -1,6 +1,6 @@
 // The Vercel client against the Vercel stand-in of tavorn-services.
 #include "BlockingWait.h"
-#include "ClientFailure.h"
+#include "FailureText.h"
 #include "TavornTest.h"
 
 #include "ServiceStubs.h"
@@ -15,7 +15,7 @@ using namespace tavorn;
 using tavorn::servicestubs::ServiceStubs;
 using tavorn::servicestubs::VercelStub;
 using tavorn::test::blockingWait;
-using tavorn::test::failureOf;
+using tavorn::test::failureText;
 
 namespace {
 
@@ -88,13 +88,13 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, text);
         load(QJsonObject{{u"answers"_s, QJsonObject{{u"/v2/user"_s, QJsonObject{{u"status"_s, status}}}}}});
-        QCOMPARE(failureOf<VercelError>(client().user()), text);
+        QCOMPARE(failureText<VercelError>(client().user()), text);
     }
 
     void aWrongTokenIsRefusedByTheStandIn()
     {
         load(QJsonObject{{u"username"_s, u"ana"_s}, {u"projects"_s, projects({"prj_a"})}});
-        QCOMPARE(failureOf<VercelError>(client(u"vc_other"_s).projects()),
+        QCOMPARE(failureText<VercelError>(client(u"vc_other"_s).projects()),
                  u"[unauthorized] Vercel ya no acepta el permiso de este ordenador. Vuelve a conectar tu cuenta."_s);
         QVERIFY(requests(u"/v2/teams"_s).isEmpty());
     }
@@ -164,11 +164,11 @@ private Q_SLOTS:
     {
         load(QJsonObject{{u"deployments"_s, QJsonObject{{u"prj_a"_s, QJsonArray{QJsonObject{{u"uid"_s, u"x"_s}}}}}}});
         QVERIFY_THROWS_EXCEPTION(Json::DecodeError, blockingWait(client().deployments(u"prj_a"_s, std::nullopt)));
-        QCOMPARE(failureOf<VercelError>(client().deployments(u"prj_missing"_s, std::nullopt)),
+        QCOMPARE(failureText<VercelError>(client().deployments(u"prj_missing"_s, std::nullopt)),
                  u"Vercel no encuentra ese proyecto. Elígelo de nuevo."_s);
         // A stored id that is no Vercel id is never sent.
         m_stubs.clearRequestLog();
-        QCOMPARE(failureOf<VercelError>(client().deployments(u"prj&teamId=x"_s, std::nullopt)),
+        QCOMPARE(failureText<VercelError>(client().deployments(u"prj&teamId=x"_s, std::nullopt)),
                  u"Vercel no encuentra ese proyecto. Elígelo de nuevo."_s);
         QVERIFY(m_stubs.requestLog().entries().isEmpty());
     }

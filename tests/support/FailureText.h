@@ -1,6 +1,6 @@
 #pragma once
 
-// How the tests of the release and hosting clients read a failure.
+// How the tests of the service clients read a failure.
 
 #include "BlockingWait.h"
 
@@ -11,10 +11,10 @@ namespace tavorn::test {
 
 using namespace Qt::StringLiterals;
 
-// The message of the `Error` (a ServiceClientError) the task ends with,
-// after "[unauthorized] " when the service refused the credential; "no
-// error" when it succeeds. Any other exception goes on to the test.
-template <typename Error, typename T> QString failureOf(QCoro::Task<T> task)
+// The message of the `Error` the task ends with, after "[unauthorized] "
+// when the service refused the credential; "no error" when it succeeds. Any
+// other exception goes on to the test.
+template <typename Error, typename T> QString failureText(QCoro::Task<T> task)
 {
     try {
         blockingWait(std::move(task));
