@@ -2,6 +2,7 @@
 #include "TavornTest.h"
 
 #include "BlockingWait.h"
+#include "ResearchFixture.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
 #include "research/ResearchState.h"
@@ -13,28 +14,6 @@ using namespace tavorn;
 using namespace tavorn::test;
 
 Q_DECLARE_METATYPE(tavorn::Belief::Mark)
-
-namespace {
-
-struct ResearchFixture : StateFixture
-{
-    Product product = openWithProduct();
-
-    ResearchState &research() { return state.research(); }
-
-    LocalPage add(const QString &title, const QString &content, const std::optional<QUuid> &parentID = std::nullopt,
-                  std::optional<int> number = std::nullopt, PageKind kind = PageKind::doc)
-    {
-        LocalPage page = addPage(product.id, kind, title, parentID);
-        page.content = content;
-        page.number = number;
-        page.area = AppState::researchArea;
-        state.store()->put(page);
-        return page;
-    }
-};
-
-} // namespace
 
 class ResearchPagesTest : public QObject
 {

@@ -3,6 +3,7 @@
 #include "TavornTest.h"
 
 #include "AppearancePictures.h"
+#include "ResearchFixture.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
 #include "research/ConversationSheet.h"
@@ -32,20 +33,10 @@ Q_DECLARE_METATYPE(tavorn::QuestionStage)
 
 namespace {
 
-struct ResearchFixture : StateFixture
+// The product "Gastos", and Claude Code found.
+struct ResearchScreenFixture : ResearchFixture
 {
-    Product product = openWithProduct(u"Gastos"_s);
-
-    LocalPage add(const QString &title, const QString &content, const std::optional<QUuid> &parentID = std::nullopt,
-                  std::optional<int> number = std::nullopt, PageKind kind = PageKind::doc)
-    {
-        LocalPage page = addPage(product.id, kind, title, parentID);
-        page.content = content;
-        page.number = number;
-        page.area = AppState::researchArea;
-        state.store()->put(page);
-        return page;
-    }
+    ResearchScreenFixture() : ResearchFixture(u"Gastos"_s) { }
 
     void signInClaude(bool loggedIn = true)
     {
@@ -159,7 +150,7 @@ private Q_SLOTS:
     // The first row whose condition holds decides the note.
     void notes()
     {
-        ResearchFixture f;
+        ResearchScreenFixture f;
         const LocalPage question = f.add(u"Pregunta · ¿Cómo?"_s, QString());
         auto note = [&] { return QuestionScreenModel::of(f.state, question.id).note; };
         QCOMPARE(note()->text,
@@ -192,7 +183,7 @@ private Q_SLOTS:
 
     void rowsShowHowEachConversationStands()
     {
-        ResearchFixture f;
+        ResearchScreenFixture f;
         const LocalPage question = f.add(u"Pregunta · ¿Cómo?"_s, QString());
         const LocalPage planned = f.add(u"Conversación · P1 · Ana"_s, u"## Notas\n\n"_s, question.id, 1);
         const LocalPage unread = f.add(u"Conversación · P2 · Eva"_s, unreadNotes, question.id, 2);
@@ -218,7 +209,7 @@ private Q_SLOTS:
 
     void homeSuggestsAndLearns()
     {
-        ResearchFixture f;
+        ResearchScreenFixture f;
         LocalPage spec = f.add(u"Recordatorios"_s, QString(), std::nullopt, 4, PageKind::spec);
         spec.area = std::nullopt;
         spec.status = PageStatus::research;
@@ -243,7 +234,7 @@ private Q_SLOTS:
     // New question, a dropped transcript, Tavorn's note: through the widgets.
     void walk()
     {
-        ResearchFixture f;
+        ResearchScreenFixture f;
         f.signInClaude();
         f.state.setScreen(AppScreen::research());
         QWidget window;
@@ -310,7 +301,7 @@ private Q_SLOTS:
     void pictures()
     {
         PictureAppearance appearance;
-        ResearchFixture f;
+        ResearchScreenFixture f;
         f.signInClaude();
         LocalPage spec = f.add(u"Recordatorios"_s, QString(), std::nullopt, 4, PageKind::spec);
         spec.area = std::nullopt;
