@@ -2,9 +2,8 @@
 // local backend: connecting a token, adding and removing files, one action at
 // a time, failures kept under the steps with the fields as typed.
 #include "AppearancePictures.h"
-#include "BackendFixture.h"
 #include "BlockingWait.h"
-#include "FigmaServices.h"
+#include "FigmaFixture.h"
 #include "TavornTest.h"
 
 #include "design/DesignState.h"
@@ -27,26 +26,15 @@ using test::FigmaServices;
 
 namespace {
 
-const QString key = u"AbC123defG"_s;
-const QString pastedLink = u"https://www.figma.com/design/AbC123defG/Pantallas?node-id=0-1"_s;
+const QString key = test::FigmaFixture::fileKey;
+const QString pastedLink = test::FigmaFixture::pastedLink;
 
-struct Fixture
+// The product selected, as the sheet is opened for it.
+struct Fixture : test::FigmaFixture
 {
-    test::BackendFixture f;
-    FigmaServices figma;
-    QUuid productID;
-
-    Fixture()
-    {
-        f.state->design().setEndpoints(figma.endpoints());
-        blockingWait(f.state->createProduct(u"Alfa"_s, u"alfa"_s, u"🚀"_s));
-        productID = f.store().products().last().id;
-        f.state->setSelectedProductID(productID);
-        figma.figma().setFile(key, FigmaServices::file(2));
-    }
+    Fixture() { f.state->setSelectedProductID(productID); }
 
     AppState &state() { return *f.state; }
-    void connect() { blockingWait(state().connections().connectFigma(FigmaServices::token)); }
     QList<FigmaFileRef> files() const
     {
         const std::optional<Product> product = f.state->selectedProduct();

@@ -1,9 +1,8 @@
 // The Figma account of this machine and the files linked to a product:
 // connecting against the stand-in, reading it back from the keychain, and
 // adding and removing files through the local backend.
-#include "BackendFixture.h"
 #include "BlockingWait.h"
-#include "FigmaServices.h"
+#include "FigmaFixture.h"
 #include "StateFixture.h"
 #include "TavornTest.h"
 
@@ -22,28 +21,16 @@ using test::FigmaServices;
 
 namespace {
 
-const QString key = u"AbC123defG"_s;
-const QString pastedLink = u"https://www.figma.com/design/AbC123defG/Pantallas?node-id=0-1"_s;
+const QString key = test::FigmaFixture::fileKey;
+const QString pastedLink = test::FigmaFixture::pastedLink;
 
 QByteArray json(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-struct Fixture
+struct Fixture : test::FigmaFixture
 {
-    test::BackendFixture f;
-    FigmaServices figma;
-    QUuid productID;
-
-    Fixture()
-    {
-        f.state->design().setEndpoints(figma.endpoints());
-        blockingWait(f.state->createProduct(u"Alfa"_s, u"alfa"_s, u"🚀"_s));
-        productID = f.store().products().last().id;
-        figma.figma().setFile(key, FigmaServices::file(2));
-    }
-
     ConnectionsState &connections() { return f.state->connections(); }
     QList<FigmaFileRef> files() const
     {
@@ -61,7 +48,6 @@ struct Fixture
         }
         return {};
     }
-    void connect() { blockingWait(connections().connectFigma(FigmaServices::token)); }
 };
 
 } // namespace
