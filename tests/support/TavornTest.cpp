@@ -20,7 +20,13 @@ QString outputDir()
 
 namespace {
 
-// Whether a process (exited ones not yet reaped included) has this one as parent.
+// The web engine's helper program, as /proc names it (cut to 15 characters).
+constexpr QByteArrayView webEngineProcess = "QtWebEngineProc";
+
+// Whether a process (exited ones not yet reaped included) has this one as
+// parent. The web engine's own processes are left out: they end with the
+// application, and waiting for them only held every web view test back by
+// the whole ten seconds.
 bool hasChildProcesses()
 {
     const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
@@ -31,8 +37,11 @@ bool hasChildProcesses()
             continue;
         // "pid (name) state ppid …"; the name may hold spaces and parentheses.
         const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1] == self)
+        const qsizetype nameStart = line.indexOf('(') + 1;
+        const qsizetype nameEnd = line.lastIndexOf(')');
+        const QByteArray name = line.mid(nameStart, nameEnd - nameStart);
+        const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
+        if (fields.size() > 1 && fields[1] == self && name != webEngineProcess)
             return true;
     }
     return false;
