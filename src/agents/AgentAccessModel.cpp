@@ -5,7 +5,6 @@
 #include "model/ServerDate.h"
 #include "platform/DetachedTask.h"
 #include "platform/RelativeDate.h"
-#include "platform/UserDefaults.h"
 
 #include <QPointer>
 
@@ -14,24 +13,8 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 AgentAccessModel::AgentAccessModel(AppState &state, UserDefaults &defaults, bool allowLoopbackHttp, QObject *parent)
-    : QObject(parent), m_state(state), m_defaults(defaults), m_allowLoopbackHttp(allowLoopbackHttp)
+    : AgentAccesses(state, defaults, allowLoopbackHttp, parent)
 { }
-
-DocumentingAgent AgentAccessModel::agent() const
-{
-    return DocumentingAgent::fromStored(agentRaw());
-}
-
-QString AgentAccessModel::agentRaw() const
-{
-    return m_defaults.string(agentKey).value_or(DocumentingAgent(DocumentingAgent::claude).rawValue());
-}
-
-void AgentAccessModel::setAgentRaw(const QString &raw)
-{
-    m_defaults.setValue(agentKey, raw);
-    Q_EMIT changed();
-}
 
 void AgentAccessModel::setWritable(bool writable)
 {
@@ -41,18 +24,17 @@ void AgentAccessModel::setWritable(bool writable)
 
 std::optional<std::pair<DocumentingAgent, AgentEndpoint>> AgentAccessModel::freshConnection() const
 {
-    const std::optional<QString> url = m_state.mcpURL();
-    if (!m_fresh || !url)
+    if (!m_fresh)
         return std::nullopt;
-    const std::optional<AgentEndpoint> endpoint = AgentEndpoint::checked(*url, m_fresh->token, m_allowLoopbackHttp);
-    if (!endpoint)
+    const std::optional<AgentEndpoint> checked = endpoint(m_fresh->token);
+    if (!checked)
         return std::nullopt;
-    return std::pair(m_fresh->agent, *endpoint);
+    return std::pair(m_fresh->agent, *checked);
 }
 
 QString AgentAccessModel::connectTitle() const
 {
-    return m_working ? u"Conectando…"_s : u"Conectar "_s + agent().inSentence();
+    return working() ? u"Conectando…"_s : u"Conectar "_s + agent().inSentence();
 }
 
 QString AgentAccessModel::connectToolTip() const
@@ -93,55 +75,14 @@ QString AgentAccessModel::usage(const AccessToken &token, const QDateTime &now)
     return line;
 }
 
-QCoro::Task<void> AgentAccessModel::reload()
-{
-    QPointer<AgentAccessModel> self(this);
-    AppState &state = m_state;
-    try {
-        QList<AccessToken> tokens = co_await state.accessTokens();
-        if (!self)
-            co_return;
-        m_tokens = std::move(tokens);
-        m_error.reset();
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        m_error = messageOf(error);
-    }
-    m_loading = false;
-    Q_EMIT changed();
-}
-
 void AgentAccessModel::create()
 {
-    if (m_working)
-        return;
-    m_working = true;
-    Q_EMIT changed();
-    startDetached(this, createTask(agent()), logFailure(u"conectar una IA"_s));
+    makeAccess(u"Conectar"_s, m_writable, u"conectar una IA"_s);
 }
 
-QCoro::Task<void> AgentAccessModel::createTask(DocumentingAgent agent)
+void AgentAccessModel::accessMade(DocumentingAgent agent, NewAccessToken made)
 {
-    QPointer<AgentAccessModel> self(this);
-    const QString name = agent.accessName(u"Conectar"_s);
-    const bool writable = m_writable;
-    try {
-        NewAccessToken made = co_await m_state.createAccessToken(name, writable);
-        if (!self)
-            co_return;
-        m_fresh = Fresh{agent, std::move(made.token)};
-        Q_EMIT changed();
-        co_await reload();
-        if (!self)
-            co_return;
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        m_error = messageOf(error);
-    }
-    m_working = false;
-    Q_EMIT changed();
+    m_fresh = Fresh{agent, std::move(made.token)};
 }
 
 void AgentAccessModel::revoke(const AccessToken &token)
@@ -156,14 +97,12 @@ QCoro::Task<void> AgentAccessModel::revokeTask(QUuid id)
     try {
         co_await state.revokeAccessToken(id);
     } catch (const std::exception &error) {
-        if (self) {
-            m_error = messageOf(error);
-            Q_EMIT changed();
-        }
+        if (self)
+            showError(messageOf(error));
         co_return;
     }
     if (self)
-        co_await reload();
+        co_await reloadTokens();
 }
 
 void AgentAccessModel::done()

@@ -1,32 +1,21 @@
 #pragma once
 
-#include "agents/AgentEndpoint.h"
-#include "agents/DocumentingAgent.h"
-#include "backend/AccessToken.h"
+#include "agents/AgentAccesses.h"
 
-#include <QCoroTask>
 #include <QDateTime>
-#include <QObject>
 #include <QStringList>
 
 #include <optional>
 
 namespace tavorn {
 
-using namespace Qt::StringLiterals;
-
-class AppState;
-class UserDefaults;
-
 // What the access screen shows and does: the chosen tool, the account's
 // accesses, creating one and showing its token once, and revoking. The
 // token lives only here, until "Hecho" or the screen goes away.
-class AgentAccessModel final : public QObject
+class AgentAccessModel final : public AgentAccesses
 {
     Q_OBJECT
 public:
-    static inline const QString agentKey = u"documentAgent"_s;
-
     struct Fresh
     {
         DocumentingAgent agent;
@@ -37,18 +26,10 @@ public:
     // (a test build).
     AgentAccessModel(AppState &state, UserDefaults &defaults, bool allowLoopbackHttp, QObject *parent = nullptr);
 
-    // The chosen tool: the stored text, Claude when it names none.
-    DocumentingAgent agent() const;
-    QString agentRaw() const;
-    void setAgentRaw(const QString &raw);
-
     bool writable() const { return m_writable; }
     void setWritable(bool writable);
 
-    bool loading() const { return m_loading; }
-    bool working() const { return m_working; }
-    const QList<AccessToken> &tokens() const { return m_tokens; }
-    const std::optional<QString> &error() const { return m_error; }
+    bool loading() const { return !loaded(); }
     const std::optional<QString> &copiedQuestion() const { return m_copied; }
 
     // The access just made with the endpoint its texts are built from, while
@@ -65,29 +46,17 @@ public:
     // "conectado <when> · usado <when>" or "… · aún sin usar".
     static QString usage(const AccessToken &token, const QDateTime &now);
 
-    QCoro::Task<void> reload();
     void create();
     void revoke(const AccessToken &token);
     void done();
     void setCopiedQuestion(const QString &question);
 
-Q_SIGNALS:
-    void changed();
-
 private:
-    QCoro::Task<void> createTask(DocumentingAgent agent);
+    void accessMade(DocumentingAgent agent, NewAccessToken made) override;
     QCoro::Task<void> revokeTask(QUuid id);
-    void fail(const std::exception &error);
 
-    AppState &m_state;
-    UserDefaults &m_defaults;
-    bool m_allowLoopbackHttp;
-    QList<AccessToken> m_tokens;
-    bool m_loading = true;
     bool m_writable = true;
-    bool m_working = false;
     std::optional<Fresh> m_fresh;
-    std::optional<QString> m_error;
     std::optional<QString> m_copied;
 };
 

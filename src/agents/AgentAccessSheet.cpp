@@ -97,7 +97,7 @@ AgentAccessSheet::AgentAccessSheet(AppState &state, UserDefaults &defaults, bool
 
 QCoro::Task<void> AgentAccessSheet::load()
 {
-    return m_model->reload();
+    return m_model->reloadTokens();
 }
 
 void AgentAccessSheet::paintEvent(QPaintEvent *)

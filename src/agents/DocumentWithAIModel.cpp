@@ -24,7 +24,7 @@ namespace tavorn {
 
 DocumentWithAIModel::DocumentWithAIModel(AppState &state, UserDefaults &defaults, bool allowLoopbackHttp,
                                          QObject *parent)
-    : QObject(parent), m_state(state), m_defaults(defaults), m_allowLoopbackHttp(allowLoopbackHttp)
+    : AgentAccesses(state, defaults, allowLoopbackHttp, parent)
 {
     // The arrivals and every text naming the product follow the store.
     connect(&state, &AppState::storePageListChanged, this, &DocumentWithAIModel::changed);
@@ -41,22 +41,6 @@ DocumentWithAIModel::DocumentWithAIModel(AppState &state, UserDefaults &defaults
 DocumentWithAIModel::~DocumentWithAIModel() = default;
 
 // --- Choices
-
-DocumentingAgent DocumentWithAIModel::agent() const
-{
-    return DocumentingAgent::fromStored(agentRaw());
-}
-
-QString DocumentWithAIModel::agentRaw() const
-{
-    return m_defaults.string(agentKey).value_or(DocumentingAgent(DocumentingAgent::claude).rawValue());
-}
-
-void DocumentWithAIModel::setAgentRaw(const QString &raw)
-{
-    m_defaults.setValue(agentKey, raw);
-    Q_EMIT changed();
-}
 
 DocumentRequest::Choices DocumentWithAIModel::choices() const
 {
@@ -92,7 +76,7 @@ bool DocumentWithAIModel::watching() const
 
 std::optional<AccessToken> DocumentWithAIModel::connected() const
 {
-    for (const AccessToken &token : m_tokens) {
+    for (const AccessToken &token : tokens()) {
         if (!token.canWrite || !token.lastUsedAt)
             continue;
         // While an access made here exists, only that one counts.
@@ -147,10 +131,9 @@ QString DocumentWithAIModel::arrivalSummary(const QList<PageSummary> &pages) con
 
 std::optional<AgentEndpoint> DocumentWithAIModel::setupEndpoint() const
 {
-    const std::optional<QString> url = m_state.mcpURL();
-    if (!m_created || !url)
+    if (!m_created)
         return std::nullopt;
-    return AgentEndpoint::checked(*url, m_created->token, m_allowLoopbackHttp);
+    return endpoint(m_created->token);
 }
 
 std::optional<QString> DocumentWithAIModel::productName() const
@@ -220,12 +203,7 @@ bool DocumentWithAIModel::askDone() const
 
 QCoro::Task<void> DocumentWithAIModel::start()
 {
-    QPointer<DocumentWithAIModel> self(this);
-    co_await reloadTokens();
-    if (!self)
-        co_return;
-    m_loaded = true;
-    Q_EMIT changed();
+    return reloadTokens();
 }
 
 void DocumentWithAIModel::startWatching()
@@ -271,54 +249,15 @@ QCoro::Task<void> DocumentWithAIModel::poll()
     }
 }
 
-QCoro::Task<void> DocumentWithAIModel::reloadTokens()
-{
-    QPointer<DocumentWithAIModel> self(this);
-    AppState &state = m_state;
-    try {
-        QList<AccessToken> tokens = co_await state.accessTokens();
-        if (!self)
-            co_return;
-        m_tokens = std::move(tokens);
-        m_error.reset();
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        m_error = messageOf(error);
-    }
-    Q_EMIT changed();
-}
-
 void DocumentWithAIModel::createAccess()
 {
-    if (m_working)
-        return;
-    m_working = true;
-    Q_EMIT changed();
-    startDetached(this, createTask(agent()), logFailure(u"crear el acceso para documentar"_s));
+    makeAccess(u"Documentar con IA"_s, true, u"crear el acceso para documentar"_s);
 }
 
-QCoro::Task<void> DocumentWithAIModel::createTask(DocumentingAgent agent)
+void DocumentWithAIModel::accessMade(DocumentingAgent, NewAccessToken made)
 {
-    QPointer<DocumentWithAIModel> self(this);
-    AppState &state = m_state;
-    try {
-        NewAccessToken made = co_await state.createAccessToken(agent.accessName(u"Documentar con IA"_s), true);
-        if (!self)
-            co_return;
-        m_created = Created{made.id, std::move(made.token)};
-        m_copied.reset();
-        Q_EMIT changed();
-        co_await reloadTokens();
-        if (!self)
-            co_return;
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        m_error = messageOf(error);
-    }
-    m_working = false;
-    Q_EMIT changed();
+    m_created = Created{made.id, std::move(made.token)};
+    m_copied.reset();
 }
 
 void DocumentWithAIModel::reconnect()
@@ -350,10 +289,8 @@ void DocumentWithAIModel::openInClaudeCode()
     copy(request, u"prompt"_s);
     const std::optional<ClaudeCode::Status> &status = m_state.ai().claudeStatus();
     const QString program = status && status->path ? *status->path : u"claude"_s;
-    if (!ClaudeCodeTerminal::open(program, m_state.project().projectFolder(), request, m_openTerminal)) {
-        m_error = u"No se ha podido abrir una terminal. La petición está copiada: pégala en Claude Code."_s;
-        Q_EMIT changed();
-    }
+    if (!ClaudeCodeTerminal::open(program, m_state.project().projectFolder(), request, m_openTerminal))
+        showError(u"No se ha podido abrir una terminal. La petición está copiada: pégala en Claude Code."_s);
 }
 
 } // namespace tavorn

@@ -1,16 +1,12 @@
 #pragma once
 
-#include "agents/AgentEndpoint.h"
+#include "agents/AgentAccesses.h"
 #include "agents/DocumentRequest.h"
-#include "agents/DocumentingAgent.h"
 #include "ai/ClaudeCodeSetup.h"
-#include "backend/AccessToken.h"
 #include "model/PageSummary.h"
 
-#include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
-#include <QObject>
 #include <QUrl>
 
 #include <chrono>
@@ -19,11 +15,7 @@
 
 namespace tavorn {
 
-using namespace Qt::StringLiterals;
-
-class AppState;
 class ClockTimer;
-class UserDefaults;
 
 // What the documenting sheet knows and does while another AI documents the
 // selected product: the chosen AI and what to ask for, the account's
@@ -31,11 +23,10 @@ class UserDefaults;
 // token lives only in this object), the pages that arrived since it opened,
 // and the watch every four seconds that brings them in. Nothing goes to the
 // backend from the watch until an access is connected or made.
-class DocumentWithAIModel final : public QObject
+class DocumentWithAIModel final : public AgentAccesses
 {
     Q_OBJECT
 public:
-    static inline const QString agentKey = u"documentAgent"_s;
     static inline const QString specsKey = u"documentSpecs"_s;
     static inline const QString guidesKey = u"documentGuides"_s;
     static inline const QString decisionsKey = u"documentDecisions"_s;
@@ -57,10 +48,6 @@ public:
 
     // --- Choices, kept in the user defaults
 
-    // The stored text, Claude when it names no tool.
-    DocumentingAgent agent() const;
-    QString agentRaw() const;
-    void setAgentRaw(const QString &raw);
     DocumentRequest::Choices choices() const;
     void setIncludeSpecs(bool on);
     void setIncludeGuides(bool on);
@@ -68,12 +55,8 @@ public:
 
     // --- State while the sheet is open
 
-    const QList<AccessToken> &tokens() const { return m_tokens; }
-    bool loaded() const { return m_loaded; }
     const std::optional<Created> &created() const { return m_created; }
     bool reconnecting() const { return m_reconnecting; }
-    bool working() const { return m_working; }
-    const std::optional<QString> &error() const { return m_error; }
     const std::optional<QString> &copied() const { return m_copied; }
     const QHash<QUuid, QDateTime> &baseline() const { return m_baseline; }
     bool watching() const;
@@ -121,7 +104,6 @@ public:
     void startWatching();
     // One pass of the watch.
     QCoro::Task<void> poll();
-    QCoro::Task<void> reloadTokens();
     // Makes a writable access for the chosen AI; ignored while one is made.
     void createAccess();
     // "Conectar otra IA": back to the choice; nothing is revoked.
@@ -135,25 +117,15 @@ public:
     void openInClaudeCode();
     void setTerminalOpener(ClaudeCode::TerminalOpener opener) { m_openTerminal = std::move(opener); }
 
-Q_SIGNALS:
-    void changed();
-
 private:
-    QCoro::Task<void> createTask(DocumentingAgent agent);
+    void accessMade(DocumentingAgent agent, NewAccessToken made) override;
     QCoro::Task<void> watchPass();
 
-    AppState &m_state;
-    UserDefaults &m_defaults;
-    bool m_allowLoopbackHttp;
     std::unique_ptr<ClockTimer> m_watch;
     ClaudeCode::TerminalOpener m_openTerminal = ClaudeCode::openInTerminal;
-    QList<AccessToken> m_tokens;
-    bool m_loaded = false;
     std::optional<Created> m_created;
     bool m_reconnecting = false;
-    bool m_working = false;
     bool m_polling = false;
-    std::optional<QString> m_error;
     std::optional<QString> m_copied;
     QHash<QUuid, QDateTime> m_baseline;
 };
