@@ -2,6 +2,7 @@
 // keyboard: typing the name, choosing a stack with a click, Return only while
 // "Crear el proyecto" is on (and then the creation starts with the reason of
 // the stack chosen), Escape.
+#include "ChildWidget.h"
 #include "StateFixture.h"
 #include "TavornTest.h"
 #include "ai/AIState.h"
@@ -21,15 +22,9 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
-namespace {
+using test::child;
 
-template <typename T> T *child(QWidget &root, const QString &name)
-{
-    T *found = root.findChild<T *>(name);
-    if (!found)
-        qFatal("no %s", qPrintable(name));
-    return found;
-}
+namespace {
 
 struct SheetFixture
 {

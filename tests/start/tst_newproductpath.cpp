@@ -4,6 +4,7 @@
 // creations that stop before Claude Code runs.
 #include "AppearancePictures.h"
 #include "BlockingWait.h"
+#include "ChildWidget.h"
 #include "GitRepositories.h"
 #include "GoldenFile.h"
 #include "StateFixture.h"
@@ -32,6 +33,7 @@ namespace tavorn {
 
 namespace {
 
+using test::child;
 using test::StateFixture;
 using Mark = NewProductPathModel::Mark;
 using Blocker = CreateProjectSheetModel::Blocker;
@@ -97,14 +99,6 @@ QString marks(const NewProductPathModel &model)
     QString found;
     for (const NewProductPathModel::Row &row : model.rows)
         found += row.mark == Mark::done ? u"✓"_s : row.mark == Mark::current ? u"●"_s : u"·"_s;
-    return found;
-}
-
-template <typename T> T *child(QWidget &root, const QString &name)
-{
-    T *found = root.findChild<T *>(name);
-    if (!found)
-        qFatal("no %s", qPrintable(name));
     return found;
 }
 

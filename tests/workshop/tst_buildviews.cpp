@@ -4,6 +4,7 @@
 
 #include "AppearancePictures.h"
 #include "BlockingWait.h"
+#include "ChildWidget.h"
 #include "GitRepositories.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
@@ -66,14 +67,6 @@ struct ViewFixture
     }
     BuildBrief brief() { return BuildBrief::forSpec(summary(spec), f.state); }
 };
-
-template <typename T> T *child(QWidget &view, const QString &name)
-{
-    T *found = view.findChild<T *>(name);
-    if (!found)
-        qFatal("no %s", qPrintable(name));
-    return found;
-}
 
 QString text(QWidget &view, const QString &name)
 {

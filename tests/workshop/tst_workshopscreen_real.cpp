@@ -8,6 +8,7 @@
 
 #include "AnthropicStub.h"
 #include "AppearancePictures.h"
+#include "ChildWidget.h"
 #include "ClaudeFixture.h"
 #include "GitRepositories.h"
 #include "ServiceStubs.h"
@@ -43,14 +44,6 @@ const QString request = u"Pon el boton de guardar en verde"_s;
 AnthropicTurn bash(const QString &command)
 {
     return AnthropicTurn::toolUse(u"Bash"_s, {{u"command"_s, command}, {u"description"_s, u"orden"_s}});
-}
-
-template <typename T> T *child(QWidget &view, const QString &name)
-{
-    T *found = view.findChild<T *>(name);
-    if (!found)
-        qFatal("no %s", qPrintable(name));
-    return found;
 }
 
 } // namespace

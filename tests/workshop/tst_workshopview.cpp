@@ -4,6 +4,7 @@
 #include "TavornTest.h"
 
 #include "AppearancePictures.h"
+#include "ChildWidget.h"
 #include "GitRepositories.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
@@ -75,14 +76,6 @@ struct ScreenFixture
 
     void edit() { GitRepositories::write(folder + u"/a.txt"_s, "uno\ndos\n"); }
 };
-
-template <typename T> T *child(QWidget &view, const QString &name)
-{
-    T *found = view.findChild<T *>(name);
-    if (!found)
-        qFatal("no %s", qPrintable(name));
-    return found;
-}
 
 QString labelText(QWidget &view, const QString &name)
 {
