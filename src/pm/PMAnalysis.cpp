@@ -6,73 +6,51 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
+namespace {
+
+struct Facts
+{
+    const char16_t *title;
+    const char16_t *detail;
+    const char16_t *icon;
+};
+
+// Indexed by the case.
+constexpr Facts facts[] = {
+    {u"Auditar las specs", u"Qué le falta a cada spec para construirse: criterios, casos límite, preguntas",
+     u"checklist"},
+    {u"Documentación frente al código", u"Qué dice la documentación que el código no hace, y al revés",
+     u"arrow.left.arrow.right"},
+    {u"Preparar la próxima versión", u"Qué entra, qué falta y las notas en borrador", u"shippingbox"},
+    {u"Roadmap: ahora, después, más adelante", u"Prioridades con su porqué, a partir de ideas, specs y avisos", u"map"},
+    {u"Métricas de éxito", u"Cómo saber si cada área funciona, y qué medir primero", u"chart.line.uptrend.xyaxis"},
+    {u"Riesgos y deuda", u"Lo que puede romperse o frenar el producto", u"exclamationmark.triangle"},
+    {u"Seguridad", u"Claves expuestas, permisos de datos, entradas sin validar y dependencias", u"lock.shield"},
+    {u"Resumen de la semana", u"Qué ha pasado, qué se ha movido y qué decidir", u"calendar"},
+};
+
+static_assert(std::size(facts) == std::size(PMAnalysis::cases));
+
+const Facts &factsOf(PMAnalysis analysis)
+{
+    return facts[size_t(PMAnalysis::Value(analysis))];
+}
+
+} // namespace
+
 QString PMAnalysis::title() const
 {
-    switch (m_value) {
-    case specAudit:
-        return u"Auditar las specs"_s;
-    case docsVsCode:
-        return u"Documentación frente al código"_s;
-    case nextRelease:
-        return u"Preparar la próxima versión"_s;
-    case roadmap:
-        return u"Roadmap: ahora, después, más adelante"_s;
-    case metrics:
-        return u"Métricas de éxito"_s;
-    case risks:
-        return u"Riesgos y deuda"_s;
-    case security:
-        return u"Seguridad"_s;
-    case weekly:
-        return u"Resumen de la semana"_s;
-    }
-    return {};
+    return QString::fromUtf16(factsOf(*this).title);
 }
 
 QString PMAnalysis::detail() const
 {
-    switch (m_value) {
-    case specAudit:
-        return u"Qué le falta a cada spec para construirse: criterios, casos límite, preguntas"_s;
-    case docsVsCode:
-        return u"Qué dice la documentación que el código no hace, y al revés"_s;
-    case nextRelease:
-        return u"Qué entra, qué falta y las notas en borrador"_s;
-    case roadmap:
-        return u"Prioridades con su porqué, a partir de ideas, specs y avisos"_s;
-    case metrics:
-        return u"Cómo saber si cada área funciona, y qué medir primero"_s;
-    case risks:
-        return u"Lo que puede romperse o frenar el producto"_s;
-    case security:
-        return u"Claves expuestas, permisos de datos, entradas sin validar y dependencias"_s;
-    case weekly:
-        return u"Qué ha pasado, qué se ha movido y qué decidir"_s;
-    }
-    return {};
+    return QString::fromUtf16(factsOf(*this).detail);
 }
 
 QString PMAnalysis::icon() const
 {
-    switch (m_value) {
-    case specAudit:
-        return u"checklist"_s;
-    case docsVsCode:
-        return u"arrow.left.arrow.right"_s;
-    case nextRelease:
-        return u"shippingbox"_s;
-    case roadmap:
-        return u"map"_s;
-    case metrics:
-        return u"chart.line.uptrend.xyaxis"_s;
-    case risks:
-        return u"exclamationmark.triangle"_s;
-    case security:
-        return u"lock.shield"_s;
-    case weekly:
-        return u"calendar"_s;
-    }
-    return {};
+    return QString::fromUtf16(factsOf(*this).icon);
 }
 
 QString PMAnalysis::task(const QString &date) const
