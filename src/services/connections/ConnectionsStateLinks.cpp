@@ -21,14 +21,40 @@ namespace {
 
 const QString productsTable = u"products"_s;
 
+// A column of a product's link to a service, the product's field it
+// fills, and the value for both (nothing to unlink).
+struct LinkColumn
+{
+    QString column;
+    std::optional<QString> Product::*field;
+    std::optional<QString> value;
+};
+
+// A link's values for the backend row and the same change to the product.
+struct LinkChange
+{
+    QJsonObject values;
+    std::function<void(Product &)> change;
+};
+
 // The setters that call this are plain functions giving updateProduct's
 // task: g++ 12 cannot keep a braced list in a coroutine frame.
-QJsonObject columns(std::initializer_list<std::pair<QString, std::optional<QString>>> values)
+LinkChange linkChange(std::initializer_list<LinkColumn> columns)
 {
-    QJsonObject object;
-    for (const auto &[column, value] : values)
-        object.insert(column, Json::orNull(value));
-    return object;
+    LinkChange link;
+    for (const LinkColumn &column : columns)
+        link.values.insert(column.column, Json::orNull(column.value));
+    link.change = [kept = QList<LinkColumn>(columns)](Product &product) {
+        for (const LinkColumn &column : kept)
+            product.*column.field = column.value;
+    };
+    return link;
+}
+
+// The field of the item to link, or nothing to unlink.
+template <typename Item> std::optional<QString> valueOf(const std::optional<Item> &item, QString Item::*field)
+{
+    return item ? std::optional((*item).*field) : std::nullopt;
 }
 
 std::optional<Product> productIn(const QList<Product> &products, const QUuid &id)
@@ -76,64 +102,39 @@ QCoro::Task<void> ConnectionsState::updateProduct(QUuid productID, QString servi
 
 QCoro::Task<void> ConnectionsState::setVercelProject(std::optional<VercelProject> project, QUuid productID)
 {
-    std::optional<QString> id, name, team;
-    if (project) {
-        id = project->id;
-        name = project->name;
-        team = project->teamID;
-    }
-    return updateProduct(
-        productID, u"Vercel"_s,
-        columns({{u"vercel_project_id"_s, id}, {u"vercel_project_name"_s, name}, {u"vercel_team_id"_s, team}}),
-        [id, name, team](Product &product) {
-            product.vercelProjectID = id;
-            product.vercelProjectName = name;
-            product.vercelTeamID = team;
-        });
+    LinkChange link = linkChange({
+        {u"vercel_project_id"_s, &Product::vercelProjectID, valueOf(project, &VercelProject::id)},
+        {u"vercel_project_name"_s, &Product::vercelProjectName, valueOf(project, &VercelProject::name)},
+        {u"vercel_team_id"_s, &Product::vercelTeamID, project ? project->teamID : std::nullopt},
+    });
+    return updateProduct(productID, u"Vercel"_s, std::move(link.values), std::move(link.change));
 }
 
 QCoro::Task<void> ConnectionsState::setExpoApp(std::optional<ExpoApp> app, QUuid productID)
 {
-    std::optional<QString> id, name;
-    if (app) {
-        id = app->id;
-        name = app->fullName;
-    }
-    return updateProduct(productID, u"Expo"_s, columns({{u"expo_app_id"_s, id}, {u"expo_app_name"_s, name}}),
-                         [id, name](Product &product) {
-                             product.expoAppID = id;
-                             product.expoAppName = name;
-                         });
+    LinkChange link = linkChange({
+        {u"expo_app_id"_s, &Product::expoAppID, valueOf(app, &ExpoApp::id)},
+        {u"expo_app_name"_s, &Product::expoAppName, valueOf(app, &ExpoApp::fullName)},
+    });
+    return updateProduct(productID, u"Expo"_s, std::move(link.values), std::move(link.change));
 }
 
 QCoro::Task<void> ConnectionsState::setSupabaseProject(std::optional<SupabaseProject> project, QUuid productID)
 {
-    std::optional<QString> ref, name;
-    if (project) {
-        ref = project->ref;
-        name = project->name;
-    }
-    return updateProduct(productID, u"Supabase"_s,
-                         columns({{u"supabase_project_ref"_s, ref}, {u"supabase_project_name"_s, name}}),
-                         [ref, name](Product &product) {
-                             product.supabaseProjectRef = ref;
-                             product.supabaseProjectName = name;
-                         });
+    LinkChange link = linkChange({
+        {u"supabase_project_ref"_s, &Product::supabaseProjectRef, valueOf(project, &SupabaseProject::ref)},
+        {u"supabase_project_name"_s, &Product::supabaseProjectName, valueOf(project, &SupabaseProject::name)},
+    });
+    return updateProduct(productID, u"Supabase"_s, std::move(link.values), std::move(link.change));
 }
 
 QCoro::Task<void> ConnectionsState::setAppStoreApp(std::optional<AppStoreApp> app, QUuid productID)
 {
-    std::optional<QString> id, name;
-    if (app) {
-        id = app->id;
-        name = app->name;
-    }
-    return updateProduct(productID, u"App Store"_s,
-                         columns({{u"appstore_app_id"_s, id}, {u"appstore_app_name"_s, name}}),
-                         [id, name](Product &product) {
-                             product.appStoreAppID = id;
-                             product.appStoreAppName = name;
-                         });
+    LinkChange link = linkChange({
+        {u"appstore_app_id"_s, &Product::appStoreAppID, valueOf(app, &AppStoreApp::id)},
+        {u"appstore_app_name"_s, &Product::appStoreAppName, valueOf(app, &AppStoreApp::name)},
+    });
+    return updateProduct(productID, u"App Store"_s, std::move(link.values), std::move(link.change));
 }
 
 std::optional<QString> ConnectionsState::playPackage(const QString &text)
