@@ -7,13 +7,13 @@
 #include "start/EngineLine.h"
 #include "start/ProjectFolderCard.h"
 #include "start/ProjectState.h"
+#include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
 #include "ui/style/ScreenBar.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
-#include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
 
 #include <QGridLayout>
@@ -32,14 +32,6 @@ constexpr int columnWidth = 1056;
 constexpr int gridColumns = 4;
 constexpr int gridSpacing = 16;
 
-QLabel *wrapped(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
-{
-    QLabel *label = themedLabel(text, size, weight, color, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 ConnectServicesView::ConnectServicesView(AppState &state, QWidget *parent)
@@ -51,14 +43,7 @@ ConnectServicesView::ConnectServicesView(AppState &state, QWidget *parent)
     layout->addWidget(
         new ScreenBar(u"Conectar servicio"_s, new SymbolView(u"plus.circle"_s, 12, Theme::textMuted), nullptr, this));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(u"scroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(32, 32, 32, 32);
     stack->setSpacing(22);
@@ -103,7 +88,8 @@ ConnectServicesView::ConnectServicesView(AppState &state, QWidget *parent)
     footLayout->addWidget(new EngineLine(state, foot));
     stack->addWidget(foot, 0, Qt::AlignHCenter);
     stack->addStretch(1);
-    scroll->setWidget(content);
+    QScrollArea *scroll = plainScrollArea(content, this);
+    scroll->setObjectName(u"scroll"_s);
     layout->addWidget(scroll, 1);
 
     connect(&state, &AppState::storeProductsChanged, this, [this] { m_refresh.post(); });
@@ -122,17 +108,13 @@ QWidget *ConnectServicesView::makeHeader()
     auto *layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    QLabel *title = themedLabel(u"Conectar un servicio"_s, 24, QFont::DemiBold, Theme::textStrong, header);
+    QLabel *title = screenTitle(u"Conectar un servicio"_s, header);
     title->setObjectName(u"title"_s);
-    followTheme(title, [title] {
-        QFont font = Theme::font(24, QFont::DemiBold);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
-        title->setFont(font);
-    });
     layout->addWidget(title);
-    layout->addWidget(wrapped(u"Elige el que usa tu producto. Aparecerá en Producción, en la barra lateral, con su "
-                              u"estado al momento. Tavorn solo lee."_s,
-                              13, QFont::Normal, Theme::textMuted, header));
+    layout->addWidget(
+        wrappedLabel(u"Elige el que usa tu producto. Aparecerá en Producción, en la barra lateral, con su "
+                     u"estado al momento. Tavorn solo lee."_s,
+                     13, QFont::Normal, Theme::textMuted, header));
     return header;
 }
 
@@ -156,7 +138,7 @@ QWidget *ConnectServicesView::makeAdvice(const QList<ServiceAdvice> &advice)
         QLabel *name = themedLabel(item.service.name(), 13, QFont::Medium, Theme::textStrong, line);
         name->setTextFormat(Qt::PlainText);
         texts->addWidget(name);
-        texts->addWidget(wrapped(item.reason, 13, QFont::Normal, Theme::textMuted, line));
+        texts->addWidget(wrappedLabel(item.reason, 13, QFont::Normal, Theme::textMuted, line));
         row->addLayout(texts, 1);
         row->addSpacing(8);
         auto *connectButton = new StyledButton(QuietButtonStyle(), u"Conectar"_s, line);

@@ -5,12 +5,13 @@
 #include "platform/DetachedTask.h"
 #include "platform/UserDefaults.h"
 #include "services/connections/ServiceCard.h"
-#include "services/connections/ServiceIcon.h"
+#include "services/connections/ServiceScreenHeader.h"
 #include "services/metrics/DecisionMeasureRow.h"
 #include "services/metrics/MetricsChart.h"
 #include "services/metrics/MetricsState.h"
 #include "services/metrics/MetricsTile.h"
 #include "ui/style/ElidedLabel.h"
+#include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/ScreenBar.h"
 #include "ui/style/Spinner.h"
@@ -35,20 +36,6 @@ namespace {
 
 constexpr int columnWidth = 1120;
 
-QLabel *plain(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
-{
-    QLabel *label = themedLabel(text, size, weight, color, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QLabel *wrapped(const QString &text, double size, ColorPair color, QWidget *parent)
-{
-    QLabel *label = plain(text, size, QFont::Normal, color, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 // A titled block: a hairline, the title and the content, 28 below it.
 QWidget *section(const QString &title, QWidget *content, QWidget *parent)
 {
@@ -65,7 +52,7 @@ QWidget *section(const QString &title, QWidget *content, QWidget *parent)
         rule->setPalette(palette);
     });
     layout->addWidget(rule);
-    layout->addWidget(plain(title, 13, QFont::DemiBold, Theme::textStrong, box));
+    layout->addWidget(themedLabel(title, 13, QFont::DemiBold, Theme::textStrong, box));
     content->setParent(box);
     layout->addWidget(content);
     return box;
@@ -128,7 +115,7 @@ QWidget *eventList(const QList<MetricsServiceModel::EventRow> &rows)
     const QStringList headings{u"Evento"_s, u"Esta semana"_s, u"Anterior"_s, QString()};
     const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight};
     for (int column = 0; column < headings.size(); ++column) {
-        QLabel *heading = plain(headings.at(column), 11, QFont::Medium, Theme::textFaint, table);
+        QLabel *heading = themedLabel(headings.at(column), 11, QFont::Medium, Theme::textFaint, table);
         heading->setContentsMargins(0, 0, 0, 6);
         grid->addWidget(heading, 0, column, alignments[column] | Qt::AlignVCenter);
     }
@@ -149,9 +136,9 @@ QWidget *eventList(const QList<MetricsServiceModel::EventRow> &rows)
         const ColorPair changeColor = !row.change ? Theme::textFaint : row.change->up ? Theme::green : Theme::red;
         QLabel *cells[] = {
             name,
-            plain(row.thisWeek, 13, QFont::Normal, Theme::textStrong, table),
-            plain(row.lastWeek, 13, QFont::Normal, Theme::textMuted, table),
-            plain(row.change ? row.change->shortText() : QString(), 12, QFont::Normal, changeColor, table),
+            themedLabel(row.thisWeek, 13, QFont::Normal, Theme::textStrong, table),
+            themedLabel(row.lastWeek, 13, QFont::Normal, Theme::textMuted, table),
+            themedLabel(row.change ? row.change->shortText() : QString(), 12, QFont::Normal, changeColor, table),
         };
         for (int column = 0; column < 4; ++column) {
             cells[column]->setContentsMargins(0, 7, 0, 7);
@@ -193,14 +180,7 @@ MetricsServiceView::MetricsServiceView(AppState &state, Service service, QWidget
     layout->addWidget(
         new ScreenBar(u"Producción"_s, new SymbolView(u"waveform.path.ecg"_s, 12, Theme::textMuted), actions, this));
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(u"scroll"_s);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *centre = new QHBoxLayout(content);
     centre->setContentsMargins(32, 32, 32, 32);
     centre->addStretch(1);
@@ -208,7 +188,8 @@ MetricsServiceView::MetricsServiceView(AppState &state, Service service, QWidget
     m_columnHolder->setContentsMargins(0, 0, 0, 0);
     centre->addLayout(m_columnHolder, 100);
     centre->addStretch(1);
-    m_scroll->setWidget(content);
+    m_scroll = plainScrollArea(content, this);
+    m_scroll->setObjectName(u"scroll"_s);
     layout->addWidget(m_scroll, 1);
 
     const auto post = [this] { m_refresh.post(); };
@@ -280,7 +261,7 @@ void MetricsServiceView::rebuild(const MetricsServiceModel &model)
             row->setContentsMargins(0, 0, 0, 16);
             row->setSpacing(6);
             row->addWidget(new SymbolView(u"exclamationmark.triangle"_s, 13, Theme::accent, line), 0, Qt::AlignTop);
-            row->addWidget(wrapped(*model.error, 13, Theme::accent, line), 1);
+            row->addWidget(wrappedLabel(*model.error, 13, QFont::Normal, Theme::accent, line), 1);
             column->addWidget(line);
         }
         column->addWidget(m_service == Service::posthog ? analytics(model, m_column) : payments(model, m_column));
@@ -292,26 +273,10 @@ void MetricsServiceView::rebuild(const MetricsServiceModel &model)
 
 QWidget *MetricsServiceView::header(const MetricsServiceModel &model, QWidget *parent) const
 {
-    auto *box = new QWidget(parent);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
-    row->addWidget(new ServiceIcon(m_service, 44, box));
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    QLabel *name = plain(m_service.name(), 24, QFont::DemiBold, Theme::textStrong, box);
-    followTheme(name, [name] {
-        QFont font = Theme::font(24, QFont::DemiBold);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
-        name->setFont(font);
-    });
-    texts->addWidget(name);
-    auto *status = new ElidedLabel(model.status, box);
+    auto *status = new ElidedLabel(model.status);
     status->setObjectName(u"status"_s);
     followTheme(status, [status] { setLabelColor(status, Theme::textMuted); });
-    texts->addWidget(status);
-    row->addLayout(texts, 1);
-    return box;
+    return serviceScreenHeader(m_service, status, parent);
 }
 
 QWidget *MetricsServiceView::analytics(const MetricsServiceModel &model, QWidget *parent) const
@@ -336,8 +301,9 @@ QWidget *MetricsServiceView::analytics(const MetricsServiceModel &model, QWidget
     if (model.events == MetricsServiceModel::Events::table)
         layout->addWidget(section(u"Lo que hacen"_s, eventList(model.eventRows), box));
     else if (model.events == MetricsServiceModel::Events::missing)
-        layout->addWidget(
-            section(u"Lo que hacen"_s, wrapped(MetricsServiceModel::noEventsText, 13, Theme::textFaint, nullptr), box));
+        layout->addWidget(section(
+            u"Lo que hacen"_s,
+            wrappedLabel(MetricsServiceModel::noEventsText, 13, QFont::Normal, Theme::textFaint, nullptr), box));
     return box;
 }
 
@@ -362,7 +328,7 @@ QWidget *MetricsServiceView::payments(const MetricsServiceModel &model, QWidget 
     layout->addWidget(grid);
     layout->addSpacing(model.partial ? 8 : 28);
     if (model.partial) {
-        QLabel *note = wrapped(MetricsServiceModel::partialText, 12, Theme::textFaint, box);
+        QLabel *note = wrappedLabel(MetricsServiceModel::partialText, 12, QFont::Normal, Theme::textFaint, box);
         note->setObjectName(u"partial"_s);
         layout->addWidget(note);
         layout->addSpacing(28);
@@ -373,7 +339,7 @@ QWidget *MetricsServiceView::payments(const MetricsServiceModel &model, QWidget 
 QWidget *MetricsServiceView::decisions(const MetricsServiceModel &model, QWidget *parent) const
 {
     if (model.decisions.isEmpty())
-        return wrapped(MetricsServiceModel::noDecisionsText, 13, Theme::textFaint, parent);
+        return wrappedLabel(MetricsServiceModel::noDecisionsText, 13, QFont::Normal, Theme::textFaint, parent);
     auto *box = new QWidget(parent);
     box->setObjectName(u"decisions"_s);
     auto *layout = new QVBoxLayout(box);

@@ -5,13 +5,14 @@
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "services/connections/ServiceCard.h"
-#include "services/connections/ServiceIcon.h"
+#include "services/connections/ServiceScreenHeader.h"
 #include "services/production/ProductionLowerView.h"
 #include "services/production/ProductionState.h"
 #include "services/production/ProductionTile.h"
 #include "services/production/ProductionViewParts.h"
 #include "services/production/TileGrid.h"
 #include "ui/style/ElidedLabel.h"
+#include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
 #include "ui/style/ScreenBar.h"
@@ -19,7 +20,6 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
-#include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
@@ -83,14 +83,7 @@ ProductionView::ProductionView(AppState &state, Service service, QWidget *parent
     frame->addWidget(new ScreenBar(u"Producción"_s, new SymbolView(u"waveform.path.ecg"_s, 12, Theme::textMuted),
                                    makeBarActions(), m_frame));
 
-    auto *scroll = new QScrollArea(m_frame);
-    scroll->setObjectName(u"scroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *centre = new QHBoxLayout(content);
     centre->setContentsMargins(32, 32, 32, 32);
     centre->setSpacing(0);
@@ -106,7 +99,8 @@ ProductionView::ProductionView(AppState &state, Service service, QWidget *parent
     m_page->addStretch(1);
     centre->addWidget(column, 100, Qt::AlignTop);
     centre->addStretch(1);
-    scroll->setWidget(content);
+    QScrollArea *scroll = plainScrollArea(content, m_frame);
+    scroll->setObjectName(u"scroll"_s);
     frame->addWidget(scroll, 1);
     layout->addWidget(m_frame);
 
@@ -159,26 +153,10 @@ QWidget *ProductionView::makeBarActions()
 
 QWidget *ProductionView::makeHeader()
 {
-    auto *header = new QWidget;
-    header->setObjectName(u"header"_s);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
-    row->addWidget(new ServiceIcon(m_service, 44, header));
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    QLabel *title = themedLabel(m_service.name(), 24, QFont::DemiBold, Theme::textStrong, header);
-    title->setObjectName(u"title"_s);
-    followTheme(title, [title] {
-        QFont font = Theme::font(24, QFont::DemiBold);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
-        title->setFont(font);
-    });
-    texts->addWidget(title);
-    m_subtitle = ProductionViewParts::line(QString(), 13, Theme::textMuted, header);
+    m_subtitle = ProductionViewParts::line(QString(), 13, Theme::textMuted, nullptr);
     m_subtitle->setObjectName(u"subtitle"_s);
-    texts->addWidget(m_subtitle);
-    row->addLayout(texts, 1);
+    QWidget *header = serviceScreenHeader(m_service, m_subtitle);
+    header->setObjectName(u"header"_s);
     return header;
 }
 

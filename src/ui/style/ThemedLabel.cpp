@@ -35,6 +35,19 @@ QLabel *wrappedLabel(const QString &text, double size, QFont::Weight weight, Col
     return label;
 }
 
+QLabel *screenTitle(const QString &text, QWidget *parent)
+{
+    auto *title = new QLabel(text, parent);
+    title->setTextFormat(Qt::PlainText);
+    followTheme(title, [title] {
+        QFont font = Theme::font(24, QFont::DemiBold);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+        title->setFont(font);
+        paint(title, Theme::textStrong);
+    });
+    return title;
+}
+
 void setLabelColor(QLabel *label, ColorPair color)
 {
     paint(label, color);

@@ -15,6 +15,10 @@ QLabel *themedLabel(const QString &text, double size, QFont::Weight weight, Colo
 QLabel *wrappedLabel(const QString &text, double size, QFont::Weight weight, ColorPair color,
                      QWidget *parent = nullptr);
 
+// The title of a screen's header: 24-pt semibold in the strong text colour,
+// set a little tighter.
+QLabel *screenTitle(const QString &text, QWidget *parent = nullptr);
+
 // Sets the label's text colour to `color` resolved for the current
 // appearance; callers that change it redo it in their followTheme restyle.
 void setLabelColor(QLabel *label, ColorPair color);
