@@ -28,6 +28,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
@@ -60,7 +62,8 @@ QString reviewHelp(const QString &agent)
 
 bool DocumentColumn::showsSuggestions(const QString &content)
 {
-    return content.trimmed().isEmpty();
+    // Without trimmed(): that copies a long page ending in a blank line.
+    return std::all_of(content.cbegin(), content.cend(), [](QChar c) { return c.isSpace(); });
 }
 
 DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditorController &controller, QWidget *parent)

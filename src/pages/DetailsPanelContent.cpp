@@ -122,21 +122,26 @@ DetailsPanelContent DetailsPanelContent::of(const AppState &state, const LocalPa
 
 QList<DetailsPanelContent::Module> DetailsPanelContent::modulesFor(const LocalPage &page, const QString &content)
 {
-    const QSet<QString> headings = headingTitles(content);
+    const QList<PageModule> pageModules = PageModule::modules(page.kind, page.status);
+    QStringList titles;
+    for (const PageModule &module : pageModules)
+        titles.append(module.title);
+    const QList<bool> present = headingsAmong(content, titles);
     QList<Module> modules;
-    for (const PageModule &module : PageModule::modules(page.kind, page.status))
-        modules.append({module, headings.contains(module.title)});
+    for (qsizetype i = 0; i < pageModules.size(); ++i)
+        modules.append({pageModules[i], present[i]});
     return modules;
 }
 
-QSet<QString> DetailsPanelContent::headingTitles(const QString &content)
+QList<bool> DetailsPanelContent::headingsAmong(QStringView text, const QStringList &titles)
 {
     // Runs at every keystroke: it jumps from one "#" to the next (a
-    // vectorised search) instead of walking a long page line by line.
-    QSet<QString> titles;
-    const QStringView text(content);
+    // vectorised search) instead of walking a long page line by line, and
+    // compares each heading in place with the few titles asked for.
+    QList<bool> found(titles.size(), false);
+    qsizetype missing = titles.size();
     const qsizetype size = text.size();
-    for (qsizetype start = text.indexOf(u'#'); start >= 0; start = text.indexOf(u'#', start + 1)) {
+    for (qsizetype start = text.indexOf(u'#'); start >= 0 && missing > 0; start = text.indexOf(u'#', start + 1)) {
         if (start > 0 && !isLineBreak(text[start - 1]))
             continue;
         // "##", at least one blank, the title, blanks.
@@ -151,11 +156,16 @@ QSet<QString> DetailsPanelContent::headingTitles(const QString &content)
         qsizetype last = end;
         while (last > first && isBlank(text[last - 1]))
             --last;
-        if (last > first)
-            titles.insert(text.sliced(first, last - first).toString());
+        const QStringView title = text.sliced(first, last - first);
+        for (qsizetype i = 0; i < titles.size(); ++i) {
+            if (!found[i] && !title.isEmpty() && title == titles[i]) {
+                found[i] = true;
+                --missing;
+            }
+        }
         start = end;
     }
-    return titles;
+    return found;
 }
 
 QString DetailsPanelContent::relationHintFor(PageKind kind)

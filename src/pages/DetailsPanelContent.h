@@ -80,10 +80,10 @@ struct DetailsPanelContent
     static DetailsPanelContent of(const AppState &state, const LocalPage &page, const QDateTime &now);
     // The page's modules, marked present when `content` has their heading.
     static QList<Module> modulesFor(const LocalPage &page, const QString &content);
-    // The texts of every level-2 heading line of `content` ("## Title"),
-    // without the marker and the blanks around them: one pass over the text,
-    // however many modules ask.
-    static QSet<QString> headingTitles(const QString &content);
+    // Which of `titles` stand as a level-2 heading line of `content`
+    // ("## Title", the blanks around the title ignored): one pass over the
+    // text, however many titles are asked for.
+    static QList<bool> headingsAmong(QStringView content, const QStringList &titles);
     static QString relationHintFor(PageKind kind);
     // What the relation picker offers: the product's pages less this page
     // and those already related.
