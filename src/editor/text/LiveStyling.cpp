@@ -6,6 +6,9 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
+#include <utility>
+#include <vector>
+
 namespace tavorn {
 
 namespace {
@@ -44,6 +47,32 @@ QTextBlockFormat blockFormat(const ParagraphStyle &p, qreal previousAfter)
         format.setLineHeight(p.lineSpacing, QTextBlockFormat::LineDistanceHeight);
     return format;
 }
+
+// The block formats one styling pass writes: a page has few kinds of
+// paragraph, and making a format costs more than finding it.
+class BlockFormats
+{
+public:
+    // Room for every format kept, so none moves.
+    BlockFormats() { m_made.reserve(kept); }
+
+    const QTextBlockFormat &of(const std::pair<ParagraphStyle, qreal> &key)
+    {
+        for (const auto &[made, format] : m_made) {
+            if (made == key)
+                return format;
+        }
+        if (m_made.size() < kept)
+            return m_made.emplace_back(key, blockFormat(key.first, key.second)).second;
+        m_spare = blockFormat(key.first, key.second);
+        return m_spare;
+    }
+
+private:
+    static constexpr size_t kept = 64;
+    std::vector<std::pair<std::pair<ParagraphStyle, qreal>, QTextBlockFormat>> m_made;
+    QTextBlockFormat m_spare;
+};
 
 bool sameGeometry(const QTextBlockFormat &a, const QTextBlockFormat &b)
 {
@@ -156,9 +185,12 @@ void LiveStyling::setMaxImageWidth(qreal width, bool restyle)
 {
     if (qFuzzyCompare(width, m_maxImageWidth))
         return;
-    m_maxImageWidth = width;
+    const qreal from = std::exchange(m_maxImageWidth, width);
+    // Only the lines the new width can change: a page of narrow tables and
+    // no shown image is left as it is.
     if (restyle)
-        restyleWhere([](const LineStyle &line) { return line.tableLine || !line.imageUrls.isEmpty(); });
+        restyleWhere(
+            [from, width](const LineStyle &line) { return MarkdownStyler::changesWithWidth(line, from, width); });
 }
 
 void LiveStyling::setAppearance(Appearance appearance)
@@ -246,6 +278,12 @@ bool LiveStyling::prepare(const QTextBlock &block)
     return true;
 }
 
+QList<QTextLayout::FormatRange> LiveStyling::formatsOf(const QTextBlock &block)
+{
+    const BlockData *data = dataOf(block);
+    return data ? m_formats.ranges(data->style.runs) : QList<QTextLayout::FormatRange>();
+}
+
 QTextBlockFormat LiveStyling::paragraphFormat()
 {
     return blockFormat(ParagraphStyle(), ParagraphStyle().after);
@@ -266,6 +304,7 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
 
     QTextCursor cursor(m_document);
     cursor.beginEditBlock();
+    BlockFormats formats;
     FenceState fence = fenceIn;
     int end = from;
     bool first = result.first == 0;
@@ -288,7 +327,7 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
         // format from Qt: ask it there; elsewhere the last written one holds.
         const bool touched = number >= m_touchedFrom && number <= m_touchedTo;
         if (touched || data->geometry != key) {
-            const QTextBlockFormat wanted = blockFormat(key.first, key.second);
+            const QTextBlockFormat &wanted = formats.of(key);
             if (!sameGeometry(block.blockFormat(), wanted)) {
                 cursor.setPosition(position);
                 cursor.setBlockFormat(wanted);
@@ -306,7 +345,7 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
     if (BlockData *next = dataOf(block)) {
         const std::pair key{next->style.paragraph, previousAfter};
         if (next->geometry != key) {
-            const QTextBlockFormat wanted = blockFormat(key.first, key.second);
+            const QTextBlockFormat &wanted = formats.of(key);
             if (!sameGeometry(block.blockFormat(), wanted)) {
                 cursor.setPosition(position);
                 cursor.setBlockFormat(wanted);

@@ -1,5 +1,7 @@
 #include "editor/text/MarkdownDocumentLayout.h"
 
+#include "editor/text/BlockLines.h"
+
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -8,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +25,10 @@ constexpr qint64 backgroundSliceNs = 8'000'000;
 // leaves them to be laid out when needed, keeping their heights as
 // estimates, instead of laying them all out at once.
 constexpr int eagerBlocks = 64;
+// A page of at least this many blocks has its heights measured off the main
+// thread, in batches of this many blocks.
+constexpr int offThreadBlocks = 2000;
+constexpr int batchBlocks = 500;
 
 qreal frameBottom(const QTextDocument *document)
 {
@@ -34,7 +41,16 @@ MarkdownDocumentLayout::MarkdownDocumentLayout(QTextDocument *document) : QAbstr
 {
     m_background.setInterval(0);
     connect(&m_background, &QTimer::timeout, this, &MarkdownDocumentLayout::layoutSome);
+    // Room for the main thread and whatever else runs.
+    m_measurers.setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 4));
     reset();
+}
+
+MarkdownDocumentLayout::~MarkdownDocumentLayout()
+{
+    // Measuring posts its heights to this object: it must end first.
+    m_cancelled->store(true);
+    m_measurers.waitForDone();
 }
 
 qreal MarkdownDocumentLayout::width() const
@@ -125,7 +141,10 @@ void MarkdownDocumentLayout::reset()
 {
     const QTextDocument *doc = document();
     const int count = doc->blockCount();
-    m_laidOut.assign(size_t(count), 0);
+    m_known.assign(size_t(count), Known::estimate);
+    m_stamps.assign(size_t(count), 0);
+    restamp(0, count - 1);
+    ++m_epoch;
     // The same blocks laid out again (a new width or text size): their old
     // heights are closer than any estimate, and nothing moves until a block
     // is really laid out.
@@ -141,20 +160,96 @@ void MarkdownDocumentLayout::reset()
     m_background.start();
 }
 
+void MarkdownDocumentLayout::restamp(int first, int last) const
+{
+    for (int i = qMax(first, 0); i <= last && size_t(i) < m_stamps.size(); ++i)
+        m_stamps[size_t(i)] = ++m_nextStamp;
+}
+
 void MarkdownDocumentLayout::layoutSome()
 {
+    if (measuresOffThread()) {
+        measureSome();
+        return;
+    }
     // Pages laid out in the background, in slices short enough that a key
     // typed meanwhile waits for none of them.
     const int count = int(m_heights.size());
     QElapsedTimer slice;
     slice.start();
     while (m_backgroundNext < count && slice.nsecsElapsed() < backgroundSliceNs) {
-        if (!m_laidOut[size_t(m_backgroundNext)])
+        if (m_known[size_t(m_backgroundNext)] == Known::estimate)
             layoutBlock(m_backgroundNext);
         ++m_backgroundNext;
     }
     if (m_backgroundNext >= count)
         m_background.stop();
+}
+
+bool MarkdownDocumentLayout::measuresOffThread() const
+{
+    return m_formats && m_heights.size() >= size_t(offThreadBlocks);
+}
+
+void MarkdownDocumentLayout::measureSome()
+{
+    // The main thread only gathers what the blocks are made of, in slices
+    // as short as the layout passes; other threads lay them out.
+    const int count = int(m_heights.size());
+    const QTextDocument *doc = document();
+    QElapsedTimer slice;
+    slice.start();
+    QTextBlock block = doc->findBlockByNumber(m_backgroundNext);
+    while (m_backgroundNext < count && slice.nsecsElapsed() < backgroundSliceNs) {
+        Batch batch;
+        batch.epoch = m_epoch;
+        QList<BlockLines::Block> blocks;
+        for (; m_backgroundNext < count && blocks.size() < batchBlocks; ++m_backgroundNext, block = block.next()) {
+            if (m_known[size_t(m_backgroundNext)] != Known::estimate)
+                continue;
+            batch.numbers.push_back(m_backgroundNext);
+            batch.stamps.push_back(m_stamps[size_t(m_backgroundNext)]);
+            blocks.append({block.text(), m_formats(block), block.blockFormat()});
+        }
+        if (blocks.isEmpty())
+            break;
+        m_measurers.start([this, batch = std::move(batch), blocks = std::move(blocks), font = doc->defaultFont(),
+                           option = doc->defaultTextOption(), width = width(), cancelled = m_cancelled]() mutable {
+            const QList<qreal> heights = BlockLines::measure(blocks, font, option, width, *cancelled);
+            if (cancelled->load())
+                return;
+            // The layout waits for this task before it goes, so it is there.
+            QMetaObject::invokeMethod(
+                this, [this, batch = std::move(batch), heights] { takeHeights(batch, heights); }, Qt::QueuedConnection);
+        });
+    }
+    if (m_backgroundNext >= count)
+        m_background.stop();
+}
+
+void MarkdownDocumentLayout::takeHeights(const Batch &batch, const QList<qreal> &heights)
+{
+    if (batch.epoch != m_epoch) {
+        // Blocks came or went since: numbers moved. Whatever is still only
+        // estimated is measured again.
+        m_backgroundNext = 0;
+        m_background.start();
+        return;
+    }
+    int firstMoved = -1;
+    for (qsizetype i = 0; i < heights.size(); ++i) {
+        const size_t number = size_t(batch.numbers[size_t(i)]);
+        // A block changed since was laid out then, or is to be measured again.
+        if (number >= m_heights.size() || m_stamps[number] != batch.stamps[size_t(i)]
+            || m_known[number] != Known::estimate)
+            continue;
+        if (heights[i] != m_heights[number] && firstMoved < 0)
+            firstMoved = int(number);
+        setHeight(int(number), heights[i]);
+        m_known[number] = Known::height;
+    }
+    if (firstMoved >= 0)
+        noteMoved(top(firstMoved));
 }
 
 void MarkdownDocumentLayout::noteMoved(qreal top) const
@@ -180,7 +275,13 @@ void MarkdownDocumentLayout::reportMoved()
 
 bool MarkdownDocumentLayout::isComplete() const
 {
-    return std::all_of(m_laidOut.begin(), m_laidOut.end(), [](char laid) { return laid != 0; });
+    return std::all_of(m_known.begin(), m_known.end(), [](Known known) { return known != Known::estimate; });
+}
+
+bool MarkdownDocumentLayout::isLaidOut(const QTextBlock &block) const
+{
+    const int number = block.blockNumber();
+    return number >= 0 && size_t(number) < m_known.size() && m_known[size_t(number)] == Known::lines;
 }
 
 void MarkdownDocumentLayout::layoutBlock(int number) const
@@ -200,44 +301,8 @@ void MarkdownDocumentLayout::layoutBlock(int number) const
     const QTextBlockFormat format = block.blockFormat();
     QTextLayout *layout = block.layout();
     layout->setTextOption(document()->defaultTextOption());
-    const qreal left = format.leftMargin();
-    const qreal indent = format.textIndent();
-    const qreal available = qMax<qreal>(1, width() - left - format.rightMargin());
-    const auto type = QTextBlockFormat::LineHeightTypes(format.lineHeightType());
-    const qreal value = format.lineHeight();
-    qreal y = 0;
-    layout->beginLayout();
-    for (bool first = true;; first = false) {
-        QTextLine line = layout->createLine();
-        if (!line.isValid())
-            break;
-        const qreal shift = first ? indent : 0;
-        line.setLineWidth(qMax<qreal>(1, available - shift));
-        const qreal natural = line.height();
-        qreal advance = natural;
-        qreal offset = 0;
-        switch (type) {
-        case QTextBlockFormat::FixedHeight:
-            advance = value;
-            offset = value * 4 / 5 - line.ascent();
-            break;
-        case QTextBlockFormat::MinimumHeight:
-            advance = qMax(natural, value);
-            offset = advance - natural;
-            break;
-        case QTextBlockFormat::LineDistanceHeight:
-            advance = natural + value;
-            break;
-        default:
-            break;
-        }
-        line.setPosition(QPointF(left + shift, y + offset));
-        y += advance;
-    }
-    layout->endLayout();
-    layout->setPosition(QPointF(0, 0));
-    m_laidOut[size_t(number)] = 1;
-    const qreal height = format.topMargin() + y + format.bottomMargin();
+    const qreal height = BlockLines::layOut(*layout, format, width());
+    m_known[size_t(number)] = Known::lines;
     if (height != m_heights[size_t(number)] && !m_inChange)
         noteMoved(top(number));
     setHeight(number, height);
@@ -245,7 +310,7 @@ void MarkdownDocumentLayout::layoutBlock(int number) const
 
 void MarkdownDocumentLayout::ensureLaidOut(int number) const
 {
-    if (number >= 0 && size_t(number) < m_laidOut.size() && !m_laidOut[size_t(number)])
+    if (number >= 0 && size_t(number) < m_known.size() && m_known[size_t(number)] != Known::lines)
         layoutBlock(number);
 }
 
@@ -276,17 +341,21 @@ void MarkdownDocumentLayout::documentChanged(int from, int charsRemoved, int cha
         const int replaced = oldLast - first + 1;
         const int fresh = last - first + 1;
         m_heights.erase(m_heights.begin() + first, m_heights.begin() + first + replaced);
-        m_laidOut.erase(m_laidOut.begin() + first, m_laidOut.begin() + first + replaced);
+        m_known.erase(m_known.begin() + first, m_known.begin() + first + replaced);
+        m_stamps.erase(m_stamps.begin() + first, m_stamps.begin() + first + replaced);
         m_heights.insert(m_heights.begin() + first, size_t(fresh), 0);
-        m_laidOut.insert(m_laidOut.begin() + first, size_t(fresh), 0);
+        m_known.insert(m_known.begin() + first, size_t(fresh), Known::estimate);
+        m_stamps.insert(m_stamps.begin() + first, size_t(fresh), 0);
         rebuildTree();
+        ++m_epoch;
     }
+    restamp(first, last);
     const qreal oldTotal = m_total;
     if (last - first + 1 > eagerBlocks || m_deferring) {
         const qreal line = QFontMetricsF(doc->defaultFont()).height();
         QTextBlock block = doc->findBlockByNumber(first);
         for (int i = first; i <= last; ++i, block = block.next()) {
-            m_laidOut[size_t(i)] = 0;
+            m_known[size_t(i)] = Known::estimate;
             if (m_heights[size_t(i)] == 0)
                 setHeight(i, estimate(block, line));
         }

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QAbstractTextDocumentLayout>
+#include <QTextLayout>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tavorn {
@@ -16,7 +20,10 @@ namespace tavorn {
 // laid out yet (after opening a long page or a change of width) count with an
 // estimate and are laid out when they are first needed, and in the
 // background; when that moves blocks, the layout asks for a repaint of what
-// moved and reports it (lazilyMoved), so the view can keep its place.
+// moved and reports it (lazilyMoved), so the view can keep its place. On a
+// long page the background measures the heights on other threads, each
+// block in a text layout of its own; a measured block builds its own lines
+// only when it is first needed.
 //
 // What is drawn behind the glyphs (decorations) is drawn from inside draw(),
 // after every block it needs is laid out, so marks and glyphs always come from
@@ -34,6 +41,7 @@ public:
     using Decorate = std::function<void(QPainter &, const QTextBlock &first, const QTextBlock &last)>;
 
     explicit MarkdownDocumentLayout(QTextDocument *document);
+    ~MarkdownDocumentLayout() override;
 
     void draw(QPainter *painter, const PaintContext &context) override;
     int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
@@ -47,6 +55,13 @@ public:
     // Called before a block is laid out; true when it changed the block's
     // formats (they are set only for blocks about to be shown).
     void setBlockPreparer(std::function<bool(const QTextBlock &)> prepare) { m_prepare = std::move(prepare); }
+    // The character formats the preparer gives a block's layout: what
+    // measuring the block off the main thread lays it out with. Without it
+    // every block is laid out on the main thread.
+    void setBlockFormats(std::function<QList<QTextLayout::FormatRange>(const QTextBlock &)> formats)
+    {
+        m_formats = std::move(formats);
+    }
 
     void setDecorations(Span span, Decorate decorate)
     {
@@ -68,6 +83,9 @@ public:
     QTextBlock blockAt(qreal y) const;
     // True when every block has its real height.
     bool isComplete() const;
+    // True when the block's lines are built (it was needed, or laid out on
+    // the main thread), not only its height known.
+    bool isLaidOut(const QTextBlock &block) const;
 
 Q_SIGNALS:
     // Blocks laid out when first needed or in the background changed height:
@@ -78,7 +96,19 @@ protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
+    // What is known of a block.
+    enum class Known : char { estimate, height, lines };
+    // Blocks measured off the main thread: their numbers and stamps when they
+    // were sent, and the epoch of block numbers they belong to.
+    struct Batch
+    {
+        quint64 epoch = 0;
+        std::vector<int> numbers;
+        std::vector<quint32> stamps;
+    };
+
     void reset();
+    void restamp(int first, int last) const;
     void layoutBlock(int number) const;
     void ensureLaidOut(int number) const;
     qreal estimate(const QTextBlock &block, qreal lineHeight) const;
@@ -88,16 +118,26 @@ private:
     void setHeight(int number, qreal height) const;
     void rebuildTree() const;
     void layoutSome();
+    bool measuresOffThread() const;
+    void measureSome();
+    void takeHeights(const Batch &batch, const QList<qreal> &heights);
     void layOutForDrawing(qreal top, qreal bottom) const;
     void noteMoved(qreal top) const;
     void reportMoved();
 
     // Fenwick tree over m_heights.
     mutable std::vector<qreal> m_heights;
-    mutable std::vector<char> m_laidOut;
+    mutable std::vector<Known> m_known;
+    // Changes with every change of a block (text, formats, width): a height
+    // measured off the main thread counts only if its block kept its stamp.
+    mutable std::vector<quint32> m_stamps;
+    mutable quint32 m_nextStamp = 0;
+    // Changes whenever blocks are added or removed, so numbers shift.
+    quint64 m_epoch = 0;
     mutable std::vector<qreal> m_tree;
     mutable qreal m_total = 0;
     std::function<bool(const QTextBlock &)> m_prepare;
+    std::function<QList<QTextLayout::FormatRange>(const QTextBlock &)> m_formats;
     Span m_span;
     Decorate m_decorate;
     mutable bool m_preparing = false;
@@ -108,6 +148,9 @@ private:
     mutable qreal m_movedFrom = -1; // lowest top of a block that changed height lazily; -1 for none
     QTimer m_background;
     int m_backgroundNext = 0;
+    // Set when the layout goes: measuring still running stops.
+    std::shared_ptr<std::atomic_bool> m_cancelled = std::make_shared<std::atomic_bool>(false);
+    QThreadPool m_measurers;
 };
 
 } // namespace tavorn

@@ -439,6 +439,26 @@ void MarkdownStyler::styleInline(Draft &draft, QStringView text, bool active, QL
     }
 }
 
+namespace {
+
+// A table is laid out in columns only where its rows fit beside a margin.
+bool tableFits(qreal tableWidth, qreal maxWidth)
+{
+    return tableWidth <= maxWidth - 4;
+}
+
+} // namespace
+
+bool MarkdownStyler::changesWithWidth(const LineStyle &line, qreal from, qreal to)
+{
+    if (line.image)
+        return true;
+    if (line.table)
+        return !tableFits(line.table->width(), to);
+    // A table line shown as text: too wide at `from`; it may fit a wider page.
+    return line.tableLine && to > from;
+}
+
 bool MarkdownStyler::layoutTable(QList<Draft *> rows, const QList<QStringView> &texts) const
 {
     if (rows.size() < 2 || !patterns().tableSeparator.match(texts[1]).hasMatch())
@@ -491,7 +511,7 @@ bool MarkdownStyler::layoutTable(QList<Draft *> rows, const QList<QStringView> &
     QList<qreal> edges{0};
     for (qreal width : widths)
         edges.append(edges.last() + width + 2 * tableCellPadding);
-    if (edges.last() > m_maxImageWidth - 4)
+    if (!tableFits(edges.last(), m_maxImageWidth))
         return false;
 
     ParagraphStyle rowStyle;

@@ -78,6 +78,7 @@ MarkdownTextEdit::MarkdownTextEdit(QWidget *parent) : QTextEdit(parent)
 
     m_styling = new LiveStyling(document(), m_text, this);
     layout->setBlockPreparer([this](const QTextBlock &block) { return m_styling->prepare(block); });
+    layout->setBlockFormats([this](const QTextBlock &block) { return m_styling->formatsOf(block); });
     connect(m_styling, &LiveStyling::restyled, viewport(), qOverload<>(&QWidget::update));
     connect(document(), &QTextDocument::contentsChange, this, &MarkdownTextEdit::contentsChanged);
     connect(this, &QTextEdit::cursorPositionChanged, this, &MarkdownTextEdit::cursorMoved);

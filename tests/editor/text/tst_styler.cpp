@@ -216,6 +216,45 @@ private Q_SLOTS:
         }
     }
 
+    void widthChangesAreFoundLineByLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qreal>("from");
+        QTest::addColumn<qreal>("to");
+        QTest::addColumn<bool>("changes"); // what changesWithWidth says of the first line
+
+        const QString letters = u"| a | b | c |\n|---|:--:|---|\n| d | e | f |"_s; // 264 wide
+        QTest::newRow("narrow table, wider page") << letters << 640.0 << 700.0 << false;
+        QTest::newRow("narrow table, narrower page that still fits") << letters << 640.0 << 268.0 << false;
+        QTest::newRow("table no longer fits") << letters << 640.0 << 267.0 << true;
+        QTest::newRow("table too wide, wider page") << letters << 267.0 << 640.0 << true;
+        QTest::newRow("table too wide, narrower page") << letters << 267.0 << 200.0 << false;
+        QTest::newRow("shown image") << u"![a](https://x.es/loaded.png)"_s << 640.0 << 700.0 << true;
+        QTest::newRow("image not loaded") << u"![a](https://x.es/other.png)"_s << 640.0 << 300.0 << false;
+        QTest::newRow("text") << u"Un párrafo con **negrita** que sigue."_s << 640.0 << 300.0 << false;
+    }
+
+    void widthChangesAreFoundLineByLine()
+    {
+        // A line the predicate leaves alone must style the same at both
+        // widths: a restyle after a resize skips it.
+        QFETCH(QString, text);
+        QFETCH(qreal, from);
+        QFETCH(qreal, to);
+        QFETCH(bool, changes);
+        const auto styled = [&](qreal width) {
+            return MarkdownStyler(fixedMetrics(), someImagesLoaded(), width).styleText(text, std::nullopt);
+        };
+        const auto before = styled(from);
+        const auto after = styled(to);
+        const QStringList lines = text.split(u'\n');
+        for (int i = 0; i < lines.size(); ++i) {
+            if (describe(before.lines[i], lines[i]) != describe(after.lines[i], lines[i]))
+                QVERIFY2(MarkdownStyler::changesWithWidth(before.lines[i], from, to), qPrintable(lines[i]));
+        }
+        QCOMPARE(MarkdownStyler::changesWithWidth(before.lines[0], from, to), changes);
+    }
+
     void tableCellsAreMovedToTheirColumns()
     {
         const QString text = u"| a | bb |\n|---|---|\n|  | **c** |"_s;
