@@ -226,9 +226,10 @@ public:
 
     // (Re)starts the debounce: sync() runs once `delay` after the last call.
     void scheduleSync(std::chrono::milliseconds delay = std::chrono::seconds(2));
-    // One pass, or a wait for the running one; any calls during a pass cause
-    // exactly one further pass, run by the caller that started it. Never
-    // throws; the outcome is in syncStatus().
+    // One pass. Calls made while a pass runs cause exactly one further pass,
+    // run by the caller that started the running one, and return when that
+    // further pass has ended, so it carries their changes. Never throws; the
+    // outcome is in syncStatus().
     QCoro::Task<void> sync();
     int syncRequestCount() const { return m_syncRequestCount; }
     // With changes pending, one sync waited for at most 30 × 0.1 s.
@@ -512,6 +513,9 @@ private:
     std::unique_ptr<ClockTimer> m_scheduledSync;
     std::unique_ptr<SyncTriggers> m_monitoring;
     int m_syncRequestCount = 0;
+    // Ends with the pass that follows the running one: what the calls made
+    // during the running pass wait for.
+    std::shared_ptr<Completion> m_furtherSyncEnded;
     NetworkMonitorFactory m_networkMonitorFactory = &NetworkMonitor::createSystem;
     ActivationMonitor *m_activation = new ActivationMonitor(true, this);
     URLOpener m_openURL = systemURLOpener();

@@ -3,10 +3,15 @@
 #include "backend/SupabaseError.h"
 #include "backend/SyncEngine.h"
 #include "github/GitHubFeature.h"
+#include "platform/Completion.h"
 #include "platform/DetachedTask.h"
 #include "platform/NetworkError.h"
 
 #include <QPointer>
+#include <QScopeGuard>
+
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +45,11 @@ Ending endingOf(const std::exception_ptr &error, QString &message)
     return Ending::failed;
 }
 
+bool canSync(const AppState &state)
+{
+    return state.client() && state.client()->session() && state.store();
+}
+
 QCoro::Task<void> syncIfAlive(QPointer<AppState> state)
 {
     if (state)
@@ -51,24 +61,45 @@ QCoro::Task<void> syncIfAlive(QPointer<AppState> state)
 QCoro::Task<void> AppState::sync()
 {
     ++m_syncRequestCount;
-    if (!client() || !client()->session() || !m_store)
+    if (!canSync(*this))
         co_return;
     if (m_syncTask && m_syncTask->isRunning()) {
+        // The running pass may have read the store before this caller's
+        // changes: wait for the further pass that every call made during it
+        // shares.
         m_syncAgain = true;
-        const SharedTask<void> running = *m_syncTask;
-        co_await running.join();
+        const std::shared_ptr<Completion> further = m_furtherSyncEnded;
+        if (further && !further->isDone())
+            co_await qCoro(further.get(), &Completion::finished);
         co_return;
     }
     QPointer<AppState> self(this);
-    const SharedTask<void> pass = SharedTask<void>::start(runSync());
-    setSyncTask(pass);
-    co_await pass.join();
-    if (!self)
-        co_return;
-    setSyncTask(std::nullopt);
-    if (m_syncAgain) {
-        m_syncAgain = false;
-        co_await sync();
+    // The callers waiting for the pass that just ended, for the one running
+    // and for the one after it. Whichever way this ends, all are let go.
+    std::shared_ptr<Completion> ended, waiting, further;
+    const auto release = qScopeGuard([&] {
+        for (const std::shared_ptr<Completion> *callers : {&ended, &waiting, &further}) {
+            if (*callers)
+                (*callers)->finish();
+        }
+    });
+    for (;;) {
+        further = std::make_shared<Completion>();
+        m_furtherSyncEnded = further;
+        const SharedTask<void> pass = SharedTask<void>::start(runSync());
+        setSyncTask(pass);
+        // Let go only now that the next pass runs: a caller that syncs again
+        // at once joins it rather than starting a second pass beside it.
+        if (ended)
+            std::exchange(ended, nullptr)->finish();
+        co_await pass.join();
+        if (!self)
+            co_return;
+        setSyncTask(std::nullopt);
+        m_furtherSyncEnded.reset();
+        if (!std::exchange(m_syncAgain, false) || !canSync(*this))
+            co_return;
+        ended = std::exchange(waiting, std::exchange(further, nullptr));
     }
 }
 

@@ -55,14 +55,37 @@ private Q_SLOTS:
 
         f.server.backend.release();
         f.server.backend.hold(products); // catches the further pass
-        QTRY_VERIFY(
-            std::all_of(joined.cbegin(), joined.cend(), [](const SharedTask<void> &t) { return t.isFinished(); }));
-        QVERIFY(first.isRunning()); // the joiners returned with the pass they joined
         QVERIFY(waitHeld(f));
+        // The joiners wait for the further pass, which carries their changes.
+        QVERIFY(first.isRunning());
+        QVERIFY(std::none_of(joined.cbegin(), joined.cend(), [](const SharedTask<void> &t) { return t.isFinished(); }));
         f.server.backend.release();
+        for (const SharedTask<void> &joiner : std::as_const(joined))
+            blockingWait(joiner.join());
         blockingWait(first.join());
         QCOMPARE(f.passes() - before, 2);
         QVERIFY(!f.state->syncTask() && !f.state->syncAgain());
+    }
+
+    void aPageMadeDuringAPassIsNumberedWhenTheNextSyncReturns()
+    {
+        SessionFixture f;
+        f.start();
+        f.server.backend.hold(products); // the pass has sent what it read
+        SharedTask<void> running = SharedTask<void>::start(f.state->sync());
+        QVERIFY(waitHeld(f));
+        LocalPage spec = LocalPage::newIn(f.product.id, std::nullopt, PageKind::spec, 1, PageStatus::concept_,
+                                          std::nullopt, f.clock.now());
+        spec.title = u"Pon el botón"_s;
+        f.store().put(spec);
+
+        SharedTask<void> mine = SharedTask<void>::start(f.state->sync());
+        f.server.backend.release();
+        blockingWait(mine.join());
+        QVERIFY(f.server.serverRow(spec.id));
+        QCOMPARE(f.page(spec.id).number, std::optional<int>(1));
+        QVERIFY(!f.page(spec.id).dirty);
+        blockingWait(running.join());
     }
 
     void editWhileUploadIsHeldIsSentByTheNextPass()
