@@ -2,10 +2,12 @@
 // person types into it.
 #include "TavornTest.h"
 
+#include "AppearancePictures.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
 #include "ui/style/GrowingTextField.h"
 #include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
 #include "ui/window/MainView.h"
 #include "ui/window/SheetPresenter.h"
 #include "workshop/RequestChangeSheet.h"
@@ -162,6 +164,30 @@ private Q_SLOTS:
         QTest::mouseClick(button(sheet, u"cancelRequest"_s), Qt::LeftButton);
         QTRY_VERIFY(!w.dialog());
         QVERIFY(w.changes().isEmpty());
+    }
+
+    // Switched from light to dark while the sheet is open, what was typed
+    // is drawn in the dark appearance's text colour, not left dark on dark.
+    void typedTextFollowsTheAppearance()
+    {
+        const PictureAppearance light(Appearance::light);
+        Window w;
+        RequestChangeSheet *sheet = w.open();
+        auto *field = sheet->findChild<GrowingTextField *>(u"requestField"_s);
+        QTest::keyClicks(field, u"Pon en verde el boton de guardar"_s);
+
+        UserDefaults::standard().setValue(Appearance::key(), Appearance(Appearance::dark).rawValue());
+        QCOMPARE(field->palette().color(QPalette::Text), Theme::color(Theme::text, Appearance::dark));
+        QCoreApplication::processEvents();
+        QVERIFY(w.dialog()->grab().save(QDir(outputDir()).filePath(u"requestchange-darkened.png"_s)));
+        // Light pixels: the text's, far more than the caret's.
+        const QImage picture = field->grab().toImage();
+        int lightPixels = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                lightPixels += picture.pixelColor(x, y).lightness() > 150 ? 1 : 0;
+        }
+        QVERIFY2(lightPixels > 100, qPrintable(QString::number(lightPixels)));
     }
 };
 
