@@ -78,6 +78,7 @@ void AppState::setStore(std::unique_ptr<LocalStore> store)
     if (store == m_store)
         return;
     m_store = std::move(store);
+    m_pagesCache.reset();
     if (m_store) {
         connect(m_store.get(), &LocalStore::productsChanged, this, &AppState::storeProductsChanged);
         connect(m_store.get(), &LocalStore::pageListChanged, this, &AppState::storePageListChanged);

@@ -183,7 +183,9 @@ public:
     TAVORN_OBSERVED(bool, confirmSignOut, setConfirmSignOut, false);
     TAVORN_OBSERVED(std::optional<Service>, connecting, setConnecting);
 
-    // --- Derived lists, computed afresh on every call
+    // --- Derived lists, computed afresh on every call but pages(), whose
+    // summaries are kept until the store, its pages or the selected product
+    // change
 
     QList<Product> products() const;
     std::optional<Product> selectedProduct() const;
@@ -503,6 +505,15 @@ private:
     void recordChange(LocalPage page);
     std::optional<Product> productInStore(const std::optional<QUuid> &productID) const;
     void putNewPage(LocalPage page);
+
+    // The summaries pages() last gave and what they were made from.
+    struct PagesCache
+    {
+        quint64 revision = 0;
+        QUuid productID;
+        QList<PageSummary> pages;
+    };
+    mutable std::optional<PagesCache> m_pagesCache;
 
     std::unique_ptr<SupabaseClient> m_client;
     Clock &m_clock;

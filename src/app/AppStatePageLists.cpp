@@ -1,5 +1,6 @@
-// The lists derived from the local store and the selection. Nothing is
-// cached: every call reads the store again.
+// The lists derived from the local store and the selection. Only the page
+// summaries are kept, for as long as the store's pages revision and the
+// selected product stay; every other list reads the store again.
 #include "app/AppState.h"
 
 #include "platform/Text.h"
@@ -70,14 +71,18 @@ int AppState::pendingCount() const
 
 QList<PageSummary> AppState::pages() const
 {
-    QList<PageSummary> result;
     if (!m_store || !m_selectedProductID)
-        return result;
+        return {};
     const QUuid product = *m_selectedProductID;
+    const quint64 revision = m_store->pagesRevision();
+    if (m_pagesCache && m_pagesCache->revision == revision && m_pagesCache->productID == product)
+        return m_pagesCache->pages;
+    QList<PageSummary> result;
     for (const LocalPage &page : m_store->pages()) {
         if (page.productID == product)
             result.append(page.summary());
     }
+    m_pagesCache = PagesCache{.revision = revision, .productID = product, .pages = result};
     return result;
 }
 

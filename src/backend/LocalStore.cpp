@@ -203,6 +203,7 @@ void LocalStore::put(const LocalPage &page)
         return;
     const bool listChanged = existing == m_pages.constEnd() || !onlyTextDiffers(*existing, page);
     m_pages.insert(page.id, page);
+    ++m_pagesRevision;
     signalPagesChanged(listChanged);
     // Encoding a long page takes milliseconds: the copy is encoded there.
     m_pageWrites->post([page, path = pageFile(page.id)] {
@@ -213,6 +214,7 @@ void LocalStore::put(const LocalPage &page)
 void LocalStore::remove(const QUuid &id)
 {
     m_pages.remove(id);
+    ++m_pagesRevision;
     signalPagesChanged(true);
     m_pageWrites->post([path = pageFile(id)] { QFile::remove(path); });
 }

@@ -42,6 +42,9 @@ public:
     const QList<PageTemplate> &templates() const { return m_templates; }
     const QList<KeptVersion> &keptVersions() const { return m_keptVersions; }
     const QString &folder() const { return m_folder; }
+    // Raised by every change to pages(), before it is signalled: what was
+    // derived from the pages at one revision holds until it moves.
+    quint64 pagesRevision() const { return m_pagesRevision; }
     // Whose copy this is.
     const QUuid &userID() const { return m_userID; }
 
@@ -92,6 +95,7 @@ private:
 
     QList<Product> m_products;
     QHash<QUuid, LocalPage> m_pages;
+    quint64 m_pagesRevision = 0;
     QSet<QUuid> m_pendingDeletes;
     QList<PageTemplate> m_templates;
     QList<KeptVersion> m_keptVersions;

@@ -266,8 +266,7 @@ BoardCard::BoardCard(AppState &state, const BoardCardModel &model, QWidget *pare
 void BoardCard::setModel(const BoardCardModel &model)
 {
     if (model == m_model) {
-        if (m_edited)
-            m_edited->setText(BoardCardModel::edited(m_model.page.editedAt, m_state.clock().now()));
+        rewordEdited();
         return;
     }
     m_model = model;
@@ -332,9 +331,10 @@ void BoardCard::rebuild()
         footerRow->addWidget(code);
     }
     footerRow->addStretch(1);
-    m_edited = new ListText(BoardCardModel::edited(m_model.page.editedAt, m_state.clock().now()),
-                            {.size = 11, .color = Theme::textFaint}, footer);
+    m_edited = new ListText(QString(), {.size = 11, .color = Theme::textFaint}, footer);
     m_edited->setObjectName(u"cardEdited"_s);
+    m_editedUntil = QDateTime();
+    rewordEdited();
     m_edited->setToolTip(BoardCardModel::editedToolTip);
     footerRow->addWidget(m_edited);
     add(footer);
@@ -343,6 +343,17 @@ void BoardCard::rebuild()
     m_build->setVisible(m_hovering && m_model.canBuild);
     m_build->raise();
     update();
+}
+
+void BoardCard::rewordEdited()
+{
+    const QDateTime now = m_state.clock().now();
+    if (m_editedUntil.isValid() && m_editedFrom <= now && now < m_editedUntil)
+        return;
+    const QDateTime &editedAt = m_model.page.editedAt;
+    m_edited->setText(BoardCardModel::edited(editedAt, now));
+    m_editedFrom = now;
+    m_editedUntil = BoardCardModel::editedUntil(editedAt, now);
 }
 
 QString BoardCard::editedText() const
@@ -399,13 +410,18 @@ void BoardCard::paintEvent(QPaintEvent *)
     painter.setBrush(Theme::color(m_hovering ? Theme::cardHover : Theme::card));
     painter.drawRoundedRect(box, 8, 8);
     if (m_model.page.area) {
-        // The area's strip down the left edge, following the card's corners.
-        QPainterPath card;
-        card.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.save();
-        painter.setClipPath(card);
-        painter.fillRect(QRectF(0, 0, 3, height()), AreaColor::of(*m_model.page.area));
-        painter.restore();
+        // The area's strip down the left edge, following the card's corners;
+        // its outline is worked out again only when the card's height changes
+        // (a clip path would cost as much on every paint).
+        if (m_strip.isEmpty() || m_stripHeight != height()) {
+            QPainterPath card;
+            card.addRoundedRect(QRectF(rect()), 8, 8);
+            QPainterPath edge;
+            edge.addRect(QRectF(0, 0, 3, height()));
+            m_strip = card.intersected(edge);
+            m_stripHeight = height();
+        }
+        painter.fillPath(m_strip, AreaColor::of(*m_model.page.area));
     }
     painter.setPen(QPen(Theme::color(m_hovering ? Theme::borderStrong : Theme::border), 1));
     painter.setBrush(Qt::NoBrush);

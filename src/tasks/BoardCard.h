@@ -2,6 +2,8 @@
 
 #include "tasks/BoardCardModel.h"
 
+#include <QDateTime>
+#include <QPainterPath>
 #include <QPoint>
 #include <QWidget>
 
@@ -65,6 +67,10 @@ private:
     void rebuild();
     void setHovering(bool hovering);
     void placeBuildButton();
+    // Words the edit time again once the clock has left the span in which
+    // its words hold (ICU's wording in local time is the costly part of a
+    // card that a redraw keeps).
+    void rewordEdited();
 
     AppState &m_state;
     BoardCardModel m_model;
@@ -75,8 +81,14 @@ private:
     QList<QWidget *> m_rows;
     QWidget *m_badges = nullptr;
     ListText *m_edited = nullptr;
+    // The span of clock times over which m_edited's words hold.
+    QDateTime m_editedFrom;
+    QDateTime m_editedUntil;
     StyledButton *m_build;
     std::optional<QPoint> m_pressedAt;
+    // The outline of the area's strip at the card's height m_stripHeight.
+    QPainterPath m_strip;
+    int m_stripHeight = 0;
 };
 
 } // namespace tavorn

@@ -8,6 +8,8 @@
 #include "tasks/BoardCountsCache.h"
 #include "ui/style/Theme.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
@@ -89,6 +91,50 @@ QString BoardCardModel::edited(const QDateTime &editedAt, const QDateTime &now)
     if (editedAt.secsTo(now) < 60)
         return u"ahora"_s;
     return RelativeDate::format(editedAt, now, RelativeDate::Units::short_);
+}
+
+namespace {
+
+QDateTime localEditedUntil(const QDateTime &editedAt, const QDateTime &now)
+{
+    if (editedAt.secsTo(now) < 60)
+        return editedAt.addSecs(60);
+    // The steps the wording counts in (RelativeDate): within a day whole
+    // minutes and then hours, within a month days and then weeks, within a
+    // year months, then years; each also ends where the next larger one
+    // begins.
+    const QDateTime from = editedAt.toLocalTime();
+    // How many whole steps from `from` have passed by `now`, at least one.
+    const auto passed = [&now](const auto &step) {
+        int count = 1;
+        while (step(count + 1) <= now)
+            ++count;
+        return count;
+    };
+    const QDateTime day = from.addDays(1);
+    if (day > now) {
+        const qint64 seconds = from.secsTo(now);
+        const qint64 unit = seconds >= 3600 ? 3600 : 60;
+        return std::min(from.addSecs((seconds / unit + 1) * unit), day);
+    }
+    const QDateTime month = from.addMonths(1);
+    if (month > now) {
+        const int days = passed([&from](int n) { return from.addDays(n); });
+        const int next = days < 7 ? days + 1 : (days / 7 + 1) * 7;
+        return std::min(from.addDays(next), month);
+    }
+    const QDateTime year = from.addYears(1);
+    if (year > now)
+        return std::min(from.addMonths(passed([&from](int n) { return from.addMonths(n); }) + 1), year);
+    return from.addYears(passed([&from](int n) { return from.addYears(n); }) + 1);
+}
+
+} // namespace
+
+QDateTime BoardCardModel::editedUntil(const QDateTime &editedAt, const QDateTime &now)
+{
+    // In UTC: comparing a local time with another costs a time zone lookup.
+    return localEditedUntil(editedAt, now).toUTC();
 }
 
 BoardCardModel BoardCardModel::of(const AppState &state, const PageSummary &page, std::optional<int> pull,

@@ -77,6 +77,11 @@ struct BoardCardModel
     // "ahora" under a minute (and for a time ahead), else the short Spanish
     // relative form ("hace 3 h").
     static QString edited(const QDateTime &editedAt, const QDateTime &now);
+    // The first moment after `now` at which edited() may word `editedAt`
+    // otherwise: until then the words stay those of `now` (they only move on
+    // as the minutes, hours, days, weeks, months or years since the edit
+    // count up, in local time).
+    static QDateTime editedUntil(const QDateTime &editedAt, const QDateTime &now);
 
     friend bool operator==(const BoardCardModel &, const BoardCardModel &) = default;
 };

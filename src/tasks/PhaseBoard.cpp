@@ -42,8 +42,10 @@ QList<PageStatus> PhaseBoard::columns()
 QList<PageSummary> PhaseBoard::boardPages(const AppState &state, const Filter &filter)
 {
     const QString search = searchText(filter.query);
+    const QList<PageSummary> all = state.pages();
     QList<PageSummary> pages;
-    for (const PageSummary &page : state.pages()) {
+    pages.reserve(all.size());
+    for (const PageSummary &page : all) {
         // Cheapest first: the change test reads the page's local text.
         if (page.kind != PageKind::spec || !inArea(page, filter.areaFilter) || !matchesSearch(page, search))
             continue;

@@ -43,6 +43,41 @@ private Q_SLOTS:
         QCOMPARE(titles(f.state.pages()), QStringList{u"Huérfana"_s});
     }
 
+    void thePagesFollowEveryChangeOfStoreAndSelection()
+    {
+        StateFixture f;
+        const Product alfa = f.openWithProduct();
+        const Product beta = StateFixture::makeProduct(u"Beta"_s);
+        const LocalPage guide = f.addPage(alfa.id, PageKind::doc, u"Guía"_s);
+        f.addPage(beta.id, PageKind::doc, u"De Beta"_s);
+        QCOMPARE(titles(f.state.pages()), QStringList{u"Guía"_s});
+
+        const LocalPage notes = f.addPage(alfa.id, PageKind::doc, u"Notas"_s);
+        QCOMPARE(f.state.pages().size(), 2);
+        f.state.saveLocal(guide.id, u"Guía nueva"_s, std::nullopt);
+        QVERIFY(titles(f.state.pages()).contains(u"Guía nueva"_s));
+        // A save of the text alone still moves the edit time the list shows.
+        f.clock.advance(std::chrono::minutes(1));
+        f.state.saveLocal(notes.id, std::nullopt, u"Texto"_s);
+        const auto edited = [&f](const QUuid &id) {
+            for (const PageSummary &page : f.state.pages()) {
+                if (page.id == id)
+                    return page.editedAt;
+            }
+            return QDateTime();
+        };
+        QCOMPARE(edited(notes.id), f.state.localPage(notes.id)->editedAt);
+        f.state.store()->remove(notes.id);
+        QCOMPARE(titles(f.state.pages()), QStringList{u"Guía nueva"_s});
+
+        f.state.setSelectedProductID(beta.id);
+        QCOMPARE(titles(f.state.pages()), QStringList{u"De Beta"_s});
+        f.state.setSelectedProductID(alfa.id);
+        QCOMPARE(titles(f.state.pages()), QStringList{u"Guía nueva"_s});
+        f.state.setStore(std::make_unique<LocalStore>(QUuid::createUuid()));
+        QVERIFY(f.state.pages().isEmpty());
+    }
+
     void areasSkipReservedNamesAndKeepCase()
     {
         StateFixture f;

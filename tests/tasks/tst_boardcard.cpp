@@ -174,6 +174,39 @@ private Q_SLOTS:
         QCOMPARE(BoardCardModel::edited(now.addSecs(-secondsAgo), now), text);
     }
 
+    void theEditTimeHoldsUntilItsWordsMoveOn()
+    {
+        // Clock times from the edit to past a year, ever further apart: the
+        // words hold until the moment given and change at it.
+        const QDateTime editedAt(QDate(2026, 1, 30), QTime(23, 59, 30, 500));
+        double step = 7;
+        for (QDateTime now = editedAt.addSecs(-90); now < editedAt.addDays(400); now = now.addMSecs(qint64(step))) {
+            step *= 1.02;
+            const QString words = BoardCardModel::edited(editedAt, now);
+            const QDateTime until = BoardCardModel::editedUntil(editedAt, now);
+            QVERIFY2(until > now, qPrintable(now.toString(Qt::ISODateWithMs)));
+            QCOMPARE(BoardCardModel::edited(editedAt, until.addMSecs(-1)), words);
+            QVERIFY2(BoardCardModel::edited(editedAt, until) != words, qPrintable(until.toString(Qt::ISODateWithMs)));
+        }
+    }
+
+    void aCardGivenItsModelAgainFollowsTheClock()
+    {
+        CardState s;
+        const BoardCardModel model = s.model(s.addSpec(u"Login"_s));
+        BoardCard card(s.f.state, model);
+        QCOMPARE(card.editedText(), u"hace 3 h"_s);
+        s.f.clock.advance(59min);
+        card.setModel(model);
+        QCOMPARE(card.editedText(), u"hace 3 h"_s);
+        s.f.clock.advance(1min);
+        card.setModel(model);
+        QCOMPARE(card.editedText(), u"hace 4 h"_s);
+        s.f.clock.setNow(s.f.clock.now().addSecs(-2 * 3600));
+        card.setModel(model);
+        QCOMPARE(card.editedText(), u"hace 2 h"_s);
+    }
+
     void theModelComesFromThePageAndTheState()
     {
         CardState s;
