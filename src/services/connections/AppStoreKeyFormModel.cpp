@@ -1,9 +1,9 @@
 #include "services/connections/AppStoreKeyFormModel.h"
 
 #include "app/AppState.h"
+#include "platform/SmallFile.h"
 #include "services/connections/ConnectionsState.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStringDecoder>
@@ -19,14 +19,11 @@ constexpr qint64 largestKeyFile = 64 * 1024;
 
 std::optional<QString> keyText(const QString &path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(largestKeyFile + 1);
-    if (bytes.size() > largestKeyFile)
+    const std::optional<QByteArray> bytes = readSmallFile(path, largestKeyFile);
+    if (!bytes)
         return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
+    const QString text = decoder(*bytes);
     if (decoder.hasError() || !text.contains(u"PRIVATE KEY"_s))
         return std::nullopt;
     return text;

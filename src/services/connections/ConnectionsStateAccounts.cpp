@@ -60,22 +60,6 @@ void ConnectionsState::keep(const QByteArray &data, const QString &account)
     m_state.setErrorMessage(unrememberedNotice);
 }
 
-// {"token": …, "login": …}, both required; an item that does not read stays
-// in the keychain and leaves Vercel disconnected.
-void ConnectionsState::loadVercel()
-{
-    const std::optional<QByteArray> stored = m_state.keychain().load(u"vercel"_s);
-    if (!stored)
-        return;
-    try {
-        const QJsonObject credential = Json::parseObject(*stored);
-        const QString token = Json::required<QString>(credential, u"token"_s);
-        const QString login = Json::required<QString>(credential, u"login"_s);
-        setVercelToken(token);
-        setVercelLogin(login);
-    } catch (const Json::DecodeError &) { }
-}
-
 QCoro::Task<void> ConnectionsState::connectVercel(QString token)
 {
     QPointer self(this);

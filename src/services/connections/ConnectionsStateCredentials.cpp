@@ -40,20 +40,23 @@ std::optional<std::pair<QString, QString>> storedCredential(Keychain &keychain, 
 
 } // namespace
 
-// {"token": …, "login": …}, both required; an item that does not read stays
-// in the keychain and leaves GitHub disconnected.
+// An item that does not read stays in the keychain and leaves GitHub
+// disconnected.
 void ConnectionsState::loadGitHub()
 {
-    const std::optional<QByteArray> stored = m_state.keychain().load(u"github"_s);
-    if (!stored)
-        return;
-    try {
-        const QJsonObject credential = Json::parseObject(*stored);
-        const QString token = Json::required<QString>(credential, u"token"_s);
-        const QString login = Json::required<QString>(credential, u"login"_s);
-        setGitHubToken(token);
-        setGitHubLogin(login);
-    } catch (const Json::DecodeError &) { }
+    if (const auto gitHub = storedCredential(m_state.keychain(), u"github"_s)) {
+        setGitHubToken(gitHub->first);
+        setGitHubLogin(gitHub->second);
+    }
+}
+
+// The same for Vercel.
+void ConnectionsState::loadVercel()
+{
+    if (const auto vercel = storedCredential(m_state.keychain(), u"vercel"_s)) {
+        setVercelToken(vercel->first);
+        setVercelLogin(vercel->second);
+    }
 }
 
 // Items that do not read stay in the keychain and leave their service as it

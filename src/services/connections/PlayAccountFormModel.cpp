@@ -1,10 +1,9 @@
 #include "services/connections/PlayAccountFormModel.h"
 
 #include "app/AppState.h"
+#include "platform/SmallFile.h"
 #include "services/connections/ConnectionsState.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -15,17 +14,6 @@ namespace {
 
 // A service account's key file is a few kilobytes.
 constexpr qint64 largestKeyFile = 1024 * 1024;
-
-std::optional<QByteArray> fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.read(largestKeyFile + 1);
-    if (bytes.size() > largestKeyFile)
-        return std::nullopt;
-    return bytes;
-}
 
 } // namespace
 
@@ -49,7 +37,7 @@ QUrl PlayAccountFormModel::usersURL()
 
 QCoro::Task<void> PlayAccountFormModel::connectFile(QString path)
 {
-    const std::optional<QByteArray> bytes = fileBytes(path);
+    const std::optional<QByteArray> bytes = readSmallFile(path, largestKeyFile);
     if (!bytes)
         co_return;
     QPointer self(this);
