@@ -22,26 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
-namespace {
-
-void paintText(QWidget *button, ColorPair colour)
-{
-    QPalette palette = button->palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        palette.setColor(role, Theme::color(colour));
-    button->setPalette(palette);
-}
-
-WrappedText *plainText(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent)
-{
-    auto *label = new WrappedText(parent);
-    label->setText(text);
-    label->setColor(colour);
-    followTheme(label, [label, size, weight] { label->setTextFont(Theme::font(size, weight)); });
-    return label;
-}
-
-} // namespace
+namespace { } // namespace
 
 StyledButton *InsightCard::icon(const QString &symbol, const QString &help, QWidget *parent)
 {
@@ -52,7 +33,7 @@ StyledButton *InsightCard::icon(const QString &symbol, const QString &help, QWid
     button->setToolTip(help);
     button->setAccessibleName(help);
     followTheme(button, [button] {
-        paintText(button, Theme::textMuted);
+        setTextColor(button, Theme::textMuted);
         QFont font = Theme::font(11, QFont::DemiBold);
         button->setFont(font);
     });
@@ -82,7 +63,7 @@ InsightCard::InsightCard(AppState &state, const PMInsightsCardModel::Insight &in
         m_codeLink->setObjectName(u"insightCode"_s);
         m_codeLink->setToolTip(u"Abrir "_s + *insight.code);
         followTheme(m_codeLink, [this] {
-            paintText(m_codeLink, Theme::textMuted);
+            setTextColor(m_codeLink, Theme::textMuted);
             m_codeLink->setFont(Theme::font(11, QFont::Medium));
             m_codeLink->updateGeometry();
         });
@@ -112,10 +93,10 @@ InsightCard::InsightCard(AppState &state, const PMInsightsCardModel::Insight &in
     auto *textColumn = new QVBoxLayout(texts);
     textColumn->setContentsMargins(0, 0, 0, 0);
     textColumn->setSpacing(6);
-    WrappedText *title = plainText(insight.title, 13, QFont::DemiBold, Theme::textStrong, texts);
+    WrappedText *title = themedText(insight.title, 13, QFont::DemiBold, Theme::textStrong, texts);
     title->setObjectName(u"insightTitle"_s);
     textColumn->addWidget(title);
-    WrappedText *reason = plainText(insight.reason, 13, QFont::Normal, Theme::textMuted, texts);
+    WrappedText *reason = themedText(insight.reason, 13, QFont::Normal, Theme::textMuted, texts);
     reason->setObjectName(u"insightReason"_s);
     textColumn->addWidget(reason);
     textColumn->addStretch(1);

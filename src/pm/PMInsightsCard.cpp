@@ -42,23 +42,6 @@ namespace {
 
 constexpr ColorPair ideaBlue{0x7AA7FF, 0x3D6FD9};
 
-void paintText(QWidget *widget, ColorPair colour)
-{
-    QPalette palette = widget->palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        palette.setColor(role, Theme::color(colour));
-    widget->setPalette(palette);
-}
-
-WrappedText *plainText(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent)
-{
-    auto *label = new WrappedText(parent);
-    label->setText(text);
-    label->setColor(colour);
-    followTheme(label, [label, size, weight] { label->setTextFont(Theme::font(size, weight)); });
-    return label;
-}
-
 StyledButton *symbolButton(const QString &symbol, const QString &help, ColorPair colour, QWidget *parent)
 {
     auto *button = new StyledButton(LinkButtonStyle(), QString(), parent);
@@ -66,7 +49,7 @@ StyledButton *symbolButton(const QString &symbol, const QString &help, ColorPair
     button->setToolTip(help);
     button->setAccessibleName(help);
     followTheme(button, [button, colour] {
-        paintText(button, colour);
+        setTextColor(button, colour);
         button->setFont(Theme::font(13));
     });
     return button;
@@ -93,7 +76,7 @@ public:
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         followTheme(this, [this] {
             setFont(Theme::font(11, QFont::DemiBold));
-            paintText(this, Theme::onAccent);
+            setTextColor(this, Theme::onAccent);
         });
     }
 
@@ -306,14 +289,14 @@ QWidget *PMInsightsCard::header()
     column->addLayout(row);
 
     if (m_shown.lastSearch) {
-        WrappedText *line = plainText(*m_shown.lastSearch, 12, QFont::Normal, Theme::textFaint, top);
+        WrappedText *line = themedText(*m_shown.lastSearch, 12, QFont::Normal, Theme::textFaint, top);
         line->setObjectName(u"lastSearch"_s);
         column->addWidget(line);
     }
     if (m_shown.connect)
         column->addWidget(connectPrompt(*m_shown.connect));
     if (m_shown.showsNothingUrgent) {
-        WrappedText *line = plainText(PMInsightsCardModel::nothingUrgent, 13, QFont::Normal, Theme::textFaint, top);
+        WrappedText *line = themedText(PMInsightsCardModel::nothingUrgent, 13, QFont::Normal, Theme::textFaint, top);
         line->setObjectName(u"nothingUrgent"_s);
         column->addWidget(line);
     }
@@ -328,7 +311,7 @@ QWidget *PMInsightsCard::connectPrompt(const PMInsightsCardModel::ConnectPrompt 
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(8);
     row->addWidget(new StatusDot(8, prompt.dot, box));
-    WrappedText *message = plainText(prompt.message, 13, QFont::Normal, Theme::text, box);
+    WrappedText *message = themedText(prompt.message, 13, QFont::Normal, Theme::text, box);
     message->setObjectName(u"connectMessage"_s);
     row->addWidget(message, 1);
     auto *connectButton = new StyledButton(AccentButtonStyle(), u"Conectar"_s, box);
@@ -402,8 +385,8 @@ void PMInsightsCard::updateNavigation()
     m_position->setText(m_shown.position);
     m_previous->setEnabled(m_shown.previousEnabled);
     m_next->setEnabled(m_shown.nextEnabled);
-    paintText(m_previous, m_shown.previousEnabled ? Theme::textMuted : Theme::textFaint);
-    paintText(m_next, m_shown.nextEnabled ? Theme::textMuted : Theme::textFaint);
+    setTextColor(m_previous, m_shown.previousEnabled ? Theme::textMuted : Theme::textFaint);
+    setTextColor(m_next, m_shown.nextEnabled ? Theme::textMuted : Theme::textFaint);
 }
 
 void PMInsightsCard::step(int delta)
@@ -448,7 +431,7 @@ Popover *PMInsightsCard::showAnalyses()
         detail->setAttribute(Qt::WA_TransparentForMouseEvents);
         followTheme(detail, [detail] {
             detail->setFont(Theme::font(11));
-            paintText(detail, Theme::textFaint);
+            setTextColor(detail, Theme::textFaint);
         });
         texts->addWidget(detail);
         row->addLayout(texts, 1);
@@ -505,7 +488,7 @@ QWidget *PMInsightsCard::reportRow(const PMInsightsCardModel::Report &report, QW
     titleLine->addWidget(themedLabel(report.date, 12, QFont::Normal, Theme::textFaint, face));
     titleLine->addStretch(1);
     texts->addLayout(titleLine);
-    WrappedText *summary = plainText(report.summary, 13, QFont::Normal, Theme::textMuted, face);
+    WrappedText *summary = themedText(report.summary, 13, QFont::Normal, Theme::textMuted, face);
     summary->setObjectName(u"reportSummary"_s);
     summary->setMaximumLines(4);
     summary->setLineSpacing(2);

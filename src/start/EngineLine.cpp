@@ -8,6 +8,7 @@
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 #include "ui/style/WrappedText.h"
 
 #include <QHBoxLayout>
@@ -37,10 +38,7 @@ EngineLine::EngineLine(AppState &state, QWidget *parent) : QWidget(parent), m_st
     settings->setToolTip(u"Con qué piensa Tavorn y qué hace por su cuenta"_s);
     followTheme(settings, [settings] {
         settings->setFont(Theme::font(12));
-        QPalette palette = settings->palette();
-        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-            palette.setColor(role, Theme::color(Theme::accent));
-        settings->setPalette(palette);
+        setTextColor(settings, Theme::accent);
     });
     connect(settings, &StyledButton::clicked, this, [this] { m_state.setShowingAISettings(true); });
     row->addWidget(settings);

@@ -17,10 +17,7 @@ StyledButton *linkButton(const QString &text, const QString &help, ColorPair col
     button->setToolTip(help);
     button->setAccessibleName(text);
     followTheme(button, [button, colour, size] {
-        QPalette palette = button->palette();
-        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-            palette.setColor(role, Theme::color(colour));
-        button->setPalette(palette);
+        setTextColor(button, colour);
         button->setFont(Theme::font(size > 0 ? size : 13));
         button->updateGeometry();
     });
@@ -29,11 +26,8 @@ StyledButton *linkButton(const QString &text, const QString &help, ColorPair col
 
 WrappedText *paragraph(const QString &text, double size, ColorPair colour, QWidget *parent)
 {
-    auto *paragraph = new WrappedText(parent);
-    paragraph->setText(text);
-    paragraph->setColor(colour);
+    WrappedText *paragraph = themedText(text, size, QFont::Normal, colour, parent);
     paragraph->setLineSpacing(3);
-    followTheme(paragraph, [paragraph, size] { paragraph->setTextFont(Theme::font(size)); });
     return paragraph;
 }
 

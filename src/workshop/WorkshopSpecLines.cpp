@@ -1,5 +1,7 @@
 #include "workshop/WorkshopSpecLines.h"
 
+#include "platform/Text.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -7,23 +9,6 @@ using namespace Qt::StringLiterals;
 namespace tavorn::WorkshopSpecLines {
 
 namespace {
-
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-// Without spaces and tabs at either end; other white space stays.
-QString trimmed(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start).toString();
-}
 
 bool isBlankLine(QStringView line)
 {
@@ -44,18 +29,18 @@ QList<QString> lines(const QString &text)
 
 Line specLine(const QString &line)
 {
-    const QString t = trimmed(line);
+    const QString t = Text::trimBlanks(line);
     if (t.startsWith(u'#')) {
         qsizetype hashes = 0;
         while (hashes < t.size() && t[hashes] == u'#')
             ++hashes;
-        const QString shown = trimmed(QStringView(t).mid(hashes));
+        const QString shown = Text::trimBlanks(QStringView(t).mid(hashes));
         return {Line::Kind::heading, shown, shown.startsWith(u"Decidido"_s)};
     }
     if (t.toLower().startsWith(u"- [x]"_s))
-        return {Line::Kind::doneTask, trimmed(QStringView(t).mid(5)), false};
+        return {Line::Kind::doneTask, Text::trimBlanks(QStringView(t).mid(5)), false};
     if (t.startsWith(u"- [ ]"_s))
-        return {Line::Kind::openTask, trimmed(QStringView(t).mid(5)), false};
+        return {Line::Kind::openTask, Text::trimBlanks(QStringView(t).mid(5)), false};
     if (t.startsWith(u"- "_s))
         return {Line::Kind::bullet, u"• "_s + t.mid(2), false};
     return {Line::Kind::plain, t, false};

@@ -53,4 +53,12 @@ void setLabelColor(QLabel *label, ColorPair color)
     paint(label, color);
 }
 
+void setTextColor(QWidget *widget, ColorPair color)
+{
+    QPalette palette = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, Theme::color(color));
+    widget->setPalette(palette);
+}
+
 } // namespace tavorn

@@ -23,4 +23,9 @@ QLabel *screenTitle(const QString &text, QWidget *parent = nullptr);
 // appearance; callers that change it redo it in their followTheme restyle.
 void setLabelColor(QLabel *label, ColorPair color);
 
+// Sets the widget's text colours (window, button and field text) to `color`
+// resolved for the current appearance: a text button's label and the
+// labels inside it.
+void setTextColor(QWidget *widget, ColorPair color);
+
 } // namespace tavorn

@@ -1,6 +1,7 @@
 #include "ui/style/WrappedText.h"
 
 #include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -160,6 +161,15 @@ void WrappedText::paintEvent(QPaintEvent *)
                          line);
         y += metrics.lineSpacing() + m_lineSpacing;
     }
+}
+
+WrappedText *themedText(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
+{
+    auto *label = new WrappedText(parent);
+    label->setText(text);
+    label->setColor(color);
+    followTheme(label, [label, size, weight] { label->setTextFont(Theme::font(size, weight)); });
+    return label;
 }
 
 } // namespace tavorn

@@ -64,4 +64,8 @@ private:
     mutable std::array<CachedHeight, 2> m_cached;
 };
 
+// Wrapped text in Theme::font(size, weight), which follows the text size.
+WrappedText *themedText(const QString &text, double size, QFont::Weight weight, ColorPair color,
+                        QWidget *parent = nullptr);
+
 } // namespace tavorn
