@@ -7,7 +7,6 @@
 #include "platform/Clipboard.h"
 #include "ui/style/Hairline.h"
 #include "ui/style/LinkButtonStyle.h"
-#include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
 #include "ui/style/SheetFooter.h"
@@ -22,7 +21,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -64,32 +62,22 @@ QLabel *badgeLabel(const QString &text, ColorPair color, QWidget *parent)
 } // namespace
 
 AgentAccessSheet::AgentAccessSheet(AppState &state, UserDefaults &defaults, bool allowLoopbackHttp, QWidget *parent)
-    : QWidget(parent),
+    : ScrollingSheet(QSize(600, 680), 28, 22, parent),
       m_model(new AgentAccessModel(state, defaults, allowLoopbackHttp, this)),
       m_open([&state](const QUrl &url) { state.openURL(url); })
 {
-    setFixedSize(600, 680);
     followTheme(this, [this] { setFont(Theme::font(13)); });
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto *content = new QWidget;
-    auto *sections = new QVBoxLayout(content);
-    sections->setContentsMargins(28, 28, 28, 28);
-    sections->setSpacing(22);
+    QVBoxLayout *sections = body();
     sections->addWidget(makeHeader());
     m_connectHost = new QVBoxLayout;
     m_connectHost->setContentsMargins(0, 0, 0, 0);
     sections->addLayout(m_connectHost);
     sections->addWidget(makeConnections());
     sections->addWidget(makeExamples());
-    m_error = wrappedLabel(QString(), 12, QFont::Normal, Theme::accent, content);
+    m_error = wrappedLabel(QString(), 12, QFont::Normal, Theme::accent, bodyWidget());
     sections->addWidget(m_error);
     sections->addStretch(1);
-    column->addWidget(plainScrollArea(content, this), 1);
-    column->addWidget(new Hairline(this));
-    column->addWidget(makeFooter());
+    setFooter(makeFooter());
 
     connect(m_model, &AgentAccessModel::changed, this, &AgentAccessSheet::refresh);
     refresh();
@@ -98,12 +86,6 @@ AgentAccessSheet::AgentAccessSheet(AppState &state, UserDefaults &defaults, bool
 QCoro::Task<void> AgentAccessSheet::load()
 {
     return m_model->reloadTokens();
-}
-
-void AgentAccessSheet::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Theme::color(Theme::panel));
 }
 
 QWidget *AgentAccessSheet::makeHeader()

@@ -2,10 +2,9 @@
 
 #include "agents/AgentSetupInstructions.h"
 #include "backend/AccessToken.h"
+#include "ui/style/ScrollingSheet.h"
 
 #include <QCoroTask>
-
-#include <QWidget>
 
 class QCheckBox;
 class QLabel;
@@ -22,7 +21,7 @@ class UserDefaults;
 // "Conecta Tavorn con tu IA": connects an outside AI tool to the products'
 // pages with an access, shows its token once, lists the accesses and
 // revokes them.
-class AgentAccessSheet final : public QWidget
+class AgentAccessSheet final : public ScrollingSheet
 {
     Q_OBJECT
 public:
@@ -41,9 +40,6 @@ public:
 
 Q_SIGNALS:
     void closeRequested();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *makeHeader();

@@ -14,7 +14,6 @@
 #include "ui/style/Entrance.h"
 #include "ui/style/Hairline.h"
 #include "ui/style/LinkButtonStyle.h"
-#include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
 #include "ui/style/SheetHeader.h"
@@ -27,7 +26,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -68,21 +66,14 @@ struct DocumentWithAISheet::ArrivalShape
 
 DocumentWithAISheet::DocumentWithAISheet(AppState &state, UserDefaults &defaults, bool allowLoopbackHttp,
                                          QWidget *parent)
-    : QWidget(parent),
+    : ScrollingSheet(QSize(640, 720), 28, 22, parent),
       m_state(state),
       m_model(new DocumentWithAIModel(state, defaults, allowLoopbackHttp, this)),
       m_redraw(std::make_unique<PostedCall>(this, [this] { refresh(); }))
 {
-    setFixedSize(640, 720);
     followTheme(this, [this] { setFont(Theme::font(13)); });
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto *content = new QWidget;
-    auto *items = new QVBoxLayout(content);
-    items->setContentsMargins(28, 28, 28, 28);
-    items->setSpacing(22);
+    QWidget *content = bodyWidget();
+    QVBoxLayout *items = body();
     items->addWidget(makeHeader());
     const QString titles[] = {u"Conecta tu IA"_s, u"Pídele que documente"_s, u"Mira cómo llega"_s};
     for (int number = 1; number <= 3; ++number) {
@@ -104,16 +95,13 @@ DocumentWithAISheet::DocumentWithAISheet(AppState &state, UserDefaults &defaults
     errorLine->addWidget(m_error, 1);
     items->addWidget(errorRow);
     items->addStretch(1);
-    m_scroll = plainScrollArea(content, this);
-    column->addWidget(m_scroll, 1);
-    column->addWidget(new Hairline(this));
-    column->addWidget(makeFooter());
+    setFooter(makeFooter());
 
     m_scrolling = new QVariantAnimation(this);
     m_scrolling->setDuration(350);
     m_scrolling->setEasingCurve(QEasingCurve::InOutQuad);
     connect(m_scrolling, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { m_scroll->verticalScrollBar()->setValue(value.toInt()); });
+            [this](const QVariant &value) { scrollArea()->verticalScrollBar()->setValue(value.toInt()); });
 
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
@@ -129,12 +117,6 @@ QCoro::Task<void> DocumentWithAISheet::start()
 {
     m_model->startWatching();
     return m_model->start();
-}
-
-void DocumentWithAISheet::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Theme::color(Theme::panel));
 }
 
 QWidget *DocumentWithAISheet::makeHeader()
@@ -587,7 +569,7 @@ void DocumentWithAISheet::refresh()
 
 void DocumentWithAISheet::scrollToArrivals()
 {
-    QScrollBar *bar = m_scroll->verticalScrollBar();
+    QScrollBar *bar = scrollArea()->verticalScrollBar();
     const int target = std::min(m_steps[2]->y(), bar->maximum());
     m_scrolling->stop();
     m_scrolling->setStartValue(bar->value());

@@ -1,19 +1,18 @@
 #pragma once
 
 #include "model/PageSummary.h"
+#include "ui/style/ScrollingSheet.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
-#include <QWidget>
 
 #include <memory>
 #include <optional>
 
 class QLabel;
-class QScrollArea;
 class QVariantAnimation;
 class QVBoxLayout;
 
@@ -34,7 +33,7 @@ class UserDefaults;
 // "Documenta «…» con IA": connects another AI with an access of its own,
 // prepares the request it is given, and shows the pages it writes as they
 // arrive. What it shows is its model's; it only draws and forwards.
-class DocumentWithAISheet final : public QWidget
+class DocumentWithAISheet final : public ScrollingSheet
 {
     Q_OBJECT
 public:
@@ -68,13 +67,9 @@ public:
     QList<ArrivedRow *> arrivedRows() const;
     QString footerText() const;
     StyledButton *documentationButton() const { return m_documentation; }
-    QScrollArea *scrollArea() const { return m_scroll; }
 
 Q_SIGNALS:
     void closeRequested();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     struct ConnectShape;
@@ -100,7 +95,6 @@ private:
     AppState &m_state;
     DocumentWithAIModel *m_model;
     std::unique_ptr<PostedCall> m_redraw;
-    QScrollArea *m_scroll = nullptr;
     QVariantAnimation *m_scrolling = nullptr;
     QLabel *m_title = nullptr;
     QList<DocumentStep *> m_steps;

@@ -12,8 +12,6 @@
 #include "pm/PMState.h"
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/BetaBadge.h"
-#include "ui/style/Hairline.h"
-#include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RaisedBlock.h"
 #include "ui/style/SheetFooter.h"
@@ -29,7 +27,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,22 +47,15 @@ StyledButton *quiet(const QString &text, const QString &tip, const QString &name
 } // namespace
 
 AISettingsSheet::AISettingsSheet(AppState &state, QWidget *parent)
-    : QWidget(parent), m_state(state), m_chooseFolder(&RepoFolderPanel::choose)
+    : ScrollingSheet(QSize(600, 680), 28, 22, parent), m_state(state), m_chooseFolder(&RepoFolderPanel::choose)
 {
     setObjectName(u"aiSettingsSheet"_s);
-    setFixedSize(600, 680);
     setFont(Theme::font(13));
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *content = new QWidget;
-    auto *stack = new QVBoxLayout(content);
-    stack->setContentsMargins(28, 28, 28, 28);
-    stack->setSpacing(22);
+    QVBoxLayout *stack = body();
     stack->addWidget(header());
     stack->addWidget(engineBlock());
-    stack->addWidget(new ClaudeUsageView(state, false, content));
+    stack->addWidget(new ClaudeUsageView(state, false, bodyWidget()));
     stack->addWidget(switches());
     m_jobSlot = new QVBoxLayout;
     m_jobSlot->setContentsMargins(0, 0, 0, 0);
@@ -73,11 +63,7 @@ AISettingsSheet::AISettingsSheet(AppState &state, QWidget *parent)
     stack->addWidget(othersRow());
     stack->addWidget(advanced());
     stack->addStretch(1);
-    column->addWidget(plainScrollArea(content, this), 1);
-    auto *line = new Hairline(this);
-    line->setObjectName(u"aiSettingsLine"_s);
-    column->addWidget(line);
-    column->addWidget(footer());
+    setFooter(footer());
 
     AIState &ai = state.ai();
     connect(&ai, &AIState::claudeStatusChanged, this, &AISettingsSheet::showEngine);
@@ -122,12 +108,6 @@ void AISettingsSheet::hideEvent(QHideEvent *event)
         return;
     m_watching = false;
     m_state.ai().setClaudeWatching(m_state.ai().claudeWatching() - 1);
-}
-
-void AISettingsSheet::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Theme::color(Theme::panel));
 }
 
 QWidget *AISettingsSheet::header()

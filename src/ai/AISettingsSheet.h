@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/style/ScrollingSheet.h"
 
 #include <functional>
 #include <optional>
@@ -22,7 +22,7 @@ class StyledButton;
 // it), the plan's usage, what the AI product manager does by itself, the
 // product's code folder, the running job, other AIs, and behind "Avanzado"
 // an Anthropic key with its monthly cap. Every action is an AppState one.
-class AISettingsSheet final : public QWidget
+class AISettingsSheet final : public ScrollingSheet
 {
     Q_OBJECT
 public:
@@ -37,7 +37,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *header();

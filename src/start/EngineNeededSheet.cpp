@@ -10,8 +10,6 @@
 #include "start/StartWidgets.h"
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/BetaBadge.h"
-#include "ui/style/Hairline.h"
-#include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RaisedBlock.h"
 #include "ui/style/StyledButton.h"
@@ -78,34 +76,25 @@ private:
 
 EngineNeededSheet::EngineNeededSheet(AppState &state, std::function<void()> onReady, std::function<void()> onSkip,
                                      QWidget *parent)
-    : QWidget(parent),
+    : ScrollingSheet(QSize(560, 500), 24, 20, parent),
       m_state(state),
       m_onReady(std::move(onReady)),
       m_onSkip(std::move(onSkip)),
       m_next(state.clock().createTimer())
 {
     setObjectName(u"engineNeededSheet"_s);
-    setFixedSize(560, 500);
     followTheme(this, [this] { setFont(Theme::font(13)); });
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *content = new QWidget;
-    auto *stack = new QVBoxLayout(content);
-    stack->setContentsMargins(24, 24, 24, 24);
-    stack->setSpacing(20);
+    QVBoxLayout *stack = body();
     stack->addWidget(header());
     stack->addWidget(step(1, u"Instalar Claude Code"_s, installContent(), &m_installCircle));
-    m_signInText = StartWidgets::paragraph(QString(), 13, Theme::textMuted, content);
+    m_signInText = StartWidgets::paragraph(QString(), 13, Theme::textMuted, bodyWidget());
     m_signInText->setObjectName(u"engineSignInText"_s);
     stack->addWidget(step(2, u"Entrar con tu cuenta de Claude"_s, m_signInText, &m_signInCircle));
     stack->addWidget(actionBlock());
     stack->addWidget(noPlanBox());
     stack->addStretch(1);
-    column->addWidget(plainScrollArea(content, this), 1);
-    column->addWidget(new Hairline(this));
-    column->addWidget(bottomBar());
+    setFooter(bottomBar());
 
     m_next->setSingleShot(true);
     connect(m_next.get(), &ClockTimer::timeout, this, &EngineNeededSheet::check);
@@ -289,12 +278,6 @@ void EngineNeededSheet::hideEvent(QHideEvent *event)
     m_onScreen = false;
     m_next->stop();
     m_state.ai().setClaudeWatching(m_state.ai().claudeWatching() - 1);
-}
-
-void EngineNeededSheet::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Theme::color(Theme::panel));
 }
 
 void EngineNeededSheet::check()

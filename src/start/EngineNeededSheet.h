@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/style/ScrollingSheet.h"
+
 #include <QCoroTask>
-#include <QWidget>
 
 #include <chrono>
 #include <functional>
@@ -23,7 +24,7 @@ class WrappedText;
 // while on screen. Once Claude Code says it is signed in, the sheet closes
 // and `onReady` runs, once; "Seguir sin PM" (or Escape, or closing the
 // window) runs `onSkip` and closes it. It never runs both.
-class EngineNeededSheet final : public QWidget
+class EngineNeededSheet final : public ScrollingSheet
 {
     Q_OBJECT
 public:
@@ -44,7 +45,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     class StepCircle;
