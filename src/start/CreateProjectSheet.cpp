@@ -16,6 +16,7 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
+#include "ui/style/ValueLabel.h"
 #include "ui/window/SheetPresenter.h"
 #include "workshop/BuildBrief.h"
 
@@ -32,15 +33,6 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 namespace {
-
-ElidedLabel *valueLabel(QWidget *parent)
-{
-    auto *label = new ElidedLabel(QString(), parent);
-    label->setElideMode(Qt::ElideMiddle);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    followTheme(label, [label] { setLabelColor(label, Theme::textStrong); });
-    return label;
-}
 
 // A line of what will be made: its label, then the value at the far end.
 QHBoxLayout *madeLine(const QString &label, QWidget *value, QWidget *parent)

@@ -14,6 +14,7 @@
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
 #include "ui/style/TopLined.h"
+#include "ui/style/ValueLabel.h"
 #include "ui/window/SheetPresenter.h"
 #include "workshop/BuildSheetModel.h"
 #include "workshop/WorkshopState.h"
@@ -27,19 +28,6 @@
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
-
-namespace {
-
-ElidedLabel *valueLabel(QWidget *parent)
-{
-    auto *label = new ElidedLabel(QString(), parent);
-    label->setElideMode(Qt::ElideMiddle);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    followTheme(label, [label] { setLabelColor(label, Theme::textStrong); });
-    return label;
-}
-
-} // namespace
 
 BuildSheet::BuildSheet(AppState &state, const BuildBrief &brief, QWidget *parent)
     : QWidget(parent), m_state(state), m_brief(brief), m_chooseFolder(&RepoFolderPanel::choose)
