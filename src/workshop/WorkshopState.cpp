@@ -119,6 +119,12 @@ std::optional<QString> WorkshopState::pullRequestAddress(const QString &text, co
     return match.captured();
 }
 
+QCoro::Task<AgentWorktree> WorkshopState::makeWorktree(QString repo, QUuid productID, QString slug)
+{
+    const RepositoryQueue::Turn turn = co_await m_repositories.turn(repo);
+    co_return co_await AppState::makeWorktree(std::move(repo), productID, std::move(slug));
+}
+
 void WorkshopState::followBuildJob(quint64 number, quint64 generation)
 {
     // Also before startBuild() has kept the task: the run starts at once.
@@ -172,7 +178,7 @@ QCoro::Task<void> WorkshopState::runBuild(quint64 number, BuildBrief brief, QStr
     AgentWorktree worktree;
     std::optional<QString> refusal;
     try {
-        worktree = co_await AppState::makeWorktree(repo, product->id, brief.slug);
+        worktree = co_await makeWorktree(repo, product->id, brief.slug);
     } catch (const std::exception &failure) {
         refusal = messageOf(failure);
     }

@@ -3,7 +3,9 @@
 #include "app/BackgroundTask.h"
 #include "app/Observed.h"
 #include "model/PageSummary.h"
+#include "workshop/AgentWorktree.h"
 #include "workshop/BuildBrief.h"
+#include "workshop/RepositoryQueue.h"
 #include "workshop/Workshop.h"
 #include "workshop/WorkshopChange.h"
 #include "workshop/WorkshopStoredForm.h"
@@ -151,6 +153,9 @@ private:
     void followBuildJob(quint64 number, quint64 generation);
     void buildEnded(quint64 number);
 
+    // A worktree of `repo` once no other worktree of it is being made or
+    // removed.
+    QCoro::Task<AgentWorktree> makeWorktree(QString repo, QUuid productID, QString slug);
     // The product's code folder, else the selected product's project folder.
     std::optional<QString> codeFolder(const QUuid &productID) const;
     // Sets the entry in `workshops` and writes the record to the settings.
@@ -187,6 +192,7 @@ private:
     // last written.
     QSet<QUuid> m_unwritten;
     QHash<QUuid, QDateTime> m_writtenAt;
+    RepositoryQueue m_repositories;
 };
 
 } // namespace tavorn

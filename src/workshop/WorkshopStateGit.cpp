@@ -194,7 +194,10 @@ QCoro::Task<void> WorkshopState::discardWorkshop(QUuid specID)
     // now: another repository may have a branch of the same name.
     const QStringList commonDir{u"rev-parse"_s, u"--path-format=absolute"_s, u"--git-common-dir"_s};
     const std::optional<QString> repository = co_await gitOutput(found->folder, commonDir);
+    if (!self)
+        co_return;
     if (repository && !repository->isEmpty() && QDir::isAbsolutePath(*repository)) {
+        const RepositoryQueue::Turn turn = co_await m_repositories.turn(*repository);
         const QStringList remove{u"worktree"_s, u"remove"_s, u"--force"_s, found->folder};
         co_await gitOutput(*repository, remove);
         const QStringList deleteBranch{u"branch"_s, u"-D"_s, found->branch};

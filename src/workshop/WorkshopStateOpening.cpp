@@ -92,7 +92,7 @@ QCoro::Task<void> WorkshopState::openWorkshop(PageSummary page)
     const QString slug = BuildBrief::slugify(code.isEmpty() ? page.title : code + u' ' + page.title);
     AgentWorktree worktree;
     try {
-        worktree = co_await AppState::makeWorktree(*folder, product->id, slug);
+        worktree = co_await makeWorktree(*folder, product->id, slug);
     } catch (const std::exception &failure) {
         if (self)
             m_state.setErrorMessage(messageOf(failure));

@@ -162,7 +162,6 @@ private Q_SLOTS:
         const BackgroundTask newer = *b.workshop().buildTask();
         blockingWait(first.task.join(), std::chrono::seconds(60));
         QVERIFY(QFileInfo(b.worktree(u"tavorn/s-7-exportar-a-csv"_s) + u"/README.md"_s).isFile());
-        QVERIFY(!GitRepositories::git(b.clone, {u"branch"_s, u"--list"_s, u"tavorn/s-7-exportar-a-csv"_s}).isEmpty());
         // The newer build is still going, or has met its own end (the runner
         // refuses a signed-out Claude Code quickly): never ended by the
         // stopped one.
@@ -175,6 +174,28 @@ private Q_SLOTS:
         QCOMPARE(b.ai().pmJob()->title, u"Construir S-8 Importar"_s);
         QVERIFY(b.ai().pmJob()->error);
         QCOMPARE(busy.count(), 2);
+        // Asked once the newer worktree is made: git reads every worktree's
+        // records and refuses one that is half made.
+        QVERIFY(!GitRepositories::git(b.clone, {u"branch"_s, u"--list"_s, u"tavorn/s-7-exportar-a-csv"_s}).isEmpty());
+    }
+
+    // Started again for the same spec while the stopped build's worktree is
+    // still made: the new build waits for it, takes the next free branch and
+    // reaches the runner.
+    void startedAgainWhileTheWorktreeIsMade()
+    {
+        BuildFixture b;
+        b.workshop().startBuild(b.brief(), b.clone);
+        const BackgroundTask first = *b.workshop().buildTask();
+        b.workshop().stopBuild();
+        b.workshop().startBuild(b.brief(), b.clone);
+        b.awaitBuild();
+        blockingWait(first.task.join(), std::chrono::seconds(60));
+        QVERIFY(QFileInfo(b.worktree(u"tavorn/s-7-exportar-a-csv"_s) + u"/README.md"_s).isFile());
+        QVERIFY(QFileInfo(b.worktree(u"tavorn/s-7-exportar-a-csv-2"_s) + u"/README.md"_s).isFile());
+        QCOMPARE(b.ai().pmJob()->title, u"Construir S-7 Exportar a CSV"_s);
+        QCOMPARE(b.ai().pmJob()->error,
+                 std::optional<QString>(u"Necesito Claude Code con tu sesión iniciada en este ordenador."_s));
     }
 
     // A job only getting ready (its record up, no program yet) lets the

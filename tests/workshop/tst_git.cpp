@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "workshop/BuildBrief.h"
 #include "workshop/BuildError.h"
+#include "workshop/RepositoryQueue.h"
 
 #include <QStandardPaths>
 
@@ -58,6 +59,30 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, slug);
         QCOMPARE(BuildBrief::slugify(text), slug);
+    }
+
+    // Turns on one repository, named by its folder or by its git folder,
+    // run one after another; another repository's turn waits for none.
+    void oneChangeToARepositoryAtATime()
+    {
+        const QString repo = QDir::homePath() + u"/uno"_s;
+        const QString other = QDir::homePath() + u"/dos"_s;
+        QDir().mkpath(repo + u"/.git"_s);
+        QDir().mkpath(other);
+        RepositoryQueue queue;
+        std::optional<RepositoryQueue::Turn> first = test::blockingWait(queue.turn(repo));
+        QCoro::Task<RepositoryQueue::Turn> second = queue.turn(repo + u"/.git/"_s);
+        QCoro::Task<RepositoryQueue::Turn> third = queue.turn(QDir::homePath() + u"/./uno"_s);
+        QCoro::Task<RepositoryQueue::Turn> elsewhere = queue.turn(other);
+        QVERIFY(elsewhere.isReady());
+        QVERIFY(!second.isReady() && !third.isReady());
+        first.reset();
+        std::optional<RepositoryQueue::Turn> held = test::blockingWait(std::move(second));
+        QCoreApplication::processEvents();
+        QVERIFY(!third.isReady());
+        held.reset();
+        test::blockingWait(std::move(third));
+        test::blockingWait(std::move(elsewhere));
     }
 
     void gitGivesTrimmedOutputOrItsError()
