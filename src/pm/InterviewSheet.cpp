@@ -11,6 +11,7 @@
 #include "ui/style/Hairline.h"
 #include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
+#include "ui/style/RoundedBox.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -91,23 +92,6 @@ private:
     QWidget *m_bubble;
     QLabel *m_text;
     QLabel *m_heading;
-};
-
-// The input field's rounded box on the window colour.
-class FieldFrame final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Theme::color(Theme::border), 1));
-        painter.setBrush(Theme::color(Theme::window));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    }
 };
 
 StyledButton *quiet(const QString &text, const QString &tip, const QString &name, QWidget *parent)
@@ -200,7 +184,8 @@ QWidget *InterviewSheet::inputRow()
     auto *row = new QHBoxLayout(input);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(10);
-    auto *frame = new FieldFrame(input);
+    // The input field's rounded box on the window colour.
+    auto *frame = new RoundedBox(Theme::window, 1, Theme::border, 1, 8, input);
     auto *inside = new QHBoxLayout(frame);
     inside->setContentsMargins(6, 4, 6, 4);
     m_field = new GrowingTextField(5, frame);
