@@ -2,6 +2,7 @@
 
 #include "pages/ListText.h"
 #include "ui/style/KindIcon.h"
+#include "ui/style/PlainToolTip.h"
 #include "ui/style/RowButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -25,7 +26,7 @@ ArrivedRow::ArrivedRow(const PageSummary &page, bool isNew, std::function<void()
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_button);
-    m_button->setToolTip(toolTip(page));
+    m_button->setToolTip(plainToolTip(toolTip(page)));
     m_button->setAccessibleName(page.title.isEmpty() ? u"Sin título"_s : page.title);
 
     auto *row = new QHBoxLayout(m_button);

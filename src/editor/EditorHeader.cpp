@@ -7,6 +7,7 @@
 #include "model/PageLink.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/PlainToolTip.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
@@ -127,7 +128,7 @@ void EditorHeader::setPage(const LocalPage &page)
     m_product->setText(product ? product->name : QString());
     const SectionCrumb crumb = sectionCrumb(page);
     m_section->setText(crumb.label);
-    m_section->setToolTip(crumb.help);
+    m_section->setToolTip(plainToolTip(crumb.help));
     m_section->setAccessibleName(crumb.help);
     m_section->updateGeometry();
     const QString code = page.summary().code().value_or(QString());

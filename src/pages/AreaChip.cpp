@@ -1,5 +1,6 @@
 #include "pages/AreaChip.h"
 
+#include "ui/style/PlainToolTip.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
@@ -24,7 +25,7 @@ constexpr int gap = 5;
 AreaChip::AreaChip(const QString &area, QWidget *parent) : QWidget(parent), m_area(area)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setToolTip(area);
+    setToolTip(plainToolTip(area));
     followTheme(this, [this] {
         updateGeometry();
         update();

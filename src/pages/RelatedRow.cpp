@@ -5,6 +5,7 @@
 #include "editor/EditorWidgets.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/PlainToolTip.h"
 #include "ui/style/StatusIcon.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -32,7 +33,7 @@ RelatedRow::RelatedRow(AppState &state, const PageSummary &page, std::function<v
     row->setContentsMargins(6, 0, 6, 0);
     row->setSpacing(8);
 
-    m_open->setToolTip(openHelp(page));
+    m_open->setToolTip(plainToolTip(openHelp(page)));
     m_open->setAccessibleName(page.title);
     m_open->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *label = new QHBoxLayout(m_open);

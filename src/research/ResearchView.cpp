@@ -14,6 +14,7 @@
 #include "research/TavornNote.h"
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/PlainToolTip.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
@@ -72,7 +73,7 @@ QWidget *learnedRow(AppState &state, const ResearchHomeModel::Learned &learned, 
     auto *button = new StyledButton(LinkButtonStyle(), QString(), parent);
     button->setObjectName(u"learnedRow"_s);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    button->setToolTip(learned.toolTip);
+    button->setToolTip(plainToolTip(learned.toolTip));
     auto *outer = new QVBoxLayout(button);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "platform/DetachedTask.h"
+#include "ui/style/PlainToolTip.h"
 #include "ui/style/PointingHand.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
@@ -39,7 +40,7 @@ public:
         : QAbstractButton(parent), m_change(change), m_selected(selected)
     {
         setObjectName(u"changeRow"_s);
-        setToolTip(WorkshopDiffLines::rowHelp(change.file));
+        setToolTip(plainToolTip(WorkshopDiffLines::rowHelp(change.file)));
         setFocusPolicy(Qt::NoFocus);
         pointingHand(this, true);
         followTheme(this, [this] {

@@ -18,6 +18,7 @@
 #include "agents/OptionChip.h"
 #include "pages/ListText.h"
 #include "ui/style/Entrance.h"
+#include "ui/style/PlainToolTip.h"
 #include "ui/style/StyledButton.h"
 
 #include <QClipboard>
@@ -227,7 +228,8 @@ private Q_SLOTS:
         QVERIFY(untitledRow);
         const PageSummary untitledPage
             = *std::find_if(arrived.cbegin(), arrived.cend(), [&](const PageSummary &p) { return p.id == untitled; });
-        QCOMPARE(untitledRow->button()->toolTip(), u"Abrir "_s + untitledPage.code().value_or(QString()) + u" "_s);
+        QCOMPARE(untitledRow->button()->toolTip(),
+                 plainToolTip(u"Abrir "_s + untitledPage.code().value_or(QString()) + u" "_s));
         QVERIFY(!untitledRow->findChild<ListText *>(u"area"_s));
 
         // The request copied and a page there: step 2 is done.

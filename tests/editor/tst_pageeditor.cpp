@@ -10,6 +10,7 @@
 #include "model/PageModule.h"
 #include "pages/PageSearch.h"
 #include "ui/style/ElidedLabel.h"
+#include "ui/style/PlainToolTip.h"
 #include "ui/style/StyledButton.h"
 
 #include <QClipboard>
@@ -267,7 +268,7 @@ private Q_SLOTS:
         }
         QVERIFY(shown);
         QVERIFY(shown->text().endsWith(u'…'));
-        QCOMPARE(shown->toolTip(), longTitle);
+        QCOMPARE(shown->toolTip(), plainToolTip(longTitle));
     }
 
     void exportWritesTheDraft()

@@ -7,6 +7,7 @@
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/PlainToolTip.h"
 #include "ui/style/Popover.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
@@ -84,7 +85,7 @@ public:
         content->addSpacing(4);
         if (selected)
             content->addWidget(new SymbolView(u"checkmark"_s, 11, Theme::accent, open));
-        open->setToolTip(ProductSwitcherModel::rowToolTip(product, selected));
+        open->setToolTip(plainToolTip(ProductSwitcherModel::rowToolTip(product, selected)));
         open->setObjectName(u"open"_s);
         open->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         QObject::connect(open, &QAbstractButton::clicked, this, onSelect);
@@ -218,7 +219,7 @@ void ProductSwitcher::refresh()
         m_title->setFullText(m_face->title);
         m_count->setFullText(m_face->pageCountLine);
     }
-    m_button->setToolTip(m_face->toolTip);
+    m_button->setToolTip(plainToolTip(m_face->toolTip));
 }
 
 Popover *ProductSwitcher::panel() const

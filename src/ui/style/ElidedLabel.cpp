@@ -1,5 +1,7 @@
 #include "ui/style/ElidedLabel.h"
 
+#include "ui/style/PlainToolTip.h"
+
 #include <QEvent>
 
 #include <utility>
@@ -54,7 +56,7 @@ void ElidedLabel::refit()
     const QString shown = fontMetrics().elidedText(m_full, m_mode, qMax(0, width()));
     if (shown != text())
         setText(shown);
-    setToolTip(shown == m_full ? QString() : m_full);
+    setToolTip(shown == m_full ? QString() : plainToolTip(m_full));
     if (std::exchange(m_elided, shown != m_full) != m_elided)
         Q_EMIT elidedChanged(m_elided);
 }

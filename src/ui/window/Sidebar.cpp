@@ -9,6 +9,7 @@
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/PlainToolTip.h"
 #include "ui/style/RowButtonStyle.h"
 #include "ui/style/SectionPlusButton.h"
 #include "ui/style/StatusDot.h"
@@ -299,7 +300,7 @@ QWidget *Sidebar::areaRow(const AreaRow &row, QWidget *parent)
     StyledButton *button = rowButton(row.selected, 9, 0, box, &content);
     content->addWidget(rowText(row.label, row.area ? Theme::textBody : Theme::textMuted, button), 1);
     content->addWidget(countLabel(row.count, button));
-    button->setToolTip(row.help);
+    button->setToolTip(plainToolTip(row.help));
     button->setAccessibleName(row.label);
     connect(button, &QAbstractButton::clicked, this, [this, area] {
         showArea(m_state, m_expansion, area);
@@ -389,7 +390,7 @@ QWidget *Sidebar::versionRow(const VersionRow &version, QWidget *parent)
     content->addWidget(rowText(version.title, std::nullopt, button), 1);
     if (!version.note.isEmpty())
         content->addWidget(label(version.note, 12, QFont::Normal, Theme::textFaint, button));
-    button->setToolTip(version.help);
+    button->setToolTip(plainToolTip(version.help));
     button->setAccessibleName(version.title);
     AppState &state = m_state;
     const QUuid id = version.id;

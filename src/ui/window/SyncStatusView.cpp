@@ -5,6 +5,7 @@
 #include "app/StateTask.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/PlainToolTip.h"
 #include "ui/style/StatusDot.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -140,7 +141,7 @@ void SyncStatusView::updateToolTip()
 {
     // A cut line shows whole in the tool tip.
     const bool cut = m_text && m_text->isElided();
-    m_button->setToolTip(cut ? m_look.text + u". "_s + m_look.tooltip : m_look.tooltip);
+    m_button->setToolTip(plainToolTip(cut ? m_look.text + u". "_s + m_look.tooltip : m_look.tooltip));
 }
 
 } // namespace tavorn

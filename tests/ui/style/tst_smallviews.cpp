@@ -19,11 +19,27 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSvgRenderer>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 using namespace tavorn;
+
+namespace {
+
+// What a tool tip shows: QToolTip draws text that looks like markup as
+// rich text.
+QString shownAsToolTip(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
+} // namespace
 
 class SmallViewsTest : public QObject
 {
@@ -41,11 +57,30 @@ private Q_SLOTS:
         label.resize(label.sizeHint().width() / 2, label.height());
         QVERIFY(label.text().endsWith(u'…'));
         QVERIFY(label.isElided());
-        QCOMPARE(label.toolTip(), u"1 cambio por subir"_s);
+        QCOMPARE(shownAsToolTip(label.toolTip()), u"1 cambio por subir"_s);
         QCOMPARE(cut.count(), 1);
         label.resize(label.sizeHint());
         QVERIFY(!label.isElided());
         QVERIFY(label.toolTip().isEmpty());
+    }
+
+    // Titles come from outside (other AIs write them): the tool tip of a cut
+    // one shows the text as written, never as markup.
+    void elidedLabelToolTipIsNeverMarkup_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tags") << u"<b>x</b> & <img src=\"file:///etc/passwd\"> y más texto para cortar"_s;
+        QTest::newRow("entity") << u"a &lt; b &amp; c, y más texto para cortar"_s;
+        QTest::newRow("line break") << u"<i>uno</i>\ndos y más texto para cortar"_s;
+    }
+    void elidedLabelToolTipIsNeverMarkup()
+    {
+        QFETCH(QString, text);
+        ElidedLabel label(text);
+        label.show();
+        label.resize(label.sizeHint().width() / 3, 20);
+        QVERIFY(label.isElided());
+        QCOMPARE(shownAsToolTip(label.toolTip()).simplified(), text.simplified());
     }
 
     void cleanup() { UserDefaults::standard().clear(); }

@@ -4,6 +4,7 @@
 #include "StateFixture.h"
 #include "ai/AIState.h"
 #include "ui/style/ElidedLabel.h"
+#include "ui/style/PlainToolTip.h"
 #include "ui/style/Popover.h"
 #include "ui/style/SectionPlusButton.h"
 #include "ui/style/StyledButton.h"
@@ -257,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(full.findChild<ElidedLabel *>()->fullText(), u"1 cambio por subir"_s);
         f.state.ai().setPmJob(PMJob{u"Revisión"_s, u"Pensando"_s, 0, true});
         QCOMPARE(full.findChild<ElidedLabel *>()->fullText(), u"Tavorn: Pensando"_s);
-        QCOMPARE(rail.button()->toolTip(), u"Tavorn: Pensando. Clic para sincronizar ahora."_s);
+        QCOMPARE(rail.button()->toolTip(), plainToolTip(u"Tavorn: Pensando. Clic para sincronizar ahora."_s));
 
         f.state.setSyncStatus(SyncStatus::syncing());
         QVERIFY(!full.button()->isEnabled());
