@@ -70,6 +70,24 @@ private:
     QPointer<TasksState> m_owner;
 };
 
+// Counts a load while it runs; the edits noted for the loads are let go
+// with the last one.
+class TasksState::LoadScope
+{
+public:
+    explicit LoadScope(TasksState *owner) : m_owner(owner) { ++owner->m_runningLoads; }
+    ~LoadScope()
+    {
+        if (m_owner && --m_owner->m_runningLoads == 0)
+            m_owner->m_editedDuringLoads.clear();
+    }
+    LoadScope(const LoadScope &) = delete;
+    LoadScope &operator=(const LoadScope &) = delete;
+
+private:
+    QPointer<TasksState> m_owner;
+};
+
 TasksState::TasksState(AppState &state) : QObject(&state), m_state(state)
 {
     connect(&state, &AppState::selectedProductIDChanged, this, &TasksState::forget);
@@ -143,6 +161,8 @@ QCoro::Task<void> TasksState::loadTasks()
     QPointer<TasksState> self(this);
     const QUuid productID = *selected;
     const CancellationToken cancel = m_loads;
+    LoadScope scope(this);
+    const qsizetype editsBefore = m_editedDuringLoads.size();
     // Both reads run at once; the lists change only when both are read.
     QCoro::Task<QJsonArray> taskRows = client->select(u"tasks"_s, productRows(productID, u"position"_s), cancel);
     QCoro::Task<QJsonArray> sprintRows = client->select(u"sprints"_s, productRows(productID, u"starts_on"_s), cancel);
@@ -161,9 +181,28 @@ QCoro::Task<void> TasksState::loadTasks()
         setTasksError(readFailure);
         co_return;
     }
-    setTasks(*tasks);
+    setTasks(withEditsSince(*tasks, editsBefore));
     setSprints(*sprints);
     setTasksError(std::nullopt);
+}
+
+void TasksState::noteEdit(const QUuid &id)
+{
+    if (m_runningLoads > 0)
+        m_editedDuringLoads.append(id);
+}
+
+QList<PMTask> TasksState::withEditsSince(QList<PMTask> loaded, qsizetype since) const
+{
+    for (qsizetype i = since; i < m_editedDuringLoads.size(); ++i) {
+        const QUuid &id = m_editedDuringLoads[i];
+        loaded.removeIf([&](const PMTask &task) { return task.id == id; });
+        const auto here
+            = std::find_if(m_tasks.cbegin(), m_tasks.cend(), [&](const PMTask &task) { return task.id == id; });
+        if (here != m_tasks.cend())
+            loaded.append(*here);
+    }
+    return loaded;
 }
 
 QCoro::Task<std::optional<PMTask>> TasksState::createTask(QString title, std::optional<QUuid> pageID, bool inSprint,
@@ -202,6 +241,7 @@ QCoro::Task<std::optional<PMTask>> TasksState::createTask(QString title, std::op
     QList<PMTask> tasks = m_tasks;
     tasks.append(*created);
     setTasks(tasks);
+    noteEdit(created->id);
     co_return created;
 }
 
@@ -231,6 +271,7 @@ void TasksState::updateTask(const QUuid &id, const Change &change)
     task.productID = before.productID;
     const PMTask changed = task;
     setTasks(tasks);
+    noteEdit(id);
     if (m_state.client())
         startDetached(this, writeTask(id, changedColumns(changed), changed.productID),
                       logFailure(u"guardar una tarea"_s));
@@ -284,6 +325,7 @@ void TasksState::deleteTask(const QUuid &id)
     QList<PMTask> tasks = m_tasks;
     tasks.removeIf([&](const PMTask &task) { return task.id == id; });
     setTasks(tasks);
+    noteEdit(id);
     if (m_state.client())
         startDetached(this, removeTask(id), logFailure(u"borrar una tarea"_s));
 }

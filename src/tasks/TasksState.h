@@ -105,6 +105,7 @@ Q_SIGNALS:
 
 private:
     class WriteScope;
+    class LoadScope;
 
     double nextPosition() const;
     bool isSelected(const QUuid &productID) const;
@@ -116,6 +117,12 @@ private:
     // Cancels the reads of the running loads when the product changes.
     CancellationToken m_loads;
     int m_runningWrites = 0;
+    // The tasks created, changed or deleted here while a load ran, in
+    // order: the rows it reads may predate them, and here they win.
+    int m_runningLoads = 0;
+    QList<QUuid> m_editedDuringLoads;
+    void noteEdit(const QUuid &id);
+    QList<PMTask> withEditsSince(QList<PMTask> loaded, qsizetype since) const;
 };
 
 } // namespace tavorn

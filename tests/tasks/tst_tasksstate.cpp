@@ -371,6 +371,40 @@ private Q_SLOTS:
         QCOMPARE(titles(f.state.tasks().tasks(page)), (QStringList{u"Pronto"_s, u"Tarde"_s}));
     }
 
+    // A load whose rows were read before a task was added, renamed or
+    // deleted here keeps those changes when its answer comes.
+    void aLoadReadBeforeAnEditKeepsTheEdit()
+    {
+        TasksFixture f;
+        const PMTask renamed = f.addTask(u"Nombre viejo"_s, TaskStatus::todo, 1);
+        const PMTask deleted = f.addTask(u"Borrada"_s, TaskStatus::todo, 2);
+        const PMTask untouched = f.addTask(u"Igual"_s, TaskStatus::todo, 3);
+        f.load();
+        const qsizetype reads = f.sent(u"GET"_s, u"tasks"_s).size();
+        f.server.backend.hold(u"GET /rest/v1/sprints"_s);
+        std::optional<QCoro::Task<void>> loading(f.tasks().loadTasks());
+        QTRY_COMPARE(f.server.backend.heldCount(), 1);
+        QTRY_COMPARE(f.sent(u"GET"_s, u"tasks"_s).size(), reads + 1); // the rows are read
+
+        const auto created
+            = test::blockingWait(f.tasks().createTask(u"Nueva"_s, std::nullopt, false, TaskStatus::todo));
+        QVERIFY(created);
+        f.tasks().updateTask(renamed.id, [](PMTask &task) { task.title = u"Nombre nuevo"_s; });
+        f.tasks().deleteTask(deleted.id);
+        f.settle();
+        f.server.backend.release();
+        test::blockingWait(std::move(*loading));
+        QStringList shown = titles(f.tasks().tasks());
+        shown.sort();
+        QCOMPARE(shown, (QStringList{u"Igual"_s, u"Nombre nuevo"_s, u"Nueva"_s}));
+        QCOMPARE(f.task(u"Igual"_s), untouched);
+
+        f.load(); // and the next load agrees
+        shown = titles(f.tasks().tasks());
+        shown.sort();
+        QCOMPARE(shown, (QStringList{u"Igual"_s, u"Nombre nuevo"_s, u"Nueva"_s}));
+    }
+
     void anotherProductStartsWithEmptyListsAndIgnoresLateAnswers()
     {
         TasksFixture f;
