@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "pages/ListText.h"
 #include "tasks/BoardCard.h"
+#include "tasks/ColumnHeader.h"
 #include "tasks/QuickAddField.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/StatusIcon.h"
@@ -12,8 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,10 +37,7 @@ void colorButtonText(StyledButton *button, ColorPair color, double size)
 BoardColumn::BoardColumn(AppState &state, PageStatus status, QList<PageSummary> pages, QHash<QString, int> pulls,
                          qreal width, std::optional<QString> newIdeaArea, std::function<void()> collapse,
                          QWidget *parent)
-    : PhaseDropTarget(state, status, parent),
-      m_newIdeaArea(std::move(newIdeaArea)),
-      m_collapse(std::move(collapse)),
-      m_grow(this, [this] { growIfNearEnd(); })
+    : PhaseDropTarget(state, status, parent), m_newIdeaArea(std::move(newIdeaArea)), m_collapse(std::move(collapse))
 {
     setObjectName(u"boardColumn-"_s + status.rawValue());
     setColumnWidth(width);
@@ -49,45 +45,20 @@ BoardColumn::BoardColumn(AppState &state, PageStatus status, QList<PageSummary> 
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(8);
     column->addWidget(makeHeader());
-
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    auto *content = new QWidget(m_scroll);
-    content->setAutoFillBackground(false);
-    m_cardsLayout = new QVBoxLayout(content);
-    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
-    m_cardsLayout->setSpacing(8);
+    m_cards.emplace(this, batchSize, [this] { growIfNearEnd(); });
     if (status == PageStatus::research)
-        makeIdeaField(m_cardsLayout);
-    m_cardsLayout->addStretch(1);
-    m_scroll->setWidget(content);
-    column->addWidget(m_scroll, 1);
-    QScrollBar *bar = m_scroll->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, [this] { m_grow.post(); });
-    connect(bar, &QScrollBar::rangeChanged, this, [this] { m_grow.post(); });
+        makeIdeaField();
+    column->addWidget(m_cards->scroll(), 1);
 
     setPages(std::move(pages), std::move(pulls));
 }
 
 QWidget *BoardColumn::makeHeader()
 {
-    auto *header = new QWidget(this);
-    header->setObjectName(u"columnHeader"_s);
-    header->setFixedHeight(26);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(6, 0, 0, 0);
-    row->setSpacing(8);
-    row->addWidget(new StatusIcon(status(), 13, header));
-    row->addWidget(
-        new ListText(status().label(), {.size = 13, .weight = QFont::DemiBold, .color = Theme::text}, header));
-    m_count = new ListText(u"0"_s, {.size = 12, .color = Theme::textFaint}, header);
-    m_count->setObjectName(u"columnCount"_s);
-    row->addWidget(m_count);
-    row->addStretch(1);
+    const ColumnHeader made
+        = ColumnHeader::make(this, u"columnHeader"_s, new StatusIcon(status(), 13), status().label());
+    QWidget *header = made.row;
+    m_count = made.count;
     if (m_collapse) {
         m_fold = new StyledButton(HoverButtonStyle(), QString(), header);
         m_fold->setObjectName(u"foldColumn"_s);
@@ -101,12 +72,12 @@ QWidget *BoardColumn::makeHeader()
         // the click has been handled.
         connect(m_fold, &StyledButton::clicked, this,
                 [this] { QMetaObject::invokeMethod(this, m_collapse, Qt::QueuedConnection); });
-        row->addWidget(m_fold);
+        made.layout->addWidget(m_fold);
     }
     return header;
 }
 
-void BoardColumn::makeIdeaField(QVBoxLayout *into)
+void BoardColumn::makeIdeaField()
 {
     m_quickAdd = new QuickAddField({.noun = u"Idea"_s,
                                     .label = u"Apuntar una idea"_s,
@@ -119,7 +90,7 @@ void BoardColumn::makeIdeaField(QVBoxLayout *into)
     // The new spec may redraw the board, which keeps this column.
     connect(m_quickAdd, &QuickAddField::submitted, this,
             [this](const QString &title) { state().createIdea(title, m_newIdeaArea); });
-    into->addWidget(m_quickAdd);
+    m_cards->addBelowCards(m_quickAdd);
 }
 
 void BoardColumn::setAdding(bool adding)
@@ -154,7 +125,7 @@ void BoardColumn::setPages(QList<PageSummary> pages, QHash<QString, int> pulls)
 {
     m_pages = std::move(pages);
     m_pulls = std::move(pulls);
-    m_made = std::min(m_pages.size(), std::max(m_made, batchSize));
+    m_cards->setCount(m_pages.size());
     makeCards();
     m_count->setText(QString::number(m_pages.size()));
 }
@@ -163,8 +134,8 @@ void BoardColumn::makeCards()
 {
     QHash<QUuid, BoardCard *> byID;
     QList<BoardCard *> ordered;
-    ordered.reserve(m_made);
-    for (qsizetype i = 0; i < m_made; ++i) {
+    ordered.reserve(m_cards->made());
+    for (qsizetype i = 0; i < m_cards->made(); ++i) {
         const BoardCardModel model = cardModel(m_pages[i]);
         BoardCard *card = m_byID.take(model.page.id);
         if (!card)
@@ -172,7 +143,7 @@ void BoardColumn::makeCards()
         if (card)
             card->setModel(model);
         else
-            card = new BoardCard(state(), model, m_cardsLayout->parentWidget());
+            card = new BoardCard(state(), model, m_cards->content());
         byID.insert(model.page.id, card);
         ordered.append(card);
     }
@@ -180,14 +151,20 @@ void BoardColumn::makeCards()
     // shows them again without making them anew (and a drag or menu that
     // moved one may still be running).
     for (BoardCard *gone : std::as_const(m_byID)) {
-        m_cardsLayout->removeWidget(gone);
-        gone->hide();
+        m_cards->remove(gone);
         m_spare.append(gone);
     }
     while (m_spare.size() > spareLimit)
         m_spare.takeFirst()->deleteLater();
+    // The cards still in the list, in its order.
+    QList<BoardCard *> placed;
+    for (BoardCard *card : std::as_const(m_order)) {
+        if (byID.value(card->pageID()) == card)
+            placed.append(card);
+    }
     m_byID = byID;
-    placeCards(ordered);
+    m_cards->place(placed, ordered);
+    m_order = ordered;
 }
 
 BoardCard *BoardColumn::takeSpare(const QUuid &pageID)
@@ -199,37 +176,10 @@ BoardCard *BoardColumn::takeSpare(const QUuid &pageID)
     return nullptr;
 }
 
-void BoardColumn::placeCards(const QList<BoardCard *> &ordered)
-{
-    // The cards already in the layout, in its order: those that match the
-    // new order from the top stay where they are, the rest go in after them.
-    QList<BoardCard *> placed;
-    for (BoardCard *card : std::as_const(m_order)) {
-        if (m_byID.value(card->pageID()) == card)
-            placed.append(card);
-    }
-    qsizetype first = 0;
-    while (first < placed.size() && first < ordered.size() && placed[first] == ordered[first])
-        ++first;
-    for (qsizetype i = first; i < placed.size(); ++i)
-        m_cardsLayout->removeWidget(placed[i]);
-    for (qsizetype i = first; i < ordered.size(); ++i) {
-        m_cardsLayout->insertWidget(int(i), ordered[i]);
-        ordered[i]->show();
-    }
-    m_order = ordered;
-}
-
 void BoardColumn::growIfNearEnd()
 {
-    m_grow.done();
-    if (m_made >= m_pages.size())
-        return;
-    const QScrollBar *bar = m_scroll->verticalScrollBar();
-    if (bar->maximum() - bar->value() > m_scroll->viewport()->height())
-        return;
-    m_made = std::min(m_pages.size(), m_made + batchSize);
-    makeCards();
+    if (m_cards->grow(m_pages.size()))
+        makeCards();
 }
 
 void BoardColumn::paintEvent(QPaintEvent *)
@@ -241,7 +191,8 @@ void BoardColumn::paintEvent(QPaintEvent *)
 void BoardColumn::resizeEvent(QResizeEvent *event)
 {
     PhaseDropTarget::resizeEvent(event);
-    m_grow.post();
+    if (m_cards)
+        m_cards->postGrow();
 }
 
 } // namespace tavorn

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/PageSummary.h"
-#include "platform/PostedCall.h"
 #include "tasks/BoardCardModel.h"
 #include "tasks/BoardCountsCache.h"
+#include "tasks/CardList.h"
 #include "tasks/PhaseDropTarget.h"
 #include "tasks/QuickAddField.h"
 
@@ -13,9 +13,6 @@
 
 #include <functional>
 #include <optional>
-
-class QScrollArea;
-class QVBoxLayout;
 
 namespace tavorn {
 
@@ -27,10 +24,7 @@ class StyledButton;
 // An open column of the board of phases: the phase, its count and (for the
 // launched phase) a fold button over its spec cards; in the research column
 // a quick field to jot down ideas. Cards dropped on it move to its phase,
-// insights become specs there.
-//
-// Cards are made in batches, as the sprint board's columns do: the first
-// batch, then one more whenever the list is scrolled near its end.
+// insights become specs there. Its cards are made in batches (CardList).
 class BoardColumn final : public PhaseDropTarget
 {
     Q_OBJECT
@@ -75,10 +69,9 @@ protected:
 
 private:
     QWidget *makeHeader();
-    void makeIdeaField(QVBoxLayout *into);
+    void makeIdeaField();
     void makeCards();
     BoardCard *takeSpare(const QUuid &pageID);
-    void placeCards(const QList<BoardCard *> &ordered);
     void growIfNearEnd();
 
     QList<PageSummary> m_pages;
@@ -87,10 +80,8 @@ private:
     std::function<void()> m_collapse;
     ListText *m_count = nullptr;
     StyledButton *m_fold = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    QVBoxLayout *m_cardsLayout = nullptr;
-    qsizetype m_made = 0;
-    PostedCall m_grow;
+    // Made after the header, which comes first among the children.
+    std::optional<CardList> m_cards;
     QHash<QUuid, BoardCard *> m_byID;
     QList<BoardCard *> m_order;
     QList<BoardCard *> m_spare;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/PostedCall.h"
+#include "tasks/CardList.h"
+#include "tasks/DropColumn.h"
 #include "tasks/QuickAddField.h"
 #include "tasks/TaskCard.h"
 #include "tasks/TaskStatus.h"
@@ -9,12 +10,8 @@
 #include <QList>
 #include <QStringList>
 #include <QUuid>
-#include <QWidget>
 
 #include <optional>
-
-class QScrollArea;
-class QVBoxLayout;
 
 namespace tavorn {
 
@@ -25,12 +22,9 @@ class StyledButton;
 
 // A column of the sprint board: the backlog (no status) or one task status.
 // It lists its tasks as cards, takes dropped task and insight payloads, and
-// in the backlog and "todo" columns lets a task be written in place.
-//
-// A column of a thousand tasks would spend most of a redraw laying out cards
-// nobody sees, so cards are made in batches: the first batch, then one more
-// each time the list is scrolled near its end.
-class TaskColumn final : public QWidget
+// in the backlog and "todo" columns lets a task be written in place. Its
+// cards are made in batches (CardList).
+class TaskColumn final : public DropColumn
 {
     Q_OBJECT
 public:
@@ -74,35 +68,23 @@ public:
     StyledButton *addButton() const { return m_quickAdd ? m_quickAdd->button() : nullptr; }
     StyledButton *saveButton() const { return m_quickAdd ? m_quickAdd->saveButton() : nullptr; }
 
-    bool isTargeted() const { return m_targeted; }
-
 protected:
+    bool acceptDrop(const QStringList &strings) override;
     void paintEvent(QPaintEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *makeTitleRow();
-    void makeAddControl(QVBoxLayout *into);
-    void setTargeted(bool targeted);
+    void makeAddControl();
     void makeCards();
-    void placeCards(const QList<TaskCard *> &ordered);
-    // Makes the next batch when the list is scrolled, or sized, near the end
-    // of the cards made so far.
     void growIfNearEnd();
 
     AppState &m_state;
     Spec m_spec;
-    bool m_targeted = false;
     ListText *m_count = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    QVBoxLayout *m_cardsLayout = nullptr;
+    // Made after the title row, which comes first among the children.
+    std::optional<CardList> m_cards;
     QList<TaskCard::Model> m_models;
-    qsizetype m_made = 0;
-    PostedCall m_grow;
     QHash<QUuid, TaskCard *> m_byID;
     QList<TaskCard *> m_order;
     QuickAddField *m_quickAdd = nullptr;
