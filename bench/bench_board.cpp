@@ -7,14 +7,13 @@
 // every spec and every column given its specs), both narrowing ("S-" →
 // "S-1") and widening back. Medians over repeated runs, less the idle cost
 // of the same wait without a drop or a key.
+#include "support/BenchHome.h"
+#include "support/BenchState.h"
 #include "support/Figures.h"
 #include "support/SamplePage.h"
 
 #include "app/AppState.h"
 #include "backend/LocalStore.h"
-#include "platform/Clock.h"
-#include "platform/MemoryKeychain.h"
-#include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
 #include "tasks/BoardView.h"
 #include "tasks/PhaseBoard.h"
@@ -24,11 +23,8 @@
 #include "ui/style/ThemeApplier.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,46 +47,27 @@ constexpr int settleMs = 40;
 
 void settle()
 {
-    QEventLoop loop;
-    QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    bench::settle(settleMs);
 }
 
 double cpuMsOf(const std::function<void()> &work)
 {
-    const double start = threadCpuMs();
-    work();
-    settle();
-    return threadCpuMs() - start;
+    return bench::cpuMsOf(work, settleMs);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::BenchHome home;
     QApplication app(argc, argv);
     ThemeApplier theme;
 
     const QUuid userID = QUuid::createUuid();
-    Product product;
-    product.id = QUuid::createUuid();
-    product.workspaceID = userID;
-    product.name = u"Producto"_s;
-    product.slug = u"producto"_s;
-    product.icon = u"🚀"_s;
-    ManualClock clock(QDateTime(QDate(2026, 3, 9), QTime(10, 0), Qt::UTC));
-    UserDefaults defaults(home.path() + u"/config/bench.json"_s);
-    MemoryKeychain keychain;
-    AppState state(nullptr, clock, defaults, keychain);
-    state.setStore(std::make_unique<LocalStore>(userID));
-    state.store()->setProducts({product});
-    state.setSelectedProductID(product.id);
+    const Product product = bench::benchProduct(userID);
+    bench::BenchState session(home, QDateTime(QDate(2026, 3, 9), QTime(10, 0), Qt::UTC), userID, product);
+    AppState &state = session.state;
+    ManualClock &clock = session.clock;
 
     const QList<PageStatus> phases = PhaseBoard::columns();
     const QString content = bench::samplePage(pageBytes);

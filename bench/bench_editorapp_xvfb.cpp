@@ -12,6 +12,8 @@
 //   typing,
 // - the main thread's CPU of the save after the pause in typing.
 // TAVORN_BENCH_SIZES ("1mb", "20kb,200kb") picks some of the sizes.
+#include "support/BenchHome.h"
+#include "support/BenchState.h"
 #include "support/Figures.h"
 #include "support/SamplePage.h"
 
@@ -23,16 +25,12 @@
 #include "editor/PageEditorView.h"
 #include "editor/text/MarkdownDocumentLayout.h"
 #include "editor/text/MarkdownTextEdit.h"
-#include "platform/Clock.h"
-#include "platform/MemoryKeychain.h"
-#include "platform/UserDefaults.h"
 #include "ui/style/ThemeApplier.h"
 #include "ui/window/MainView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -97,15 +95,6 @@ void runUntil(const std::function<bool()> &done)
         loop.exec();
 }
 
-// Runs the event loop for a while, asleep whenever nothing is pending.
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // Sets a flag on the first paint of a widget.
 class PaintWatch final : public QObject
 {
@@ -146,11 +135,7 @@ LocalPage benchPage(const QUuid &product, int number, const QString &title, cons
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+    const bench::BenchHome home(qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     TimedApplication app(argc, argv);
     ThemeApplier theme;
 
@@ -160,18 +145,14 @@ int main(int argc, char *argv[])
         sizes.removeIf([&](const auto &size) { return !names.contains(size.first); });
     }
     const QUuid userID = QUuid::createUuid();
-    Product product;
-    product.id = QUuid::createUuid();
-    product.workspaceID = userID;
-    product.name = u"Producto"_s;
-    product.slug = u"producto"_s;
-    ManualClock clock(QDateTime::currentDateTimeUtc());
+    const Product product = bench::benchProduct(userID);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     QUuid startID;
     QList<QUuid> pageIDs;
     {
         LocalStore store(userID);
         store.setProducts({product});
-        const LocalPage start = benchPage(product.id, 1, u"Inicio"_s, u"Una página corta."_s, clock.now());
+        const LocalPage start = benchPage(product.id, 1, u"Inicio"_s, u"Una página corta."_s, now);
         startID = start.id;
         store.put(start);
         for (int i = 0; i < sizes.size(); ++i) {
@@ -180,18 +161,15 @@ int main(int argc, char *argv[])
             // downloads, timed here only by how this machine fails them.
             QString content = bench::samplePage(sizes[i].second);
             content.replace(u"](https://ejemplo.es/imagen-"_s, u"](http://ejemplo.es/imagen-"_s);
-            const LocalPage page
-                = benchPage(product.id, i + 2, u"Especificación de "_s + sizes[i].first, content, clock.now());
+            const LocalPage page = benchPage(product.id, i + 2, u"Especificación de "_s + sizes[i].first, content, now);
             pageIDs.append(page.id);
             store.put(page);
         }
     }
 
-    UserDefaults defaults(home.path() + u"/config/bench.json"_s);
-    MemoryKeychain keychain;
-    AppState state(nullptr, clock, defaults, keychain);
-    state.setStore(std::make_unique<LocalStore>(userID));
-    state.setSelectedProductID(product.id);
+    bench::BenchState session(home, now, userID, product);
+    AppState &state = session.state;
+    ManualClock &clock = session.clock;
     state.setPhase(AppState::Phase::ready);
     state.setSelectedPageID(startID);
 
@@ -203,7 +181,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the window was not shown\n");
         return 1;
     }
-    settle(200);
+    bench::settle(200);
 
     for (int i = 0; i < sizes.size(); ++i) {
         const QString &name = sizes[i].first;
@@ -234,14 +212,14 @@ int main(int argc, char *argv[])
         auto *layout = static_cast<MarkdownDocumentLayout *>(text->document()->documentLayout());
         runUntil([&] { return layout->isComplete(); });
         const double laidOut = double(sinceOpen.nsecsElapsed()) / 1e6;
-        settle(300);
+        bench::settle(300);
         const double longestAfterFirstPaint = app.takeLongestPass();
 
         // Typing in the middle of a paragraph line of the middle section.
         text->setFocus(Qt::OtherFocusReason);
         const int middle = int(text->text().indexOf(u"que sigue", text->text().size() / 2));
         text->setSelection({middle, 0});
-        settle(100);
+        bench::settle(100);
         app.takeLongestPass();
         const QString keys = u"hola mundo "_s;
         QList<double> marks;
@@ -272,7 +250,7 @@ int main(int argc, char *argv[])
         const auto cpuOf = [](const std::function<void()> &work) {
             const double start = threadCpuMs();
             work();
-            settle(100);
+            bench::settle(100);
             return threadCpuMs() - start;
         };
         const double idle = cpuOf([] {});
@@ -296,7 +274,7 @@ int main(int argc, char *argv[])
 
         // Back to the short page, so the next open starts from the same place.
         state.setSelectedPageID(startID);
-        settle(300);
+        bench::settle(300);
     }
     return 0;
 }

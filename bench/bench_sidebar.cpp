@@ -10,26 +10,20 @@
 #include "backend/CacheFile.h"
 #include "backend/LocalStore.h"
 #include "editor/text/MarkdownTextEdit.h"
-#include "platform/Clock.h"
-#include "platform/MemoryKeychain.h"
-#include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
+#include "support/BenchHome.h"
+#include "support/BenchState.h"
 #include "support/Figures.h"
 #include "ui/style/ThemeApplier.h"
 #include "ui/window/MainView.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QTextCursor>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -48,23 +42,14 @@ constexpr int runs = 21;
 // Long enough for every deferred rebuild, deletion and repaint to run.
 constexpr int settleMs = 60;
 
-// Runs the event loop for a while, asleep whenever nothing is pending.
 void settle()
 {
-    QEventLoop loop;
-    QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    bench::settle(settleMs);
 }
 
-// The main thread's CPU time of `work` and everything it leaves to the
-// event loop.
 double cpuMsOf(const std::function<void()> &work)
 {
-    const double start = threadCpuMs();
-    work();
-    settle();
-    return threadCpuMs() - start;
+    return bench::cpuMsOf(work, settleMs);
 }
 
 QString markdownOfAbout2KB(int n)
@@ -110,28 +95,19 @@ LocalPage acceptedCopy(LocalPage page, int run)
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::BenchHome home;
     QApplication app(argc, argv);
     ThemeApplier theme;
 
     const QUuid userID = QUuid::createUuid();
-    Product product;
-    product.id = QUuid::createUuid();
-    product.workspaceID = userID;
-    product.name = u"Producto"_s;
-    product.slug = u"producto"_s;
-    product.icon = u"🚀"_s;
-    ManualClock clock(QDateTime::currentDateTimeUtc());
+    const Product product = bench::benchProduct(userID);
+    const QDateTime start = QDateTime::currentDateTimeUtc();
     QUuid openID;
     {
         LocalStore store(userID);
         store.setProducts({product});
         for (int n = 1; n <= pageCount; ++n) {
-            LocalPage page = benchPage(product.id, n, clock.now());
+            LocalPage page = benchPage(product.id, n, start);
             if (n == 1) {
                 // The open page, long enough to scroll: at some heights just
                 // above the editor's the scroll bar comes and goes and the
@@ -144,11 +120,9 @@ int main(int argc, char *argv[])
         }
     }
 
-    UserDefaults defaults(home.path() + u"/config/bench.json"_s);
-    MemoryKeychain keychain;
-    AppState state(nullptr, clock, defaults, keychain);
-    state.setStore(std::make_unique<LocalStore>(userID));
-    state.setSelectedProductID(product.id);
+    bench::BenchState session(home, start, userID, product);
+    AppState &state = session.state;
+    ManualClock &clock = session.clock;
     state.setPhase(AppState::Phase::ready);
     state.setSelectedPageID(openID);
 

@@ -1,6 +1,9 @@
 #include "Figures.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,6 +42,22 @@ void print(const QString &name, double value, const char *unit)
 {
     std::printf("%s: %.3f %s\n", qPrintable(name), value, unit);
     std::fflush(stdout);
+}
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+double cpuMsOf(const std::function<void()> &work, int settleMs)
+{
+    const double start = threadCpuMs();
+    work();
+    settle(settleMs);
+    return threadCpuMs() - start;
 }
 
 } // namespace tavorn::bench

@@ -20,4 +20,12 @@ double threadCpuMs();
 // One `name: value unit` line, flushed at once so a slow run shows progress.
 void print(const QString &name, double value, const char *unit);
 
+// Runs the event loop for `ms`, asleep whenever nothing is pending, then
+// deletes what was left to be deleted later.
+void settle(int ms);
+
+// The main thread's CPU time of `work` and of everything it leaves to the
+// event loop within `settleMs`, in milliseconds.
+double cpuMsOf(const std::function<void()> &work, int settleMs);
+
 } // namespace tavorn::bench
