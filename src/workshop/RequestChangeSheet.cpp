@@ -61,17 +61,7 @@ RequestChangeSheet::RequestChangeSheet(AppState &state, QWidget *parent) : QWidg
     m_field->setReturnSubmits(false);
     m_field->setFrameShape(QFrame::NoFrame);
     m_field->setPlaceholderText(u"Qué quieres cambiar…"_s);
-    m_field->viewport()->setAutoFillBackground(false);
-    // Colours from the palette, not a style sheet: a widget with a style
-    // sheet keeps the palette it was polished with when the appearance
-    // changes.
-    followTheme(m_field, [field = m_field] {
-        QPalette palette = field->palette();
-        palette.setColor(QPalette::Base, Qt::transparent);
-        palette.setColor(QPalette::Text, Theme::color(Theme::text));
-        palette.setColor(QPalette::PlaceholderText, Theme::color(Theme::textFaint));
-        field->setPalette(palette);
-    });
+    m_field->drawOnItsBox(Theme::text, Theme::textFaint);
     frameLayout->addWidget(m_field);
     column->addWidget(frame);
 

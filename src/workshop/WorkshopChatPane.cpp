@@ -54,7 +54,7 @@ WorkshopChatPane::WorkshopChatPane(AppState &state, const QUuid &specID, QWidget
     m_field->setObjectName(u"messageField"_s);
     m_field->setFrameShape(QFrame::NoFrame);
     m_field->setPlaceholderText(u"Dile algo a Tavorn…"_s);
-    m_field->setStyleSheet(u"QPlainTextEdit { background: transparent; }"_s);
+    m_field->drawOnItsBox(Theme::text, Theme::textFaint);
     frameLayout->addWidget(m_field);
     input->addWidget(frame, 1);
     m_stop = new StyledButton(QuietButtonStyle(false), u"Parar"_s, this);

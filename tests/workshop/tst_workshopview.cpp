@@ -9,7 +9,9 @@
 #include "StateFixture.h"
 #include "ai/AIState.h"
 #include "ui/style/ElidedLabel.h"
+#include "ui/style/GrowingTextField.h"
 #include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
 #include "workshop/WorkshopChangesPane.h"
 #include "workshop/WorkshopChatList.h"
 #include "workshop/WorkshopChatPane.h"
@@ -263,6 +265,30 @@ private Q_SLOTS:
         const QList<QLabel *> texts = list->shownWidgets().last()->findChildren<QLabel *>(u"messageText"_s);
         QCOMPARE(texts.size(), 1);
         QVERIFY(texts.first()->text().contains(u"Y sigue."_s));
+    }
+
+    // Switched from light to dark while the screen shows, what was typed in
+    // the message field is drawn in the dark appearance's text colour.
+    void typedMessageFollowsTheAppearance()
+    {
+        const PictureAppearance light(Appearance::light);
+        ScreenFixture s;
+        WorkshopView view(s.f.state, s.spec.id);
+        view.resize(1300, 700);
+        view.show();
+        GrowingTextField *field = view.chatPane()->field();
+        QTest::keyClicks(field, u"Y que exporte las columnas ocultas"_s);
+        UserDefaults::standard().setValue(Appearance::key(), Appearance(Appearance::dark).rawValue());
+        QCOMPARE(field->palette().color(QPalette::Text), Theme::color(Theme::text, Appearance::dark));
+        QCoreApplication::processEvents();
+        const QImage picture = field->grab().toImage();
+        int lightPixels = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                lightPixels += picture.pixelColor(x, y).lightness() > 150 ? 1 : 0;
+        }
+        // The text's, far more than the caret's.
+        QVERIFY2(lightPixels > 100, qPrintable(QString::number(lightPixels)));
     }
 
     void pictures_data() { appearanceRows(); }

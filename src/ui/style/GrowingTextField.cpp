@@ -1,5 +1,8 @@
 #include "ui/style/GrowingTextField.h"
 
+#include "ui/style/Theme.h"
+#include "ui/style/ThemeFollower.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 
@@ -7,6 +10,18 @@
 #include <cmath>
 
 namespace tavorn {
+
+void GrowingTextField::drawOnItsBox(ColorPair text, ColorPair placeholder)
+{
+    viewport()->setAutoFillBackground(false);
+    followTheme(this, [this, text, placeholder] {
+        QPalette colours = palette();
+        colours.setColor(QPalette::Base, Qt::transparent);
+        colours.setColor(QPalette::Text, Theme::color(text));
+        colours.setColor(QPalette::PlaceholderText, Theme::color(placeholder));
+        setPalette(colours);
+    });
+}
 
 GrowingTextField::GrowingTextField(int maxLines, QWidget *parent) : QPlainTextEdit(parent), m_maxLines(maxLines)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ColorPair.h"
+
 #include <QPlainTextEdit>
 
 namespace tavorn {
@@ -21,6 +23,10 @@ public:
     // Off: Return breaks the line like Shift+Return, and nothing is
     // submitted.
     void setReturnSubmits(bool submits) { m_returnSubmits = submits; }
+    // No background of its own; its text and placeholder in these colours,
+    // following the appearance. A palette, not a style sheet: a widget with
+    // a style sheet keeps the palette it was first polished with.
+    void drawOnItsBox(ColorPair text, ColorPair placeholder);
 
 Q_SIGNALS:
     void submitted();
