@@ -78,8 +78,10 @@ public:
     explicit LoadScope(TasksState *owner) : m_owner(owner) { ++owner->m_runningLoads; }
     ~LoadScope()
     {
-        if (m_owner && --m_owner->m_runningLoads == 0)
+        if (m_owner && --m_owner->m_runningLoads == 0) {
             m_owner->m_editedDuringLoads.clear();
+            m_owner->m_sprintsEditedDuringLoads.clear();
+        }
     }
     LoadScope(const LoadScope &) = delete;
     LoadScope &operator=(const LoadScope &) = delete;
@@ -163,6 +165,7 @@ QCoro::Task<void> TasksState::loadTasks()
     const CancellationToken cancel = m_loads;
     LoadScope scope(this);
     const qsizetype editsBefore = m_editedDuringLoads.size();
+    const qsizetype sprintEditsBefore = m_sprintsEditedDuringLoads.size();
     // Both reads run at once; the lists change only when both are read.
     QCoro::Task<QJsonArray> taskRows = client->select(u"tasks"_s, productRows(productID, u"position"_s), cancel);
     QCoro::Task<QJsonArray> sprintRows = client->select(u"sprints"_s, productRows(productID, u"starts_on"_s), cancel);
@@ -182,7 +185,7 @@ QCoro::Task<void> TasksState::loadTasks()
         co_return;
     }
     setTasks(withEditsSince(*tasks, editsBefore));
-    setSprints(*sprints);
+    setSprints(withSprintEditsSince(*sprints, sprintEditsBefore));
     setTasksError(std::nullopt);
 }
 
@@ -200,6 +203,24 @@ QList<PMTask> TasksState::withEditsSince(QList<PMTask> loaded, qsizetype since) 
         const auto here
             = std::find_if(m_tasks.cbegin(), m_tasks.cend(), [&](const PMTask &task) { return task.id == id; });
         if (here != m_tasks.cend())
+            loaded.append(*here);
+    }
+    return loaded;
+}
+
+QList<Sprint> TasksState::withSprintEditsSince(QList<Sprint> loaded, qsizetype since) const
+{
+    for (qsizetype i = since; i < m_sprintsEditedDuringLoads.size(); ++i) {
+        const QUuid &id = m_sprintsEditedDuringLoads[i];
+        const auto here
+            = std::find_if(m_sprints.cbegin(), m_sprints.cend(), [&](const Sprint &sprint) { return sprint.id == id; });
+        if (here == m_sprints.cend())
+            continue;
+        const auto there
+            = std::find_if(loaded.begin(), loaded.end(), [&](const Sprint &sprint) { return sprint.id == id; });
+        if (there != loaded.end())
+            *there = *here;
+        else
             loaded.append(*here);
     }
     return loaded;
@@ -376,6 +397,8 @@ QCoro::Task<void> TasksState::startSprint(int weeks)
     QList<Sprint> sprints = m_sprints;
     sprints.append(*started);
     setSprints(sprints);
+    if (m_runningLoads > 0)
+        m_sprintsEditedDuringLoads.append(started->id);
 }
 
 QCoro::Task<void> TasksState::closeSprint()
@@ -405,6 +428,8 @@ QCoro::Task<void> TasksState::closeSprint()
         = std::find_if(sprints.begin(), sprints.end(), [&](const Sprint &each) { return each.id == sprint->id; });
     closing->closedAt = closedAt;
     setSprints(sprints);
+    if (m_runningLoads > 0)
+        m_sprintsEditedDuringLoads.append(sprint->id);
 
     const QJsonObject values{{u"closed_at"_s, closedAt}};
     try {

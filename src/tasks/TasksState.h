@@ -121,7 +121,10 @@ private:
     // order: the rows it reads may predate them, and here they win.
     int m_runningLoads = 0;
     QList<QUuid> m_editedDuringLoads;
+    // The same for sprints started or closed here.
+    QList<QUuid> m_sprintsEditedDuringLoads;
     void noteEdit(const QUuid &id);
+    QList<Sprint> withSprintEditsSince(QList<Sprint> loaded, qsizetype since) const;
     QList<PMTask> withEditsSince(QList<PMTask> loaded, qsizetype since) const;
 };
 

@@ -405,6 +405,36 @@ private Q_SLOTS:
         QCOMPARE(shown, (QStringList{u"Igual"_s, u"Nombre nuevo"_s, u"Nueva"_s}));
     }
 
+    // The same for sprints: one started and one closed here while a load
+    // whose sprint rows were already read runs are both still so after it.
+    void aLoadReadBeforeASprintChangeKeepsTheChange()
+    {
+        TasksFixture f;
+        const Sprint old = f.addSprint(u"Sprint 1"_s, u"2026-02-02"_s, u"2026-02-15"_s);
+        f.load();
+        f.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC));
+        const qsizetype reads = f.sent(u"GET"_s, u"sprints"_s).size();
+        f.server.backend.hold(u"GET /rest/v1/tasks"_s);
+        std::optional<QCoro::Task<void>> loading(f.tasks().loadTasks());
+        QTRY_COMPARE(f.server.backend.heldCount(), 1);
+        QTRY_COMPARE(f.sent(u"GET"_s, u"sprints"_s).size(), reads + 1); // the rows are read
+
+        test::blockingWait(f.tasks().closeSprint());
+        test::blockingWait(f.tasks().startSprint(2));
+        f.settle();
+        f.server.backend.release();
+        test::blockingWait(std::move(*loading));
+        const QList<Sprint> sprints = f.tasks().sprints();
+        QCOMPARE(sprints.size(), 2);
+        QCOMPARE(sprints.first().id, old.id);
+        QCOMPARE(sprints.first().closedAt, u"2026-03-02T09:30:00Z"_s);
+        QCOMPARE(f.tasks().currentSprint()->name, u"Sprint 2"_s);
+
+        f.load(); // and the next load agrees
+        QCOMPARE(f.tasks().sprints().size(), 2);
+        QCOMPARE(f.tasks().currentSprint()->name, u"Sprint 2"_s);
+    }
+
     void anotherProductStartsWithEmptyListsAndIgnoresLateAnswers()
     {
         TasksFixture f;
