@@ -3,6 +3,7 @@
 #include "TavornTest.h"
 
 #include "AppearancePictures.h"
+#include "PixelCount.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
 #include "ui/style/GrowingTextField.h"
@@ -182,11 +183,7 @@ private Q_SLOTS:
         QVERIFY(w.dialog()->grab().save(QDir(outputDir()).filePath(u"requestchange-darkened.png"_s)));
         // Light pixels: the text's, far more than the caret's.
         const QImage picture = field->grab().toImage();
-        int lightPixels = 0;
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x)
-                lightPixels += picture.pixelColor(x, y).lightness() > 150 ? 1 : 0;
-        }
+        const int lightPixels = countPixels(picture, picture.rect(), [](QColor c) { return c.lightness() > 150; });
         QVERIFY2(lightPixels > 100, qPrintable(QString::number(lightPixels)));
     }
 };

@@ -4,6 +4,7 @@
 #include "TavornTest.h"
 
 #include "AppearancePictures.h"
+#include "PixelCount.h"
 #include "ChildWidget.h"
 #include "GitRepositories.h"
 #include "StateFixture.h"
@@ -282,11 +283,7 @@ private Q_SLOTS:
         QCOMPARE(field->palette().color(QPalette::Text), Theme::color(Theme::text, Appearance::dark));
         QCoreApplication::processEvents();
         const QImage picture = field->grab().toImage();
-        int lightPixels = 0;
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x)
-                lightPixels += picture.pixelColor(x, y).lightness() > 150 ? 1 : 0;
-        }
+        const int lightPixels = countPixels(picture, picture.rect(), [](QColor c) { return c.lightness() > 150; });
         // The text's, far more than the caret's.
         QVERIFY2(lightPixels > 100, qPrintable(QString::number(lightPixels)));
     }

@@ -1,5 +1,6 @@
 #include "AppearancePictures.h"
 #include "EditorFixture.h"
+#include "PixelCount.h"
 #include "TavornTest.h"
 
 #include "editor/slash/SlashMenu.h"
@@ -14,6 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
+using test::countPixels;
 using test::EditorFixture;
 
 namespace {
@@ -61,17 +63,6 @@ ImageLookup sampleImages()
     painter.fillRect(picture.rect(), gradient);
     painter.end();
     return {[picture](const QUrl &) { return std::optional<QImage>(picture); }, [](const QUrl &) { return false; }};
-}
-
-int countPixels(const QImage &image, QRect area, const std::function<bool(QColor)> &match)
-{
-    int count = 0;
-    area = area.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += match(image.pixelColor(x, y)) ? 1 : 0;
-    }
-    return count;
 }
 
 QRect lineRect(MarkdownTextEdit *view, int position)
