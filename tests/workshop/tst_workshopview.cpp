@@ -4,9 +4,9 @@
 #include "TavornTest.h"
 
 #include "AppearancePictures.h"
-#include "PixelCount.h"
 #include "ChildWidget.h"
 #include "GitRepositories.h"
+#include "PixelCount.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
 #include "ui/style/ElidedLabel.h"
