@@ -8,6 +8,7 @@
 #include "design/DesignState.h"
 #include "design/FrameGrid.h"
 #include "services/connections/ConnectionsState.h"
+#include "support/BenchHome.h"
 #include "support/Figures.h"
 #include "ui/style/ThemeApplier.h"
 
@@ -45,12 +46,7 @@ void writePicture(const QString &path, int seed)
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + u"/cache"_s).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::BenchHome home;
     QApplication app(argc, argv);
     ThemeApplier theme;
 

@@ -7,6 +7,7 @@
 #include "sketches/SketchGalleryCard.h"
 #include "sketches/SketchGalleryView.h"
 #include "sketches/SketchWebView.h"
+#include "support/BenchHome.h"
 #include "support/Figures.h"
 #include "ui/style/ThemeApplier.h"
 
@@ -16,7 +17,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -169,12 +169,7 @@ private:
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + u"/cache"_s).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::BenchHome home;
     WebEngineSetup::beforeApplication();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

@@ -1,7 +1,7 @@
 #pragma once
 
-// A benchmark's own home: the data and settings folders (XDG_DATA_HOME,
-// XDG_CONFIG_HOME) in a temporary folder removed at the end, and a window
+// A benchmark's own home: the data, settings and cache folders
+// (XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME) in a temporary folder removed at the end, and a window
 // platform (offscreen unless QT_QPA_PLATFORM names one). Made before the
 // application.
 #include <QString>

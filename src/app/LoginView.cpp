@@ -6,6 +6,7 @@
 #include "ui/style/AppIcon.h"
 #include "ui/style/CenteredCard.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/MonoFont.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -257,12 +258,7 @@ QWidget *LoginView::codeStep()
     layout->addWidget(m_explanation);
 
     m_code = largeField(u"123456"_s, u"code"_s, u"Código de 6 dígitos"_s);
-    followTheme(m_code, [code = m_code] {
-        QFont mono = Theme::font(18, QFont::Medium);
-        mono.setStyleHint(QFont::Monospace);
-        mono.setFamily(u"monospace"_s);
-        code->setFont(mono);
-    });
+    followTheme(m_code, [code = m_code] { code->setFont(monoFont(18, QFont::Medium)); });
     m_code->setMinimumHeight(36);
     connect(m_code, &QLineEdit::textChanged, m_model, &LoginViewModel::setCode);
     const auto verify = [this] { run(m_model->verify()); };

@@ -6,6 +6,7 @@
 #include "sketches/SketchGalleryView.h"
 #include "sketches/SketchWebView.h"
 #include "ui/style/ElidedLabel.h"
+#include "ui/style/MonoFont.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/PointingHand.h"
 #include "ui/style/Spinner.h"
@@ -61,12 +62,7 @@ SketchGalleryCard::SketchGalleryCard(AppState &state, const SketchGalleryModel::
     top->setSpacing(6);
     QLabel *code = EditorWidgets::label(card.code, Theme::textFaint, 11, text);
     code->setObjectName(u"galleryCode"_s);
-    followTheme(code, [code] {
-        QFont mono = Theme::font(11);
-        mono.setFamily(u"monospace"_s);
-        mono.setStyleHint(QFont::Monospace);
-        code->setFont(mono);
-    });
+    followTheme(code, [code] { code->setFont(monoFont(11)); });
     top->addWidget(code);
     top->addStretch(1);
     QLabel *version = EditorWidgets::label(u"v"_s + QString::number(card.version), Theme::textFaint, 11, text);

@@ -7,6 +7,7 @@
 #include "services/metrics/MetricsState.h"
 #include "services/metrics/MetricsTile.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/MonoFont.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -51,12 +52,7 @@ DecisionMeasureRow::DecisionMeasureRow(AppState &state, const PageSummary &page,
     titleRow->setSpacing(6);
     m_code = themedLabel(QString(), 11, QFont::Normal, Theme::textFaint, this);
     m_code->setObjectName(u"code"_s);
-    followTheme(m_code, [this] {
-        QFont font = Theme::font(11);
-        font.setFamily(u"monospace"_s);
-        font.setStyleHint(QFont::Monospace);
-        m_code->setFont(font);
-    });
+    followTheme(m_code, [this] { m_code->setFont(monoFont(11)); });
     titleRow->addWidget(m_code);
     m_title = new StyledButton(LinkButtonStyle(), QString(), this);
     m_title->setObjectName(u"title"_s);

@@ -8,6 +8,7 @@
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/MonoFont.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/RoundedFace.h"
 #include "ui/style/StyledButton.h"
@@ -95,12 +96,7 @@ QWidget *ProductionSideView::pullBlock(const ProductionSideModel::PullBlock &pul
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     QLabel *number = themedLabel(u"#"_s + QString::number(pull.number), 11, QFont::Normal, Theme::textFaint, block);
-    followTheme(number, [number] {
-        QFont font = Theme::font(11);
-        font.setFamilies({u"monospace"_s});
-        font.setStyleHint(QFont::Monospace);
-        number->setFont(font);
-    });
+    followTheme(number, [number] { number->setFont(monoFont(11)); });
     titleRow->addWidget(number);
     ElidedLabel *title = Parts::line(pull.title, 13, Theme::text, nullptr);
     if (pull.link) {
