@@ -253,6 +253,25 @@ void checkMarksSitOnTheirLines(const EditorSession &s, const QString &when)
     }
 }
 
+// The pane as the screen shows it, partial repaints included, matches a
+// fresh rendering of it: nothing a change moved or restyled is left stale.
+void checkPaneIsUpToDate(const EditorSession &s, const QString &when)
+{
+    const QRect pane(s.text()->viewport()->mapTo(s.window.get(), QPoint(0, 0)), s.text()->viewport()->size());
+    const QImage shown = s.shown().copy(pane);
+    const QImage fresh = s.window->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(pane);
+    int stale = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            stale += shown.pixel(x, y) != fresh.pixel(x, y);
+    }
+    if (stale > 0) {
+        shown.save(outputDir() + u"/usersession-stale-%1-shown.png"_s.arg(when));
+        fresh.save(outputDir() + u"/usersession-stale-%1-fresh.png"_s.arg(when));
+    }
+    QVERIFY2(stale == 0, qPrintable(when + u": %1 pixels differ from a fresh rendering"_s.arg(stale)));
+}
+
 } // namespace
 
 class UserSessionTest : public QObject
@@ -327,6 +346,47 @@ private Q_SLOTS:
             return;
         }
         QFAIL("no open task box in view");
+    }
+
+    // Each key repaints only what it changed; the pane never keeps what a
+    // marker shown or hidden, a wider table column or a code fence opened
+    // and closed below the caret changed.
+    void keysRepaintEverythingTheyChange()
+    {
+        QApplication::setCursorFlashTime(0); // a steady caret, the same in both pictures
+        EditorSession s;
+        MarkdownTextEdit *text = s.text();
+        text->setFocus(Qt::OtherFocusReason);
+        const auto at = [&](const QString &what) { return int(text->text().indexOf(what)); };
+        const auto step = [&](const QString &when) {
+            s.settle();
+            checkPaneIsUpToDate(s, when);
+        };
+        step(u"opened"_s);
+
+        text->setSelection({at(u"Problema"_s), 0});
+        step(u"heading-marks-shown"_s);
+        text->setSelection({at(u"semana"_s), 0});
+        step(u"heading-marks-hidden"_s);
+        text->setSelection({at(u" y nadie"_s), 0});
+        QTest::keyClicks(text, u" **siempre**"_s);
+        step(u"bold-typed"_s);
+        text->setSelection({at(u"Ana"_s) + 3, 0});
+        QTest::keyClicks(text, u"stasia Perez"_s);
+        step(u"table-column-wider"_s);
+        text->setSelection({at(u"### Tareas"_s), 0});
+        QTest::keyClicks(text, u"```"_s);
+        QTest::keyClick(text, Qt::Key_Return);
+        step(u"fence-opened"_s);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(text, Qt::Key_Backspace);
+        step(u"fence-closed"_s);
+        text->setSelection({int(text->text().size()), 0});
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClicks(text, u"Nueva"_s);
+        step(u"list-item-added"_s);
+        QCOMPARE(text->text().count(u"```"_s), 2);
+        QApplication::setCursorFlashTime(1000);
     }
 
     void clickingAPageLinkOpensThePage()

@@ -178,24 +178,30 @@ void paint(QPainter &painter, const MarkdownTextEdit &view, const QTextBlock &fi
     const QFontMetricsF body(const_cast<MarkdownTextEdit &>(view).styling().metrics().bodyFont());
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // Runs of code and quote blocks: one background or bar per run.
+    // Runs of code and quote blocks: one background or bar per run, drawn
+    // whole also where only part of it is repainted, or the box would show
+    // its ends at the edges of the repainted part.
+    const auto kindOf = [](const QTextBlock &block) {
+        const LineStyle *style = LiveStyling::lineStyle(block);
+        return style ? style->block : BlockKind::none;
+    };
     QTextBlock block = first;
     while (block.isValid() && block.blockNumber() <= last.blockNumber()) {
-        const LineStyle *style = LiveStyling::lineStyle(block);
-        if (!style || style->block == BlockKind::none) {
+        const BlockKind kind = kindOf(block);
+        if (kind == BlockKind::none) {
             block = block.next();
             continue;
         }
-        const BlockKind kind = style->block;
-        QRectF run = g.fragment(block);
-        block = block.next();
-        while (block.isValid() && block.blockNumber() <= last.blockNumber()) {
-            const LineStyle *next = LiveStyling::lineStyle(block);
-            if (!next || next->block != kind)
-                break;
-            run = run.united(g.fragment(block));
-            block = block.next();
-        }
+        QTextBlock start = block;
+        while (start.previous().isValid() && kindOf(start.previous()) == kind)
+            start = start.previous();
+        QTextBlock end = block;
+        while (end.next().isValid() && kindOf(end.next()) == kind)
+            end = end.next();
+        block = end.next();
+        // Fragments follow one another: the run reaches from the first one's
+        // top to the last one's bottom.
+        const QRectF run = g.fragment(start).united(g.fragment(end));
         if (kind == BlockKind::code) {
             const QRectF box(0, run.top() - 2, document->textWidth(), run.height() + 4);
             QPainterPath path;

@@ -178,7 +178,7 @@ void LiveStyling::setActiveBlocks(std::optional<std::pair<int, int>> blocks)
     if (previous == blocks)
         return;
     restyleActiveChange(previous);
-    Q_EMIT restyled();
+    reportRestyled();
 }
 
 void LiveStyling::setMaxImageWidth(qreal width, bool restyle)
@@ -209,7 +209,7 @@ void LiveStyling::restyleAll()
                                                    m_document->blockCount() - 1, FenceState::outside, {});
     apply(result, FenceState::outside);
     loadImages(result.imagesToLoad);
-    Q_EMIT restyled();
+    reportRestyled();
 }
 
 void LiveStyling::textChanged(int position, int insertedLength, std::optional<std::pair<int, int>> active)
@@ -223,7 +223,7 @@ void LiveStyling::textChanged(int position, int insertedLength, std::optional<st
     restyle(qMax(first, 0), qMax(last, first));
     m_touchedFrom = m_touchedTo = -2;
     restyleActiveChange(previous);
-    Q_EMIT restyled();
+    reportRestyled();
 }
 
 void LiveStyling::restyleWhere(const std::function<bool(const LineStyle &)> &matches)
@@ -243,7 +243,7 @@ void LiveStyling::restyleWhere(const std::function<bool(const LineStyle &)> &mat
     }
     if (runStart >= 0)
         restyle(runStart, number - 1);
-    Q_EMIT restyled();
+    reportRestyled();
 }
 
 void LiveStyling::restyle(int first, int last)
@@ -359,6 +359,18 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
     m_document->markContentsDirty(from, qMin(end, m_document->characterCount()) - from);
     cursor.endEditBlock();
     m_applying = false;
+    const int lastStyled = block.isValid() ? block.blockNumber() : m_document->blockCount() - 1;
+    m_restyledFirst = m_restyledFirst < 0 ? result.first : qMin(m_restyledFirst, result.first);
+    m_restyledLast = qMax(m_restyledLast, lastStyled);
+}
+
+void LiveStyling::reportRestyled()
+{
+    if (m_restyledFirst < 0)
+        return;
+    const int first = std::exchange(m_restyledFirst, -1);
+    const int last = std::exchange(m_restyledLast, -1);
+    Q_EMIT restyled(first, last);
 }
 
 void LiveStyling::loadImages(const QList<QUrl> &urls)

@@ -69,7 +69,8 @@ public:
     static const LineStyle *lineStyle(const QTextBlock &block);
 
 Q_SIGNALS:
-    void restyled();
+    // The blocks whose styling was just written, first to last.
+    void restyled(int first, int last);
 
 private:
     class Source;
@@ -80,6 +81,7 @@ private:
     void restyleWhere(const std::function<bool(const LineStyle &)> &matches);
     void apply(MarkdownStyler::Result &result, FenceState fenceIn);
     void loadImages(const QList<QUrl> &urls);
+    void reportRestyled();
     MarkdownStyler styler() const;
 
     QTextDocument *m_document;
@@ -97,6 +99,8 @@ private:
     int m_formatsGeneration = 0;
     int m_touchedFrom = -2; // blocks of the text change being restyled
     int m_touchedTo = -2;
+    int m_restyledFirst = -1; // blocks written since the last restyled()
+    int m_restyledLast = -1;
 };
 
 } // namespace tavorn

@@ -79,7 +79,7 @@ MarkdownTextEdit::MarkdownTextEdit(QWidget *parent) : QTextEdit(parent)
     m_styling = new LiveStyling(document(), m_text, this);
     layout->setBlockPreparer([this](const QTextBlock &block) { return m_styling->prepare(block); });
     layout->setBlockFormats([this](const QTextBlock &block) { return m_styling->formatsOf(block); });
-    connect(m_styling, &LiveStyling::restyled, viewport(), qOverload<>(&QWidget::update));
+    connect(m_styling, &LiveStyling::restyled, this, &MarkdownTextEdit::repaintBlocks);
     connect(document(), &QTextDocument::contentsChange, this, &MarkdownTextEdit::contentsChanged);
     connect(this, &QTextEdit::cursorPositionChanged, this, &MarkdownTextEdit::cursorMoved);
     connect(this, &QTextEdit::selectionChanged, this, &MarkdownTextEdit::cursorMoved);
@@ -319,6 +319,24 @@ void MarkdownTextEdit::contentsChanged(int position, int removed, int added)
     m_text.replace(start, change.removed.size(), change.inserted);
     m_pending.append(std::move(change));
     m_flushTimer.start();
+}
+
+void MarkdownTextEdit::repaintBlocks(int first, int last)
+{
+    // A block's drawing reaches into its neighbours (the spacing above it, a
+    // code box's edge) and depends on the next one's spacing: they are
+    // repainted too.
+    const QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    const QTextBlock from = document()->findBlockByNumber(qMax(0, first - 1));
+    const QTextBlock to = document()->findBlockByNumber(last + 1);
+    if (!from.isValid()) {
+        viewport()->update();
+        return;
+    }
+    const qreal top = layout->blockBoundingRect(from).top() - 4;
+    const qreal bottom = to.isValid() ? layout->blockBoundingRect(to).bottom() + 4 : layout->documentSize().height();
+    const QRectF area(0, top, viewport()->width(), bottom - top);
+    viewport()->update(area.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()).toAlignedRect());
 }
 
 void MarkdownTextEdit::cursorMoved()
