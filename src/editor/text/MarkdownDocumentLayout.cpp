@@ -397,6 +397,17 @@ QRectF MarkdownDocumentLayout::blockBoundingRect(const QTextBlock &block) const
     return QRectF(0, y, width(), m_heights[size_t(number)] - format.topMargin() - format.bottomMargin());
 }
 
+QRectF MarkdownDocumentLayout::areaOf(int first, int last) const
+{
+    const int count = int(m_heights.size());
+    first = qBound(0, first, count - 1);
+    last = qBound(first, last, count - 1);
+    if (count == 0)
+        return {};
+    const qreal y = top(first);
+    return QRectF(0, y, width(), top(last) + m_heights[size_t(last)] - y);
+}
+
 int MarkdownDocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
 {
     QTextBlock block = blockAt(point.y());

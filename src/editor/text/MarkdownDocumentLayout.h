@@ -51,6 +51,9 @@ public:
     // The rectangle of the block's lines; its top left is the origin of the
     // block layout's line positions.
     QRectF blockBoundingRect(const QTextBlock &block) const override;
+    // The space of blocks first to last, margins included, with the heights
+    // known now: lays none of them out (one not yet drawn may move).
+    QRectF areaOf(int first, int last) const;
 
     // Called before a block is laid out; true when it changed the block's
     // formats (they are set only for blocks about to be shown).

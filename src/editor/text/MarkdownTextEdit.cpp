@@ -326,17 +326,11 @@ void MarkdownTextEdit::repaintBlocks(int first, int last)
     // A block's drawing reaches into its neighbours (the spacing above it, a
     // code box's edge) and depends on the next one's spacing: they are
     // repainted too.
-    const QAbstractTextDocumentLayout *layout = document()->documentLayout();
-    const QTextBlock from = document()->findBlockByNumber(qMax(0, first - 1));
-    const QTextBlock to = document()->findBlockByNumber(last + 1);
-    if (!from.isValid()) {
-        viewport()->update();
-        return;
-    }
-    const qreal top = layout->blockBoundingRect(from).top() - 4;
-    const qreal bottom = to.isValid() ? layout->blockBoundingRect(to).bottom() + 4 : layout->documentSize().height();
-    const QRectF area(0, top, viewport()->width(), bottom - top);
-    viewport()->update(area.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()).toAlignedRect());
+    const auto *layout = static_cast<const MarkdownDocumentLayout *>(document()->documentLayout());
+    const QRectF area = layout->areaOf(first - 1, last + 1).adjusted(0, -4, 0, 4);
+    viewport()->update(area.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value())
+                           .toAlignedRect()
+                           .intersected(viewport()->rect()));
 }
 
 void MarkdownTextEdit::cursorMoved()
