@@ -185,12 +185,11 @@ void LiveStyling::setMaxImageWidth(qreal width, bool restyle)
 {
     if (qFuzzyCompare(width, m_maxImageWidth))
         return;
-    const qreal from = std::exchange(m_maxImageWidth, width);
+    m_maxImageWidth = width;
     // Only the lines the new width can change: a page of narrow tables and
     // no shown image is left as it is.
     if (restyle)
-        restyleWhere(
-            [from, width](const LineStyle &line) { return MarkdownStyler::changesWithWidth(line, from, width); });
+        restyleWhere([width](const LineStyle &line) { return MarkdownStyler::changesWithWidth(line, width); });
 }
 
 void LiveStyling::setAppearance(Appearance appearance)

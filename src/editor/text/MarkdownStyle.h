@@ -110,6 +110,7 @@ struct LineStyle
     QStringList imageUrls; // every image address in the line, shown or not
     FenceState fenceOut = FenceState::outside;
     bool tableLine = false; // matches the table line pattern outside a fence
+    qreal tableWidth = 0; // a table too wide for the page: the width its columns ask for
 
     // The style of the character at pos (a default style past the end).
     CharStyle styleAt(int pos) const

@@ -449,14 +449,14 @@ bool tableFits(qreal tableWidth, qreal maxWidth)
 
 } // namespace
 
-bool MarkdownStyler::changesWithWidth(const LineStyle &line, qreal from, qreal to)
+bool MarkdownStyler::changesWithWidth(const LineStyle &line, qreal to)
 {
     if (line.image)
         return true;
     if (line.table)
         return !tableFits(line.table->width(), to);
-    // A table line shown as text: too wide at `from`; it may fit a wider page.
-    return line.tableLine && to > from;
+    // A table shown as text, too wide before: it may fit the new width.
+    return line.tableLine && line.tableWidth > 0 && tableFits(line.tableWidth, to);
 }
 
 bool MarkdownStyler::layoutTable(QList<Draft *> rows, const QList<QStringView> &texts) const
@@ -511,8 +511,11 @@ bool MarkdownStyler::layoutTable(QList<Draft *> rows, const QList<QStringView> &
     QList<qreal> edges{0};
     for (qreal width : widths)
         edges.append(edges.last() + width + 2 * tableCellPadding);
-    if (!tableFits(edges.last(), m_maxImageWidth))
+    if (!tableFits(edges.last(), m_maxImageWidth)) {
+        for (Draft *row : rows)
+            row->style.tableWidth = edges.last();
         return false;
+    }
 
     ParagraphStyle rowStyle;
     rowStyle.before = 8;

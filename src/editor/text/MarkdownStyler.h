@@ -83,10 +83,10 @@ public:
     // it is no table line); `fenceIn` is the fence state before `line`.
     static int tableStart(const LineSource &source, int line, FenceState fenceIn);
     static bool isTableLine(QStringView line);
-    // Whether a line styled for images and tables at most `from` pixels wide
-    // may come out otherwise at `to`: a shown image, or a table that fits one
-    // width and not the other.
-    static bool changesWithWidth(const LineStyle &line, qreal from, qreal to);
+    // Whether a line styled for images and tables at some width may come out
+    // otherwise at `to`: a shown image, or a table that fits one width and
+    // not the other.
+    static bool changesWithWidth(const LineStyle &line, qreal to);
     // A line without the carriage return of a "\r\n" line end.
     static QStringView lineBody(QStringView line);
 

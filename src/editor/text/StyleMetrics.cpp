@@ -27,6 +27,9 @@ bool registerHiddenFont()
     return QFontDatabase::addApplicationFont(u":/fonts/TavornHidden.ttf"_s) >= 0;
 }
 
+// Enough for the table cells of a very long page, each in a few fonts.
+constexpr qsizetype maxKnownAdvances = 200'000;
+
 } // namespace
 
 StyleMetrics StyleMetrics::current()
@@ -35,7 +38,9 @@ StyleMetrics StyleMetrics::current()
 }
 
 StyleMetrics::StyleMetrics(int bodySize, QList<int> headingSizes)
-    : m_bodySize(bodySize), m_headingSizes(std::move(headingSizes))
+    : m_bodySize(bodySize),
+      m_headingSizes(std::move(headingSizes)),
+      m_advances(std::make_shared<QHash<std::pair<int, QString>, qreal>>())
 {
     m_body = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     m_body.setPixelSize(bodySize);
@@ -103,7 +108,17 @@ qreal StyleMetrics::width(const CharStyle &style, QStringView text) const
 {
     if (style.font == CharStyle::Font::hidden)
         return 0;
-    return metrics(style).horizontalAdvance(text.toString()) + style.kern * text.size();
+    // A table measures every cell again at each restyle and at each new page
+    // width: a text is shaped once per font.
+    std::pair key{StyleMetrics::key(style), text.toString()};
+    auto known = m_advances->constFind(key);
+    if (known == m_advances->cend()) {
+        if (m_advances->size() >= maxKnownAdvances)
+            m_advances->clear();
+        const qreal advance = metrics(style).horizontalAdvance(key.second);
+        known = m_advances->insert(std::move(key), advance);
+    }
+    return *known + style.kern * text.size();
 }
 
 qreal StyleMetrics::rowHeight() const

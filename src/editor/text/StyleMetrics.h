@@ -6,6 +6,8 @@
 #include <QFontMetricsF>
 #include <QHash>
 
+#include <memory>
+
 namespace tavorn {
 
 // The fonts of the styled text at one text size, and the widths of styled
@@ -39,6 +41,9 @@ private:
     QFont m_body;
     QFont m_mono;
     mutable QHash<int, QFontMetricsF> m_metrics;
+    // Widths measured so far, by font and text; shared by the copies each
+    // styling pass takes.
+    std::shared_ptr<QHash<std::pair<int, QString>, qreal>> m_advances;
 };
 
 } // namespace tavorn

@@ -229,6 +229,8 @@ private Q_SLOTS:
         QTest::newRow("table no longer fits") << letters << 640.0 << 267.0 << true;
         QTest::newRow("table too wide, wider page") << letters << 267.0 << 640.0 << true;
         QTest::newRow("table too wide, narrower page") << letters << 267.0 << 200.0 << false;
+        QTest::newRow("table too wide, wider page still too narrow") << letters << 200.0 << 267.0 << false;
+        QTest::newRow("not a table, wider page") << u"| a | b |\n| c | d |"_s << 200.0 << 640.0 << false;
         QTest::newRow("shown image") << u"![a](https://x.es/loaded.png)"_s << 640.0 << 700.0 << true;
         QTest::newRow("image not loaded") << u"![a](https://x.es/other.png)"_s << 640.0 << 300.0 << false;
         QTest::newRow("text") << u"Un párrafo con **negrita** que sigue."_s << 640.0 << 300.0 << false;
@@ -250,9 +252,9 @@ private Q_SLOTS:
         const QStringList lines = text.split(u'\n');
         for (int i = 0; i < lines.size(); ++i) {
             if (describe(before.lines[i], lines[i]) != describe(after.lines[i], lines[i]))
-                QVERIFY2(MarkdownStyler::changesWithWidth(before.lines[i], from, to), qPrintable(lines[i]));
+                QVERIFY2(MarkdownStyler::changesWithWidth(before.lines[i], to), qPrintable(lines[i]));
         }
-        QCOMPARE(MarkdownStyler::changesWithWidth(before.lines[0], from, to), changes);
+        QCOMPARE(MarkdownStyler::changesWithWidth(before.lines[0], to), changes);
     }
 
     void tableCellsAreMovedToTheirColumns()
