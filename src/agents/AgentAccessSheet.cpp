@@ -7,6 +7,7 @@
 #include "platform/Clipboard.h"
 #include "ui/style/Hairline.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/PlainToolTip.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
 #include "ui/style/SheetFooter.h"
@@ -186,7 +187,8 @@ QWidget *AgentAccessSheet::makeRow(const AccessToken &token)
     line->addLayout(texts, 1);
     auto *disconnect = new StyledButton(LinkButtonStyle(), u"Desconectar"_s, row);
     disconnect->setObjectName(u"disconnect"_s);
-    disconnect->setToolTip(AgentAccessModel::disconnectToolTip(token));
+    // The agent's name comes with the token, from outside: never read as markup.
+    disconnect->setToolTip(plainToolTip(AgentAccessModel::disconnectToolTip(token)));
     connect(disconnect, &StyledButton::clicked, m_model, [this, token] { m_model->revoke(token); });
     line->addWidget(disconnect);
     return row;

@@ -10,6 +10,7 @@
 #include "agents/AgentAccessSheet.h"
 #include "agents/CopyField.h"
 #include "platform/Clipboard.h"
+#include "ui/style/PlainToolTip.h"
 #include "ui/style/StyledButton.h"
 
 #include <QCheckBox>
@@ -168,7 +169,7 @@ private Q_SLOTS:
 
         const QList<StyledButton *> disconnects = f.sheet.disconnectButtons();
         QCOMPARE(disconnects.size(), 2);
-        QCOMPARE(disconnects[1]->toolTip(), u"Claude Code dejará de poder usar Tavorn"_s);
+        QCOMPARE(disconnects[1]->toolTip(), plainToolTip(u"Claude Code dejará de poder usar Tavorn"_s));
         disconnects[1]->click();
         QTRY_COMPARE(f.model().tokens().size(), 1);
         QCOMPARE(f.model().tokens().first().name, u"Conectar \u00B7 Cursor"_s);
