@@ -21,8 +21,14 @@ QLabel *themedLabel(const QString &text, double size, QFont::Weight weight, Colo
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     followTheme(label, [label, size, weight, color] {
-        if (size > 0)
+        if (size > 0) {
             label->setFont(Theme::font(size, weight));
+        } else if (weight != QFont::Normal) {
+            // The weight alone: size and face still come from the parent.
+            QFont font;
+            font.setWeight(weight);
+            label->setFont(font);
+        }
         paint(label, color);
     });
     return label;

@@ -8,7 +8,7 @@
 namespace tavorn {
 
 // A label whose font size (through Theme::s) and colour follow the theme.
-// A size of 0 keeps the application font.
+// A size of 0 keeps the size and face the label inherits, in `weight`.
 QLabel *themedLabel(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent = nullptr);
 
 // A themed label that wraps its words.

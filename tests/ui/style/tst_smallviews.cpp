@@ -10,6 +10,7 @@
 #include "ui/style/SymbolView.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -84,6 +85,21 @@ private Q_SLOTS:
     }
 
     void cleanup() { UserDefaults::standard().clear(); }
+
+    // Without a size a label keeps what it inherits but its weight.
+    void themedLabelWithoutASizeTakesItsWeight()
+    {
+        QWidget parent;
+        QFont inherited = parent.font();
+        inherited.setPixelSize(17);
+        parent.setFont(inherited);
+        QLabel *strong = themedLabel(u"Paso"_s, 0, QFont::DemiBold, Theme::textStrong, &parent);
+        QLabel *plain = themedLabel(u"Detalle"_s, 0, QFont::Normal, Theme::textMuted, &parent);
+        QCOMPARE(strong->font().weight(), QFont::DemiBold);
+        QCOMPARE(strong->font().pixelSize(), 17);
+        QCOMPARE(strong->font().family(), inherited.family());
+        QCOMPARE(plain->font(), parent.font());
+    }
 
     void areaColourDependsOnTheNameAlone_data()
     {
