@@ -3,6 +3,7 @@
 #include "backend/ImageCache.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QTextCursor>
 #include <QTextLayout>
 
@@ -12,6 +13,12 @@
 namespace tavorn {
 
 namespace {
+
+// A longer text is styled in the background after its first lines.
+constexpr int eagerBlocks = 1500;
+// Lines styled at a time in the background, and how long it goes on.
+constexpr int backgroundChunk = 256;
+constexpr qint64 backgroundSliceNs = 8'000'000;
 
 class BlockData final : public QTextBlockUserData
 {
@@ -126,7 +133,11 @@ LiveStyling::LiveStyling(QTextDocument *document, const QString &text, QObject *
       m_loader([](const QUrl &url, QObject *context, std::function<void()> then) {
           ImageCache::shared().load(url, context, std::move(then));
       })
-{ }
+{
+    m_background.setSingleShot(true);
+    m_background.setInterval(0);
+    connect(&m_background, &QTimer::timeout, this, &LiveStyling::styleSome);
+}
 
 const LineStyle *LiveStyling::lineStyle(const QTextBlock &block)
 {
@@ -199,16 +210,73 @@ void LiveStyling::setAppearance(Appearance appearance)
     m_appearance = appearance;
 }
 
-void LiveStyling::restyleAll()
+void LiveStyling::takeMetrics()
 {
     m_metrics = StyleMetrics::current();
     m_formats = CharFormats(m_metrics, m_appearance);
     ++m_formatsGeneration;
+}
+
+void LiveStyling::restyleAll()
+{
+    m_unstyled = QTextCursor();
+    m_background.stop();
+    takeMetrics();
     MarkdownStyler::Result result = styler().style(Source(m_document, m_text, m_active), 0,
                                                    m_document->blockCount() - 1, FenceState::outside, {});
     apply(result, FenceState::outside);
     loadImages(result.imagesToLoad);
     reportRestyled();
+}
+
+void LiveStyling::styleNewText()
+{
+    if (m_document->blockCount() <= eagerBlocks) {
+        restyleAll();
+        return;
+    }
+    takeMetrics();
+    m_unstyled = QTextCursor(m_document);
+    styleFrom(0, eagerBlocks - 1);
+    reportRestyled();
+    if (!m_unstyled.isNull())
+        m_background.start();
+}
+
+int LiveStyling::firstUnstyled() const
+{
+    return m_unstyled.isNull() ? m_document->blockCount() : m_unstyled.block().blockNumber();
+}
+
+void LiveStyling::styleFrom(int first, int last)
+{
+    // Lines after those styled so far: from the table a line belongs to, in
+    // the fence state the line above leaves.
+    const BlockData *previous = first > 0 ? dataOf(m_document->findBlockByNumber(first - 1)) : nullptr;
+    const FenceState fenceIn = previous ? previous->style.fenceOut : FenceState::outside;
+    const Source source(m_document, m_text, m_active);
+    first = MarkdownStyler::tableStart(source, first, fenceIn);
+    MarkdownStyler::Result result = styler().style(source, first, last, fenceIn, {});
+    apply(result, fenceIn);
+    loadImages(result.imagesToLoad);
+    const QTextBlock next = m_document->findBlockByNumber(result.first + int(result.lines.size()));
+    if (next.isValid())
+        m_unstyled.setPosition(next.position());
+    else
+        m_unstyled = QTextCursor();
+}
+
+void LiveStyling::styleSome()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_unstyled.isNull() && slice.nsecsElapsed() < backgroundSliceNs) {
+        const int first = firstUnstyled();
+        styleFrom(first, first + backgroundChunk - 1);
+    }
+    reportRestyled();
+    if (!m_unstyled.isNull())
+        m_background.start();
 }
 
 void LiveStyling::textChanged(int position, int insertedLength, std::optional<std::pair<int, int>> active)
@@ -228,9 +296,11 @@ void LiveStyling::textChanged(int position, int insertedLength, std::optional<st
 void LiveStyling::restyleWhere(const std::function<bool(const LineStyle &)> &matches)
 {
     // Runs of matching blocks, each restyled once.
+    // Lines the background has yet to reach are styled as things are then.
+    const int end = firstUnstyled();
     int runStart = -1;
     int number = 0;
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next(), ++number) {
+    for (QTextBlock block = m_document->begin(); block.isValid() && number < end; block = block.next(), ++number) {
         const LineStyle *style = lineStyle(block);
         const bool hit = !style || matches(*style);
         if (hit && runStart < 0)
@@ -248,7 +318,10 @@ void LiveStyling::restyleWhere(const std::function<bool(const LineStyle &)> &mat
 void LiveStyling::restyle(int first, int last)
 {
     Q_ASSERT_X(m_text.size() == m_document->characterCount() - 1, "LiveStyling", "text and document disagree");
-    const int count = m_document->blockCount();
+    // Lines the background has yet to reach wait for it.
+    const int count = firstUnstyled();
+    if (first - 1 >= count)
+        return;
     first = qBound(0, first - 1, count - 1);
     last = qBound(first, last + 1, count - 1);
     // Start after a block whose fence state is known.
@@ -258,7 +331,9 @@ void LiveStyling::restyle(int first, int last)
         = first > 0 ? dataOf(m_document->findBlockByNumber(first - 1))->style.fenceOut : FenceState::outside;
     const Source source(m_document, m_text, m_active);
     first = MarkdownStyler::tableStart(source, first, fenceIn);
-    const auto mustContinue = [this](int line, FenceState fence) {
+    const auto mustContinue = [this, count](int line, FenceState fence) {
+        if (line >= count)
+            return false;
         const BlockData *data = dataOf(m_document->findBlockByNumber(line));
         return !data || data->fenceIn != fence;
     };

@@ -6,7 +6,9 @@
 
 #include <QObject>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -48,6 +50,13 @@ public:
     void textChanged(int position, int insertedLength, std::optional<std::pair<int, int>> active);
     // Everything again (a new text size, a new document).
     void restyleAll();
+    // A text just put into the document: its first lines at once, those of
+    // a long page after them in the background, in short slices. Until
+    // then, changes restyle only lines above them.
+    void styleNewText();
+    // The number of the first block the background has yet to style (the
+    // block count once every line is styled).
+    int firstUnstyled() const;
 
     // Hands a block's character formats to its layout when they are not there
     // yet; the document layout calls it before laying the block out. True
@@ -79,6 +88,9 @@ private:
     void takeActive(std::optional<std::pair<int, int>> blocks);
     void restyleActiveChange(std::optional<std::pair<int, int>> previous);
     void restyleWhere(const std::function<bool(const LineStyle &)> &matches);
+    void takeMetrics();
+    void styleFrom(int first, int last);
+    void styleSome();
     void apply(MarkdownStyler::Result &result, FenceState fenceIn);
     void loadImages(const QList<QUrl> &urls);
     void reportRestyled();
@@ -101,6 +113,8 @@ private:
     int m_touchedTo = -2;
     int m_restyledFirst = -1; // blocks written since the last restyled()
     int m_restyledLast = -1;
+    QTextCursor m_unstyled; // at the first block still to style; null when none
+    QTimer m_background;
 };
 
 } // namespace tavorn

@@ -166,6 +166,12 @@ void MarkdownDocumentLayout::restamp(int first, int last) const
         m_stamps[size_t(i)] = ++m_nextStamp;
 }
 
+int MarkdownDocumentLayout::backgroundEnd() const
+{
+    const int count = int(m_heights.size());
+    return m_readyEnd ? qBound(0, m_readyEnd(), count) : count;
+}
+
 void MarkdownDocumentLayout::layoutSome()
 {
     if (measuresOffThread()) {
@@ -174,7 +180,7 @@ void MarkdownDocumentLayout::layoutSome()
     }
     // Pages laid out in the background, in slices short enough that a key
     // typed meanwhile waits for none of them.
-    const int count = int(m_heights.size());
+    const int count = backgroundEnd();
     QElapsedTimer slice;
     slice.start();
     while (m_backgroundNext < count && slice.nsecsElapsed() < backgroundSliceNs) {
@@ -195,7 +201,7 @@ void MarkdownDocumentLayout::measureSome()
 {
     // The main thread only gathers what the blocks are made of, in slices
     // as short as the layout passes; other threads lay them out.
-    const int count = int(m_heights.size());
+    const int count = backgroundEnd();
     const QTextDocument *doc = document();
     QElapsedTimer slice;
     slice.start();

@@ -65,6 +65,10 @@ public:
     {
         m_formats = std::move(formats);
     }
+    // The number of the first block whose text is not styled yet: the
+    // background lays out none from there on (they would be laid out again
+    // once styled) until it grows. Every block is ready without it.
+    void setReadyBlocks(std::function<int()> readyEnd) { m_readyEnd = std::move(readyEnd); }
 
     void setDecorations(Span span, Decorate decorate)
     {
@@ -125,6 +129,7 @@ private:
     void measureSome();
     void takeHeights(const Batch &batch, const QList<qreal> &heights);
     void layOutForDrawing(qreal top, qreal bottom) const;
+    int backgroundEnd() const;
     void noteMoved(qreal top) const;
     void reportMoved();
 
@@ -141,6 +146,7 @@ private:
     mutable qreal m_total = 0;
     std::function<bool(const QTextBlock &)> m_prepare;
     std::function<QList<QTextLayout::FormatRange>(const QTextBlock &)> m_formats;
+    std::function<int()> m_readyEnd;
     Span m_span;
     Decorate m_decorate;
     mutable bool m_preparing = false;

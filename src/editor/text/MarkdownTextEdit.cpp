@@ -79,6 +79,7 @@ MarkdownTextEdit::MarkdownTextEdit(QWidget *parent) : QTextEdit(parent)
     m_styling = new LiveStyling(document(), m_text, this);
     layout->setBlockPreparer([this](const QTextBlock &block) { return m_styling->prepare(block); });
     layout->setBlockFormats([this](const QTextBlock &block) { return m_styling->formatsOf(block); });
+    layout->setReadyBlocks([this] { return m_styling->firstUnstyled(); });
     connect(m_styling, &LiveStyling::restyled, this, &MarkdownTextEdit::repaintBlocks);
     connect(document(), &QTextDocument::contentsChange, this, &MarkdownTextEdit::contentsChanged);
     connect(this, &QTextEdit::cursorPositionChanged, this, &MarkdownTextEdit::cursorMoved);
@@ -161,7 +162,7 @@ void MarkdownTextEdit::setText(const QString &text)
         resyncFromDocument();
     m_styling->setMaxImageWidth(maxImageWidth(), false);
     updateActive();
-    m_styling->restyleAll();
+    m_styling->styleNewText();
     // A new text starts at its top, whatever the view showed before.
     verticalScrollBar()->setValue(0);
     notePlace();

@@ -313,6 +313,64 @@ private Q_SLOTS:
         UserDefaults::standard().remove(Appearance::key());
     }
 
+    void aLongPageIsStyledInTheBackground_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("nothing") << u"nothing"_s;
+        QTest::newRow("a letter typed above") << u"above"_s;
+        QTest::newRow("a line added where styling stopped") << u"frontier"_s;
+        QTest::newRow("bold typed below") << u"below"_s;
+        QTest::newRow("a fence opened above") << u"fence"_s;
+        QTest::newRow("a narrower view") << u"width"_s;
+        QTest::newRow("everything restyled") << u"all"_s;
+    }
+
+    void aLongPageIsStyledInTheBackground()
+    {
+        // A long page shows its first lines styled at once and the rest
+        // soon after; whatever changes meanwhile, every line ends up styled
+        // as from scratch.
+        QFETCH(QString, change);
+        EditorFixture f;
+        QString text;
+        for (int i = 0; i < 200; ++i)
+            text += u"## Parte %1\n\nUn párrafo con **negrita** y `código`.\n\n| a | b |\n|---|---|\n| %1 | d |\n\n"
+                    "```\nlet x = %1\n```\n\n- uno\n- dos\n\n"_s.arg(i);
+        f.view()->setText(text);
+        LiveStyling &styling = f.view()->styling();
+        const int count = f.view()->document()->blockCount();
+        QVERIFY(count > 3000);
+        const int pending = styling.firstUnstyled();
+        QVERIFY(pending > 0 && pending < count);
+        QVERIFY(LiveStyling::lineStyle(f.view()->document()->findBlockByNumber(pending - 1)));
+        QVERIFY(!LiveStyling::lineStyle(f.view()->document()->lastBlock()));
+
+        const auto positionOfBlock
+            = [&](int number) { return f.view()->document()->findBlockByNumber(number).position(); };
+        if (change == u"above") {
+            f.view()->setSelection({positionOfBlock(2) + 3, 0});
+            QTest::keyClicks(f.view(), u"xyz"_s);
+        } else if (change == u"frontier") {
+            f.view()->setSelection({positionOfBlock(pending) - 1, 0});
+            QTest::keyClick(f.view(), Qt::Key_Return);
+            QTest::keyClicks(f.view(), u"Nueva"_s);
+        } else if (change == u"below") {
+            f.view()->setSelection({positionOfBlock(pending + 200), 0});
+            QTest::keyClicks(f.view(), u"**x** "_s);
+        } else if (change == u"fence") {
+            f.view()->setSelection({positionOfBlock(4), 0});
+            QTest::keyClicks(f.view(), u"```"_s);
+            QTest::keyClick(f.view(), Qt::Key_Return);
+        } else if (change == u"width") {
+            f.editor->setGeometry(0, 0, 260, 500);
+        } else if (change == u"all") {
+            styling.restyleAll();
+            QCOMPARE(styling.firstUnstyled(), f.view()->document()->blockCount());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(styling.firstUnstyled(), f.view()->document()->blockCount(), 60000);
+        compareWithFullStyling(f.view());
+    }
+
     void aNewWidthReachesEveryTableOnceLaidOut()
     {
         // The tables take a new width lazily, as their lines are laid out:
