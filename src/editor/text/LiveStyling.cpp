@@ -266,6 +266,13 @@ void LiveStyling::styleFrom(int first, int last)
         m_unstyled = QTextCursor();
 }
 
+void LiveStyling::styleThrough(int last)
+{
+    while (!m_unstyled.isNull() && firstUnstyled() <= last)
+        styleFrom(firstUnstyled(), last);
+    reportRestyled();
+}
+
 void LiveStyling::styleSome()
 {
     QElapsedTimer slice;

@@ -57,6 +57,9 @@ public:
     // The number of the first block the background has yet to style (the
     // block count once every line is styled).
     int firstUnstyled() const;
+    // Styles at once every line the background has yet to reach down to
+    // block `last`.
+    void styleThrough(int last);
 
     // Hands a block's character formats to its layout when they are not there
     // yet; the document layout calls it before laying the block out. True

@@ -86,6 +86,7 @@ MarkdownTextEdit::MarkdownTextEdit(QWidget *parent) : QTextEdit(parent)
     connect(this, &QTextEdit::selectionChanged, this, &MarkdownTextEdit::cursorMoved);
     connect(layout, &MarkdownDocumentLayout::lazilyMoved, this, &MarkdownTextEdit::keepPlace);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        styleShownLines();
         placeHeader();
         if (!m_keepingPlace)
             notePlace();
@@ -332,6 +333,15 @@ void MarkdownTextEdit::repaintBlocks(int first, int last)
     viewport()->update(area.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value())
                            .toAlignedRect()
                            .intersected(viewport()->rect()));
+}
+
+void MarkdownTextEdit::styleShownLines()
+{
+    // A long page scrolled past what the background has styled so far is
+    // styled down to the bottom of the view before it is painted.
+    const auto *layout = static_cast<const MarkdownDocumentLayout *>(document()->documentLayout());
+    const QTextBlock last = layout->blockAt(verticalScrollBar()->value() + viewport()->height());
+    m_styling->styleThrough(last.blockNumber() + 1);
 }
 
 void MarkdownTextEdit::cursorMoved()

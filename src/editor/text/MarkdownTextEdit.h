@@ -123,6 +123,7 @@ private:
     void contentsChanged(int position, int removed, int added);
     void cursorMoved();
     void repaintBlocks(int first, int last);
+    void styleShownLines();
     void flush();
     void applyRaw(int start, int length, const QString &replacement);
     void afterChange(int start, int insertedLength);

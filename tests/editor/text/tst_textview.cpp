@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QRawFont>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 
@@ -322,6 +323,7 @@ private Q_SLOTS:
         QTest::newRow("bold typed below") << u"below"_s;
         QTest::newRow("a fence opened above") << u"fence"_s;
         QTest::newRow("a narrower view") << u"width"_s;
+        QTest::newRow("scrolled to the middle") << u"scrolled"_s;
         QTest::newRow("everything restyled") << u"all"_s;
     }
 
@@ -363,6 +365,14 @@ private Q_SLOTS:
             QTest::keyClick(f.view(), Qt::Key_Return);
         } else if (change == u"width") {
             f.editor->setGeometry(0, 0, 260, 500);
+        } else if (change == u"scrolled") {
+            // What the view shows is styled before it is painted.
+            QScrollBar *bar = f.view()->verticalScrollBar();
+            bar->setValue(bar->maximum() / 2);
+            const auto *layout = static_cast<const MarkdownDocumentLayout *>(f.view()->document()->documentLayout());
+            const QTextBlock shown = layout->blockAt(bar->value() + f.view()->viewport()->height());
+            QVERIFY(shown.blockNumber() > pending);
+            QVERIFY(LiveStyling::lineStyle(shown));
         } else if (change == u"all") {
             styling.restyleAll();
             QCOMPARE(styling.firstUnstyled(), f.view()->document()->blockCount());
