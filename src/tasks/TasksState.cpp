@@ -46,6 +46,27 @@ template <typename Keep> QList<PMTask> tasksWhere(const QList<PMTask> &all, Keep
     return sortedByPosition(std::move(kept));
 }
 
+// The rows a load read, with those edited here since edit `since` as they
+// are here: changed, added, or gone when they are no longer here.
+template <typename Row>
+QList<Row> withEditsSince(QList<Row> loaded, const QList<Row> &here, const QList<QUuid> &edits, qsizetype since)
+{
+    for (qsizetype i = since; i < edits.size(); ++i) {
+        const auto hasID = [&id = edits[i]](const Row &row) { return row.id == id; };
+        const auto mine = std::find_if(here.cbegin(), here.cend(), hasID);
+        const auto read = std::find_if(loaded.begin(), loaded.end(), hasID);
+        if (mine == here.cend()) {
+            if (read != loaded.end())
+                loaded.erase(read);
+        } else if (read != loaded.end()) {
+            *read = *mine;
+        } else {
+            loaded.append(*mine);
+        }
+    }
+    return loaded;
+}
+
 QJsonValue idOrNull(const std::optional<QUuid> &id)
 {
     return id ? QJsonValue(Uuid::lower(*id)) : QJsonValue(QJsonValue::Null);
@@ -184,46 +205,15 @@ QCoro::Task<void> TasksState::loadTasks()
         setTasksError(readFailure);
         co_return;
     }
-    setTasks(withEditsSince(*tasks, editsBefore));
-    setSprints(withSprintEditsSince(*sprints, sprintEditsBefore));
+    setTasks(withEditsSince(*tasks, m_tasks, m_editedDuringLoads, editsBefore));
+    setSprints(withEditsSince(*sprints, m_sprints, m_sprintsEditedDuringLoads, sprintEditsBefore));
     setTasksError(std::nullopt);
 }
 
-void TasksState::noteEdit(const QUuid &id)
+void TasksState::noteEdit(QList<QUuid> &edits, const QUuid &id)
 {
     if (m_runningLoads > 0)
-        m_editedDuringLoads.append(id);
-}
-
-QList<PMTask> TasksState::withEditsSince(QList<PMTask> loaded, qsizetype since) const
-{
-    for (qsizetype i = since; i < m_editedDuringLoads.size(); ++i) {
-        const QUuid &id = m_editedDuringLoads[i];
-        loaded.removeIf([&](const PMTask &task) { return task.id == id; });
-        const auto here
-            = std::find_if(m_tasks.cbegin(), m_tasks.cend(), [&](const PMTask &task) { return task.id == id; });
-        if (here != m_tasks.cend())
-            loaded.append(*here);
-    }
-    return loaded;
-}
-
-QList<Sprint> TasksState::withSprintEditsSince(QList<Sprint> loaded, qsizetype since) const
-{
-    for (qsizetype i = since; i < m_sprintsEditedDuringLoads.size(); ++i) {
-        const QUuid &id = m_sprintsEditedDuringLoads[i];
-        const auto here
-            = std::find_if(m_sprints.cbegin(), m_sprints.cend(), [&](const Sprint &sprint) { return sprint.id == id; });
-        if (here == m_sprints.cend())
-            continue;
-        const auto there
-            = std::find_if(loaded.begin(), loaded.end(), [&](const Sprint &sprint) { return sprint.id == id; });
-        if (there != loaded.end())
-            *there = *here;
-        else
-            loaded.append(*here);
-    }
-    return loaded;
+        edits.append(id);
 }
 
 QCoro::Task<std::optional<PMTask>> TasksState::createTask(QString title, std::optional<QUuid> pageID, bool inSprint,
@@ -262,7 +252,7 @@ QCoro::Task<std::optional<PMTask>> TasksState::createTask(QString title, std::op
     QList<PMTask> tasks = m_tasks;
     tasks.append(*created);
     setTasks(tasks);
-    noteEdit(created->id);
+    noteEdit(m_editedDuringLoads, created->id);
     co_return created;
 }
 
@@ -292,7 +282,7 @@ void TasksState::updateTask(const QUuid &id, const Change &change)
     task.productID = before.productID;
     const PMTask changed = task;
     setTasks(tasks);
-    noteEdit(id);
+    noteEdit(m_editedDuringLoads, id);
     if (m_state.client())
         startDetached(this, writeTask(id, changedColumns(changed), changed.productID),
                       logFailure(u"guardar una tarea"_s));
@@ -346,7 +336,7 @@ void TasksState::deleteTask(const QUuid &id)
     QList<PMTask> tasks = m_tasks;
     tasks.removeIf([&](const PMTask &task) { return task.id == id; });
     setTasks(tasks);
-    noteEdit(id);
+    noteEdit(m_editedDuringLoads, id);
     if (m_state.client())
         startDetached(this, removeTask(id), logFailure(u"borrar una tarea"_s));
 }
@@ -397,8 +387,7 @@ QCoro::Task<void> TasksState::startSprint(int weeks)
     QList<Sprint> sprints = m_sprints;
     sprints.append(*started);
     setSprints(sprints);
-    if (m_runningLoads > 0)
-        m_sprintsEditedDuringLoads.append(started->id);
+    noteEdit(m_sprintsEditedDuringLoads, started->id);
 }
 
 QCoro::Task<void> TasksState::closeSprint()
@@ -428,8 +417,7 @@ QCoro::Task<void> TasksState::closeSprint()
         = std::find_if(sprints.begin(), sprints.end(), [&](const Sprint &each) { return each.id == sprint->id; });
     closing->closedAt = closedAt;
     setSprints(sprints);
-    if (m_runningLoads > 0)
-        m_sprintsEditedDuringLoads.append(sprint->id);
+    noteEdit(m_sprintsEditedDuringLoads, sprint->id);
 
     const QJsonObject values{{u"closed_at"_s, closedAt}};
     try {

@@ -123,9 +123,7 @@ private:
     QList<QUuid> m_editedDuringLoads;
     // The same for sprints started or closed here.
     QList<QUuid> m_sprintsEditedDuringLoads;
-    void noteEdit(const QUuid &id);
-    QList<Sprint> withSprintEditsSince(QList<Sprint> loaded, qsizetype since) const;
-    QList<PMTask> withEditsSince(QList<PMTask> loaded, qsizetype since) const;
+    void noteEdit(QList<QUuid> &edits, const QUuid &id);
 };
 
 } // namespace tavorn

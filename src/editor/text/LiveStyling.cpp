@@ -1,6 +1,7 @@
 #include "editor/text/LiveStyling.h"
 
 #include "backend/ImageCache.h"
+#include "editor/text/MarkdownDocumentLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -16,9 +17,8 @@ namespace {
 
 // A longer text is styled in the background after its first lines.
 constexpr int eagerBlocks = 1500;
-// Lines styled at a time in the background, and how long it goes on.
+// Lines styled at a time in the background.
 constexpr int backgroundChunk = 256;
-constexpr qint64 backgroundSliceNs = 8'000'000;
 
 class BlockData final : public QTextBlockUserData
 {
@@ -277,7 +277,7 @@ void LiveStyling::styleSome()
 {
     QElapsedTimer slice;
     slice.start();
-    while (!m_unstyled.isNull() && slice.nsecsElapsed() < backgroundSliceNs) {
+    while (!m_unstyled.isNull() && slice.nsecsElapsed() < MarkdownDocumentLayout::backgroundSliceNs) {
         const int first = firstUnstyled();
         styleFrom(first, first + backgroundChunk - 1);
     }
@@ -302,8 +302,8 @@ void LiveStyling::textChanged(int position, int insertedLength, std::optional<st
 
 void LiveStyling::restyleWhere(const std::function<bool(const LineStyle &)> &matches)
 {
-    // Runs of matching blocks, each restyled once.
-    // Lines the background has yet to reach are styled as things are then.
+    // Runs of matching blocks, each restyled once; lines the background has
+    // yet to reach are styled as things are when it gets there.
     const int end = firstUnstyled();
     int runStart = -1;
     int number = 0;

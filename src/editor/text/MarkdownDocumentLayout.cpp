@@ -19,8 +19,6 @@ namespace tavorn {
 
 namespace {
 
-// The main thread's time one background pass may take.
-constexpr qint64 backgroundSliceNs = 8'000'000;
 // A change of more blocks than this (new formats over a page, a large paste)
 // leaves them to be laid out when needed, keeping their heights as
 // estimates, instead of laying them all out at once.
@@ -406,10 +404,10 @@ QRectF MarkdownDocumentLayout::blockBoundingRect(const QTextBlock &block) const
 QRectF MarkdownDocumentLayout::areaOf(int first, int last) const
 {
     const int count = int(m_heights.size());
-    first = qBound(0, first, count - 1);
-    last = qBound(first, last, count - 1);
     if (count == 0)
         return {};
+    first = qBound(0, first, count - 1);
+    last = qBound(first, last, count - 1);
     const qreal y = top(first);
     return QRectF(0, y, width(), top(last) + m_heights[size_t(last)] - y);
 }

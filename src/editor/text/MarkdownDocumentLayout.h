@@ -33,6 +33,10 @@ class MarkdownDocumentLayout final : public QAbstractTextDocumentLayout
     Q_OBJECT
 
 public:
+    // The main thread's time one background pass may take (the styling's
+    // background passes take no more either).
+    static constexpr qint64 backgroundSliceNs = 8'000'000;
+
     // The blocks drawn together with a block (a whole table): first and last
     // block numbers.
     using Span = std::function<std::pair<int, int>(const QTextBlock &)>;

@@ -323,12 +323,17 @@ void MarkdownTextEdit::contentsChanged(int position, int removed, int added)
     m_flushTimer.start();
 }
 
+MarkdownDocumentLayout *MarkdownTextEdit::markdownLayout() const
+{
+    return static_cast<MarkdownDocumentLayout *>(document()->documentLayout());
+}
+
 void MarkdownTextEdit::repaintBlocks(int first, int last)
 {
     // A block's drawing reaches into its neighbours (the spacing above it, a
     // code box's edge) and depends on the next one's spacing: they are
     // repainted too.
-    const auto *layout = static_cast<const MarkdownDocumentLayout *>(document()->documentLayout());
+    const MarkdownDocumentLayout *layout = markdownLayout();
     const QRectF area = layout->areaOf(first - 1, last + 1).adjusted(0, -4, 0, 4);
     viewport()->update(area.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value())
                            .toAlignedRect()
@@ -339,7 +344,7 @@ void MarkdownTextEdit::styleShownLines()
 {
     // A long page scrolled past what the background has styled so far is
     // styled down to the bottom of the view before it is painted.
-    const auto *layout = static_cast<const MarkdownDocumentLayout *>(document()->documentLayout());
+    const MarkdownDocumentLayout *layout = markdownLayout();
     const QTextBlock last = layout->blockAt(verticalScrollBar()->value() + viewport()->height());
     m_styling->styleThrough(last.blockNumber() + 1);
 }
@@ -675,7 +680,7 @@ void MarkdownTextEdit::notePlace()
     if (caretShows) {
         at.setPosition(textCursor().position());
     } else {
-        const auto *layout = static_cast<MarkdownDocumentLayout *>(document()->documentLayout());
+        MarkdownDocumentLayout *layout = markdownLayout();
         at.setPosition(layout->blockAt(verticalScrollBar()->value()).position());
     }
     m_place = {at, cursorRect(at).top(), caretShows};
@@ -719,7 +724,7 @@ void MarkdownTextEdit::placeHeader()
     const int width = viewport()->width();
     const int height = m_header->hasHeightForWidth() ? m_header->heightForWidth(width) : m_header->sizeHint().height();
     m_header->setGeometry(0, -verticalScrollBar()->value(), width, height);
-    auto *layout = static_cast<MarkdownDocumentLayout *>(document()->documentLayout());
+    MarkdownDocumentLayout *layout = markdownLayout();
     if (layout->topInset() != height) {
         layout->setTopInset(height);
         // At the top the text moves with the header; further down what shows
@@ -757,7 +762,7 @@ void MarkdownTextEdit::takeWidth()
 {
     // Tables and images all over the page take the new width; they are laid
     // out again when shown or in the background.
-    auto *layout = static_cast<MarkdownDocumentLayout *>(document()->documentLayout());
+    MarkdownDocumentLayout *layout = markdownLayout();
     layout->setDeferring(true);
     m_styling->setMaxImageWidth(maxImageWidth());
     layout->setDeferring(false);

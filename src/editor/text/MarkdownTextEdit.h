@@ -15,6 +15,8 @@
 
 namespace tavorn {
 
+class MarkdownDocumentLayout;
+
 // The text view in which a page's Markdown is edited. The text stays plain
 // Markdown, kept here exactly as given (no-break spaces, line separators and
 // carriage returns included); the live styling colours and lays it out, and
@@ -122,6 +124,8 @@ private:
 
     void contentsChanged(int position, int removed, int added);
     void cursorMoved();
+    // The layout the constructor gives the document.
+    MarkdownDocumentLayout *markdownLayout() const;
     void repaintBlocks(int first, int last);
     void styleShownLines();
     void flush();
