@@ -3,13 +3,13 @@
 // and the memory that takes (this process and the web engine's processes).
 #include "StateFixture.h"
 
-#include "platform/WebEngineSetup.h"
 #include "sketches/SketchGalleryCard.h"
 #include "sketches/SketchGalleryView.h"
 #include "sketches/SketchWebView.h"
 #include "support/BenchHome.h"
 #include "support/Figures.h"
 #include "ui/style/ThemeApplier.h"
+#include "webengine/WebEngineSetup.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,9 +4,9 @@
 // document, before the engine starts) and the time until the engine commits
 // the new document (the old one unloaded, the first bytes served); the rest
 // is the engine parsing and laying out the page.
-#include "platform/WebEngineSetup.h"
 #include "sketches/SketchWebView.h"
 #include "support/Figures.h"
+#include "webengine/WebEngineSetup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,43 +1,57 @@
-#include "app/TavornApp.h"
-#include "backend/TestBuild.h"
-#include "platform/QtTranslations.h"
+// The tavorn program. A start while Tavorn already runs (a link opened in
+// the browser, a second launch) only hands its links, or a request to come
+// to the front, to the running one and ends: it loads Qt Core and the
+// configuration, and nothing of the application. Otherwise it loads the
+// application (ApplicationMain.cpp) and runs it.
+#include "backend/AppInstance.h"
 #include "platform/SingleInstance.h"
-#include "platform/TerminationSignals.h"
-#include "platform/WebEngineSetup.h"
 #include "platform/XdgEnvironment.h"
 
-#include <QApplication>
+#include <QLibrary>
+#include <QStringList>
 
-using namespace Qt::StringLiterals;
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+QStringList argumentsOf(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// Beside the program in the build folder, in the library folder once
+// installed.
+QString applicationModulePath()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path folder = program.parent_path();
+    std::filesystem::path module = folder / TAVORN_APPLICATION_MODULE;
+    if (!std::filesystem::exists(module, error))
+        module = folder / ".." / TAVORN_INSTALL_LIBDIR / TAVORN_APPLICATION_MODULE;
+    return QString::fromStdString(module.string());
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     tavorn::XdgEnvironment::ignoreRelativeBaseDirectories();
-    tavorn::WebEngineSetup::beforeApplication();
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(u"Tavorn"_s);
-    QApplication::setOrganizationName(u"Tavorn"_s);
-    QApplication::setApplicationVersion(QStringLiteral(TAVORN_VERSION));
-    QApplication::setDesktopFileName(u"tavorn"_s);
-    tavorn::installQtTranslations(application);
-
-    // The session ending quits as closing the window does: after the last
-    // sync. Taken over before anyone can find this instance; a signal that
-    // comes early waits for the event loop.
-    tavorn::TerminationSignals termination;
-
-    const QStringList arguments = QApplication::arguments();
-    tavorn::SingleInstance instance(tavorn::TavornApp::instanceName(tavorn::TestBuild::isActive()));
-    // A later start hands its links to the running Tavorn and ends.
-    if (instance.start(tavorn::TavornApp::urlsIn(arguments)) == tavorn::SingleInstance::Role::Secondary)
+    const QStringList arguments = argumentsOf(argc, argv);
+    if (tavorn::SingleInstance::handOver(tavorn::AppInstance::name(), tavorn::AppInstance::linksIn(arguments)))
         return 0;
 
-    tavorn::TavornApp tavorn(instance, arguments);
-    QObject::connect(&tavorn, &tavorn::TavornApp::terminated, &application, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    QObject::connect(&termination, &tavorn::TerminationSignals::terminationRequested, &tavorn,
-                     &tavorn::TavornApp::requestTermination);
-    tavorn.show();
-    return application.exec();
+    QLibrary application(applicationModulePath());
+    using Main = int (*)(int *, char **);
+    const auto run = reinterpret_cast<Main>(application.resolve("tavornApplicationMain"));
+    if (!run) {
+        std::fprintf(stderr, "Tavorn: no se ha podido cargar la aplicación: %s\n",
+                     qPrintable(application.errorString()));
+        return 1;
+    }
+    return run(&argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "app/AppWindow.h"
 #include "app/StateRestoration.h"
 #include "app/Updates.h"
+#include "backend/AppInstance.h"
 #include "backend/TestBuild.h"
 #include "home/VisitsState.h"
 #include "platform/DetachedTask.h"
@@ -52,28 +53,13 @@ TavornApp::TavornApp(SingleInstance &instance, QStringList arguments, std::uniqu
         for (const QString &url : urls)
             open(url);
     });
-    m_pendingUrls = urlsIn(arguments);
+    m_pendingUrls = AppInstance::linksIn(arguments);
 }
 
 TavornApp::~TavornApp()
 {
     // The window and its views go before the state they show.
     m_window.reset();
-}
-
-QString TavornApp::instanceName(bool testBuild)
-{
-    return testBuild ? u"tavorn-pruebas"_s : u"tavorn"_s;
-}
-
-QStringList TavornApp::urlsIn(const QStringList &arguments)
-{
-    QStringList urls;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments.at(i).startsWith(u"tavorn:"_s))
-            urls.append(arguments.at(i));
-    }
-    return urls;
 }
 
 void TavornApp::show()

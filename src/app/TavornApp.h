@@ -32,12 +32,6 @@ public:
               std::unique_ptr<NotificationCenter> notifications = {}, QObject *parent = nullptr);
     ~TavornApp() override;
 
-    // "tavorn" or, in a test build, "tavorn-pruebas": the two never share
-    // a running instance.
-    static QString instanceName(bool testBuild);
-    // The arguments that are tavorn: links.
-    static QStringList urlsIn(const QStringList &arguments);
-
     AppState &state() const { return *m_state; }
     AppDelegate &delegate() const { return *m_delegate; }
     AppWindow &window() const { return *m_window; }

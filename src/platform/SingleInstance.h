@@ -10,6 +10,10 @@ namespace tavorn {
 // socket in the user's private runtime folder; a later start hands its URLs
 // (tavorn:// links) to it and exits. The listener accepts only peers of the
 // same user.
+//
+// The message is the URLs, one a line; an empty one asks the running
+// instance to come to the front. The sender closes its half of the
+// connection and waits until the listener has read it and closes too.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -25,7 +29,13 @@ public:
     // Secondary means the caller should exit: the running instance has them.
     Role start(const QStringList &urls);
 
-    QString socketPath() const;
+    QString socketPath() const { return socketPath(m_name); }
+    static QString socketPath(const QString &name);
+
+    // Hands `urls` to the running instance named `name`, if there is one.
+    // Needs no application object and loads nothing beyond Qt Core, so a
+    // start that only passes a link on can do it before any set-up.
+    static bool handOver(const QString &name, const QStringList &urls);
 
     // Most bytes one peer may send; a larger message is dropped.
     static constexpr qint64 maxMessageBytes = 64 * 1024;
@@ -37,7 +47,6 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
-    bool sendToPrimary(const QStringList &urls) const;
     bool listen();
     void accept();
 

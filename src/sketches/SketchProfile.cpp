@@ -1,6 +1,6 @@
 #include "SketchProfile.h"
 
-#include "platform/WebEngineSetup.h"
+#include "webengine/WebEngineSetup.h"
 
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineSettings>

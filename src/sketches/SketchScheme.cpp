@@ -1,6 +1,6 @@
 #include "SketchScheme.h"
 
-#include "platform/WebEngineSetup.h"
+#include "webengine/WebEngineSetup.h"
 
 #include <QBuffer>
 #include <QUuid>

@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/AppWindow.h"
 #include "app/TavornApp.h"
+#include "backend/AppInstance.h"
 #include "backend/LocalStore.h"
 #include "platform/NetworkMonitor.h"
 #include "platform/NotificationCenter.h"
@@ -12,9 +13,13 @@
 #include "platform/UserDefaults.h"
 
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+
+#include <sys/socket.h>
 
 using namespace Qt::StringLiterals;
 
@@ -46,7 +51,7 @@ private:
         Product product = server.addProduct(u"Alfa"_s);
         ServerPage page = server.writePage(test::SignedInBackend::newPage(product.id, u"Visión"_s));
         UserDefaults defaults;
-        SingleInstance instance{TavornApp::instanceName(true)};
+        SingleInstance instance{AppInstance::name(true)};
         std::unique_ptr<TavornApp> app;
 
         explicit Running(const QString &settingsPath) : defaults(settingsPath)
@@ -93,6 +98,42 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 5000);
         QCOMPARE(opened.first().first().toString(), link);
         QTRY_COMPARE_WITH_TIMEOUT(state.selectedPageID(), std::optional<QUuid>(running.page.id), 5000);
+    }
+
+    // A start that finds Tavorn running hands its link over before it loads
+    // anything of the application. A listener in the running one's place
+    // holds the hand-over while it reads the starting process's memory map.
+    void aHandOverStartLoadsNothingOfTheApplication()
+    {
+        QLocalServer running;
+        QVERIFY(running.listen(SingleInstance::socketPath(AppInstance::name(true))));
+        QString maps;
+        QByteArray message;
+        QLocalSocket *peer = nullptr;
+        connect(&running, &QLocalServer::newConnection, this, [&] {
+            peer = running.nextPendingConnection();
+            ucred credentials{};
+            socklen_t length = sizeof credentials;
+            getsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length);
+            QFile file(u"/proc/%1/maps"_s.arg(credentials.pid));
+            if (file.open(QIODevice::ReadOnly))
+                maps = QString::fromUtf8(file.readAll());
+            connect(peer, &QLocalSocket::readyRead, this, [&] { message += peer->readAll(); });
+        });
+
+        const QString link = u"tavorn://page/0b7c2e9a-3f1d-4c55-9e2a-6d1f0a8b4c21"_s;
+        QProcess second;
+        second.start(qEnvironmentVariable("TAVORN_APP_BINARY"), {link});
+        QTRY_VERIFY_WITH_TIMEOUT(!maps.isEmpty(), 10000);
+        QVERIFY2(maps.contains(u"libQt6Core.so"_s), qPrintable(maps));
+        for (const QString &unwanted : {u"WebEngine"_s, u"libtavorn_app"_s, u"libtavorn_main"_s, u"/fonts/"_s})
+            QVERIFY2(!maps.contains(unwanted), qPrintable(unwanted));
+
+        QTRY_COMPARE_WITH_TIMEOUT(message, link.toUtf8() + '\n', 5000);
+        peer->disconnectFromServer();
+        QVERIFY(second.waitForFinished(5000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
     }
 
     // A link opened from the browser: plain xdg-open (its generic mode, no

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WebEngineSetup.h"
+#include "webengine/WebEngineSetup.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "WebEngineSetup.h"
+#include "webengine/WebEngineSetup.h"
 
 #include <QWebEngineUrlScheme>
 
