@@ -22,6 +22,16 @@ inline void isolateProcess(QTemporaryDir &home)
     qputenv("XDG_CACHE_HOME", root + "/cache");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, Qt would still reach whatever X server DISPLAY names
+    // (another test's Xvfb, the desktop's): it draws its OpenGL through GLX
+    // there, and without a session bus libdbus starts one through that
+    // display. Both keep blocks they never free, so the leak checker's
+    // verdict would depend on which displays happen to be up. This process
+    // and the programs it starts stay off every display.
+    if (qgetenv("QT_QPA_PLATFORM").startsWith("offscreen")) {
+        qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
+        qunsetenv("DISPLAY");
+    }
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
