@@ -1,8 +1,9 @@
 // The tavorn program. A start while Tavorn already runs (a link opened in
 // the browser, a second launch) only hands its links, or a request to come
-// to the front, to the running one and ends: it loads Qt Core and the
-// configuration, and nothing of the application. Otherwise it loads the
-// application (ApplicationMain.cpp) and runs it.
+// to the front, to the running one and ends: it reads the configuration
+// that names the build and makes no application object, window, font,
+// store or web engine. Otherwise it loads the application
+// (ApplicationMain.cpp) and runs it.
 #include "backend/AppInstance.h"
 #include "platform/SingleInstance.h"
 #include "platform/XdgEnvironment.h"
