@@ -129,9 +129,10 @@ private Q_SLOTS:
         for (const QString &unwanted : {u"WebEngine"_s, u"libtavorn_app"_s, u"libtavorn_main"_s, u"/fonts/"_s})
             QVERIFY2(!maps.contains(unwanted), qPrintable(unwanted));
 
+        // The listener closes once it has read everything; then the start
+        // ends.
         QTRY_COMPARE_WITH_TIMEOUT(message, link.toUtf8() + '\n', 5000);
-        peer->disconnectFromServer();
-        QVERIFY(second.waitForFinished(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 5000);
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
     }
