@@ -142,6 +142,14 @@ QCoro::Task<void> AIState::connectClaude()
     const ClaudeCode::Setup setup = m_claudeSetup;
     setClaudeConnectError(std::nullopt);
     std::optional<QString> path = claudeStatus() ? claudeStatus()->path : std::nullopt;
+    // Installed by hand since the last look (or after a failed install):
+    // found, not downloaded again.
+    if (!path) {
+        setClaudeConnecting(u"Buscando Claude Code…"_s);
+        path = co_await ClaudeCode::locate(setup);
+        if (!self)
+            co_return;
+    }
 
     if (!path) {
         setClaudeConnecting(u"Instalando Claude Code…"_s);
@@ -156,7 +164,9 @@ QCoro::Task<void> AIState::connectClaude()
         setClaudeDownloadedMB(std::nullopt);
         if (!found) {
             setClaudeConnecting(std::nullopt);
-            setClaudeConnectError(u"No he podido instalarlo. Comprueba la conexión y vuelve a probar."_s);
+            setClaudeConnectError(u"No he podido instalarlo. Comprueba la conexión y vuelve a probar. "
+                                  u"He buscado claude en %1 y en el PATH de tu terminal."_s.arg(
+                                      ClaudeCode::searchedFolders(setup).join(u", "_s)));
             co_return;
         }
         path = found;

@@ -18,7 +18,9 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUuid>
+#include <QVersionNumber>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -46,6 +48,47 @@ bool isHostText(const QString &host)
 {
     static const QRegularExpression shape(u"^[A-Za-z0-9.\\-]+(:\\d{1,5})?$|^\\[::1\\](:\\d{1,5})?$"_s);
     return shape.match(host).hasMatch();
+}
+
+// npm's global prefix for this user, when one is set: the environment's
+// NPM_CONFIG_PREFIX, else a "prefix" line of ~/.npmrc ("~/" meaning the home
+// folder).
+std::optional<QString> npmPrefix()
+{
+    QString prefix = qEnvironmentVariable("NPM_CONFIG_PREFIX");
+    if (prefix.isEmpty()) {
+        QFile npmrc(QDir::home().filePath(u".npmrc"_s));
+        if (npmrc.size() < 64 * 1024 && npmrc.open(QIODevice::ReadOnly)) {
+            static const QRegularExpression line(u"^\\s*prefix\\s*=\\s*(.+?)\\s*$"_s,
+                                                 QRegularExpression::MultilineOption);
+            const QRegularExpressionMatch match = line.match(QString::fromUtf8(npmrc.readAll()));
+            if (match.hasMatch())
+                prefix = match.captured(1);
+        }
+    }
+    if (prefix.startsWith(u"~/"_s))
+        prefix = QDir::home().filePath(prefix.mid(2));
+    if (!prefix.startsWith(u'/'))
+        return std::nullopt;
+    return prefix;
+}
+
+// The last line of `$SHELL <mode> 'command -v claude'`, when it is an
+// absolute path to a program.
+QCoro::Task<std::optional<QString>> askShell(QString mode, std::chrono::milliseconds limit)
+{
+    const QString shell = qEnvironmentVariable("SHELL", u"/bin/sh"_s);
+    Captured answer;
+    try {
+        const QStringList arguments{mode, u"command -v claude"_s};
+        answer = co_await capture(shell, arguments, limit);
+    } catch (const ProcessStartError &) {
+        co_return std::nullopt;
+    }
+    const QString last = Text::trimWhitespace(answer.text).split(u'\n').last();
+    if (last.startsWith(u'/') && isExecutableFile(last))
+        co_return last;
+    co_return std::nullopt;
 }
 
 } // namespace
@@ -96,24 +139,57 @@ QCoro::Task<Captured> capture(QString program, QStringList arguments, std::chron
     co_return captured;
 }
 
+QStringList nodeInstallLocations()
+{
+    QStringList locations;
+    const QString nvm = qEnvironmentVariable("NVM_DIR", QDir::home().filePath(u".nvm"_s));
+    QDir versions(nvm + u"/versions/node"_s);
+    QStringList installed = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    // nvm names them "v20.11.0".
+    const auto number = [](const QString &version) { return QVersionNumber::fromString(version.mid(1)); };
+    std::sort(installed.begin(), installed.end(),
+              [&number](const QString &a, const QString &b) { return number(a) > number(b); });
+    for (const QString &version : std::as_const(installed))
+        locations.append(versions.filePath(version + u"/bin/claude"_s));
+    if (const std::optional<QString> prefix = npmPrefix())
+        locations.append(*prefix + u"/bin/claude"_s);
+    return locations;
+}
+
 QCoro::Task<std::optional<QString>> locate(Setup setup)
 {
-    for (const QString &location : std::as_const(setup.installLocations)) {
+    const QStringList locations = setup.installLocations + nodeInstallLocations();
+    for (const QString &location : locations) {
         if (isExecutableFile(location))
             co_return location;
     }
-    const QString shell = qEnvironmentVariable("SHELL", u"/bin/sh"_s);
-    Captured answer;
-    try {
-        const QStringList arguments{u"-lc"_s, u"command -v claude"_s};
-        answer = co_await capture(shell, arguments, setup.locateLimit);
-    } catch (const ProcessStartError &) {
-        co_return std::nullopt;
+    // A login shell reads the profile; an interactive one also reads the
+    // shell's rc file, where npm's and nvm's installers put their PATH.
+    const QStringList modes{u"-lc"_s, u"-ic"_s};
+    for (const QString &mode : modes) {
+        if (std::optional<QString> found = co_await askShell(mode, setup.locateLimit))
+            co_return found;
     }
-    const QString last = Text::trimWhitespace(answer.text).split(u'\n').last();
-    if (last.startsWith(u'/') && isExecutableFile(last))
-        co_return last;
     co_return std::nullopt;
+}
+
+QStringList searchedFolders(const Setup &setup)
+{
+    const QString home = QDir::homePath();
+    QStringList folders;
+    const auto add = [&](const QString &program) {
+        QString folder = QFileInfo(program).path();
+        if (folder == home || folder.startsWith(home + u'/'))
+            folder = u"~"_s + folder.mid(home.size());
+        if (!folders.contains(folder))
+            folders.append(folder);
+    };
+    for (const QString &location : setup.installLocations)
+        add(location);
+    add(qEnvironmentVariable("NVM_DIR", QDir::home().filePath(u".nvm"_s)) + u"/versions/node/claude"_s);
+    if (const std::optional<QString> prefix = npmPrefix())
+        add(*prefix + u"/bin/claude"_s);
+    return folders;
 }
 
 QCoro::Task<Status> status(Setup setup)

@@ -67,10 +67,22 @@ struct Captured
 QCoro::Task<Captured> capture(QString program, QStringList arguments, std::chrono::milliseconds timeout,
                               QString workingFolder = {});
 
+// Where Node's package managers leave the program for this user, looked at
+// anew on each call (an install made while Tavorn runs counts): every
+// version nvm keeps, newest first, and the bin folder of npm's prefix when
+// NPM_CONFIG_PREFIX or ~/.npmrc sets one.
+QStringList nodeInstallLocations();
+
 // The claude executable: the first install location that is an executable
-// file, or else the last line of `$SHELL -lc 'command -v claude'` when that
-// is an absolute path to one.
+// file, then the first of nodeInstallLocations(), or else the last line of
+// `$SHELL -lc 'command -v claude'`, then of `$SHELL -ic …` (an interactive
+// shell reads ~/.bashrc, where npm and nvm set PATH), when that is an
+// absolute path to one.
 QCoro::Task<std::optional<QString>> locate(Setup setup = {});
+
+// The folders locate() looks in, for telling the user where the program
+// was not: the home folder written as "~".
+QStringList searchedFolders(const Setup &setup);
 
 // Path, version and sign-in state; never fails.
 QCoro::Task<Status> status(Setup setup = {});

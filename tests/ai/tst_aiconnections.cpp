@@ -276,7 +276,8 @@ private Q_SLOTS:
         const int requests = m_install->requests();
 
         QCoro::Task<void> connecting = ai.connectClaude();
-        QCOMPARE(ai.claudeConnecting(), u"Instalando Claude Code…"_s);
+        QCOMPARE(ai.claudeConnecting(), u"Buscando Claude Code…"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(ai.claudeConnecting(), u"Instalando Claude Code…"_s, 20'000);
         // A second call while one runs does nothing.
         blockingWait(ai.connectClaude());
 
@@ -292,9 +293,9 @@ private Q_SLOTS:
         touch(home(u"finish"_s));
 
         blockingWait(std::move(connecting), 60s);
-        QCOMPARE(
-            stages,
-            (QList<std::optional<QString>>{u"Instalando Claude Code…"_s, u"Entra en el navegador…"_s, std::nullopt}));
+        QCOMPARE(stages,
+                 (QList<std::optional<QString>>{u"Buscando Claude Code…"_s, u"Instalando Claude Code…"_s,
+                                                u"Entra en el navegador…"_s, std::nullopt}));
         QCOMPARE(m_install->requests(), requests + 1);
         QCOMPARE(ai.claudeDownloadedMB(), std::nullopt);
         QCOMPARE(ai.claudeConnectError(), std::nullopt);
@@ -315,10 +316,39 @@ private Q_SLOTS:
         ai.setClaudeWatching(1);
         QFile::remove(home(u".local/bin/claude"_s));
         blockingWait(ai.connectClaude(), 60s);
-        QCOMPARE(ai.claudeConnectError(), u"No he podido instalarlo. Comprueba la conexión y vuelve a probar."_s);
+        // It says where it looked.
+        QCOMPARE(ai.claudeConnectError(),
+                 u"No he podido instalarlo. Comprueba la conexión y vuelve a probar. "
+                 u"He buscado claude en ~/.local/bin, ~/.claude/local, "
+                 u"/home/linuxbrew/.linuxbrew/bin, /usr/local/bin, ~/.npm-global/bin, "
+                 u"~/.bun/bin, ~/.volta/bin, ~/.nvm/versions/node y en el PATH de tu "
+                 u"terminal."_s);
         QCOMPARE(ai.claudeConnecting(), std::nullopt);
         QCOMPARE(ai.claudeDownloadedMB(), std::nullopt);
         QCOMPARE(ai.claudeStatus(), std::nullopt);
+    }
+
+    // A program put in place by hand while Tavorn runs, after a failed
+    // install: found, nothing downloaded.
+    void connectClaudeFindsAProgramInstalledMeanwhile()
+    {
+        StateFixture f;
+        AIState &ai = f.state.ai();
+        ai.setClaudeSetup(setup(u"/missing.sh"_s));
+        ai.setClaudeWatching(0);
+        QFile::remove(home(u".local/bin/claude"_s));
+        blockingWait(ai.connectClaude(), 60s);
+        QVERIFY(ai.claudeConnectError());
+
+        QDir().mkpath(home(u".local/bin"_s));
+        const QString program = writeScript(home(u".local/bin/claude"_s), "exit 0");
+        const int requests = m_install->requests();
+        blockingWait(ai.connectClaude(), 30s);
+        QCOMPARE(m_install->requests(), requests);
+        QCOMPARE(ai.claudeConnectError(), std::nullopt);
+        QVERIFY(ai.claudeStatus());
+        QCOMPARE(ai.claudeStatus()->path, program);
+        QFile::remove(program);
     }
 
     // With the program known: straight to the sign-in while a status view is

@@ -9,6 +9,7 @@
 #include "platform/PrivateFile.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
@@ -16,6 +17,22 @@ using namespace tavorn::test;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+QString home(const QString &name)
+{
+    return QDir::home().filePath(name);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+} // namespace
 
 class ClaudeSetupTest : public QObject
 {
@@ -101,6 +118,60 @@ private Q_SLOTS:
         qputenv("NOT_A_PROGRAM", text.fileName().toUtf8());
         useShell("[ \"$1\" = -lc ] && [ \"$2\" = 'command -v claude' ] || exit 9\n" + answer);
         QCOMPARE(blockingWait(ClaudeCode::locate(quickSetup())), found ? std::optional(program) : std::nullopt);
+    }
+
+    // A PATH that only ~/.bashrc sets (npm's prefix, nvm) is seen by an
+    // interactive shell, not by a login one.
+    void locateThroughThePathOfTheUsersShell()
+    {
+        const QString bash = QStandardPaths::findExecutable(u"bash"_s);
+        QVERIFY(!bash.isEmpty());
+        qputenv("SHELL", bash.toUtf8());
+        QDir().mkpath(home(u"paquetes/bin"_s));
+        const QString program = writeScript(home(u"paquetes/bin/claude"_s), "exit 0");
+        QFile::remove(home(u".bashrc"_s));
+        QCOMPARE(blockingWait(ClaudeCode::locate(quickSetup())), std::nullopt);
+
+        writeFile(home(u".bashrc"_s), "export PATH=\"$HOME/paquetes/bin:$PATH\"\n");
+        QCOMPARE(blockingWait(ClaudeCode::locate(quickSetup())), std::optional(program));
+        QFile::remove(home(u".bashrc"_s));
+    }
+
+    // Where npm and nvm install for this user, looked at on every call.
+    void locateWhereNodeInstalls_data()
+    {
+        QTest::addColumn<QString>("npmrc");
+        QTest::addColumn<QStringList>("programs");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("the newest nvm version")
+            << QString()
+            << QStringList{u".nvm/versions/node/v9.11.2/bin/claude"_s, u".nvm/versions/node/v20.11.0/bin/claude"_s}
+            << u".nvm/versions/node/v20.11.0/bin/claude"_s;
+        QTest::newRow("npm's prefix in .npmrc")
+            << u"color=false\nprefix = ~/.paquetes-npm\n"_s << QStringList{u".paquetes-npm/bin/claude"_s}
+            << u".paquetes-npm/bin/claude"_s;
+        QTest::newRow("a relative prefix is no place")
+            << u"prefix=paquetes\n"_s << QStringList{u"paquetes/bin/claude"_s} << QString();
+    }
+
+    void locateWhereNodeInstalls()
+    {
+        QFETCH(QString, npmrc);
+        QFETCH(QStringList, programs);
+        QFETCH(QString, found);
+        useShell("exit 1");
+        const QDir home = QDir::home();
+        for (const QString &folder : {u".nvm"_s, u".paquetes-npm"_s, u"paquetes"_s})
+            QDir(home.filePath(folder)).removeRecursively();
+        QFile::remove(home.filePath(u".npmrc"_s));
+        if (!npmrc.isEmpty())
+            writeFile(home.filePath(u".npmrc"_s), npmrc.toUtf8());
+        for (const QString &program : std::as_const(programs)) {
+            QDir().mkpath(QFileInfo(home.filePath(program)).path());
+            writeScript(home.filePath(program), "exit 0");
+        }
+        const std::optional<QString> expected = found.isEmpty() ? std::nullopt : std::optional(home.filePath(found));
+        QCOMPARE(blockingWait(ClaudeCode::locate(quickSetup())), expected);
     }
 
     void firstInstallLocationWins()
