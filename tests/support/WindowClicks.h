@@ -1,0 +1,88 @@
+#pragma once
+
+// Mouse input as the desktop delivers it: sent to a window at a position, so
+// whatever widget lies there receives it, and the check that each button of
+// a shown window is what such a click reaches.
+
+#include <QAbstractButton>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <optional>
+
+namespace tavorn::test {
+
+using namespace Qt::StringLiterals;
+
+// A left click (or a double click) at `at` in `target` (its centre when not
+// given), sent to the target's window at the mapped position.
+inline void clickAt(QWidget *target, std::optional<QPoint> at = std::nullopt)
+{
+    QWidget *window = target->window();
+    const QPoint point = target->mapTo(window, at.value_or(target->rect().center()));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, point);
+}
+
+inline void doubleClickAt(QWidget *target, std::optional<QPoint> at = std::nullopt)
+{
+    QWidget *window = target->window();
+    const QPoint point = target->mapTo(window, at.value_or(target->rect().center()));
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, point);
+}
+
+// The widget's place in its window: class and object name of each widget
+// from the window down, "QWidget" for an unnamed plain one.
+inline QString objectPath(const QWidget *widget)
+{
+    QStringList steps;
+    for (const QWidget *each = widget; each; each = each->isWindow() ? nullptr : each->parentWidget()) {
+        QString step = QString::fromLatin1(each->metaObject()->className());
+        if (!each->objectName().isEmpty())
+            step += u'#' + each->objectName();
+        steps.prepend(step);
+    }
+    return steps.join(u" > "_s);
+}
+
+// Whether the centre of `widget` lies inside every ancestor up to `window`,
+// so that it is on screen unless scrolled away.
+inline bool centreShown(const QWidget *widget, const QWidget *window)
+{
+    QPoint centre = widget->rect().center();
+    for (const QWidget *each = widget; each != window; each = each->parentWidget()) {
+        if (!each || !each->rect().contains(centre))
+            return false;
+        centre = each->mapToParent(centre);
+    }
+    return window->rect().contains(centre);
+}
+
+// Every enabled, visible button of `root` (a shown window or a widget in
+// one) whose centre a click on the window does not reach: the widget found
+// there is neither the button nor inside it (a sibling lies over it, or a
+// parent lets the mouse through). Each failure names the button's object
+// path and text and what was reached. Buttons whose centre is scrolled out
+// of view are left out.
+inline QStringList unreachableButtons(QWidget *root)
+{
+    QWidget *window = root->window();
+    QStringList failures;
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        if (button->window() != window || !button->isVisible() || !button->isEnabled()
+            || !centreShown(button, window))
+            continue;
+        QWidget *reached = window->childAt(button->mapTo(window, button->rect().center()));
+        if (reached == button || button->isAncestorOf(reached))
+            continue;
+        QString text = button->text();
+        if (text.isEmpty())
+            text = button->accessibleName();
+        failures.append(u"%1 «%2»: a click at its centre reaches %3"_s.arg(
+            objectPath(button), text, reached ? objectPath(reached) : u"nothing"_s));
+    }
+    return failures;
+}
+
+} // namespace tavorn::test
