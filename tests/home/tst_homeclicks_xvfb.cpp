@@ -2,8 +2,8 @@
 // click is sent to the main window at the button's position, so a widget
 // lying over it, or a parent letting the mouse through, takes the click
 // instead. Every button of the home is what a click at its centre reaches,
-// and the start card's choices, the connect block and the path's close
-// button each do what they say.
+// and the start card's choices, the connect block, a kind of page to write
+// and the path's close button each do what they say.
 #include "ClaudeFixture.h"
 #include "StateFixture.h"
 #include "TavornTest.h"
@@ -55,8 +55,8 @@ struct HomeWindow
 
     StyledButton *button(const QString &name) const
     {
-        for (StyledButton *each : home()->findChildren<StyledButton *>(name)) {
-            if (each->isVisible())
+        for (StyledButton *each : home()->findChildren<StyledButton *>()) {
+            if (each->isVisible() && (each->objectName() == name || each->accessibleName() == name))
                 return each;
         }
         return nullptr;
@@ -103,14 +103,20 @@ const QHash<QString, HomeButtonCase> &cases()
          {false, true, u"skipChoice"_s,
           [](HomeWindow &w) {
               return w.f.defaults.boolean(AppState::withoutPMKey(w.product.id), false)
-                     && !w.home()->findChild<StartChoice *>();
+                  && !w.home()->findChild<StartChoice *>();
+          }}},
+        {u"Escribe directamente: Guía de ayuda"_s,
+         {false, true, u"Guía de ayuda"_s,
+          [](HomeWindow &w) {
+              const auto page = w.f.state.selectedPageID();
+              return page && w.f.page(*page).kind == PageKind::doc;
           }}},
         {u"Ocultar el camino de este producto"_s,
          {true, true, u"hidePath"_s,
           [](HomeWindow &w) {
               auto *path = w.home()->findChild<NewProductPath *>();
               return w.f.defaults.boolean(NewProductPathModel::hiddenKey(w.product.id), false) && path
-                     && !path->isVisible();
+                  && !path->isVisible();
           }}},
     };
     return table;
@@ -160,10 +166,10 @@ private Q_SLOTS:
             ClaudeCode::Setup setup;
             setup.locateLimit = setup.versionLimit = setup.authStatusLimit = setup.loginLimit = 20s;
             setup.openTerminal = [](const QString &) { return false; };
-            setup.installLocations = {
-                writeScript(m_dir.filePath(u"signed-out"_s),
-                            "case \"$1 $2\" in \"--version \") echo '2.1.0 (Claude Code)' ;; "
-                            "\"auth status\") echo '{\"loggedIn\": false, \"authMethod\": \"none\"}' ;; esac")};
+            setup.installLocations
+                = {writeScript(m_dir.filePath(u"signed-out"_s),
+                               "case \"$1 $2\" in \"--version \") echo '2.1.0 (Claude Code)' ;; "
+                               "\"auth status\") echo '{\"loggedIn\": false, \"authMethod\": \"none\"}' ;; esac")};
             w.f.state.ai().setClaudeSetup(setup);
         }
         QVERIFY(w.open());
@@ -182,7 +188,7 @@ private Q_SLOTS:
         const QStringList unreachable = unreachableButtons(w.home());
         QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(u"\n")));
 
-        clickAt(button);
+        QVERIFY2(clickAt(button), "the clicked button was deleted inside its own click");
         QTRY_VERIFY(c.done(w));
     }
 };

@@ -5,7 +5,11 @@
 // a shown window is what such a click reaches.
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QStringList>
+#include <QStyleHints>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -16,20 +20,44 @@ namespace tavorn::test {
 
 using namespace Qt::StringLiterals;
 
-// A left click (or a double click) at `at` in `target` (its centre when not
-// given), sent to the target's window at the mapped position.
-inline void clickAt(QWidget *target, std::optional<QPoint> at = std::nullopt)
+namespace detail {
+
+// The time of the last event sent, in milliseconds.
+inline ulong &lastClickTime()
 {
-    QWidget *window = target->window();
-    const QPoint point = target->mapTo(window, at.value_or(target->rect().center()));
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, point);
+    static ulong time = 0;
+    return time;
 }
 
-inline void doubleClickAt(QWidget *target, std::optional<QPoint> at = std::nullopt)
+} // namespace detail
+
+// Presses and releases the left button `times` times (2 is a double click)
+// at `at` in `target`, its centre when not given: sent to the target's
+// window at the mapped position and delivered at once, so the widget lying
+// there gets it. Returns whether `target` still existed once the last
+// release had been delivered, before anything posted meanwhile ran: a
+// widget deleted inside its own click is what crashes the app.
+inline bool clickAt(QWidget *target, int times = 1, std::optional<QPoint> at = std::nullopt)
 {
     QWidget *window = target->window();
-    const QPoint point = target->mapTo(window, at.value_or(target->rect().center()));
-    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, point);
+    QWindow *handle = window->windowHandle();
+    const QPoint local = target->mapTo(window, at.value_or(target->rect().center()));
+    const QPointF global = handle->mapToGlobal(local);
+    const QPointer<QWidget> alive(target);
+    ulong &time = detail::lastClickTime();
+    // Far enough from the last click not to make a double click with it.
+    time += 2 * ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    for (int n = 0; n < times; ++n) {
+        time += 20;
+        qt_handleMouseEvent(handle, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {},
+                            int(time));
+        time += 20;
+        qt_handleMouseEvent(handle, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {},
+                            int(time));
+    }
+    const bool survived = !alive.isNull();
+    QCoreApplication::processEvents();
+    return survived;
 }
 
 // The widget's place in its window: class and object name of each widget
@@ -70,8 +98,7 @@ inline QStringList unreachableButtons(QWidget *root)
     QWidget *window = root->window();
     QStringList failures;
     for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
-        if (button->window() != window || !button->isVisible() || !button->isEnabled()
-            || !centreShown(button, window))
+        if (button->window() != window || !button->isVisible() || !button->isEnabled() || !centreShown(button, window))
             continue;
         QWidget *reached = window->childAt(button->mapTo(window, button->rect().center()));
         if (reached == button || button->isAncestorOf(reached))

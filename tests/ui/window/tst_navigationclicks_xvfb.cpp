@@ -162,9 +162,10 @@ const QHash<QString, ClickCase> &cases()
               BoardMode::store(w.f.defaults, BoardMode::sprint);
               w.f.state->show(AppScreen::board());
           },
-          [](NavigationWindow &w) -> QWidget * { return shown<StyledButton>(w.screen(), [](StyledButton *button) {
-                                                     return button->objectName() == u"taskSpec"_s;
-                                                 }); },
+          [](NavigationWindow &w) -> QWidget * {
+              return shown<StyledButton>(w.screen(),
+                                         [](StyledButton *button) { return button->objectName() == u"taskSpec"_s; });
+          },
           opened(&NavigationWindow::payment)}},
         {u"spec list row"_s,
          {showing(AppScreen::kind(PageKind::spec)),
@@ -181,8 +182,8 @@ const QHash<QString, ClickCase> &cases()
         {u"home row"_s,
          {showing(AppScreen::home()),
           [](NavigationWindow &w) -> QWidget * {
-              HomeRow *row
-                  = shown<HomeRow>(w.screen(), [](HomeRow *each) { return each->page().title == u"Pago con tarjeta"_s; });
+              HomeRow *row = shown<HomeRow>(w.screen(),
+                                            [](HomeRow *each) { return each->page().title == u"Pago con tarjeta"_s; });
               // Scrolled to, as a person would.
               if (row)
                   w.screen()->findChild<QScrollArea *>()->ensureWidgetVisible(row);
@@ -248,10 +249,7 @@ private Q_SLOTS:
                  target ? qPrintable(unreachable(target)) : "nothing to click");
         const QPointer<QWidget> before = w.screen();
         QVERIFY(before);
-        if (c.twice)
-            doubleClickAt(target);
-        else
-            clickAt(target);
+        QVERIFY2(clickAt(target, c.twice ? 2 : 1), "the clicked widget was deleted inside its own click");
         QTRY_VERIFY(c.arrived(w));
         QTRY_VERIFY(!before);
         QTRY_VERIFY(w.screen()->isVisible());
