@@ -87,12 +87,25 @@ inline bool centreShown(const QWidget *widget, const QWidget *window)
     return window->rect().contains(centre);
 }
 
+// Why a click at the centre of `widget` does not reach it, or nothing when
+// it does: the widget found there in its window is neither `widget` nor
+// inside it (a sibling lies over it, or a parent lets the mouse through).
+inline QString missedAtCentre(const QWidget *widget)
+{
+    QWidget *window = widget->window();
+    QWidget *reached = window->childAt(widget->mapTo(window, widget->rect().center()));
+    if (reached == widget || widget->isAncestorOf(reached))
+        return {};
+    QString text;
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        text = button->text().isEmpty() ? button->accessibleName() : button->text();
+    return u"%1 «%2»: a click at its centre reaches %3"_s.arg(objectPath(widget), text,
+                                                              reached ? objectPath(reached) : u"nothing"_s);
+}
+
 // Every enabled, visible button of `root` (a shown window or a widget in
-// one) whose centre a click on the window does not reach: the widget found
-// there is neither the button nor inside it (a sibling lies over it, or a
-// parent lets the mouse through). Each failure names the button's object
-// path and text and what was reached. Buttons whose centre is scrolled out
-// of view are left out.
+// one) that a click at its centre does not reach, as `missedAtCentre` says
+// it. Buttons whose centre is scrolled out of view are left out.
 inline QStringList unreachableButtons(QWidget *root)
 {
     QWidget *window = root->window();
@@ -100,14 +113,8 @@ inline QStringList unreachableButtons(QWidget *root)
     for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
         if (button->window() != window || !button->isVisible() || !button->isEnabled() || !centreShown(button, window))
             continue;
-        QWidget *reached = window->childAt(button->mapTo(window, button->rect().center()));
-        if (reached == button || button->isAncestorOf(reached))
-            continue;
-        QString text = button->text();
-        if (text.isEmpty())
-            text = button->accessibleName();
-        failures.append(u"%1 «%2»: a click at its centre reaches %3"_s.arg(
-            objectPath(button), text, reached ? objectPath(reached) : u"nothing"_s));
+        if (const QString missed = missedAtCentre(button); !missed.isEmpty())
+            failures.append(missed);
     }
     return failures;
 }

@@ -141,16 +141,6 @@ QWidget *boardCard(NavigationWindow &w)
     return shown<BoardCard>(w.screen(), [](BoardCard *card) { return card->model().title == u"Modo oscuro"_s; });
 }
 
-// Why a click at the centre of `target` would not reach it, or nothing.
-QString unreachable(QWidget *target)
-{
-    QWidget *window = target->window();
-    QWidget *reached = window->childAt(target->mapTo(window, target->rect().center()));
-    if (reached == target || target->isAncestorOf(reached))
-        return {};
-    return objectPath(target) + u" is covered by "_s + (reached ? objectPath(reached) : u"nothing"_s);
-}
-
 const QHash<QString, ClickCase> &cases()
 {
     static const QHash<QString, ClickCase> table{
@@ -245,8 +235,8 @@ private Q_SLOTS:
         c.start(w);
         // Found, laid out and in view: a click at its centre reaches it.
         QWidget *target = nullptr;
-        QVERIFY2(QTest::qWaitFor([&] { return (target = c.target(w)) && unreachable(target).isEmpty(); }),
-                 target ? qPrintable(unreachable(target)) : "nothing to click");
+        QVERIFY2(QTest::qWaitFor([&] { return (target = c.target(w)) && missedAtCentre(target).isEmpty(); }),
+                 target ? qPrintable(missedAtCentre(target)) : "nothing to click");
         const QPointer<QWidget> before = w.screen();
         QVERIFY(before);
         QVERIFY2(clickAt(target, c.twice ? 2 : 1), "the clicked widget was deleted inside its own click");
