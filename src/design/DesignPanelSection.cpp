@@ -194,7 +194,9 @@ void DesignPanelSection::redraw()
     for (qsizetype index = 0; index < m_frames.size(); ++index) {
         const DesignState::FrameCitation citation = m_frames[index];
         auto *tile = new FrameTile(citation, pictureOf(m_state, citation), m_tiles);
-        connect(tile, &QAbstractButton::clicked, this, [this, citation] { open(citation); });
+        // Posted: the file's screen replaces the page holding this tile.
+        connect(
+            tile, &QAbstractButton::clicked, this, [this, citation] { open(citation); }, Qt::QueuedConnection);
         m_grid->addWidget(tile, int(index / 2), int(index % 2));
     }
     m_tiles->setVisible(!m_frames.isEmpty());

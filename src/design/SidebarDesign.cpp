@@ -1,6 +1,7 @@
 #include "design/SidebarDesign.h"
 
 #include "app/AppState.h"
+#include "app/NavigationLater.h"
 #include "design/DesignState.h"
 #include "platform/Clock.h"
 #include "platform/DetachedTask.h"
@@ -170,7 +171,7 @@ void SidebarDesign::buildFull(QVBoxLayout *column)
     content->addStretch(1);
     sketches->setToolTip(u"Bocetos de Tavorn hechos desde tus specs: todos juntos"_s);
     sketches->setAccessibleName(u"Bocetos"_s);
-    connect(sketches, &QAbstractButton::clicked, &state, [&state] { state.show(AppScreen::sketches()); });
+    connect(sketches, &QAbstractButton::clicked, &state, [&state] { showLater(state, AppScreen::sketches()); });
     column->addWidget(sketches);
 
     for (const FileRow &file : std::as_const(m_face.files)) {
@@ -185,7 +186,7 @@ void SidebarDesign::buildFull(QVBoxLayout *column)
         row->setToolTip(plainToolTip(file.help));
         row->setAccessibleName(u"Diseño: "_s + file.name);
         const QString key = file.key;
-        connect(row, &QAbstractButton::clicked, &state, [&state, key] { state.show(AppScreen::design(key)); });
+        connect(row, &QAbstractButton::clicked, &state, [&state, key] { showLater(state, AppScreen::design(key)); });
         column->addWidget(row);
     }
     if (m_face.files.isEmpty()) {
@@ -205,7 +206,7 @@ void SidebarDesign::buildCompact(QVBoxLayout *column)
     sketches->setObjectName(u"diseno.bocetos"_s);
     sketches->setToolTip(plainToolTip(u"Bocetos"_s));
     sketches->setAccessibleName(u"Bocetos"_s);
-    connect(sketches, &QAbstractButton::clicked, &state, [&state] { state.show(AppScreen::sketches()); });
+    connect(sketches, &QAbstractButton::clicked, &state, [&state] { showLater(state, AppScreen::sketches()); });
     column->addWidget(sketches, 0, Qt::AlignHCenter);
     for (const FileRow &file : std::as_const(m_face.files)) {
         const std::optional<ColorPair> dot = file.changed ? std::optional(Theme::accent) : std::nullopt;
@@ -214,7 +215,7 @@ void SidebarDesign::buildCompact(QVBoxLayout *column)
         button->setToolTip(plainToolTip(file.help));
         button->setAccessibleName(u"Diseño: "_s + file.name);
         const QString key = file.key;
-        connect(button, &QAbstractButton::clicked, &state, [&state, key] { state.show(AppScreen::design(key)); });
+        connect(button, &QAbstractButton::clicked, &state, [&state, key] { showLater(state, AppScreen::design(key)); });
         column->addWidget(button, 0, Qt::AlignHCenter);
     }
     const QString addHelp = m_face.files.isEmpty() ? u"Conectar Figma"_s : u"Añadir un archivo de Figma"_s;

@@ -1,6 +1,7 @@
 #include "design/SpecChips.h"
 
 #include "app/AppState.h"
+#include "app/NavigationLater.h"
 #include "editor/EditorWidgets.h"
 #include "services/production/ProductionState.h"
 #include "ui/style/KindIcon.h"
@@ -65,7 +66,7 @@ SpecChips::SpecChips(AppState &state, const QString &name, QWidget *parent)
     for (const PageSummary &page : std::as_const(m_pages)) {
         auto *chip = new SpecChip(page, this);
         const QUuid id = page.id;
-        connect(chip, &QAbstractButton::clicked, this, [&state, id] { state.setSelectedPageID(id); });
+        connect(chip, &QAbstractButton::clicked, this, [&state, id] { selectLater(state, id); });
         row->addWidget(chip);
     }
     row->addStretch(1);

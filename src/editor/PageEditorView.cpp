@@ -42,12 +42,19 @@ namespace tavorn {
 
 namespace {
 
-QCoro::Task<void> flushDraft(QPointer<PageDraft> draft)
+// What the state runs to save an open editor's draft; it names its draft,
+// so an editor closing tells its own registration from a newer one's.
+struct DraftFlusher
 {
-    if (draft)
-        draft->flush();
-    co_return;
-}
+    QPointer<PageDraft> draft;
+
+    QCoro::Task<void> operator()() const
+    {
+        if (draft)
+            draft->flush();
+        co_return;
+    }
+};
 
 // A bar or panel with a hairline on one edge.
 class LinedPanel final : public QWidget
@@ -128,7 +135,7 @@ PageEditorView::PageEditorView(AppState &state, const QUuid &pageID, QWidget *pa
     m_tab = m_state.openSpecSketches() == pageID ? Tab::sketches : Tab::document;
     m_state.setOpenSpecSketches(std::nullopt);
     m_draft->load();
-    m_state.registerFlusher(pageID, [draft = QPointer<PageDraft>(m_draft)] { return flushDraft(draft); });
+    m_state.registerFlusher(pageID, DraftFlusher{m_draft});
     m_remoteChange = m_state.remoteChanges().value(pageID);
 
     QPointer<AppState> weakState(&m_state);
@@ -162,7 +169,14 @@ PageEditorView::~PageEditorView()
 {
     // The save below changes the store: this screen no longer follows it.
     disconnect(&m_state, nullptr, this, nullptr);
-    m_state.unregisterFlusher(m_pageID);
+    // A replaced editor goes later: one opened since on the same page may
+    // have registered in its place.
+    const auto registered = m_state.flushers().constFind(m_pageID);
+    if (registered != m_state.flushers().constEnd()) {
+        const auto *flusher = registered->target<DraftFlusher>();
+        if (flusher && flusher->draft == m_draft)
+            m_state.unregisterFlusher(m_pageID);
+    }
     m_draft->flush();
 }
 

@@ -393,7 +393,13 @@ void ProductHome::rebuild()
     m_builtWithPages = hasPages;
     m_builtForProduct = m_state.selectedProductID();
     m_builtWithName = name;
-    delete m_content;
+    if (m_content) {
+        // Later: a click on the old home (a kind card making the first
+        // page) may be what changed the page list.
+        m_layout->removeWidget(m_content);
+        m_content->hide();
+        m_content->deleteLater();
+    }
     if (!product)
         m_content = new QWidget(this);
     else if (hasPages)

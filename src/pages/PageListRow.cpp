@@ -1,6 +1,7 @@
 #include "pages/PageListRow.h"
 
 #include "app/AppState.h"
+#include "app/NavigationLater.h"
 #include "pages/AreaChip.h"
 #include "pages/ListRowStyle.h"
 #include "pages/ListText.h"
@@ -86,7 +87,7 @@ PageListRow::PageListRow(AppState &state, const PageSummary &page, bool showArea
     row->addWidget(edited, 0, Qt::AlignVCenter);
 
     const QUuid id = page.id;
-    connect(m_button, &QAbstractButton::clicked, this, [&state, id] { state.setSelectedPageID(id); });
+    connect(m_button, &QAbstractButton::clicked, this, [&state, id] { selectLater(state, id); });
     PageContextMenu::attach(m_button, state, [this] { return m_page; });
 }
 

@@ -1,10 +1,10 @@
 #include "research/ConversationRow.h"
 
 #include "app/AppState.h"
+#include "app/NavigationLater.h"
 #include "platform/DetachedTask.h"
 #include "research/ResearchBox.h"
 #include "research/ResearchLabel.h"
-#include "research/ResearchNavigation.h"
 #include "research/ResearchPill.h"
 #include "research/ResearchState.h"
 #include "ui/style/LinkButtonStyle.h"

@@ -2,9 +2,9 @@
 
 #include "ai/AIState.h"
 #include "app/AppState.h"
+#include "app/NavigationLater.h"
 #include "platform/DetachedTask.h"
 #include "platform/Text.h"
-#include "research/ResearchNavigation.h"
 #include "research/ResearchState.h"
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/GrowingTextField.h"

@@ -1,9 +1,9 @@
 #include "research/QuestionCard.h"
 
 #include "app/AppState.h"
+#include "app/NavigationLater.h"
 #include "research/ResearchBox.h"
 #include "research/ResearchLabel.h"
-#include "research/ResearchNavigation.h"
 #include "research/ResearchPill.h"
 #include "research/StagePill.h"
 #include "ui/style/LinkButtonStyle.h"

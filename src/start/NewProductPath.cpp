@@ -7,7 +7,6 @@
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
-#include "ui/style/RoundedFace.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -134,7 +133,7 @@ void NewProductPath::refresh()
 
 QWidget *NewProductPath::stepList()
 {
-    auto *panel = new RoundedFace({Theme::raised, 0.55, Theme::border, 1, 12}, m_content);
+    auto *panel = new RoundedBox(Theme::raised, 0.55, Theme::border, 1, 12, m_content);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(18, 0, 18, 6);
     column->setSpacing(0);
@@ -206,7 +205,8 @@ QWidget *NewProductPath::noteBox()
     button->setObjectName(u"pathButton"_s);
     button->setToolTip(m_shown.button);
     button->setEnabled(m_shown.buttonEnabled);
-    connect(button, &QAbstractButton::clicked, this, &NewProductPath::runButton);
+    // Posted: a step may show another screen, replacing the home.
+    connect(button, &QAbstractButton::clicked, this, &NewProductPath::runButton, Qt::QueuedConnection);
     column->addWidget(button, 0, Qt::AlignLeft);
     if (m_shown.progress) {
         auto *progress = new QHBoxLayout;

@@ -14,7 +14,7 @@
 #include "start/StartWidgets.h"
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
-#include "ui/style/RoundedFace.h"
+#include "ui/style/RoundedBox.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -97,7 +97,7 @@ StartChoice::StartChoice(AppState &state, const Product &product, Action onSkip,
 
 QWidget *StartChoice::connectBlock()
 {
-    auto *face = new RoundedFace({Theme::accent, 0.08, Theme::accent, 0.35, 10}, this);
+    auto *face = new RoundedBox(Theme::accent, 0.08, Theme::accent, 0.35, 10, this);
     face->setObjectName(u"connectBlock"_s);
     auto *row = new QHBoxLayout(face);
     row->setContentsMargins(16, 16, 16, 16);
@@ -126,7 +126,7 @@ QWidget *StartChoice::connectBlock()
 
 QWidget *StartChoice::choiceCard()
 {
-    auto *face = new RoundedFace({Theme::raised, 0.55, Theme::border, 1, 10}, this);
+    auto *face = new RoundedBox(Theme::raised, 0.55, Theme::border, 1, 10, this);
     face->setObjectName(u"choiceCard"_s);
     auto *row = new QHBoxLayout(face);
     row->setContentsMargins(14, 14, 14, 14);

@@ -5,7 +5,7 @@
 #include "ui/style/Entrance.h"
 #include "ui/style/Hairline.h"
 #include "ui/style/QuietButtonStyle.h"
-#include "ui/style/RoundedFace.h"
+#include "ui/style/RoundedBox.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
@@ -62,7 +62,7 @@ void StartGuide::refresh()
         setVisible(false);
         return;
     }
-    m_face = new RoundedFace({Theme::raised, 0.55, Theme::border, 1, 10}, this);
+    m_face = new RoundedBox(Theme::raised, 0.55, Theme::border, 1, 10, this);
     auto *column = new QVBoxLayout(m_face);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(0);
@@ -121,7 +121,10 @@ QWidget *StartGuide::row(const StartGuideModel::Step &step)
         button->setObjectName(u"go-"_s + step.id);
         button->setToolTip(step.detail);
         AppState &state = m_state;
-        connect(button, &QAbstractButton::clicked, &state, [&state, id = step.id] { StartGuideModel::run(state, id); });
+        // Posted: a step may show another screen, replacing the home.
+        connect(
+            button, &QAbstractButton::clicked, &state, [&state, id = step.id] { StartGuideModel::run(state, id); },
+            Qt::QueuedConnection);
         layout->addWidget(button);
     }
     return line;

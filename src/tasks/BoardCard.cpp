@@ -1,6 +1,7 @@
 #include "tasks/BoardCard.h"
 
 #include "app/AppState.h"
+#include "app/NavigationLater.h"
 #include "app/StateTask.h"
 #include "pages/ListText.h"
 #include "tasks/BoardDrag.h"
@@ -363,7 +364,7 @@ QString BoardCard::editedText() const
 
 void BoardCard::open()
 {
-    m_state.setSelectedPageID(m_model.page.id);
+    selectLater(m_state, m_model.page.id);
 }
 
 void BoardCard::askTavorn()

@@ -1,6 +1,7 @@
 #include "tasks/TaskCard.h"
 
 #include "app/AppState.h"
+#include "app/NavigationLater.h"
 #include "app/StateTask.h"
 #include "pages/ListText.h"
 #include "platform/Text.h"
@@ -101,8 +102,7 @@ void TaskCard::makeSpecLink()
     connect(m_spec, &StyledButton::clicked, this, [this] {
         if (!m_model.specID)
             return;
-        AppState &state = m_state;
-        startStateTask(state, state.open(*m_model.specID));
+        openLater(m_state, *m_model.specID);
     });
     m_column->addWidget(m_spec);
 }

@@ -256,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(SpecChips::chipText(chips->pages()[0]), u"S-7 Pago"_s);
         QCOMPARE(SpecChips::chipHelp(chips->pages()[0]), u"Abrir S-7 en Tavorn"_s);
         chips->findChild<QAbstractButton *>()->click();
-        QCOMPARE(x.state().selectedPageID(), spec.id);
+        QTRY_COMPARE(x.state().selectedPageID(), spec.id);
 
         FrameCard plain(x.state(), key, state.file->pages[0].frames[1]);
         QVERIFY(!plain.hasChips());

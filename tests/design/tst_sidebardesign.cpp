@@ -139,7 +139,7 @@ private Q_SLOTS:
             x.state().show(AppScreen::home());
             SidebarDesign block(x.state(), compact);
             block.findChild<StyledButton *>(u"diseno.archivo"_s)->click();
-            QCOMPARE(x.state().screen(), AppScreen::design(key));
+            QTRY_COMPARE(x.state().screen(), AppScreen::design(key));
         }
     }
 
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(tiles.size(), 2);
         QVERIFY(tiles[1]->toolTip().contains(u"«Pago web S-7» en Web: verlo en grande y comentarlo"_s));
         tiles[1]->click();
-        QCOMPARE(x.state().designFrame(), u"1:1"_s);
+        QTRY_COMPARE(x.state().designFrame(), u"1:1"_s);
         QCOMPARE(x.state().screen(), AppScreen::design(otherKey));
     }
 

@@ -137,8 +137,7 @@ private Q_SLOTS:
         QTest::keyClicks(text, u" hoy"_s);
         QCoreApplication::processEvents();
         p.f.state->show(AppScreen::ideas());
-        QCoreApplication::processEvents();
-        QVERIFY(!main.findChild<PageEditorView *>());
+        QTRY_VERIFY(!main.findChild<PageEditorView *>());
         QCOMPARE(p.f.page(p.page.id).content, u"uno\n- [ ] Probar con datos reales hoy"_s);
     }
 

@@ -17,6 +17,7 @@
 #include "ui/style/TextSize.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeApplier.h"
+#include "ui/window/ContentPanel.h"
 #include "ui/window/MainView.h"
 #include "ui/window/SidebarMode.h"
 
@@ -77,7 +78,12 @@ struct EditorSession
 
     ~EditorSession() { UserDefaults::standard().remove(TextSize::key()); }
 
-    PageEditorView *screen() const { return window->findChild<PageEditorView *>(); }
+    // The editor the content panel shows (one it replaced may still wait
+    // for its deletion).
+    PageEditorView *screen() const
+    {
+        return qobject_cast<PageEditorView *>(window->findChild<ContentPanel *>()->content());
+    }
     MarkdownTextEdit *text() const { return screen()->column()->editor()->textView(); }
 
     // Lets layout, repaints and the background layout of the page run (in
@@ -318,9 +324,13 @@ private Q_SLOTS:
         s.picture(u"marks-larger-light"_s);
 
         // Reopened at that size, scrolled to the middle.
+        // Each editor replaced is gone before the next step, as between two
+        // clicks.
         s.f.state.setSelectedPageID(s.other.id);
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(s.window->findChildren<PageEditorView *>().size(), 1);
         s.f.state.setSelectedPageID(s.page.id);
+        QTRY_COMPARE(s.window->findChildren<PageEditorView *>().size(), 1);
+        QTRY_VERIFY(s.screen()->isVisible());
         s.settle();
         QScrollBar *bar = s.text()->verticalScrollBar();
         bar->setValue(bar->maximum() / 2);

@@ -415,7 +415,7 @@ private Q_SLOTS:
         QCOMPARE(row.button()->contextMenuPolicy(), Qt::CustomContextMenu);
         QVERIFY(!f.state.selectedPageID());
         QTest::mouseClick(row.button(), Qt::LeftButton);
-        QCOMPARE(f.state.selectedPageID(), std::optional<QUuid>(page.id));
+        QTRY_COMPARE(f.state.selectedPageID(), std::optional<QUuid>(page.id));
         QCOMPARE(f.state.screen(), AppScreen::kind(PageKind::doc));
         QCOMPARE(f.page(page.id), page);
     }

@@ -511,7 +511,7 @@ private Q_SLOTS:
         QTRY_VERIFY(child<StyledButton>(card, u"pathButton"_s)->isEnabled());
 
         child<StyledButton>(card, u"pathButton"_s)->click();
-        QVERIFY(card.creating());
+        QTRY_VERIFY(card.creating());
         auto *sheet = card.creating()->findChild<CreateProjectSheet *>();
         QVERIFY(sheet);
         QCOMPARE(sheet->stack(), ProjectStack::expo);

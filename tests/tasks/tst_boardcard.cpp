@@ -281,7 +281,7 @@ private Q_SLOTS:
         card.resize(260, card.heightForWidth(260));
         card.show();
         QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(40, card.height() - 12));
-        QCOMPARE(s.f.state.selectedPageID(), std::optional<QUuid>(spec.id));
+        QTRY_COMPARE(s.f.state.selectedPageID(), std::optional<QUuid>(spec.id));
 
         // A screen reader meets one button named by the title, which opens it.
         s.f.state.setSelectedPageID(std::nullopt);
@@ -291,7 +291,7 @@ private Q_SLOTS:
         QCOMPARE(accessible->text(QAccessible::Name), u"Login"_s);
         QCOMPARE(accessible->childCount(), 0);
         accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(s.f.state.selectedPageID(), std::optional<QUuid>(spec.id));
+        QTRY_COMPARE(s.f.state.selectedPageID(), std::optional<QUuid>(spec.id));
     }
 
     void buildingNeedsTheCodeFolder()

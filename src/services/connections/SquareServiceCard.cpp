@@ -36,7 +36,9 @@ SquareServiceCard::SquareServiceCard(AppState &state, Service service, QWidget *
     setFixedSize(side, side);
     setToolTip(service.purpose());
     setAccessibleName(service.name());
-    connect(this, &QAbstractButton::clicked, this, [this] { open(m_state, m_service); });
+    // Posted: the service's screen replaces the one holding this card.
+    connect(
+        this, &QAbstractButton::clicked, this, [this] { open(m_state, m_service); }, Qt::QueuedConnection);
 }
 
 void SquareServiceCard::setConnected(bool connected)

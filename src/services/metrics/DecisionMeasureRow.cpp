@@ -2,8 +2,8 @@
 
 #include "ai/AIState.h"
 #include "app/AppState.h"
+#include "app/NavigationLater.h"
 #include "app/StateTask.h"
-#include "research/ResearchNavigation.h"
 #include "services/metrics/MetricsState.h"
 #include "services/metrics/MetricsTile.h"
 #include "ui/style/LinkButtonStyle.h"

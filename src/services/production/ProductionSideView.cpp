@@ -1,7 +1,7 @@
 #include "services/production/ProductionSideView.h"
 
 #include "app/AppState.h"
-#include "research/ResearchNavigation.h"
+#include "app/NavigationLater.h"
 #include "services/production/ProductionCard.h"
 #include "services/production/ProductionView.h"
 #include "services/production/ProductionViewParts.h"

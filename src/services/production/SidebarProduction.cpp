@@ -1,6 +1,7 @@
 #include "services/production/SidebarProduction.h"
 
 #include "app/AppState.h"
+#include "app/NavigationLater.h"
 #include "services/metrics/MetricsState.h"
 #include "services/production/ProductionView.h"
 #include "ui/style/PlainToolTip.h"
@@ -100,7 +101,7 @@ void SidebarProduction::buildFull(QVBoxLayout *column)
     QWidget *header = blockHeader(u"Producción"_s, rowsParent(), &headerRow);
     if (!m_face.lines.isEmpty()) {
         headerRow->addWidget(new SectionPlusButton(
-            u"Conectar otro servicio"_s, [&state] { state.show(AppScreen::connect()); }, header));
+            u"Conectar otro servicio"_s, [&state] { showLater(state, AppScreen::connect()); }, header));
     }
     column->addWidget(header);
 
@@ -114,7 +115,8 @@ void SidebarProduction::buildFull(QVBoxLayout *column)
         row->setToolTip(plainToolTip(line.help));
         row->setAccessibleName(line.label + u": "_s + line.value);
         const Service service = line.service;
-        connect(row, &QAbstractButton::clicked, &state, [&state, service] { state.show(AppScreen::service(service)); });
+        connect(row, &QAbstractButton::clicked, &state,
+                [&state, service] { showLater(state, AppScreen::service(service)); });
         column->addWidget(row);
     }
     if (m_face.lines.isEmpty()) {
@@ -122,7 +124,7 @@ void SidebarProduction::buildFull(QVBoxLayout *column)
             = connectRow(m_face.connectSelected, u"Conectar servicio"_s,
                          u"Conectar GitHub, Vercel, Expo, Supabase… para ver aquí su estado"_s, rowsParent());
         row->setObjectName(u"produccion.conectar"_s);
-        connect(row, &QAbstractButton::clicked, &state, [&state] { state.show(AppScreen::connect()); });
+        connect(row, &QAbstractButton::clicked, &state, [&state] { showLater(state, AppScreen::connect()); });
         column->addWidget(row);
     }
 }
@@ -139,14 +141,14 @@ void SidebarProduction::buildCompact(QVBoxLayout *column)
         button->setAccessibleName(line.label + u": "_s + line.value);
         const Service service = line.service;
         connect(button, &QAbstractButton::clicked, &state,
-                [&state, service] { state.show(AppScreen::service(service)); });
+                [&state, service] { showLater(state, AppScreen::service(service)); });
         column->addWidget(button, 0, Qt::AlignHCenter);
     }
     StyledButton *plus = SidebarParts::railPlus(rowsParent());
     plus->setObjectName(u"produccion.conectar"_s);
     plus->setToolTip(u"Conectar un servicio"_s);
     plus->setAccessibleName(u"Conectar un servicio"_s);
-    connect(plus, &QAbstractButton::clicked, &state, [&state] { state.show(AppScreen::connect()); });
+    connect(plus, &QAbstractButton::clicked, &state, [&state] { showLater(state, AppScreen::connect()); });
     column->addWidget(plus, 0, Qt::AlignHCenter);
 }
 

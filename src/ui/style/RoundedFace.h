@@ -10,7 +10,9 @@ namespace tavorn {
 
 // A card's face: a rounded rectangle filled with a theme colour at some
 // opacity and outlined with a 1-point line inside its edge. It lets mouse
-// events through, so a button around it stays the click target.
+// events through, so a button around it stays the click target; widgets
+// inside it get no clicks either, so a face holding controls is a
+// RoundedBox.
 class RoundedFace final : public QWidget
 {
 public:

@@ -87,7 +87,13 @@ void ContentPanel::refresh()
         return;
     }
     m_shown = next;
-    delete m_content;
+    if (m_content) {
+        // Later: the event that changed the screen may still be running in
+        // one of the old screen's widgets.
+        m_layout->removeWidget(m_content);
+        m_content->hide();
+        m_content->deleteLater();
+    }
     m_content = next.pageID ? makePageEditor(m_state, *next.pageID, this)
                             : screenView(next.screen.type()).make(m_state, next.screen, this);
     m_layout->addWidget(m_content);

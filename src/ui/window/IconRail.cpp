@@ -2,6 +2,7 @@
 
 #include "ai/ClaudeUsageRing.h"
 #include "app/AppState.h"
+#include "app/NavigationLater.h"
 #include "app/UpdateButton.h"
 #include "design/SidebarDesign.h"
 #include "services/production/SidebarProduction.h"
@@ -203,7 +204,7 @@ void IconRail::refresh()
     auto addButton = [&](const IconRailModel::Button &model) {
         StyledButton *button = iconButton(HoverButtonStyle(), model.symbol, model.text, model.selected, m_navigation);
         const AppScreen screen = model.screen;
-        connect(button, &QAbstractButton::clicked, &state, [&state, screen] { state.show(screen); });
+        connect(button, &QAbstractButton::clicked, &state, [&state, screen] { showLater(state, screen); });
         m_navigationColumn->addWidget(button, 0, Qt::AlignHCenter);
     };
     m_navigationColumn->addSpacing(4);
@@ -244,7 +245,7 @@ QMenu *IconRail::buildAreasMenu()
             continue;
         }
         const AppScreen screen = *item.screen;
-        connect(action, &QAction::triggered, &state, [&state, screen] { state.show(screen); });
+        connect(action, &QAction::triggered, &state, [&state, screen] { showLater(state, screen); });
     }
     return menu;
 }

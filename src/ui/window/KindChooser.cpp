@@ -81,8 +81,10 @@ StyledButton *card(AppState &state, PageKind kind, QWidget *parent)
     // 92 points of content plus the padding.
     face->setMinimumHeight(92 + 28);
 
-    QObject::connect(button, &QAbstractButton::clicked, &state,
-                     [&state, kind] { state.createPage(kind, std::nullopt, std::nullopt, QString()); });
+    // Posted: the new page replaces the screen that holds this card.
+    QObject::connect(
+        button, &QAbstractButton::clicked, &state,
+        [&state, kind] { state.createPage(kind, std::nullopt, std::nullopt, QString()); }, Qt::QueuedConnection);
     return button;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/window/Sidebar.h"
 
 #include "app/AppState.h"
+#include "app/NavigationLater.h"
 #include "app/UpdateButton.h"
 #include "design/SidebarDesign.h"
 #include "pm/PMCommentDot.h"
@@ -236,7 +237,7 @@ void Sidebar::addScreenEntries(QVBoxLayout *column, QWidget *parent)
         button->setAccessibleName(entry.text);
         AppState &state = m_state;
         const AppScreen screen = entry.screen;
-        connect(button, &QAbstractButton::clicked, &state, [&state, screen] { state.show(screen); });
+        connect(button, &QAbstractButton::clicked, &state, [&state, screen] { showLater(state, screen); });
         column->addWidget(button);
     }
 }
@@ -290,10 +291,13 @@ QWidget *Sidebar::areaRow(const AreaRow &row, QWidget *parent)
     disclosure->setToolTip(row.disclosureHelp);
     disclosure->setAccessibleName(row.disclosureName);
     const std::optional<QString> area = row.area;
-    connect(disclosure, &QAbstractButton::clicked, this, [this, area] {
-        toggle(m_state, m_expansion, area);
-        scheduleRefresh();
-    });
+    connect(
+        disclosure, &QAbstractButton::clicked, this,
+        [this, area] {
+            toggle(m_state, m_expansion, area);
+            scheduleRefresh();
+        },
+        Qt::QueuedConnection);
     layout->addWidget(disclosure);
 
     QHBoxLayout *content = nullptr;
@@ -302,10 +306,13 @@ QWidget *Sidebar::areaRow(const AreaRow &row, QWidget *parent)
     content->addWidget(countLabel(row.count, button));
     button->setToolTip(plainToolTip(row.help));
     button->setAccessibleName(row.label);
-    connect(button, &QAbstractButton::clicked, this, [this, area] {
-        showArea(m_state, m_expansion, area);
-        scheduleRefresh();
-    });
+    connect(
+        button, &QAbstractButton::clicked, this,
+        [this, area] {
+            showArea(m_state, m_expansion, area);
+            scheduleRefresh();
+        },
+        Qt::QueuedConnection);
     layout->addWidget(button, 1);
     return box;
 }
@@ -330,7 +337,7 @@ QWidget *Sidebar::pageRow(const PageRow &page, QWidget *parent)
     button->setAccessibleName(page.title);
     AppState &state = m_state;
     const QUuid id = page.id;
-    connect(button, &QAbstractButton::clicked, &state, [&state, id] { state.setSelectedPageID(id); });
+    connect(button, &QAbstractButton::clicked, &state, [&state, id] { selectLater(state, id); });
     PageContextMenu::attach(button, state, storedSummary(state, id));
     return button;
 }
@@ -362,10 +369,13 @@ void Sidebar::addVersions(QVBoxLayout *column, QWidget *parent)
     content->addWidget(countLabel(shown.olderCount, older));
     older->setToolTip(olderHelp(shown.olderOpen));
     older->setAccessibleName(u"Anteriores"_s);
-    connect(older, &QAbstractButton::clicked, this, [this] {
-        toggleOlder(m_state, m_expansion);
-        scheduleRefresh();
-    });
+    connect(
+        older, &QAbstractButton::clicked, this,
+        [this] {
+            toggleOlder(m_state, m_expansion);
+            scheduleRefresh();
+        },
+        Qt::QueuedConnection);
     column->addWidget(older);
     for (const VersionRow &version : shown.olderShown)
         column->addWidget(versionRow(version, parent));
@@ -377,7 +387,7 @@ void Sidebar::addVersions(QVBoxLayout *column, QWidget *parent)
         content->addWidget(rowText(text, Theme::textMuted, button), 1);
         button->setToolTip(u"Abrir la lista con todas las versiones"_s);
         button->setAccessibleName(text);
-        connect(button, &QAbstractButton::clicked, &state, [&state, all] { state.show(all); });
+        connect(button, &QAbstractButton::clicked, &state, [&state, all] { showLater(state, all); });
         column->addWidget(button);
     }
 }
@@ -394,7 +404,7 @@ QWidget *Sidebar::versionRow(const VersionRow &version, QWidget *parent)
     button->setAccessibleName(version.title);
     AppState &state = m_state;
     const QUuid id = version.id;
-    connect(button, &QAbstractButton::clicked, &state, [&state, id] { state.setSelectedPageID(id); });
+    connect(button, &QAbstractButton::clicked, &state, [&state, id] { selectLater(state, id); });
     PageContextMenu::attach(button, state, storedSummary(state, id));
     return button;
 }

@@ -57,7 +57,7 @@ private Q_SLOTS:
             ->ensureWidgetVisible(window.findChild<SquareServiceCard *>(u"vercel"_s));
 
         click(window.findChild<SquareServiceCard *>(u"vercel"_s));
-        QCOMPARE(f.state.connecting(), Service::vercel);
+        QTRY_COMPARE(f.state.connecting(), Service::vercel);
         QTRY_VERIFY(window.findChild<ServiceSheet *>());
         auto *sheet = window.findChild<ServiceSheet *>();
         QCOMPARE(sheet->service(), Service::vercel);
@@ -68,7 +68,7 @@ private Q_SLOTS:
 
         // A linked service opens its screen, no sheet.
         click(window.findChild<SquareServiceCard *>(u"github"_s));
-        QCOMPARE(f.state.screen(), AppScreen::service(Service::github));
+        QTRY_COMPARE(f.state.screen(), AppScreen::service(Service::github));
         QCOMPARE(f.state.connecting(), std::nullopt);
     }
 

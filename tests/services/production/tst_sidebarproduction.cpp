@@ -329,7 +329,7 @@ private Q_SLOTS:
                  (QStringList{u"produccion.github"_s, u"produccion.vercel"_s, u"produccion.expo"_s,
                               u"produccion.appstore"_s, u"produccion.googleplay"_s, u"produccion.supabase"_s}));
         block.findChild<QAbstractButton *>(u"produccion.supabase"_s)->click();
-        QCOMPARE(x.f.state.screen(), AppScreen::service(Service::supabase));
+        QTRY_COMPARE(x.f.state.screen(), AppScreen::service(Service::supabase));
         QTRY_COMPARE(block.face().selected, std::optional<Service>(Service::supabase));
         auto *supabase = block.findChild<QAbstractButton *>(u"produccion.supabase"_s);
         QVERIFY(supabase->toolTip().contains(u"Supabase ha respondido con un error (500)."_s));
@@ -355,7 +355,7 @@ private Q_SLOTS:
         QCOMPARE(buttonNames(full), QStringList{u"produccion.conectar"_s});
         QVERIFY(full.findChildren<QAbstractButton *>().size() == 1); // no plus in the header
         full.findChild<QAbstractButton *>(u"produccion.conectar"_s)->click();
-        QCOMPARE(x.f.state.screen(), AppScreen::connect());
+        QTRY_COMPARE(x.f.state.screen(), AppScreen::connect());
         SidebarProduction rail(x.f.state, true);
         QCOMPARE(buttonNames(rail), QStringList{u"produccion.conectar"_s});
         // No product: nothing at all.

@@ -236,7 +236,9 @@ private Q_SLOTS:
         ContentPanel panel(f.state);
         const QPointer<QWidget> before = panel.content();
         f.state.setScreen(to);
-        QCOMPARE(before.isNull(), rebuilt);
+        // A replaced view goes on the next turn of the event loop.
+        QCOMPARE(panel.content() != before, rebuilt);
+        QTRY_COMPARE(before.isNull(), rebuilt);
         QVERIFY(panel.content());
     }
 
@@ -250,7 +252,7 @@ private Q_SLOTS:
         ContentPanel panel(f.state);
         const QPointer<QWidget> list = panel.content();
         f.state.setSelectedPageID(one.id);
-        QVERIFY(list.isNull());
+        QTRY_VERIFY(list.isNull());
         const QPointer<QWidget> first = panel.content();
         const auto *editor = qobject_cast<PageEditorView *>(first.data());
         QVERIFY(editor);
@@ -258,7 +260,7 @@ private Q_SLOTS:
         f.state.setScreen(AppScreen::board()); // ignored while a page is open
         QCOMPARE(panel.content(), first.data());
         f.state.setSelectedPageID(two.id);
-        QVERIFY(first.isNull());
+        QTRY_VERIFY(first.isNull());
         f.state.setSelectedPageID(std::nullopt);
         QCOMPARE(panel.shown().screen, AppScreen::board());
     }

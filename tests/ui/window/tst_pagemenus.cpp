@@ -518,7 +518,9 @@ private Q_SLOTS:
                     card = c;
             }
             QVERIFY(card);
+            const auto selected = f.state.selectedPageID();
             card->click();
+            QTRY_VERIFY(f.state.selectedPageID() != selected);
             const LocalPage page = f.page(*f.state.selectedPageID());
             QCOMPARE(page.kind, kind);
             QCOMPARE(page.status, kind.initialStatus());

@@ -1,4 +1,4 @@
-#include "research/ResearchNavigation.h"
+#include "app/NavigationLater.h"
 
 #include "app/AppState.h"
 #include "app/StateTask.h"
@@ -17,6 +17,12 @@ void openLater(AppState &state, const QUuid &pageID)
 {
     QMetaObject::invokeMethod(
         &state, [&state, pageID] { startStateTask(state, state.open(pageID)); }, Qt::QueuedConnection);
+}
+
+void selectLater(AppState &state, const QUuid &pageID)
+{
+    QMetaObject::invokeMethod(
+        &state, [&state, pageID] { state.setSelectedPageID(pageID); }, Qt::QueuedConnection);
 }
 
 } // namespace tavorn
