@@ -326,20 +326,10 @@ private Q_SLOTS:
         QCOMPARE(ai.claudeConnecting(), std::nullopt);
         QCOMPARE(ai.claudeDownloadedMB(), std::nullopt);
         QCOMPARE(ai.claudeStatus(), std::nullopt);
-    }
 
-    // A program put in place by hand while Tavorn runs, after a failed
-    // install: found, nothing downloaded.
-    void connectClaudeFindsAProgramInstalledMeanwhile()
-    {
-        StateFixture f;
-        AIState &ai = f.state.ai();
-        ai.setClaudeSetup(setup(u"/missing.sh"_s));
+        // The user puts the program in place by hand while Tavorn runs: the
+        // next try finds it and downloads nothing.
         ai.setClaudeWatching(0);
-        QFile::remove(home(u".local/bin/claude"_s));
-        blockingWait(ai.connectClaude(), 60s);
-        QVERIFY(ai.claudeConnectError());
-
         QDir().mkpath(home(u".local/bin"_s));
         const QString program = writeScript(home(u".local/bin/claude"_s), "exit 0");
         const int requests = m_install->requests();
