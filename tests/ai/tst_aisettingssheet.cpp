@@ -72,7 +72,6 @@ class AISettingsSheetTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
 
     // The main window opens the sheet; its first check finds the real
     // program signed in and the engine turns green.
