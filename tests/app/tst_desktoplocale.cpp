@@ -1,6 +1,7 @@
 // Numbers, dates and amounts a person reads or types are Spanish whatever
 // the desktop's locale: every test runs once per locale a desktop may have.
 #include "TavornTest.h"
+#include "TypedText.h"
 
 #include "StateFixture.h"
 #include "ai/AIState.h"
@@ -30,16 +31,6 @@ namespace {
 QDateTime utcDay(int year, int month, int day)
 {
     return QDateTime(QDate(year, month, day), QTime(0, 0), Qt::UTC);
-}
-
-// Types into a line edit in place of its text and commits it with Return.
-void commit(QLineEdit *field, const QString &typed)
-{
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, typed);
-    QTest::keyClick(field, Qt::Key_Return);
 }
 
 } // namespace
@@ -105,7 +96,7 @@ private Q_SLOTS:
         f.state.ai().setMonthlyCap(8);
         MonthlyCapField field(f.state);
         field.show();
-        commit(field.findChild<QLineEdit *>(u"monthlyCap"_s), typed);
+        typeAndCommit(field.findChild<QLineEdit *>(u"monthlyCap"_s), typed);
         QCOMPARE(f.state.ai().monthlyCap(), cap.value_or(8));
         auto *error = field.findChild<QLabel *>(u"monthlyCapError"_s);
         QCOMPARE(error->isVisible(), !cap);
@@ -121,7 +112,7 @@ private Q_SLOTS:
         field.show();
         auto *text = field.findChild<QLineEdit *>(u"monthlyCap"_s);
         QCOMPARE(text->text(), u"1500,25"_s);
-        commit(text, text->text());
+        typeAndCommit(text, text->text());
         QCOMPARE(f.state.ai().monthlyCap(), 1500.25);
     }
 
@@ -145,8 +136,8 @@ private Q_SLOTS:
         f.state.metrics().setMetrics({{product.id, snapshot}});
         QCOMPARE(f.state.metrics().metricsContext().value_or(QString()),
                  u"personas activas por semana (PostHog): 30 nov: 40, 7 dic: 48; Stripe: MRR 1234\u00a0€"_s);
-        const QString prompt
-            = MetricsState::checkPrompt(product.name, u"Subir el precio"_s, QUuid::createUuid(), QDate(2026, 12, 14), {});
+        const QString prompt = MetricsState::checkPrompt(product.name, u"Subir el precio"_s, QUuid::createUuid(),
+                                                         QDate(2026, 12, 14), {});
         QVERIFY2(prompt.contains(u"Las cifras reales de hoy (14 dic 2026) son"_s), qPrintable(prompt));
     }
 
