@@ -3,6 +3,7 @@
 // the store) starts here.
 #include "app/TavornApp.h"
 #include "backend/AppInstance.h"
+#include "platform/AppLocale.h"
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -21,6 +22,7 @@ extern "C" Q_DECL_EXPORT int tavornApplicationMain(int *argc, char **argv)
     QApplication::setOrganizationName(u"Tavorn"_s);
     QApplication::setApplicationVersion(QStringLiteral(TAVORN_VERSION));
     QApplication::setDesktopFileName(u"tavorn"_s);
+    tavorn::AppLocale::makeDefault();
     tavorn::installQtTranslations(application);
 
     // The session ending quits as closing the window does: after the last

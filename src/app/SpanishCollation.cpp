@@ -1,5 +1,7 @@
 #include "app/SpanishCollation.h"
 
+#include "platform/AppLocale.h"
+
 #include <QCollator>
 
 namespace tavorn::SpanishCollation {
@@ -7,7 +9,7 @@ namespace tavorn::SpanishCollation {
 int compare(const QString &a, const QString &b)
 {
     // One per thread: building a collator is costly and it is not shareable.
-    thread_local const QCollator collator{QLocale(QLocale::Spanish, QLocale::Spain)};
+    thread_local const QCollator collator{AppLocale::qt()};
     return collator.compare(a, b);
 }
 

@@ -7,8 +7,8 @@
 #include "editor/MarkdownLink.h"
 #include "github/ReleaseText.h"
 #include "model/PageLink.h"
+#include "platform/AppLocale.h"
 
-#include <QLocale>
 #include <QMap>
 #include <QPointer>
 
@@ -30,7 +30,7 @@ struct Related
 
 QString spanishDate(const QDateTime &instant)
 {
-    return QLocale(QLocale::Spanish, QLocale::Spain).toString(instant.toLocalTime().date(), u"d 'de' MMMM 'de' yyyy"_s);
+    return AppLocale::qt().toString(instant.toLocalTime().date(), u"d 'de' MMMM 'de' yyyy"_s);
 }
 
 // The pages a text cites, each once, in ascending code order.

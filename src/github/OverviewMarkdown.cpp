@@ -2,8 +2,8 @@
 
 #include "editor/MarkdownLink.h"
 #include "github/ReleaseText.h"
+#include "platform/AppLocale.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -63,7 +63,7 @@ QString trimmedOf(const QString &text, const QString &characters)
 
 QString spanishDate(const QDate &date)
 {
-    return QLocale(QLocale::Spanish, QLocale::Spain).toString(date, u"d 'de' MMMM 'de' yyyy"_s);
+    return AppLocale::qt().toString(date, u"d 'de' MMMM 'de' yyyy"_s);
 }
 
 std::optional<QString> scope(const QString &title)

@@ -21,7 +21,7 @@ std::optional<QString> VersionRow::dateText(const PageVersion &version)
     const auto date = version.date();
     if (!date)
         return std::nullopt;
-    return LongDate::dayAndTime(*date, QLocale(QLocale::Spanish, QLocale::Spain));
+    return LongDate::dayAndTime(*date);
 }
 
 VersionRow::VersionRow(const PageVersion &version, std::function<void()> onRestore, QWidget *parent)

@@ -1,5 +1,7 @@
 #include "platform/RelativeDate.h"
 
+#include "platform/AppLocale.h"
+
 #include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/unistr.h>
@@ -51,7 +53,7 @@ Difference largestComponent(const QDateTime &from, const QDateTime &to)
 std::unique_ptr<icu::RelativeDateTimeFormatter> makeFormatter(UDateRelativeDateTimeFormatterStyle style)
 {
     UErrorCode status = U_ZERO_ERROR;
-    auto made = std::make_unique<icu::RelativeDateTimeFormatter>(icu::Locale("es", "ES"), nullptr, style,
+    auto made = std::make_unique<icu::RelativeDateTimeFormatter>(AppLocale::icu(), nullptr, style,
                                                                  UDISPCTX_CAPITALIZATION_NONE, status);
     return U_SUCCESS(status) ? std::move(made) : nullptr;
 }

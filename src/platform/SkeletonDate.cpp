@@ -1,37 +1,62 @@
 #include "platform/SkeletonDate.h"
 
+#include "platform/AppLocale.h"
+
 #include <unicode/dtptngen.h>
-#include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
-#include <QDateTime>
-
 #include <memory>
+#include <optional>
 
 namespace tavorn::SkeletonDate {
 
-QString format(QDate date, const char *skeleton, const QLocale &locale)
+namespace {
+
+// The locale's best pattern for the skeleton's fields; nothing when ICU has
+// no data for it.
+std::optional<icu::SimpleDateFormat> formatterFor(const char *skeleton)
 {
-    const icu::Locale icuLocale(locale.name().toUtf8().constData());
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icuLocale, status));
+        icu::DateTimePatternGenerator::createInstance(AppLocale::icu(), status));
     if (U_FAILURE(status))
-        return locale.toString(date, QLocale::ShortFormat);
+        return std::nullopt;
     const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
     if (U_FAILURE(status))
-        return locale.toString(date, QLocale::ShortFormat);
-    icu::SimpleDateFormat formatter(pattern, icuLocale, status);
+        return std::nullopt;
+    std::optional<icu::SimpleDateFormat> formatter(std::in_place, pattern, AppLocale::icu(), status);
     if (U_FAILURE(status))
-        return locale.toString(date, QLocale::ShortFormat);
-    // Noon UTC formatted in UTC is that calendar day whatever the zone.
-    formatter.adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString("UTC")));
-    const QDateTime noon(date, QTime(12, 0), Qt::UTC);
+        return std::nullopt;
+    return formatter;
+}
+
+QString text(const icu::SimpleDateFormat &formatter, const QDateTime &instant)
+{
     icu::UnicodeString text;
-    formatter.format(UDate(noon.toMSecsSinceEpoch()), text);
+    formatter.format(UDate(instant.toMSecsSinceEpoch()), text);
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+} // namespace
+
+QString format(QDate date, const char *skeleton)
+{
+    std::optional<icu::SimpleDateFormat> formatter = formatterFor(skeleton);
+    if (!formatter)
+        return AppLocale::qt().toString(date, QLocale::ShortFormat);
+    // Noon UTC formatted in UTC is that calendar day whatever the zone.
+    formatter->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString("UTC")));
+    return text(*formatter, QDateTime(date, QTime(12, 0), Qt::UTC));
+}
+
+QString format(const QDateTime &instant, const char *skeleton)
+{
+    const std::optional<icu::SimpleDateFormat> formatter = formatterFor(skeleton);
+    if (!formatter)
+        return AppLocale::qt().toString(instant.toLocalTime(), QLocale::ShortFormat);
+    return text(*formatter, instant);
 }
 
 } // namespace tavorn::SkeletonDate

@@ -1,7 +1,8 @@
 #include "platform/Text.h"
 
+#include "platform/AppLocale.h"
+
 #include <QCollator>
-#include <QLocale>
 #include <QTextBoundaryFinder>
 
 using namespace Qt::StringLiterals;
@@ -72,7 +73,7 @@ const QCollator &spanishCollator()
 {
     // One per thread: QCollator is not safe to share and costly to build.
     thread_local const QCollator collator = [] {
-        QCollator c{QLocale(QLocale::Spanish, QLocale::Spain)};
+        QCollator c{AppLocale::qt()};
         c.setNumericMode(true);
         c.setCaseSensitivity(Qt::CaseInsensitive);
         c.setIgnorePunctuation(false);

@@ -2,10 +2,9 @@
 
 #include "ai/AIState.h"
 #include "app/AppState.h"
+#include "platform/AppLocale.h"
 #include "research/ResearchHomeModel.h"
 #include "research/ResearchState.h"
-
-#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -111,8 +110,7 @@ QString QuestionScreenModel::addLabelFor(qsizetype conversations)
 QString QuestionScreenModel::detail(const PageSummary &conversation, ConversationState state,
                                     const std::optional<QString> &quote)
 {
-    const QString date
-        = QLocale(QLocale::Spanish, QLocale::Spain).toString(conversation.editedAt.toLocalTime().date(), u"d MMM"_s);
+    const QString date = AppLocale::qt().toString(conversation.editedAt.toLocalTime().date(), u"d MMM"_s);
     switch (state) {
     case ConversationState::planned:
         return u"Por hablar · apuntada el "_s + date;

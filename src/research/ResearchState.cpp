@@ -3,9 +3,9 @@
 #include "app/AppState.h"
 #include "model/LocalPage.h"
 #include "model/PageSections.h"
+#include "platform/AppLocale.h"
 #include "platform/Text.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -218,9 +218,8 @@ std::optional<QUuid> ResearchState::createConversation(const QUuid &questionID, 
     page.title = conversationPrefix + label + u" · "_s
         + (person.isEmpty() ? u"sin perfil"_s : Text::leftGraphemes(person, whoLength));
     page.area = AppState::researchArea;
-    const QLocale spanish(QLocale::Spanish, QLocale::Spain);
     page.content = u"## Quién\n\n"_s + (person.isEmpty() ? u"Perfil, sin nombre real ni contacto."_s : person)
-        + u"\n\n## Fecha\n\n"_s + spanish.toString(now.toLocalTime().date(), u"d 'de' MMMM 'de' yyyy"_s)
+        + u"\n\n## Fecha\n\n"_s + AppLocale::qt().toString(now.toLocalTime().date(), u"d 'de' MMMM 'de' yyyy"_s)
         + u"\n\n## Notas\n\n"_s + trimmedNotes + u"\n"_s;
     store->put(page);
     m_state.scheduleSync();

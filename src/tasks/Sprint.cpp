@@ -1,5 +1,6 @@
 #include "tasks/Sprint.h"
 
+#include "platform/AppLocale.h"
 #include "platform/Json.h"
 #include "platform/Uuid.h"
 
@@ -64,8 +65,8 @@ QDate Sprint::end(QDate today) const
 
 QString Sprint::range(QDate today) const
 {
-    const QLocale spanish(QLocale::Spanish, QLocale::Spain);
-    return QLocale().toString(start(today), u"d"_s) + u" – "_s + spanish.toString(end(today), u"d MMM"_s);
+    const QLocale &spanish = AppLocale::qt();
+    return spanish.toString(start(today), u"d"_s) + u" – "_s + spanish.toString(end(today), u"d MMM"_s);
 }
 
 int Sprint::daysLeft(QDate today) const

@@ -12,7 +12,6 @@
 #include "ai/AIState.h"
 #include "ai/AnthropicError.h"
 #include "ai/Money.h"
-#include "ai/MonthlyCap.h"
 #include "platform/NotificationCenter.h"
 
 #include <QSignalSpy>
@@ -221,26 +220,6 @@ private Q_SLOTS:
         // A stored value of another type reads as the default.
         f.defaults.setValue(u"pm.monthlyCap"_s, u"doce"_s);
         QCOMPARE(f.state.ai().monthlyCap(), 5.0);
-    }
-
-    void capField_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<std::optional<double>>("cap");
-        QTest::newRow("comma") << u"12,50"_s << std::optional<double>(12.5);
-        QTest::newRow("full stop") << u"12.5"_s << std::optional<double>(12.5);
-        QTest::newRow("whole") << u" 7 "_s << std::optional<double>(7);
-        QTest::newRow("negative") << u"-3"_s << std::optional<double>(-3);
-        QTest::newRow("empty") << u""_s << std::optional<double>();
-        QTest::newRow("words") << u"doce"_s << std::optional<double>();
-        QTest::newRow("infinite") << u"inf"_s << std::optional<double>();
-    }
-
-    void capField()
-    {
-        QFETCH(QString, text);
-        QFETCH(std::optional<double>, cap);
-        QCOMPARE(MonthlyCap::read(text, QLocale(QLocale::Spanish, QLocale::Spain)), cap);
     }
 
     void money_data()

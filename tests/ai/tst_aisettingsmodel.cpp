@@ -137,23 +137,20 @@ private Q_SLOTS:
     void capShown_data()
     {
         QTest::addColumn<double>("cap");
-        QTest::addColumn<QString>("spanish");
-        QTest::addColumn<QString>("english");
-        QTest::newRow("default") << 5.0 << u"5"_s << u"5"_s;
-        QTest::newRow("one decimal") << 12.5 << u"12,5"_s << u"12.5"_s;
-        QTest::newRow("two decimals, rounded") << 12.346 << u"12,35"_s << u"12.35"_s;
-        QTest::newRow("no grouping") << 1500.0 << u"1500"_s << u"1500"_s;
-        QTest::newRow("zero") << 0.0 << u"0"_s << u"0"_s;
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("default") << 5.0 << u"5"_s;
+        QTest::newRow("one decimal") << 12.5 << u"12,5"_s;
+        QTest::newRow("two decimals, rounded") << 12.346 << u"12,35"_s;
+        QTest::newRow("no grouping") << 1500.0 << u"1500"_s;
+        QTest::newRow("zero") << 0.0 << u"0"_s;
     }
 
     void capShown()
     {
         QFETCH(double, cap);
-        QTEST(MonthlyCap::show(cap, QLocale(QLocale::Spanish, QLocale::Spain)), "spanish");
-        QTEST(MonthlyCap::show(cap, QLocale(QLocale::English, QLocale::UnitedStates)), "english");
+        QTEST(MonthlyCap::show(cap), "shown");
         // What the field shows reads back as the same cap.
-        const QLocale spanish(QLocale::Spanish, QLocale::Spain);
-        QCOMPARE(MonthlyCap::read(MonthlyCap::show(cap, spanish), spanish), std::round(cap * 100) / 100);
+        QCOMPARE(MonthlyCap::read(MonthlyCap::show(cap)), std::round(cap * 100) / 100);
     }
 
     void usageBar_data()

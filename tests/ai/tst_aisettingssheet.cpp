@@ -2,6 +2,7 @@
 // Claude Code signed in, each engine state, the cap field, the key steps and
 // the plan usage card, with pictures in both appearances.
 #include "TavornTest.h"
+#include "TypedText.h"
 
 #include "AnthropicStub.h"
 #include "AppearancePictures.h"
@@ -57,22 +58,12 @@ ClaudeCode::Status found(bool loggedIn)
     return status;
 }
 
-// Types into a line edit and commits it with Return.
-void commit(QLineEdit *field, const QString &typed)
-{
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, typed);
-    QTest::keyClick(field, Qt::Key_Return);
-}
-
 } // namespace
 
 class AISettingsSheetTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
 
     // The main window opens the sheet; its first check finds the real
     // program signed in and the engine turns green.
@@ -322,13 +313,13 @@ private Q_SLOTS:
         auto *cap = sheet.findChild<QLineEdit *>(u"monthlyCap"_s);
         QVERIFY(cap && cap->isVisible());
         QCOMPARE(cap->text(), u"5"_s);
-        commit(cap, u"12,5"_s);
+        typeAndCommit(cap, u"12,5"_s);
         QCOMPARE(f.state.ai().monthlyCap(), 12.5);
         QCOMPARE(text(sheet, u"keyLine"_s), u"Clave …abcd · este mes 0,00 $ de 12,50 $"_s);
-        commit(cap, u"abc"_s);
+        typeAndCommit(cap, u"abc"_s);
         QCOMPARE(f.state.ai().monthlyCap(), 12.5);
         QVERIFY(sheet.findChild<QLabel *>(u"monthlyCapError"_s)->isVisible());
-        commit(cap, u"20"_s);
+        typeAndCommit(cap, u"20"_s);
         QVERIFY(!sheet.findChild<QLabel *>(u"monthlyCapError"_s)->isVisible());
         QCOMPARE(f.state.ai().monthlyCap(), 20.0);
 

@@ -7,9 +7,11 @@
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -83,6 +85,21 @@ private Q_SLOTS:
             QVERIFY2(texts.contains(spanish), qPrintable(all));
         for (const QString &english : {u"Save"_s, u"Cancel"_s, u"File name:"_s, u"Look in:"_s})
             QVERIFY2(!texts.contains(english), qPrintable(all));
+    }
+
+    // The type column of the file dialog's list (its model, as the dialog
+    // builds it) names folders in Spanish, a text qtbase_es lacks.
+    void folderTypeIsSpanish()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkdir(u"notas"_s));
+        QFileSystemModel model;
+        QSignalSpy loaded(&model, &QFileSystemModel::directoryLoaded);
+        const QModelIndex folder = model.setRootPath(root.path());
+        QVERIFY(loaded.wait());
+        QCOMPARE(model.rowCount(folder), 1);
+        QCOMPARE(model.data(model.index(0, 2, folder)).toString(), u"Carpeta"_s);
+        QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), u"Tipo"_s);
     }
 
     void textFieldMenuIsSpanish()

@@ -3,7 +3,6 @@
 #include "TavornTest.h"
 
 #include "GoldenFile.h"
-#include "platform/LongDate.h"
 #include "platform/Uuid.h"
 #include "pm/PMState.h"
 #include "pm/ProductionContext.h"
@@ -206,13 +205,6 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QCOMPARE(PMState::reportCode(summary).value_or(QString()), code);
         QTEST(PMState::reportSummary(summary), "clean");
-    }
-
-    void longDatesFollowTheLocale()
-    {
-        const QDate day(2025, 12, 21);
-        QCOMPARE(LongDate::format(day, QLocale(QLocale::Spanish, QLocale::Spain)), u"21 de diciembre de 2025"_s);
-        QCOMPARE(LongDate::format(day, QLocale(QLocale::English, QLocale::UnitedStates)), u"December 21, 2025"_s);
     }
 };
 

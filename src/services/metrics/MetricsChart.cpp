@@ -31,6 +31,12 @@ double MetricsChart::barOpacity(qsizetype index) const
     return m_points.at(index).date == m_points.last().date ? 0.9 : 0.45;
 }
 
+QString MetricsChart::dayLabel(qsizetype index) const
+{
+    // The week's start as the service gave it, a day in UTC.
+    return SkeletonDate::format(m_points.at(index).date.toUTC().date(), "dMMM");
+}
+
 double MetricsChart::scaleTop(double largest)
 {
     if (!std::isfinite(largest) || largest <= 0)
@@ -89,7 +95,7 @@ void MetricsChart::paintEvent(QPaintEvent *)
         painter.fillPath(path, fill);
         painter.setPen(Theme::color(Theme::textFaint));
         painter.drawText(QRectF(plot.left() + slot * index, plot.bottom() + 4, slot, metrics.height()),
-                         Qt::AlignHCenter | Qt::AlignTop, SkeletonDate::format(point.date.toUTC().date(), "dMMM"));
+                         Qt::AlignHCenter | Qt::AlignTop, dayLabel(index));
     }
 }
 

@@ -20,6 +20,9 @@ public:
     // The opacity of the bar of a point: the points of the last date are
     // this week's.
     double barOpacity(qsizetype index) const;
+    // The label under the bar of a point: its week's first day and month
+    // ("30 nov").
+    QString dayLabel(qsizetype index) const;
     // A round top of the scale for the largest value, and its steps.
     static double scaleTop(double largest);
 

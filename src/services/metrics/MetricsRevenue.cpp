@@ -17,9 +17,9 @@ double MetricsRevenue::perMonth(const std::optional<QString> &interval)
     return 1;
 }
 
-QString MetricsRevenue::money(const QString &currency, double amount, const QLocale &locale)
+QString MetricsRevenue::money(const QString &currency, double amount)
 {
-    return CurrencyText::whole(amount, currency.isEmpty() ? u"USD"_s : currency, locale);
+    return CurrencyText::whole(amount, currency.isEmpty() ? u"USD"_s : currency);
 }
 
 } // namespace tavorn

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -28,8 +27,8 @@ struct MetricsRevenue
     // "year" 1/12, "week" 52/12, "day" 365/12, anything else 1.
     static double perMonth(const std::optional<QString> &interval);
     // The amount in whole units of the currency (US dollars for an empty
-    // code), in the user's locale.
-    static QString money(const QString &currency, double amount, const QLocale &locale = QLocale());
+    // code), the Spanish way ("24 €", "1235 $").
+    static QString money(const QString &currency, double amount);
 
     QString mrrText() const { return money(currency, mrr); }
 };

@@ -61,7 +61,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         TAVORN_REQUIRE_REAL_CLAUDE();
-        QLocale::setDefault(QLocale(u"es_ES"_s));
         QVERIFY(m_claude.start());
     }
 

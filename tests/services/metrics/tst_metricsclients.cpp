@@ -71,7 +71,6 @@ class MetricsClientsTest : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(u"es_ES"_s)); }
     void init() { m_services.stubs.clearRequestLog(); }
 
     void numbers_data()
@@ -383,8 +382,8 @@ private Q_SLOTS:
     void money()
     {
         QCOMPARE(MetricsRevenue::money(QString(), 12.4), MetricsRevenue::money(u"USD"_s, 12));
-        QCOMPARE(MetricsRevenue::money(u"EUR"_s, 1234.4), u"1.234\u00a0€"_s);
-        QCOMPARE(MetricsRevenue::money(u"USD"_s, 12.6, QLocale(u"en_US"_s)), u"$13"_s);
+        QCOMPARE(MetricsRevenue::money(u"EUR"_s, 1234.4), u"1234\u00a0€"_s);
+        QCOMPARE(MetricsRevenue::money(u"USD"_s, 12.6), u"13\u00a0$"_s);
         QCOMPARE(MetricsRevenue::perMonth(u"year"_s), 0.08333333333333333);
         QCOMPARE(MetricsRevenue::perMonth(u"day"_s), 30.416666666666668);
         QCOMPARE(MetricsRevenue::perMonth(std::nullopt), 1.0);

@@ -83,7 +83,6 @@ class MetricsStateTest : public QObject
     qsizetype reads(const QString &service) const { return m_services.requests(service); }
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(u"es_ES"_s)); }
 
     void init()
     {
@@ -309,7 +308,7 @@ private Q_SLOTS:
             {1234, u"EUR"_s, {{u"Clientes de pago"_s, u"100+"_s}, {u"Cobrado en 30 días"_s, u"980 €"_s}}, true});
         f.metrics.setMetrics({{f.product.id, snapshot}});
         QCOMPARE(f.metrics.metricsContext().value_or(QString()),
-                 u"Stripe: MRR 1.234\u00a0€, clientes de pago 100+, cobrado en 30 días 980 € (cifras parciales)"_s);
+                 u"Stripe: MRR 1234\u00a0€, clientes de pago 100+, cobrado en 30 días 980 € (cifras parciales)"_s);
 
         snapshot.revenue.clear();
         snapshot.weeklyUsers = {{QDateTime(QDate(2026, 12, 14), QTime(0, 0), Qt::UTC), 40.7},

@@ -82,7 +82,6 @@ class MetricsViewsTest : public QObject
     MetricsServices m_services;
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(u"es_ES"_s)); }
 
     void changes_data()
     {
