@@ -86,13 +86,17 @@ bool write(const QByteArray &bytes, const QString &path)
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a buffered QSaveFile makes the real write of a small file
+    // inside commit(), which on a full disk then puts the empty temporary
+    // file in place of the old one and still succeeds. Written straight
+    // through, every failure shows before commit() and the old file stays.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         logFailure("escribir", path, file.errorString());
         return false;
     }
     // The temporary file takes these before it replaces the target.
     file.setPermissions(privateFile);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError || !file.commit()) {
         logFailure("escribir", path, file.errorString());
         file.cancelWriting();
         return false;

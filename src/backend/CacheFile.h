@@ -20,8 +20,10 @@ constexpr qint64 maxReadSize = 64 * 1024 * 1024;
 // cache folder can neither block nor exhaust memory.
 std::optional<QByteArray> read(const QString &path, QString *error = nullptr);
 
-// Logs "Tavorn: no se pudo escribir <name>: <reason>" on failure. A symbolic
-// link at `path` is replaced by the file, never written through.
+// False, and "Tavorn: no se pudo escribir <name>: <reason>" logged, when any
+// part of the write failed (a full disk among them); the old file then stays
+// as it was. A symbolic link at `path` is replaced by the file, never
+// written through.
 bool write(const QByteArray &bytes, const QString &path);
 
 // Creates `path` and every missing folder between `root` and it with owner-only

@@ -1,5 +1,6 @@
 #include "TavornTest.h"
 
+#include "FullDisk.h"
 #include "backend/LocalStore.h"
 #include "platform/Uuid.h"
 
@@ -53,6 +54,12 @@ void writeRaw(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 int mode(const QString &path)
@@ -446,6 +453,49 @@ private Q_SLOTS:
         QCOMPARE(log.lines.size(), 1);
         QVERIFY2(log.lines.first().startsWith(u"Tavorn: no se pudo escribir "_s + Uuid::lower(p.id) + u".json: "_s),
                  qPrintable(log.lines.first()));
+    }
+
+    // A small page is where a buffered write used to fail late and put an
+    // empty file in place of the page.
+    void aFullDiskKeepsTheOldFileAndCountsThePageUnsaved()
+    {
+        LocalStore store(userID);
+        const test::FullDisk disk(pagesFolder());
+        if (!disk.mounted())
+            QSKIP("mounting a small file system needs root");
+        LocalPage p = page(u"Plan"_s);
+        p.content = u"el texto de ayer"_s;
+        store.put(p);
+        store.finishWrites();
+        const QString file = pagesFolder() + Uuid::lower(p.id) + u".json"_s;
+        const QByteArray before = readAll(file);
+        QCOMPARE(QJsonDocument::fromJson(before)["content"].toString(), p.content);
+
+        disk.fill();
+        QSignalSpy unsavedChanged(&store, &LocalStore::unsavedPagesChanged);
+        LogCapture log;
+        p.content = u"el texto de hoy"_s;
+        p.dirty = true;
+        store.put(p);
+        store.finishWrites();
+        QVERIFY(unsavedChanged.wait());
+        QCOMPARE(store.unsavedPages(), QSet<QUuid>{p.id});
+        QCOMPARE(store.pages().value(p.id), p); // the text lives on in memory, dirty
+        QCOMPARE(readAll(file), before);
+        QCOMPARE(log.lines.size(), 1);
+        QVERIFY2(log.lines.first().startsWith(u"Tavorn: no se pudo escribir "_s + Uuid::lower(p.id) + u".json: "_s),
+                 qPrintable(log.lines.first()));
+        // A start now would find the page as it was last saved.
+        QCOMPARE(LocalStore(userID).pages().value(p.id).content, u"el texto de ayer"_s);
+
+        // Once there is room, the next write saves it.
+        disk.makeRoom();
+        p.editedAt = p.editedAt.addSecs(1);
+        store.put(p);
+        store.finishWrites();
+        QVERIFY(unsavedChanged.wait());
+        QVERIFY(store.unsavedPages().isEmpty());
+        QCOMPARE(QJsonDocument::fromJson(readAll(file))["content"].toString(), u"el texto de hoy"_s);
     }
 
     void eraseRemovesOnlyThatUser()
