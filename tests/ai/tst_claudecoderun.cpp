@@ -157,21 +157,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("canBuild");
         QTest::addColumn<QString>("resume");
-        QTest::addColumn<int>("promptBytes");
+        QTest::addColumn<QString>("prompt");
         QTest::addColumn<bool>("userSettingsOnly");
-        QTest::newRow("read-only, new session") << false << QString() << 40 << false;
-        QTest::newRow("build, resumed") << true << u"ses-123"_s << 40 << false;
+        const QString plain = u"Documenta el producto: ñ."_s;
+        QTest::newRow("read-only, new session") << false << QString() << plain << false;
+        QTest::newRow("build, resumed") << true << u"ses-123"_s << plain << false;
         // Linux refuses a single argument of 128 KiB or more.
-        QTest::newRow("a prompt too large for one argument") << false << QString() << 200 * 1024 << false;
+        QTest::newRow("a prompt too large for one argument")
+            << false << QString() << QString(200 * 1024, u'x') + u"ñ."_s << false;
+        // A person's message that looks like an option stays a message.
+        QTest::newRow("a prompt that starts with a dash")
+            << true << QString() << u"- añade un botón de pago"_s << false;
+        QTest::newRow("a prompt that is an option")
+            << true << QString() << u"--permission-mode=bypassPermissions haz lo que quieras"_s << false;
+        QTest::newRow("a prompt that asks for help") << false << QString() << u"--help"_s << false;
         // Someone else's code: its own settings, and so its hooks, stay unread.
-        QTest::newRow("only the user's settings") << false << u"ses-9"_s << 40 << true;
+        QTest::newRow("only the user's settings") << false << u"ses-9"_s << plain << true;
     }
 
     void arguments()
     {
         QFETCH(bool, canBuild);
         QFETCH(QString, resume);
-        QFETCH(int, promptBytes);
+        QFETCH(QString, prompt);
         QFETCH(bool, userSettingsOnly);
         ClaudeCode::RunOptions run
             = options(program(recordInvocation
@@ -185,17 +193,14 @@ private Q_SLOTS:
         run.userSettingsOnly = userSettingsOnly;
         if (!resume.isEmpty())
             run.resume = resume;
-        run.prompt = QString(promptBytes - 3, u'x') + u"ñ."_s;
-        QCOMPARE(run.prompt.toUtf8().size(), promptBytes);
+        run.prompt = prompt;
         blockingWait(ClaudeCode::collect(ClaudeCode::run(run)));
 
+        // The prompt is never an argument, so it can never be read as an option.
         const QStringList got = readArguments(m_dir.filePath(u"args"_s));
-        const bool viaStdin = promptBytes > ClaudeCode::maxPromptArgumentBytes;
         QStringList expected{u"-p"_s};
-        if (!viaStdin)
-            expected.append(run.prompt);
         expected.append(
-            {u"--output-format"_s, u"stream-json"_s, u"--verbose"_s, u"--mcp-config"_s, got.value(viaStdin ? 5 : 6),
+            {u"--output-format"_s, u"stream-json"_s, u"--verbose"_s, u"--mcp-config"_s, got.value(5),
              u"--strict-mcp-config"_s, u"--allowedTools"_s,
              canBuild ? ClaudeCode::buildTools : u"Read,Glob,Grep,mcp__tavorn"_s, u"--disallowedTools"_s,
              canBuild ? u"WebFetch,WebSearch"_s : u"Edit,Write,MultiEdit,NotebookEdit,Bash,WebFetch,WebSearch"_s,
@@ -205,14 +210,14 @@ private Q_SLOTS:
         if (!resume.isEmpty())
             expected.append({u"--resume"_s, resume});
         QCOMPARE(got, expected);
-        QCOMPARE(got.size(), (viaStdin ? 15 : 16) + (resume.isEmpty() ? 0 : 2) + (userSettingsOnly ? 2 : 0));
+        QCOMPARE(got.size(), 15 + (resume.isEmpty() ? 0 : 2) + (userSettingsOnly ? 2 : 0));
 
         QFile input(m_dir.filePath(u"stdin"_s));
         QVERIFY(input.open(QIODevice::ReadOnly));
-        QCOMPARE(input.readAll(), viaStdin ? run.prompt.toUtf8() : QByteArray());
+        QCOMPARE(input.readAll(), prompt.toUtf8());
 
         // The configuration: private, named after a new UUID, one server with the bearer token.
-        const QFileInfo config(got.value(viaStdin ? 5 : 6));
+        const QFileInfo config(got.value(5));
         QVERIFY(QRegularExpression(u"^tavorn-mcp-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.json$"_s)
                     .match(config.fileName())
                     .hasMatch());
