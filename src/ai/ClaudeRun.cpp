@@ -129,9 +129,14 @@ private:
     bool m_finished = false;
 };
 
-Run::Run(RunOptions options)
+void removeLeftoverConfigurations()
 {
     PrivateFile::removeStale(u"tavorn-mcp-*.json"_s);
+}
+
+Run::Run(RunOptions options)
+{
+    removeLeftoverConfigurations();
     const QString name = u"tavorn-mcp-"_s + Uuid::upper(QUuid::createUuid()) + u".json"_s;
     try {
         m_configuration = PrivateFile::create(name, mcpConfiguration(options));

@@ -38,6 +38,11 @@ QProcessEnvironment childEnvironment();
 // finds the tools a project builds with.
 QProcessEnvironment runEnvironment(const QString &programPath);
 
+// Removes the MCP configuration files, each holding a token, that the runs
+// of a Tavorn that ended without cleaning up (killed, crashed) left. Files of
+// runs still going are kept.
+void removeLeftoverConfigurations();
+
 class Run;
 
 // The events of one running Claude Code program, read from its stream-json

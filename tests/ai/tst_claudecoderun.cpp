@@ -9,6 +9,9 @@
 #include "platform/PrivateFile.h"
 
 #include <QJsonArray>
+#include <QProcess>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
@@ -33,6 +36,36 @@ QString describe(const QList<Event> &events)
         parts.append(part + u")"_s);
     }
     return parts.join(u" "_s);
+}
+
+// A process that plays the app: it runs the program TAVORN_TEST_CHILD names
+// in the folder of it and says "running" once the first event came, then
+// waits to be killed.
+int playTheApp()
+{
+    const QString path = qEnvironmentVariable("TAVORN_TEST_CHILD");
+    ClaudeCode::Stream stream = ClaudeCode::run({.path = path,
+                                                 .prompt = u"Construye."_s,
+                                                 .folder = QFileInfo(path).path(),
+                                                 .mcpURL = u"http://127.0.0.1:9/mcp"_s,
+                                                 .token = u"mcp-token"_s,
+                                                 .canBuild = true,
+                                                 .resume = std::nullopt});
+    if (!blockingWait(stream.next()))
+        return 1;
+    std::fputs("running\n", stdout);
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
+// Whether the process is gone or only a zombie no one reaps yet.
+bool hasEnded(const QByteArray &pid)
+{
+    QFile stat(u"/proc/"_s + QString::fromLatin1(pid) + u"/stat"_s);
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
 }
 
 const QByteArray resultLine = "{\"type\":\"result\",\"subtype\":\"success\",\"is_error\":false,\"result\":\"Listo.\"}";
@@ -266,6 +299,39 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(marker));
     }
 
+    // Killed outright, the app takes its program with it; its next start
+    // removes the configuration with the token that the run left.
+    void aKilledAppLeavesNoProgramRunning()
+    {
+        const QString pidFile = m_dir.filePath(u"pid"_s);
+        const QString path = program("echo $$ > '" + pidFile.toUtf8()
+                                     + "'\n"
+                                       "echo '{\"type\":\"system\",\"session_id\":\"s\"}'\n"
+                                       "exec sleep 60");
+        QProcess app;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"TAVORN_TEST_CHILD"_s, path);
+        // Its own temporary home, which a killed process cannot remove, lands in ours.
+        environment.insert(u"TMPDIR"_s, m_dir.path());
+        app.setProcessEnvironment(environment);
+        app.setStandardErrorFile(QProcess::nullDevice());
+        app.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(app.waitForReadyRead(20000));
+        QCOMPARE(app.readLine(), QByteArray("running\n"));
+        QFile file(pidFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray pid = file.readAll().trimmed();
+        QVERIFY(!hasEnded(pid));
+        QCOMPARE(mcpFilesLeft().size(), 1);
+
+        app.kill();
+        QVERIFY(app.waitForFinished(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(hasEnded(pid), 5000);
+        QCOMPARE(mcpFilesLeft().size(), 1);
+        ClaudeCode::removeLeftoverConfigurations();
+        QVERIFY(mcpFilesLeft().isEmpty());
+    }
+
     void programThatCannotStart()
     {
         ClaudeCode::Stream stream = ClaudeCode::run(options(m_dir.filePath(u"no-such-claude"_s)));
@@ -280,5 +346,5 @@ private Q_SLOTS:
     }
 };
 
-TAVORN_TEST_MAIN(ClaudeCodeRunTest)
+TAVORN_TEST_MAIN_WITH_CHILD(ClaudeCodeRunTest, playTheApp)
 #include "tst_claudecoderun.moc"
