@@ -111,6 +111,13 @@ void makePrivateFolders(const QString &root, const QString &path)
     QString current = QDir::cleanPath(root);
     for (const QString &part : relative.split(u'/', Qt::SkipEmptyParts)) {
         current += u'/' + part;
+        // A link in place of a folder is never followed, as a linked file is
+        // never read: what it points to would be read and written, and take
+        // the mode change. The link goes; what it points to stays untouched.
+        if (QFileInfo(current).isSymLink()) {
+            logFailure("usar", current, u"es un enlace simbólico: se usa una carpeta nueva en su lugar"_s);
+            QFile::remove(current);
+        }
         if (!QDir().mkdir(current, privateFolder))
             QFile::setPermissions(current, privateFolder);
     }

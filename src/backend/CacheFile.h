@@ -27,8 +27,10 @@ std::optional<QByteArray> read(const QString &path, QString *error = nullptr);
 bool write(const QByteArray &bytes, const QString &path);
 
 // Creates `path` and every missing folder between `root` and it with owner-only
-// access, and narrows those that already exist. `root` itself is created with
-// default access when missing. Failures are ignored: writing reports them.
+// access, and narrows those that already exist. A symbolic link in the way is
+// replaced by a new folder (logged), never followed. `root` itself is created
+// with default access when missing. Failures are ignored: writing reports
+// them.
 void makePrivateFolders(const QString &root, const QString &path);
 
 // Logs one line of the cache's own format: "Tavorn: no se pudo <verb> <name>: <reason>".

@@ -369,6 +369,36 @@ private Q_SLOTS:
         QCOMPARE(LocalStore(userID).products().size(), 1);
     }
 
+    // A linked pages folder is refused as a linked file is: nothing behind it
+    // is read, written or narrowed, and a folder of its own takes its place.
+    void aLinkedPagesFolderIsNeverFollowed()
+    {
+        QTemporaryDir outside;
+        const LocalPage theirs = page(u"Ajena"_s);
+        writeRaw(outside.filePath(Uuid::lower(theirs.id) + u".json"_s), pageJson(theirs));
+        QFile::setPermissions(outside.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        LocalStore(userID).finishWrites(); // makes the user's folder
+        QVERIFY(QDir(pagesFolder()).removeRecursively());
+        QVERIFY(QFile::link(outside.path(), pagesFolder().chopped(1)));
+
+        LogCapture log;
+        LocalStore store(userID);
+        QVERIFY(store.pages().isEmpty());
+        QVERIFY(!QFileInfo(pagesFolder().chopped(1)).isSymLink());
+        QCOMPARE(mode(pagesFolder()), 0700);
+        QCOMPARE(mode(outside.path()), 0755);
+        QCOMPARE(log.lines.size(), 1);
+        QVERIFY2(log.lines.first().startsWith(u"Tavorn: no se pudo usar pages: es un enlace simbólico"_s),
+                 qPrintable(log.lines.first()));
+        const LocalPage mine = page(u"Mía"_s);
+        store.put(mine);
+        store.finishWrites();
+        QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{Uuid::lower(theirs.id) + u".json"_s});
+        QVERIFY(QFileInfo::exists(pagesFolder() + Uuid::lower(mine.id) + u".json"_s));
+    }
+
     // Page files are written on their own thread: what lands on disk is
     // still the last thing done to each page, in the order it was done.
     void pageWritesLandInTheirOrder()
