@@ -18,15 +18,23 @@ AIState::AIState(AppState &state) : QObject(&state), m_state(state), m_claudeUsa
 
 namespace {
 
-// The stored form: {"userID": "<upper-case UUID>", "token": "<secret>"}.
-// Anything else (such as a bare token of unknown owner) is no token.
-std::optional<QString> storedTokenFor(const QByteArray &data, const QUuid &userID)
+// The stored form: {"userID": "<upper-case UUID>", "token": "<secret>",
+// "tokenID": "<upper-case UUID>"}; items kept before the token's id was
+// stored lack "tokenID". Anything else (such as a bare token of unknown
+// owner) is no token.
+struct StoredToken
+{
+    QString token;
+    std::optional<QUuid> tokenID;
+};
+
+std::optional<StoredToken> storedTokenFor(const QByteArray &data, const QUuid &userID)
 {
     try {
         const QJsonObject object = Json::parseObject(data);
         if (Json::required<QUuid>(object, u"userID"_s) != userID)
             return std::nullopt;
-        return Json::required<QString>(object, u"token"_s);
+        return StoredToken{Json::required<QString>(object, u"token"_s), Json::optional<QUuid>(object, u"tokenID"_s)};
     } catch (const Json::DecodeError &) {
         return std::nullopt;
     }
@@ -43,16 +51,49 @@ QCoro::Task<QString> AIState::pmToken()
         throw SupabaseError::notSignedIn();
     const QUuid userID = client->session()->userID;
     if (const auto stored = m_state.keychain().load(pmTokenAccount)) {
-        if (auto token = storedTokenFor(*stored, userID))
-            co_return *token;
+        if (auto kept = storedTokenFor(*stored, userID))
+            co_return kept->token;
     }
     QPointer<AIState> self(this);
     const NewAccessToken created = co_await m_state.createAccessToken(u"Tavorn · Tavorn"_s, true);
     if (self) {
-        const QJsonObject stored{{u"userID"_s, Uuid::upper(userID)}, {u"token"_s, created.token}};
+        const QJsonObject stored{
+            {u"userID"_s, Uuid::upper(userID)}, {u"token"_s, created.token}, {u"tokenID"_s, Uuid::upper(created.id)}};
         m_state.keychain().save(QJsonDocument(stored).toJson(QJsonDocument::Compact), pmTokenAccount);
     }
     co_return created.token;
+}
+
+QCoro::Task<void> AIState::revokePMToken()
+{
+    SupabaseClient *client = m_state.client();
+    if (!client || !client->session())
+        co_return;
+    const std::optional<QByteArray> data = m_state.keychain().load(pmTokenAccount);
+    const std::optional<StoredToken> stored = data ? storedTokenFor(*data, client->session()->userID) : std::nullopt;
+    if (!stored)
+        co_return;
+    QPointer<AIState> self(this);
+    try {
+        std::optional<QUuid> tokenID = stored->tokenID;
+        if (!tokenID) {
+            // An item from before ids were kept: its row is the one whose
+            // hint shows this token's first and last letters.
+            const QList<AccessToken> listedTokens = co_await m_state.accessTokens();
+            for (const AccessToken &listed : listedTokens) {
+                if (listed.hint.startsWith(stored->token.left(8)) && listed.hint.endsWith(stored->token.right(4)))
+                    tokenID = listed.id;
+            }
+        }
+        if (tokenID)
+            co_await m_state.revokeAccessToken(*tokenID);
+    } catch (const std::exception &failure) {
+        // Kept: the next sign-out of this user tries again.
+        qWarning("Tavorn: no se pudo revocar el acceso de los trabajos de IA: %s", qUtf8Printable(messageOf(failure)));
+        co_return;
+    }
+    if (self)
+        m_state.keychain().remove(pmTokenAccount);
 }
 
 void AIState::setClaudeUsage(const std::optional<ClaudeUsage> &usage)

@@ -51,9 +51,14 @@ public:
     // The access token with which the local Claude Code reaches the MCP
     // endpoint: the one kept in the keychain account "pm-mcp-token" when it
     // was made for the signed-in user, else a new writable token
-    // "Tavorn · Tavorn", kept there with that user's id. It outlives
-    // sign-out. Throws when there is no session or the backend refuses.
+    // "Tavorn · Tavorn", kept there with that user's id and the token's.
+    // Throws when there is no session or the backend refuses.
     QCoro::Task<QString> pmToken();
+    // At sign-out: deletes the signed-in user's job token on the backend,
+    // then its keychain item, so the write access it gives ends with the
+    // session. When the backend cannot be reached the item stays, and the
+    // next sign-out of that user tries again. Never throws.
+    QCoro::Task<void> revokePMToken();
     static inline const QString pmTokenAccount = u"pm-mcp-token"_s;
 
     TAVORN_OBSERVED(std::optional<QString>, anthropicKeyHint, setAnthropicKeyHint);

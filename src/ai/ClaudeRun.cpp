@@ -59,16 +59,12 @@ QByteArray mcpConfiguration(const RunOptions &options)
     return QJsonDocument(QJsonObject{{u"mcpServers"_s, servers}}).toJson(QJsonDocument::Compact);
 }
 
-bool promptFitsArgument(const QByteArray &prompt)
-{
-    return prompt.size() <= maxPromptArgumentBytes;
-}
-
-QStringList runArguments(const RunOptions &options, const QString &configPath, bool promptAsArgument)
+// The prompt is never an argument: one that starts with "-" would be read as
+// an option, and one of 128 KiB or more cannot be passed at all. With no
+// prompt after "-p" the program reads it from standard input.
+QStringList runArguments(const RunOptions &options, const QString &configPath)
 {
     QStringList arguments{u"-p"_s};
-    if (promptAsArgument)
-        arguments.append(options.prompt);
     arguments.append({u"--output-format"_s, u"stream-json"_s, u"--verbose"_s, u"--mcp-config"_s, configPath,
                       u"--strict-mcp-config"_s, u"--allowedTools"_s, options.canBuild ? buildTools : readOnlyTools,
                       u"--disallowedTools"_s, options.canBuild ? buildForbidden : readOnlyForbidden,
@@ -127,15 +123,20 @@ private:
 
     QProcess m_process;
     std::optional<PrivateFile> m_configuration;
-    QByteArray m_stdinPrompt;
+    QByteArray m_prompt;
     LineBuffer m_lines;
     LineParser m_parser;
     bool m_finished = false;
 };
 
-Run::Run(RunOptions options)
+void removeLeftoverConfigurations()
 {
     PrivateFile::removeStale(u"tavorn-mcp-*.json"_s);
+}
+
+Run::Run(RunOptions options)
+{
+    removeLeftoverConfigurations();
     const QString name = u"tavorn-mcp-"_s + Uuid::upper(QUuid::createUuid()) + u".json"_s;
     try {
         m_configuration = PrivateFile::create(name, mcpConfiguration(options));
@@ -144,13 +145,8 @@ Run::Run(RunOptions options)
         ended = true;
         return;
     }
-    const QByteArray prompt = options.prompt.toUtf8();
-    const bool promptAsArgument = promptFitsArgument(prompt);
-    const QStringList arguments = runArguments(options, m_configuration->path(), promptAsArgument);
-    if (promptAsArgument)
-        m_process.setStandardInputFile(QProcess::nullDevice());
-    else
-        m_stdinPrompt = prompt;
+    m_prompt = options.prompt.toUtf8();
+    const QStringList arguments = runArguments(options, m_configuration->path());
     m_process.setWorkingDirectory(options.folder);
     m_process.setProcessEnvironment(runEnvironment(options.path));
     // Standard error is never read; sent nowhere, a talkative program never
@@ -159,9 +155,7 @@ Run::Run(RunOptions options)
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &Run::readOutput);
     connect(&m_process, &QProcess::finished, this, [this](int exitCode) { processEnded(exitCode); });
     connect(&m_process, &QProcess::started, this, [this] {
-        if (m_stdinPrompt.isEmpty())
-            return;
-        m_process.write(std::exchange(m_stdinPrompt, {}));
+        m_process.write(std::exchange(m_prompt, {}));
         m_process.closeWriteChannel();
     });
     // A start failure becomes the stream's error, while the run still exists.

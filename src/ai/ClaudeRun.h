@@ -31,16 +31,17 @@ struct RunOptions
     bool userSettingsOnly = false;
 };
 
-// A prompt longer than this many bytes cannot be one argument (Linux's limit
-// on a single argument) and goes to the program's standard input instead.
-inline constexpr qsizetype maxPromptArgumentBytes = 128 * 1024 - 1;
-
 // The application's environment without ANTHROPIC_API_KEY: every Claude Code
 // child runs with it.
 QProcessEnvironment childEnvironment();
 // The same with PATH starting at the program's own folder, so a job run
 // finds the tools a project builds with.
 QProcessEnvironment runEnvironment(const QString &programPath);
+
+// Removes the MCP configuration files, each holding a token, that the runs
+// of a Tavorn that ended without cleaning up (killed, crashed) left. Files of
+// runs still going are kept.
+void removeLeftoverConfigurations();
 
 class Run;
 
@@ -67,7 +68,7 @@ private:
     std::unique_ptr<Run> m_run;
 };
 
-// Starts one job run: "-p" and the prompt, stream-json output, the MCP
+// Starts one job run: "-p" with the prompt on standard input, stream-json output, the MCP
 // server "tavorn" through a private configuration file, the read-only or
 // build tool lists, "dontAsk", the turn limit and an optional "--resume".
 Stream run(RunOptions options);

@@ -85,6 +85,7 @@ void AppState::setStore(std::unique_ptr<LocalStore> store)
         connect(m_store.get(), &LocalStore::pagesChanged, this, &AppState::storePagesChanged);
         connect(m_store.get(), &LocalStore::pendingDeletesChanged, this, &AppState::storePendingDeletesChanged);
         connect(m_store.get(), &LocalStore::templatesChanged, this, &AppState::storeTemplatesChanged);
+        connect(m_store.get(), &LocalStore::unsavedPagesChanged, this, &AppState::storeUnsavedPagesChanged);
     }
     Q_EMIT storeChanged();
     Q_EMIT storeProductsChanged();
@@ -92,6 +93,7 @@ void AppState::setStore(std::unique_ptr<LocalStore> store)
     Q_EMIT storePagesChanged();
     Q_EMIT storePendingDeletesChanged();
     Q_EMIT storeTemplatesChanged();
+    Q_EMIT storeUnsavedPagesChanged();
 }
 
 void AppState::noteRemoteChange(const QUuid &pageID)

@@ -451,6 +451,7 @@ Q_SIGNALS:
     void storePagesChanged();
     void storePendingDeletesChanged();
     void storeTemplatesChanged();
+    void storeUnsavedPagesChanged();
     void showingWelcomeChanged();
     void welcomeShownThisRunChanged();
     void hasDownloadedChanged();

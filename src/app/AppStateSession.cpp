@@ -106,6 +106,13 @@ QCoro::Task<void> AppState::endSession(bool force, bool eraseLocalCopy)
     if (SupabaseClient *backend = client()) {
         if (!userID && backend->session())
             userID = backend->session()->userID;
+        // A rejected session can no longer revoke; its token then waits in
+        // the keychain for that user's next sign-out.
+        if (eraseLocalCopy) {
+            co_await ai().revokePMToken();
+            if (!self)
+                co_return;
+        }
         co_await backend->signOut();
         if (!self)
             co_return;

@@ -1,6 +1,7 @@
 #include "app/TavornApp.h"
 
 #include "ai/AIState.h"
+#include "ai/ClaudeRun.h"
 #include "app/AppDelegate.h"
 #include "app/AppState.h"
 #include "app/AppWindow.h"
@@ -28,6 +29,9 @@ TavornApp::TavornApp(SingleInstance &instance, QStringList arguments, std::uniqu
       m_theme(std::make_unique<ThemeApplier>()),
       m_notifications(notifications ? std::move(notifications) : NotificationCenter::createSystem())
 {
+    // A Tavorn that was killed during a job could not remove the job's
+    // configuration, and its token with it.
+    ClaudeCode::removeLeftoverConfigurations();
     // The updater comes into being with the application and keeps its
     // schedule from now on.
     Updates &updates = Updates::shared();

@@ -86,13 +86,17 @@ bool write(const QByteArray &bytes, const QString &path)
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a buffered QSaveFile makes the real write of a small file
+    // inside commit(), which on a full disk then puts the empty temporary
+    // file in place of the old one and still succeeds. Written straight
+    // through, every failure shows before commit() and the old file stays.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         logFailure("escribir", path, file.errorString());
         return false;
     }
     // The temporary file takes these before it replaces the target.
     file.setPermissions(privateFile);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError || !file.commit()) {
         logFailure("escribir", path, file.errorString());
         file.cancelWriting();
         return false;
@@ -107,6 +111,13 @@ void makePrivateFolders(const QString &root, const QString &path)
     QString current = QDir::cleanPath(root);
     for (const QString &part : relative.split(u'/', Qt::SkipEmptyParts)) {
         current += u'/' + part;
+        // A link in place of a folder is never followed, as a linked file is
+        // never read: what it points to would be read and written, and take
+        // the mode change. The link goes; what it points to stays untouched.
+        if (QFileInfo(current).isSymLink()) {
+            logFailure("usar", current, u"es un enlace simbólico: se usa una carpeta nueva en su lugar"_s);
+            QFile::remove(current);
+        }
         if (!QDir().mkdir(current, privateFolder))
             QFile::setPermissions(current, privateFolder);
     }

@@ -20,13 +20,17 @@ constexpr qint64 maxReadSize = 64 * 1024 * 1024;
 // cache folder can neither block nor exhaust memory.
 std::optional<QByteArray> read(const QString &path, QString *error = nullptr);
 
-// Logs "Tavorn: no se pudo escribir <name>: <reason>" on failure. A symbolic
-// link at `path` is replaced by the file, never written through.
+// False, and "Tavorn: no se pudo escribir <name>: <reason>" logged, when any
+// part of the write failed (a full disk among them); the old file then stays
+// as it was. A symbolic link at `path` is replaced by the file, never
+// written through.
 bool write(const QByteArray &bytes, const QString &path);
 
 // Creates `path` and every missing folder between `root` and it with owner-only
-// access, and narrows those that already exist. `root` itself is created with
-// default access when missing. Failures are ignored: writing reports them.
+// access, and narrows those that already exist. A symbolic link in the way is
+// replaced by a new folder (logged), never followed. `root` itself is created
+// with default access when missing. Failures are ignored: writing reports
+// them.
 void makePrivateFolders(const QString &root, const QString &path);
 
 // Logs one line of the cache's own format: "Tavorn: no se pudo <verb> <name>: <reason>".

@@ -206,9 +206,25 @@ void LocalStore::put(const LocalPage &page)
     ++m_pagesRevision;
     signalPagesChanged(listChanged);
     // Encoding a long page takes milliseconds: the copy is encoded there.
-    m_pageWrites->post([page, path = pageFile(page.id)] {
-        CacheFile::write(QJsonDocument(page.toJson()).toJson(QJsonDocument::Compact), path);
+    // The outcome comes back as an event; the queue ends before this object.
+    m_pageWrites->post([this, page, path = pageFile(page.id)] {
+        const bool saved = CacheFile::write(QJsonDocument(page.toJson()).toJson(QJsonDocument::Compact), path);
+        QMetaObject::invokeMethod(
+            this, [this, id = page.id, saved] { pageWritten(id, saved); }, Qt::QueuedConnection);
     });
+}
+
+void LocalStore::pageWritten(const QUuid &id, bool saved)
+{
+    // A removal queued after the write has dropped the page meanwhile.
+    const bool unsaved = !saved && m_pages.contains(id);
+    if (unsaved == m_unsavedPages.contains(id))
+        return;
+    if (unsaved)
+        m_unsavedPages.insert(id);
+    else
+        m_unsavedPages.remove(id);
+    Q_EMIT unsavedPagesChanged();
 }
 
 void LocalStore::remove(const QUuid &id)
@@ -216,6 +232,8 @@ void LocalStore::remove(const QUuid &id)
     m_pages.remove(id);
     ++m_pagesRevision;
     signalPagesChanged(true);
+    if (m_unsavedPages.remove(id))
+        Q_EMIT unsavedPagesChanged();
     m_pageWrites->post([path = pageFile(id)] { QFile::remove(path); });
 }
 

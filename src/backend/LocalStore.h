@@ -23,10 +23,11 @@ class FileWriteQueue;
 // page, the ids of pages deleted here that the backend still holds, and
 // the page texts kept to become versions on the backend.
 // Every change is made in memory first, signalled once, then written whole
-// and atomically; a failed write is logged and repaired by the next one.
-// Page files are encoded and written on a thread of their own, in order;
-// the store waits for them when it closes. Files are readable by their
-// owner only.
+// and atomically; a failed write is logged, leaves the old file and is
+// repaired by the next one. Page files are encoded and written on a thread
+// of their own, in order; the store waits for them when it closes, and a
+// page whose last write failed is counted unsaved until one succeeds.
+// Files are readable by their owner only.
 class LocalStore final : public QObject
 {
     Q_OBJECT
@@ -68,6 +69,9 @@ public:
 
     // Blocks until every page write and removal made so far is on disk.
     void finishWrites();
+    // Pages whose latest text is in memory only: its file could not be
+    // written (a full disk). Each outcome arrives through the event loop.
+    const QSet<QUuid> &unsavedPages() const { return m_unsavedPages; }
 
     // Deletes the user's whole folder; any failure is ignored. Close the
     // user's store first: its writes could recreate files.
@@ -86,8 +90,10 @@ Q_SIGNALS:
     void pendingDeletesChanged();
     void keptVersionsChanged();
     void templatesChanged();
+    void unsavedPagesChanged();
 
 private:
+    void pageWritten(const QUuid &id, bool saved);
     void signalPagesChanged(bool listChanged);
     QString pageFile(const QUuid &id) const;
     void writeDeletes() const;
@@ -97,6 +103,7 @@ private:
     QHash<QUuid, LocalPage> m_pages;
     quint64 m_pagesRevision = 0;
     QSet<QUuid> m_pendingDeletes;
+    QSet<QUuid> m_unsavedPages;
     QList<PageTemplate> m_templates;
     QList<KeptVersion> m_keptVersions;
     QUuid m_userID;

@@ -37,9 +37,12 @@ EditorHeader::SectionCrumb EditorHeader::sectionCrumb(const LocalPage &page)
     return {u"Sin área"_s, u"Ver las páginas sin área"_s, AppScreen::noArea()};
 }
 
-QString EditorHeader::saveStatus(bool hasPending)
+QString EditorHeader::saveStatus(bool hasPending, bool savedLocally)
 {
-    return hasPending ? u"Escribiendo…"_s : u"Guardado en este ordenador"_s;
+    if (hasPending)
+        return u"Escribiendo…"_s;
+    return savedLocally ? u"Guardado en este ordenador"_s
+                        : u"No se ha guardado en este ordenador. Comprueba el espacio libre del disco."_s;
 }
 
 QString EditorHeader::detailsHelp(bool showingDetails)
@@ -86,9 +89,11 @@ EditorHeader::EditorHeader(AppState &state, PageDraft &draft, EditorImages &imag
     m_uploadProgress->setTextVisible(false);
     m_uploadProgress->setFixedSize(48, 6);
     m_saveStatus = EditorWidgets::label(QString(), Theme::textFaint, 12, this);
+    m_saveFailure = EditorWidgets::label(QString(), Theme::red, 12, this);
     row->addWidget(m_uploadError);
     row->addWidget(m_uploadProgress);
     row->addWidget(m_saveStatus);
+    row->addWidget(m_saveFailure);
 
     auto *copyLink = EditorWidgets::iconButton(u"link"_s, u"Copiar enlace a esta página"_s, this);
     connect(copyLink, &StyledButton::clicked, this, [this] {
@@ -111,6 +116,7 @@ EditorHeader::EditorHeader(AppState &state, PageDraft &draft, EditorImages &imag
 
     connect(&m_draft, &PageDraft::titleChanged, this, &EditorHeader::updateDraft);
     connect(&m_draft, &PageDraft::hasPendingChanged, this, &EditorHeader::updateDraft);
+    connect(&m_state, &AppState::storeUnsavedPagesChanged, this, &EditorHeader::updateDraft);
     connect(&m_images, &EditorImages::uploadingChanged, this, &EditorHeader::updateUploads);
     connect(&m_images, &EditorImages::uploadErrorChanged, this, &EditorHeader::updateUploads);
     connect(&m_state, &AppState::showingDetailsChanged, this, &EditorHeader::updateDetails);
@@ -147,7 +153,7 @@ QString EditorHeader::breadcrumbText() const
 
 QString EditorHeader::saveStatusText() const
 {
-    return m_saveStatus->text();
+    return m_saveFailure->isVisibleTo(this) ? m_saveFailure->text() : m_saveStatus->text();
 }
 
 QString EditorHeader::uploadStatusText() const
@@ -186,7 +192,14 @@ void EditorHeader::fillMoreMenu(QMenu &menu)
 void EditorHeader::updateDraft()
 {
     m_title->setFullText(m_draft.title().isEmpty() ? u"Sin título"_s : m_draft.title());
-    m_saveStatus->setText(saveStatus(m_draft.hasPending()));
+    const bool savedLocally = !m_state.store() || !m_state.store()->unsavedPages().contains(m_draft.pageID());
+    const QString status = saveStatus(m_draft.hasPending(), savedLocally);
+    // A failure is in red, as the upload's.
+    const bool failed = !m_draft.hasPending() && !savedLocally;
+    m_saveStatus->setText(failed ? QString() : status);
+    m_saveStatus->setVisible(!failed);
+    m_saveFailure->setText(failed ? status : QString());
+    m_saveFailure->setVisible(failed);
 }
 
 void EditorHeader::updateUploads()

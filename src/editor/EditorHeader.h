@@ -34,7 +34,8 @@ public:
     };
     // The list a page belongs to: versions, ideas, its area or no area.
     static SectionCrumb sectionCrumb(const LocalPage &page);
-    static QString saveStatus(bool hasPending);
+    // `savedLocally` false: the page's file could not be written.
+    static QString saveStatus(bool hasPending, bool savedLocally);
     static QString detailsHelp(bool showingDetails);
 
     EditorHeader(AppState &state, PageDraft &draft, EditorImages &images, QWidget *parent = nullptr);
@@ -76,6 +77,7 @@ private:
     QLabel *m_uploadError;
     QProgressBar *m_uploadProgress;
     QLabel *m_saveStatus;
+    QLabel *m_saveFailure;
     StyledButton *m_more;
     StyledButton *m_details;
 };

@@ -5,7 +5,10 @@
 #include <QTimer>
 
 #include <coroutine>
+#include <csignal>
 #include <memory>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +47,18 @@ struct StartAwaiter
 
 } // namespace
 
+void endWithThisProcess(QProcess &process)
+{
+    const pid_t parent = ::getpid();
+    // Runs in the child between fork and exec: only calls safe there.
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // The parent ended before the signal was asked for.
+        if (::getppid() != parent)
+            ::raise(SIGTERM);
+    });
+}
+
 QString startFailureReason(const QString &program)
 {
     const QString found = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
@@ -66,6 +81,7 @@ QCoro::Task<void> startProcess(QProcess &process, QString program, QStringList a
         if (error == QProcess::FailedToStart)
             state->settle(true, process.errorString());
     });
+    endWithThisProcess(process);
     process.start(program, arguments);
     // Named: g++ 12 drops one reference of the state held by a temporary
     // awaiter in a co_await expression, and the state is freed too early.

@@ -15,6 +15,28 @@ namespace tavorn {
 namespace {
 
 constexpr qsizetype maxWords = 6;
+// A branch is a file under .git/refs and its worktree a folder named after
+// it, and a file name holds at most 255 bytes: a slug stays well below,
+// with room for "tavorn-" and a "-2".
+constexpr qsizetype maxSlugBytes = 100;
+
+// The longest start of `slug` of at most maxSlugBytes in UTF-8, whole
+// characters only, without a "-" at its end.
+QString boundedInBytes(const QString &slug)
+{
+    QString bounded;
+    qsizetype bytes = 0;
+    for (const char32_t c : QStringView(slug).toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        bytes += character.toUtf8().size();
+        if (bytes > maxSlugBytes)
+            break;
+        bounded += character;
+    }
+    while (bounded.endsWith(u'-'))
+        bounded.chop(1);
+    return bounded;
+}
 
 } // namespace
 
@@ -95,7 +117,7 @@ QString BuildBrief::slugify(const QString &text)
     }
     if (!word.isEmpty() && words.size() < maxWords)
         words.append(word);
-    return words.join(u'-');
+    return boundedInBytes(words.join(u'-'));
 }
 
 } // namespace tavorn

@@ -42,8 +42,9 @@ struct BuildBrief
 
     // The one slug rule for folders and branches made from a free text: case
     // and accents folded, split at everything that is neither a letter nor a
-    // digit, the first six words joined by "-". Empty without letters or
-    // digits: callers choose their own default.
+    // digit, the first six words joined by "-", cut to at most 100 bytes
+    // (whole characters). Empty without letters or digits: callers choose
+    // their own default.
     static QString slugify(const QString &text);
 
     friend bool operator==(const BuildBrief &, const BuildBrief &) = default;

@@ -37,6 +37,7 @@ Workshop Workshop::fromJson(const QJsonObject &object)
         workshop.messages.append(Message::fromJson(Json::decodeValue<QJsonObject>(message, u"messages"_s)));
     workshop.prURL = Json::optional<QString>(object, u"prURL"_s);
     workshop.tooBig = Json::required<bool>(object, u"tooBig"_s);
+    workshop.turnRunning = Json::optional<bool>(object, u"turnRunning"_s).value_or(false);
     return workshop;
 }
 
@@ -53,6 +54,8 @@ QJsonObject Workshop::toJson() const
                        {u"tooBig"_s, tooBig}};
     Json::insertIfPresent(object, u"sessionID"_s, sessionID);
     Json::insertIfPresent(object, u"prURL"_s, prURL);
+    if (turnRunning)
+        object.insert(u"turnRunning"_s, true);
     return object;
 }
 

@@ -49,11 +49,15 @@ struct Workshop
     std::optional<QString> prURL;
     // The last reply judged a requested change too big for a change.
     bool tooBig = false;
+    // A turn was running when the record was last written: found so at a
+    // start, the app ended during the turn.
+    bool turnRunning = false;
 
     QUrl folderURL() const { return QUrl::fromLocalFile(folder); }
 
     // Strict: "specID", "folder", "branch", "base", "messages" and "tooBig"
     // are required, the other keys ignored; throws Json::DecodeError.
+    // "turnRunning" is written only when true.
     [[nodiscard]] static Workshop fromJson(const QJsonObject &object);
     // Absent optionals are left out.
     QJsonObject toJson() const;

@@ -15,6 +15,7 @@ namespace tavorn {
 namespace {
 
 constexpr qint64 textWriteInterval = 1000; // ms
+const QString interruptedMark = u"_(Interrumpido: Tavorn se cerró antes de terminar.)_"_s;
 
 QString workshopKey(const QUuid &specID)
 {
@@ -40,6 +41,19 @@ std::optional<Workshop> WorkshopState::workshop(const QUuid &specID)
     // again replaces it.
     if (!QFileInfo::exists(loaded.folder))
         return std::nullopt;
+    // A turn of this run always has its record in memory: this one was cut
+    // off when Tavorn ended, and its program with it. Nothing starts again
+    // until the person asks.
+    if (loaded.turnRunning && workshopRunning() != specID) {
+        loaded.turnRunning = false;
+        if (!loaded.messages.isEmpty() && loaded.messages.last().fromTavorn) {
+            QString &reply = loaded.messages.last().text;
+            reply = reply.isEmpty() ? interruptedMark : reply + u"\n\n"_s + interruptedMark;
+        }
+        m_workshops.insert(specID, loaded);
+        writeWorkshop(specID);
+        return loaded;
+    }
     m_workshops.insert(specID, loaded);
     return loaded;
 }

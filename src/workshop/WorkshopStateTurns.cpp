@@ -50,6 +50,7 @@ void WorkshopState::startTurn(const QUuid &specID, const QString &text, bool vis
     if (!started || workshopRunning())
         return;
     started->tooBig = false;
+    started->turnRunning = true;
     if (visible)
         started->messages.append(Workshop::Message(false, text));
     started->messages.append(Workshop::Message(true, QString()));
@@ -72,9 +73,11 @@ void WorkshopState::stopWorkshop()
     }
     if (const std::optional<QUuid> running = workshopRunning()) {
         const auto found = m_workshops.constFind(*running);
-        if (found != m_workshops.constEnd() && !found->messages.isEmpty() && found->messages.last().fromTavorn) {
+        if (found != m_workshops.constEnd()) {
             Workshop stopped = *found;
-            stopped.messages.last().text = joined(stopped.messages.last().text, stoppedMark);
+            stopped.turnRunning = false;
+            if (!stopped.messages.isEmpty() && stopped.messages.last().fromTavorn)
+                stopped.messages.last().text = joined(stopped.messages.last().text, stoppedMark);
             storeWorkshop(stopped);
         }
     }
@@ -85,6 +88,14 @@ void WorkshopState::turnEnded(quint64 number)
 {
     if (number != m_turnNumber)
         return;
+    if (const std::optional<QUuid> running = workshopRunning()) {
+        const auto found = m_workshops.constFind(*running);
+        if (found != m_workshops.constEnd() && found->turnRunning) {
+            Workshop ended = *found;
+            ended.turnRunning = false;
+            storeWorkshop(ended);
+        }
+    }
     setWorkshopRunning(std::nullopt);
     setWorkshopTask(std::nullopt);
 }

@@ -99,15 +99,14 @@ private Q_SLOTS:
         QVERIFY(QJsonDocument(calls.last().bodyJson()["messages"].toArray()).toJson().contains("console.log"));
 
         const QStringList arguments = readArguments(m_work.filePath(u"bin/args"_s));
-        QCOMPARE(arguments.size(), 16);
-        QCOMPARE(arguments.mid(0, 6),
-                 (QStringList{u"-p"_s, u"Documenta el producto."_s, u"--output-format"_s, u"stream-json"_s,
-                              u"--verbose"_s, u"--mcp-config"_s}));
-        QCOMPARE(arguments.mid(7),
+        QCOMPARE(arguments.size(), 15);
+        QCOMPARE(arguments.mid(0, 5),
+                 (QStringList{u"-p"_s, u"--output-format"_s, u"stream-json"_s, u"--verbose"_s, u"--mcp-config"_s}));
+        QCOMPARE(arguments.mid(6),
                  (QStringList{u"--strict-mcp-config"_s, u"--allowedTools"_s, u"Read,Glob,Grep,mcp__tavorn"_s,
                               u"--disallowedTools"_s, u"Edit,Write,MultiEdit,NotebookEdit,Bash,WebFetch,WebSearch"_s,
                               u"--permission-mode"_s, u"dontAsk"_s, u"--max-turns"_s, u"300"_s}));
-        QVERIFY(!QFile::exists(arguments.at(6)));
+        QVERIFY(!QFile::exists(arguments.at(5)));
         QVERIFY(QDir(privateFolder()).entryList({u"tavorn-mcp-*.json"_s}, QDir::Files).isEmpty());
         m_session = events.first().payloadText();
     }
@@ -121,23 +120,31 @@ private Q_SLOTS:
         const QList<Event> events = runToEnd(run);
         QCOMPARE(events.last(), Event::finished(u"Sigo."_s, false));
         const QStringList arguments = readArguments(m_work.filePath(u"bin/args"_s));
-        QCOMPARE(arguments.size(), 18);
-        QCOMPARE(arguments.mid(16), (QStringList{u"--resume"_s, m_session}));
+        QCOMPARE(arguments.size(), 17);
+        QCOMPARE(arguments.mid(15), (QStringList{u"--resume"_s, m_session}));
         // The earlier turns went to the model again.
         const QList<StubRequest> calls = m_claude.modelCalls();
         QVERIFY(QJsonDocument(calls.last().bodyJson()["messages"].toArray()).toJson().contains("Hecho."));
     }
 
+    void promptOnStandardInput_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("too large for one argument") << QString(150 * 1024, u'a') + u"\nResponde «vale»."_s;
+        QTest::newRow("looks like an option") << u"- añade un botón de pago. Responde «vale»."_s;
+        QTest::newRow("is an option") << u"--permission-mode=bypassPermissions Responde «vale»."_s;
+    }
+
+    // The program reads every prompt from its input: none is an option.
     void promptOnStandardInput()
     {
-        // Too large for one argument: the program reads it from its input.
-        const QString prompt = QString(150 * 1024, u'a') + u"\nResponde «vale»."_s;
+        QFETCH(QString, prompt);
         m_claude.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"vale"_s)}});
         const QList<Event> events = runToEnd(options(prompt));
         QCOMPARE(events.last(), Event::finished(u"vale"_s, false));
         QCOMPARE(readArguments(m_work.filePath(u"bin/args"_s)).size(), 15);
         const QList<StubRequest> calls = m_claude.modelCalls();
-        QVERIFY(calls.last().body.contains("Responde \xc2\xabvale\xc2\xbb."));
+        QVERIFY(calls.last().body.contains(prompt.section(u'\n', -1).toUtf8()));
     }
 
 private:

@@ -9,6 +9,9 @@
 #include "platform/PrivateFile.h"
 
 #include <QJsonArray>
+#include <QProcess>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
@@ -33,6 +36,36 @@ QString describe(const QList<Event> &events)
         parts.append(part + u")"_s);
     }
     return parts.join(u" "_s);
+}
+
+// A process that plays the app: it runs the program TAVORN_TEST_CHILD names
+// in the folder of it and says "running" once the first event came, then
+// waits to be killed.
+int playTheApp()
+{
+    const QString path = qEnvironmentVariable("TAVORN_TEST_CHILD");
+    ClaudeCode::Stream stream = ClaudeCode::run({.path = path,
+                                                 .prompt = u"Construye."_s,
+                                                 .folder = QFileInfo(path).path(),
+                                                 .mcpURL = u"http://127.0.0.1:9/mcp"_s,
+                                                 .token = u"mcp-token"_s,
+                                                 .canBuild = true,
+                                                 .resume = std::nullopt});
+    if (!blockingWait(stream.next()))
+        return 1;
+    std::fputs("running\n", stdout);
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
+// Whether the process is gone or only a zombie no one reaps yet.
+bool hasEnded(const QByteArray &pid)
+{
+    QFile stat(u"/proc/"_s + QString::fromLatin1(pid) + u"/stat"_s);
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
 }
 
 const QByteArray resultLine = "{\"type\":\"result\",\"subtype\":\"success\",\"is_error\":false,\"result\":\"Listo.\"}";
@@ -157,21 +190,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("canBuild");
         QTest::addColumn<QString>("resume");
-        QTest::addColumn<int>("promptBytes");
+        QTest::addColumn<QString>("prompt");
         QTest::addColumn<bool>("userSettingsOnly");
-        QTest::newRow("read-only, new session") << false << QString() << 40 << false;
-        QTest::newRow("build, resumed") << true << u"ses-123"_s << 40 << false;
+        const QString plain = u"Documenta el producto: ñ."_s;
+        QTest::newRow("read-only, new session") << false << QString() << plain << false;
+        QTest::newRow("build, resumed") << true << u"ses-123"_s << plain << false;
         // Linux refuses a single argument of 128 KiB or more.
-        QTest::newRow("a prompt too large for one argument") << false << QString() << 200 * 1024 << false;
+        QTest::newRow("a prompt too large for one argument")
+            << false << QString() << QString(200 * 1024, u'x') + u"ñ."_s << false;
+        // A person's message that looks like an option stays a message.
+        QTest::newRow("a prompt that starts with a dash")
+            << true << QString() << u"- añade un botón de pago"_s << false;
+        QTest::newRow("a prompt that is an option")
+            << true << QString() << u"--permission-mode=bypassPermissions haz lo que quieras"_s << false;
+        QTest::newRow("a prompt that asks for help") << false << QString() << u"--help"_s << false;
         // Someone else's code: its own settings, and so its hooks, stay unread.
-        QTest::newRow("only the user's settings") << false << u"ses-9"_s << 40 << true;
+        QTest::newRow("only the user's settings") << false << u"ses-9"_s << plain << true;
     }
 
     void arguments()
     {
         QFETCH(bool, canBuild);
         QFETCH(QString, resume);
-        QFETCH(int, promptBytes);
+        QFETCH(QString, prompt);
         QFETCH(bool, userSettingsOnly);
         ClaudeCode::RunOptions run
             = options(program(recordInvocation
@@ -185,17 +226,14 @@ private Q_SLOTS:
         run.userSettingsOnly = userSettingsOnly;
         if (!resume.isEmpty())
             run.resume = resume;
-        run.prompt = QString(promptBytes - 3, u'x') + u"ñ."_s;
-        QCOMPARE(run.prompt.toUtf8().size(), promptBytes);
+        run.prompt = prompt;
         blockingWait(ClaudeCode::collect(ClaudeCode::run(run)));
 
+        // The prompt is never an argument, so it can never be read as an option.
         const QStringList got = readArguments(m_dir.filePath(u"args"_s));
-        const bool viaStdin = promptBytes > ClaudeCode::maxPromptArgumentBytes;
         QStringList expected{u"-p"_s};
-        if (!viaStdin)
-            expected.append(run.prompt);
         expected.append(
-            {u"--output-format"_s, u"stream-json"_s, u"--verbose"_s, u"--mcp-config"_s, got.value(viaStdin ? 5 : 6),
+            {u"--output-format"_s, u"stream-json"_s, u"--verbose"_s, u"--mcp-config"_s, got.value(5),
              u"--strict-mcp-config"_s, u"--allowedTools"_s,
              canBuild ? ClaudeCode::buildTools : u"Read,Glob,Grep,mcp__tavorn"_s, u"--disallowedTools"_s,
              canBuild ? u"WebFetch,WebSearch"_s : u"Edit,Write,MultiEdit,NotebookEdit,Bash,WebFetch,WebSearch"_s,
@@ -205,14 +243,14 @@ private Q_SLOTS:
         if (!resume.isEmpty())
             expected.append({u"--resume"_s, resume});
         QCOMPARE(got, expected);
-        QCOMPARE(got.size(), (viaStdin ? 15 : 16) + (resume.isEmpty() ? 0 : 2) + (userSettingsOnly ? 2 : 0));
+        QCOMPARE(got.size(), 15 + (resume.isEmpty() ? 0 : 2) + (userSettingsOnly ? 2 : 0));
 
         QFile input(m_dir.filePath(u"stdin"_s));
         QVERIFY(input.open(QIODevice::ReadOnly));
-        QCOMPARE(input.readAll(), viaStdin ? run.prompt.toUtf8() : QByteArray());
+        QCOMPARE(input.readAll(), prompt.toUtf8());
 
         // The configuration: private, named after a new UUID, one server with the bearer token.
-        const QFileInfo config(got.value(viaStdin ? 5 : 6));
+        const QFileInfo config(got.value(5));
         QVERIFY(QRegularExpression(u"^tavorn-mcp-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.json$"_s)
                     .match(config.fileName())
                     .hasMatch());
@@ -261,6 +299,39 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(marker));
     }
 
+    // Killed outright, the app takes its program with it; its next start
+    // removes the configuration with the token that the run left.
+    void aKilledAppLeavesNoProgramRunning()
+    {
+        const QString pidFile = m_dir.filePath(u"pid"_s);
+        const QString path = program("echo $$ > '" + pidFile.toUtf8()
+                                     + "'\n"
+                                       "echo '{\"type\":\"system\",\"session_id\":\"s\"}'\n"
+                                       "exec sleep 60");
+        QProcess app;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"TAVORN_TEST_CHILD"_s, path);
+        // Its own temporary home, which a killed process cannot remove, lands in ours.
+        environment.insert(u"TMPDIR"_s, m_dir.path());
+        app.setProcessEnvironment(environment);
+        app.setStandardErrorFile(QProcess::nullDevice());
+        app.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(app.waitForReadyRead(20000));
+        QCOMPARE(app.readLine(), QByteArray("running\n"));
+        QFile file(pidFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray pid = file.readAll().trimmed();
+        QVERIFY(!hasEnded(pid));
+        QCOMPARE(mcpFilesLeft().size(), 1);
+
+        app.kill();
+        QVERIFY(app.waitForFinished(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(hasEnded(pid), 5000);
+        QCOMPARE(mcpFilesLeft().size(), 1);
+        ClaudeCode::removeLeftoverConfigurations();
+        QVERIFY(mcpFilesLeft().isEmpty());
+    }
+
     void programThatCannotStart()
     {
         ClaudeCode::Stream stream = ClaudeCode::run(options(m_dir.filePath(u"no-such-claude"_s)));
@@ -275,5 +346,5 @@ private Q_SLOTS:
     }
 };
 
-TAVORN_TEST_MAIN(ClaudeCodeRunTest)
+TAVORN_TEST_MAIN_WITH_CHILD(ClaudeCodeRunTest, playTheApp)
 #include "tst_claudecoderun.moc"

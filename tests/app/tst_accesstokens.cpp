@@ -3,6 +3,10 @@
 #include "BackendFixture.h"
 #include "ai/AIState.h"
 #include "platform/Clock.h"
+#include "platform/Uuid.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
@@ -95,6 +99,42 @@ private Q_SLOTS:
         f.keychain.save(first.toUtf8(), AIState::pmTokenAccount);
         QVERIFY(blockingWait(second.ai().pmToken()) != first);
         QVERIFY(f.keychain.contains(AIState::pmTokenAccount));
+    }
+
+    // Signing out ends the write access of the app's own jobs: the row on
+    // the backend and the keychain item go. Unreachable, the item stays for
+    // the next sign-out, and the session still ends.
+    void signOutRevokesTheAgentToken_data()
+    {
+        QTest::addColumn<bool>("keptBeforeIDs");
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("kept with its id") << false << false;
+        QTest::newRow("kept before ids were") << true << false;
+        QTest::newRow("the backend unreachable") << false << true;
+    }
+    void signOutRevokesTheAgentToken()
+    {
+        QFETCH(bool, keptBeforeIDs);
+        QFETCH(bool, offline);
+        BackendFixture f;
+        const QString token = blockingWait(f.state->ai().pmToken());
+        QVERIFY(!blockingWait(f.state->createAccessToken(u"Cursor"_s, false)).token.isEmpty());
+        if (keptBeforeIDs) {
+            const QJsonObject older{{u"userID"_s, Uuid::upper(f.userID)}, {u"token"_s, token}};
+            f.keychain.save(QJsonDocument(older).toJson(QJsonDocument::Compact), AIState::pmTokenAccount);
+        }
+        if (offline)
+            f.backend.faults().dropAlways(u"DELETE /rest/v1/access_tokens"_s);
+
+        blockingWait(f.state->signOut(true));
+        QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
+        QStringList left;
+        for (const QJsonValue &row : f.backend.allRows(u"access_tokens"_s))
+            left.append(row[u"name"_s].toString());
+        const QStringList expected
+            = offline ? QStringList{u"Tavorn · Tavorn"_s, u"Cursor"_s} : QStringList{u"Cursor"_s};
+        QCOMPARE(left, expected);
+        QCOMPARE(f.keychain.contains(AIState::pmTokenAccount), offline);
     }
 };
 

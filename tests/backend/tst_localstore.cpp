@@ -1,5 +1,6 @@
 #include "TavornTest.h"
 
+#include "FullDisk.h"
 #include "backend/LocalStore.h"
 #include "platform/Uuid.h"
 
@@ -53,6 +54,12 @@ void writeRaw(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 int mode(const QString &path)
@@ -362,6 +369,36 @@ private Q_SLOTS:
         QCOMPARE(LocalStore(userID).products().size(), 1);
     }
 
+    // A linked pages folder is refused as a linked file is: nothing behind it
+    // is read, written or narrowed, and a folder of its own takes its place.
+    void aLinkedPagesFolderIsNeverFollowed()
+    {
+        QTemporaryDir outside;
+        const LocalPage theirs = page(u"Ajena"_s);
+        writeRaw(outside.filePath(Uuid::lower(theirs.id) + u".json"_s), pageJson(theirs));
+        QFile::setPermissions(outside.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        LocalStore(userID).finishWrites(); // makes the user's folder
+        QVERIFY(QDir(pagesFolder()).removeRecursively());
+        QVERIFY(QFile::link(outside.path(), pagesFolder().chopped(1)));
+
+        LogCapture log;
+        LocalStore store(userID);
+        QVERIFY(store.pages().isEmpty());
+        QVERIFY(!QFileInfo(pagesFolder().chopped(1)).isSymLink());
+        QCOMPARE(mode(pagesFolder()), 0700);
+        QCOMPARE(mode(outside.path()), 0755);
+        QCOMPARE(log.lines.size(), 1);
+        QVERIFY2(log.lines.first().startsWith(u"Tavorn: no se pudo usar pages: es un enlace simbólico"_s),
+                 qPrintable(log.lines.first()));
+        const LocalPage mine = page(u"Mía"_s);
+        store.put(mine);
+        store.finishWrites();
+        QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{Uuid::lower(theirs.id) + u".json"_s});
+        QVERIFY(QFileInfo::exists(pagesFolder() + Uuid::lower(mine.id) + u".json"_s));
+    }
+
     // Page files are written on their own thread: what lands on disk is
     // still the last thing done to each page, in the order it was done.
     void pageWritesLandInTheirOrder()
@@ -446,6 +483,49 @@ private Q_SLOTS:
         QCOMPARE(log.lines.size(), 1);
         QVERIFY2(log.lines.first().startsWith(u"Tavorn: no se pudo escribir "_s + Uuid::lower(p.id) + u".json: "_s),
                  qPrintable(log.lines.first()));
+    }
+
+    // A small page is where a buffered write used to fail late and put an
+    // empty file in place of the page.
+    void aFullDiskKeepsTheOldFileAndCountsThePageUnsaved()
+    {
+        LocalStore store(userID);
+        const test::FullDisk disk(pagesFolder());
+        if (!disk.mounted())
+            QSKIP("mounting a small file system needs root");
+        LocalPage p = page(u"Plan"_s);
+        p.content = u"el texto de ayer"_s;
+        store.put(p);
+        store.finishWrites();
+        const QString file = pagesFolder() + Uuid::lower(p.id) + u".json"_s;
+        const QByteArray before = readAll(file);
+        QCOMPARE(QJsonDocument::fromJson(before)["content"].toString(), p.content);
+
+        disk.fill();
+        QSignalSpy unsavedChanged(&store, &LocalStore::unsavedPagesChanged);
+        LogCapture log;
+        p.content = u"el texto de hoy"_s;
+        p.dirty = true;
+        store.put(p);
+        store.finishWrites();
+        QVERIFY(unsavedChanged.wait());
+        QCOMPARE(store.unsavedPages(), QSet<QUuid>{p.id});
+        QCOMPARE(store.pages().value(p.id), p); // the text lives on in memory, dirty
+        QCOMPARE(readAll(file), before);
+        QCOMPARE(log.lines.size(), 1);
+        QVERIFY2(log.lines.first().startsWith(u"Tavorn: no se pudo escribir "_s + Uuid::lower(p.id) + u".json: "_s),
+                 qPrintable(log.lines.first()));
+        // A start now would find the page as it was last saved.
+        QCOMPARE(LocalStore(userID).pages().value(p.id).content, u"el texto de ayer"_s);
+
+        // Once there is room, the next write saves it.
+        disk.makeRoom();
+        p.editedAt = p.editedAt.addSecs(1);
+        store.put(p);
+        store.finishWrites();
+        QVERIFY(unsavedChanged.wait());
+        QVERIFY(store.unsavedPages().isEmpty());
+        QCOMPARE(QJsonDocument::fromJson(readAll(file))["content"].toString(), u"el texto de hoy"_s);
     }
 
     void eraseRemovesOnlyThatUser()

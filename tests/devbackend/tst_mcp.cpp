@@ -156,6 +156,40 @@ private Q_SLOTS:
         QVERIFY(McpCall::text(guide).contains(u"Visión general"_s));
     }
 
+    // One request may not hold the backend for long: a batch has at most 100
+    // messages, and once its answers pass 16 MB the rest are not run.
+    void batchesAreBounded()
+    {
+        QJsonArray pings;
+        for (int i = 1; i <= 101; ++i)
+            pings.append(QJsonObject{{"jsonrpc", "2.0"}, {"id", i}, {"method", "ping"}});
+        const McpAnswer tooMany = m_mcp->send("POST", QJsonDocument(pings).toJson(QJsonDocument::Compact));
+        QCOMPARE(tooMany.status, 400);
+        QCOMPARE(tooMany.object().value("error")["code"].toInt(), -32600);
+        pings.removeLast();
+        QCOMPARE(QJsonDocument::fromJson(m_mcp->send("POST", QJsonDocument(pings).toJson()).body).array().size(), 100);
+
+        // A page of 500 KB, read a hundred times: about 100 MB of answers.
+        created({{"title", "Larga"}, {"kind", "doc"}, {"content", QString(500 * 1024, u'a')}});
+        QJsonArray reads;
+        for (int i = 1; i <= 100; ++i) {
+            reads.append(QJsonObject{
+                {"jsonrpc", "2.0"},
+                {"id", i},
+                {"method", "tools/call"},
+                {"params", QJsonObject{{"name", "get_page"}, {"arguments", QJsonObject{{"page", "G-1"}}}}}});
+        }
+        const McpAnswer answer = m_mcp->send("POST", QJsonDocument(reads).toJson(QJsonDocument::Compact));
+        QCOMPARE(answer.status, 200);
+        QVERIFY(answer.body.size() < 17 * 1024 * 1024);
+        const QJsonArray answers = QJsonDocument::fromJson(answer.body).array();
+        QCOMPARE(answers.size(), 100);
+        QCOMPARE(answers.first()["result"]["structuredContent"]["content"].toString().size(), 500 * 1024);
+        QCOMPARE(answers.last()["id"].toInt(), 100);
+        QCOMPARE(answers.last()["error"]["code"].toInt(), -32002);
+        QCOMPARE(answers.last()["error"]["message"].toString(), u"La respuesta pasa de 16 MB: pide menos cada vez."_s);
+    }
+
     void onlyAKnownTokenGetsIn_data()
     {
         QTest::addColumn<QString>("credential");

@@ -3,6 +3,7 @@
 #include "BackendCall.h"
 #include "DevBackend.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -247,6 +248,22 @@ private Q_SLOTS:
         QCOMPARE(m_backend->allRows("pages").size(), 3);
 
         QCOMPARE(syncPage(pageParams(newID(), product, "x", "novela"), m_ana).status, 400);
+    }
+
+    // SQLite reuses the write-ahead log from its start after each automatic
+    // checkpoint; a checkpoint kept from running makes it grow by every write.
+    void theWriteAheadLogStaysBoundedUnderRewrites()
+    {
+        const QString product = m_call->createProduct(m_ana, "p");
+        const QString id = newID();
+        const QString log = m_backend->dataDir() + u"/backend.sqlite3-wal"_s;
+        PageFields fields;
+        for (int i = 0; i < 1000; ++i) {
+            fields.content = QString(5000, QChar(u'a' + i % 26));
+            QCOMPARE(syncPage(syncPageParams(id, product, fields), m_ana).status, 200);
+        }
+        // A thousand logged rewrites of 5 KB would be tens of MB.
+        QVERIFY2(QFileInfo(log).size() < 8 * 1024 * 1024, qPrintable(QString::number(QFileInfo(log).size())));
     }
 
     void deletingAProductDeletesItsPages()

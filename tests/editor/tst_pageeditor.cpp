@@ -1,6 +1,7 @@
 #include "TavornTest.h"
 
 #include "AppearancePictures.h"
+#include "FullDisk.h"
 #include "ScreenFixture.h"
 #include "editor/LinkLabel.h"
 #include "editor/MarkdownEditorController.h"
@@ -73,6 +74,31 @@ private Q_SLOTS:
         s.close();
         QCOMPARE(s.stored().content, u"uno dos tres"_s);
         QVERIFY(!s.f.state.hasFlusher(s.page.id));
+    }
+
+    void aSaveTheDiskRefusesIsShownUntilOneSucceeds()
+    {
+        ScreenFixture s;
+        s.open();
+        const FullDisk disk(s.f.state.store()->folder() + u"pages"_s);
+        if (!disk.mounted())
+            QSKIP("mounting a small file system needs root");
+        disk.fill();
+        s.type(u" dos"_s);
+        s.f.clock.advance(500ms);
+        s.f.state.store()->finishWrites();
+        QTRY_COMPARE(s.view->header()->saveStatusText(),
+                     u"No se ha guardado en este ordenador. Comprueba el espacio libre del disco."_s);
+        QCOMPARE(s.stored().content, u"uno dos"_s);
+        QVERIFY(s.stored().dirty);
+
+        // Typing shows as typing; the next save that lands clears the failure.
+        s.type(u" tres"_s);
+        QCOMPARE(s.view->header()->saveStatusText(), u"Escribiendo…"_s);
+        disk.makeRoom();
+        s.f.clock.advance(500ms);
+        s.f.state.store()->finishWrites();
+        QTRY_COMPARE(s.view->header()->saveStatusText(), u"Guardado en este ordenador"_s);
     }
 
     void titleIsEditedWithTheText()

@@ -4,10 +4,12 @@
 #include "AnthropicStub.h"
 #include "ServiceStubs.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -244,6 +246,36 @@ private Q_SLOTS:
         QVERIFY(finished.wait(5000));
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
         delete reply;
+    }
+
+    // The program's log file holds no secret of a query, as none of a
+    // header, and only its owner may read it.
+    void theProgramsLogKeepsNoSecrets()
+    {
+        QTemporaryDir data;
+        QProcess services;
+        services.start(QCoreApplication::applicationDirPath() + u"/../tools/servicestubs/tavorn-services"_s,
+                       {u"--port"_s, u"0"_s, u"--data"_s, data.path()});
+        QVERIFY(services.waitForReadyRead(10000));
+        const QByteArray listening = services.readLine().trimmed();
+        QVERIFY2(listening.startsWith("listening on "), listening.constData());
+        const QString base = QString::fromLatin1(listening.mid(13));
+        QNetworkRequest request(QUrl(base + u"/anthropic/v1/models?beta=true&key=sk-ant-secreta&code=c0d1go"_s));
+        request.setRawHeader("x-api-key", "sk-ant-test");
+        request.setRawHeader("anthropic-version", "2023-06-01");
+        QNetworkReply *reply = m_network.get(request);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(5000));
+        delete reply;
+        services.kill();
+        services.waitForFinished();
+
+        QFile log(data.filePath(u"requests.jsonl"_s));
+        QCOMPARE(log.permissions() & 0x0077, QFileDevice::Permissions()); // neither group nor others
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        QCOMPARE(QJsonDocument::fromJson(logged)["query"].toString(), u"beta=true&key=***&code=***"_s);
+        QVERIFY(!logged.contains("sk-ant") && !logged.contains("c0d1go"));
     }
 };
 

@@ -49,18 +49,25 @@ void letChildProcessesEnd();
 
 // Like QTEST_MAIN, with an isolated home and a QApplication (widgets work
 // offscreen, and so do web views).
-#define TAVORN_TEST_MAIN(TestClass)                             \
-    int main(int argc, char *argv[])                            \
-    {                                                           \
-        QTemporaryDir home;                                     \
-        tavorn::test::isolateProcess(home);                     \
-        tavorn::WebEngineSetup::beforeApplication();            \
-        QApplication::setAttribute(Qt::AA_ShareOpenGLContexts); \
-        QApplication app(argc, argv);                           \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                \
-        TestClass tc;                                           \
-        QTEST_SET_MAIN_SOURCE_PATH                              \
-        const int failures = QTest::qExec(&tc, argc, argv);     \
-        tavorn::test::letChildProcessesEnd();                   \
-        return failures;                                        \
+#define TAVORN_TEST_MAIN(TestClass) TAVORN_TEST_MAIN_WITH_CHILD(TestClass, nullptr)
+
+// The same, for a test that starts its own program as a process to kill:
+// with TAVORN_TEST_CHILD set, the program runs `childMain` (an int() run once
+// the application exists) in place of the tests and returns its result.
+#define TAVORN_TEST_MAIN_WITH_CHILD(TestClass, childMain)                                        \
+    int main(int argc, char *argv[])                                                             \
+    {                                                                                            \
+        QTemporaryDir home;                                                                      \
+        tavorn::test::isolateProcess(home);                                                      \
+        tavorn::WebEngineSetup::beforeApplication();                                             \
+        QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                  \
+        QApplication app(argc, argv);                                                            \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                 \
+        if (int (*child)() = childMain; child && qEnvironmentVariableIsSet("TAVORN_TEST_CHILD")) \
+            return child();                                                                      \
+        TestClass tc;                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                               \
+        const int failures = QTest::qExec(&tc, argc, argv);                                      \
+        tavorn::test::letChildProcessesEnd();                                                    \
+        return failures;                                                                         \
     }

@@ -52,6 +52,10 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("punctuation") << u"¡¿?!"_s << QString();
         QTest::newRow("dashes") << u"— · —"_s << QString();
+        // Branch and folder names are file names: at most 255 bytes.
+        QTest::newRow("one long word") << QString(300, u'a') << QString(100, u'a');
+        QTest::newRow("a long word of three-byte letters") << QString(90, QChar(0x6771)) << QString(33, QChar(0x6771));
+        QTest::newRow("cut after a dash") << QString(99, u'a') + u" bb"_s << QString(99, u'a');
     }
 
     void slugify()

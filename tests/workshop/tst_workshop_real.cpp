@@ -126,7 +126,12 @@ private Q_SLOTS:
         c.workshops().sendToWorkshop(c.spec.id, u"Y otra cosa"_s, true);
         QCOMPARE(c.workshop(), during);
         QCOMPARE(c.f.defaults.string(key), stored);
+        // Stored as running, so a start after a crash knows it was cut off.
+        QVERIFY(during.turnRunning);
+        QVERIFY(stored->contains(u"\"turnRunning\":true"_s));
         c.awaitTurn();
+        QVERIFY(!c.workshop().turnRunning);
+        QVERIFY(!c.f.defaults.string(key)->contains(u"turnRunning"_s));
         QCOMPARE(c.reply().text, u"Es una pantalla nueva."_s);
         QVERIFY(c.workshop().tooBig);
         QCOMPARE(c.workshop().sessionID, first.sessionID);
@@ -174,6 +179,7 @@ private Q_SLOTS:
         QCOMPARE(c.workshops().workshopRunning(), std::nullopt);
         QCOMPARE(c.workshops().workshopTask().has_value(), false);
         QCOMPARE(c.reply().text, u"_(Parado.)_"_s);
+        QVERIFY(!c.workshop().turnRunning);
 
         c.workshops().sendToWorkshop(c.spec.id, u"Sigue"_s, true);
         blockingWait(stopped.task.join(), 60s);

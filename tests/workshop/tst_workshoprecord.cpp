@@ -166,6 +166,27 @@ private Q_SLOTS:
         QCOMPARE(h.state.workshop().workshop(specID), std::nullopt);
     }
 
+    // A record stored while its turn ran, found at a start: Tavorn ended
+    // during the turn. Its reply says so, once, and no turn starts again.
+    void aTurnCutOffByTheAppEndingShowsAsInterrupted()
+    {
+        StateFixture f;
+        QJsonObject stored = storedJson(m_worktree.path());
+        stored.insert(u"turnRunning"_s, true);
+        f.defaults.setValue(key, text(stored));
+        const std::optional<Workshop> workshop = f.state.workshop().workshop(specID);
+        QVERIFY(workshop);
+        QCOMPARE(workshop->messages.last().text, u"Hecho.\n\n_(Interrumpido: Tavorn se cerró antes de terminar.)_"_s);
+        QVERIFY(!workshop->turnRunning);
+        QCOMPARE(f.state.workshop().workshopRunning(), std::nullopt);
+        const Workshop rewritten = Workshop::fromJson(Json::parseObject(f.defaults.string(key)->toUtf8()));
+        QCOMPARE(rewritten, *workshop);
+
+        StateFixture next;
+        next.defaults.setValue(key, *f.defaults.string(key));
+        QCOMPARE(next.state.workshop().workshop(specID), workshop);
+    }
+
     void numstat_data()
     {
         QTest::addColumn<QString>("output");

@@ -42,8 +42,10 @@ int main(int argc, char *argv[])
 
     tavorn::servicestubs::ServiceStubs stubs;
     stubs.loadFrom(dataDir);
+    // What the requests asked for: readable by its owner only.
+    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
     QFile log(QDir(dataDir).filePath(u"requests.jsonl"_s));
-    if (!log.open(QIODevice::Append)) {
+    if (!log.open(QIODevice::Append, ownerOnly) || !log.setPermissions(ownerOnly)) {
         std::fprintf(stderr, "tavorn-services: no se puede escribir %s\n", qPrintable(log.fileName()));
         return 1;
     }

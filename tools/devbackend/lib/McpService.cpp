@@ -21,6 +21,14 @@ constexpr int methodNotFound = -32601;
 constexpr int invalidParams = -32602;
 constexpr int internalError = -32603;
 
+// Bounds of one request's work: a batch runs at most this many messages, and
+// answers stop once this many bytes were made, so no request of any token
+// holds the backend (one thread for every client) for long.
+constexpr qsizetype maxBatchMessages = 100;
+constexpr qsizetype maxAnswerBytes = 16 * 1024 * 1024;
+// A server error of JSON-RPC's implementation-defined range.
+constexpr int answerTooLarge = -32002;
+
 const QStringList protocolVersions{u"2025-11-25"_s, u"2025-06-18"_s, u"2025-03-26"_s, u"2024-11-05"_s};
 
 // A failure the client gets as a JSON-RPC error.
@@ -38,6 +46,12 @@ QJsonObject errorMessage(const QJsonValue &id, int code, const QString &message)
 HttpResponse rpcFailure(int status, int code, const QString &message)
 {
     return HttpResponse::json(status, errorMessage(QJsonValue::Null, code, message));
+}
+
+QJsonObject tooLarge(const QJsonValue &id)
+{
+    return errorMessage(id, answerTooLarge,
+                        u"La respuesta pasa de %1 MB: pide menos cada vez."_s.arg(maxAnswerBytes / (1024 * 1024)));
 }
 
 HttpResponse unauthorized()
@@ -82,25 +96,53 @@ HttpResponse McpService::handle(const HttpRequest &request)
     const QJsonDocument document = QJsonDocument::fromJson(request.body, &parsed);
     if (parsed.error != QJsonParseError::NoError)
         return rpcFailure(400, parseError, u"Parse error: the body is not JSON"_s);
-    if (document.isArray()) {
-        // Batches, as the older protocol allowed them.
-        const QJsonArray messages = document.array();
-        if (messages.isEmpty())
-            return rpcFailure(400, invalidRequest, u"Invalid Request: empty batch"_s);
-        QJsonArray answers;
-        for (const QJsonValue &message : messages) {
-            if (const auto one = message.isObject()
-                    ? answer(message.toObject(), *access)
-                    : errorMessage(QJsonValue::Null, invalidRequest, u"Invalid Request"_s)) {
-                answers.append(*one);
-            }
-        }
-        return answers.isEmpty() ? HttpResponse::empty(202) : HttpResponse::json(200, QJsonDocument(answers));
-    }
+    if (document.isArray())
+        return answerBatch(document.array(), *access);
     if (!document.isObject())
         return rpcFailure(400, invalidRequest, u"Invalid Request"_s);
     const std::optional<QJsonObject> reply = answer(document.object(), *access);
-    return reply ? HttpResponse::json(200, *reply) : HttpResponse::empty(202);
+    if (!reply)
+        return HttpResponse::empty(202);
+    HttpResponse response = HttpResponse::json(200, *reply);
+    if (response.body.size() > maxAnswerBytes)
+        return HttpResponse::json(200, tooLarge(document.object().value(u"id"_s)));
+    return response;
+}
+
+// Batches, as the older protocol allowed them. The answers are joined as
+// encoded, each once; a message past the bytes bound is not run, and its
+// answer says why.
+HttpResponse McpService::answerBatch(const QJsonArray &messages, const AgentAccess &access)
+{
+    if (messages.isEmpty())
+        return rpcFailure(400, invalidRequest, u"Invalid Request: empty batch"_s);
+    if (messages.size() > maxBatchMessages) {
+        return rpcFailure(400, invalidRequest,
+                          u"Invalid Request: a batch holds at most %1 messages"_s.arg(maxBatchMessages));
+    }
+    QByteArrayList answers;
+    qsizetype bytes = 0;
+    for (const QJsonValue &message : messages) {
+        std::optional<QJsonObject> one;
+        if (!message.isObject())
+            one = errorMessage(QJsonValue::Null, invalidRequest, u"Invalid Request"_s);
+        else if (bytes > maxAnswerBytes)
+            one = tooLarge(message.toObject().value(u"id"_s));
+        else
+            one = answer(message.toObject(), access);
+        if (!one)
+            continue;
+        QByteArray encoded = QJsonDocument(*one).toJson(QJsonDocument::Compact);
+        if (encoded.size() > maxAnswerBytes)
+            encoded = QJsonDocument(tooLarge(one->value(u"id"_s))).toJson(QJsonDocument::Compact);
+        bytes += encoded.size();
+        answers.append(std::move(encoded));
+    }
+    if (answers.isEmpty())
+        return HttpResponse::empty(202);
+    HttpResponse response = HttpResponse::json(200, QJsonDocument(QJsonArray()));
+    response.body = '[' + answers.join(',') + ']';
+    return response;
 }
 
 std::optional<AgentAccess> McpService::authenticate(const HttpRequest &request)

@@ -5,6 +5,7 @@
 #include "McpTools.h"
 #include "ServerTime.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 
@@ -18,6 +19,8 @@ namespace tavorn::devbackend {
 // access token, as "Authorization: Bearer <token>" or the query key "key",
 // looked up by its hash; a token that is missing, wrong or revoked gets 401
 // and leaves no trace, a known one has its last_used_at set on every call.
+// A batch holds at most 100 messages, and no answer passes 16 MB: past that
+// the client gets a JSON-RPC error instead of the work being done.
 class McpService final
 {
 public:
@@ -31,6 +34,7 @@ private:
     std::optional<AgentAccess> authenticate(const HttpRequest &request);
     // The answer to one request message, or nothing for a notification.
     std::optional<QJsonObject> answer(const QJsonObject &message, const AgentAccess &access);
+    HttpResponse answerBatch(const QJsonArray &messages, const AgentAccess &access);
     QJsonObject initialize(const QJsonObject &params) const;
     QJsonObject callTool(const QJsonObject &params, const AgentAccess &access);
     QJsonObject getPrompt(const QJsonObject &params) const;

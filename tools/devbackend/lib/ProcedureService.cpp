@@ -150,7 +150,17 @@ HttpResponse ProcedureService::writePage(const QJsonObject &params, const QStrin
     binds.append(id);
     existing.bindAll(binds);
     const bool exists = existing.next();
-    if (exists && existing.value(4).toLongLong() == 0)
+    const QString oldTitle = exists ? existing.value(1).toString() : QString();
+    const QVariant oldNumber = exists ? existing.value(2) : QVariant();
+    const QString oldKind = exists ? existing.value(3).toString() : QString();
+    const bool visibleToUser = exists && existing.value(4).toLongLong() != 0;
+    const QString oldContent = exists ? existing.value(5).toString() : QString();
+    const QString oldEditedAt = exists ? existing.value(6).toString() : QString();
+    // A statement still stepped when the transaction commits keeps SQLite's
+    // automatic checkpoint from running, and the write-ahead log then grows
+    // with every write.
+    existing.reset();
+    if (exists && !visibleToUser)
         refused(u"pages"_s, true);
     if (!RowAccess(m_db, m_rows.registry()).mayOwn(pages, user, productID))
         refused(u"pages"_s, true);
@@ -172,10 +182,10 @@ HttpResponse ProcedureService::writePage(const QJsonObject &params, const QStrin
     values.insert(u"edited_at"_s, now);
     const QString idText = id.toString();
     const QString productText = productID.toString();
-    const bool retitled = !exists || existing.value(1).toString() != title;
+    const bool retitled = !exists || oldTitle != title;
     if (retitled)
         values.insert(u"slug"_s, uniqueSlug(productText, idText, title));
-    const bool needsNumber = !exists || existing.value(2).isNull() || existing.value(3).toString() != kind;
+    const bool needsNumber = !exists || oldNumber.isNull() || oldKind != kind;
     if (needsNumber) {
         Statement highest = m_db.prepare(
             u"SELECT COALESCE(MAX(number), 0) + 1 FROM pages WHERE product_id = ? AND kind = ? AND id <> ?"
@@ -193,9 +203,7 @@ HttpResponse ProcedureService::writePage(const QJsonObject &params, const QStrin
     QList<qint64> rowids;
     if (exists) {
         const QJsonValue base = params.value(u"p_base_edited_at"_s);
-        const bool overwritesOther = base.isString() && base.toString() != existing.value(6).toString();
-        const QString oldTitle = existing.value(1).toString();
-        const QString oldContent = existing.value(5).toString();
+        const bool overwritesOther = base.isString() && base.toString() != oldEditedAt;
         const bool textChanges
             = oldTitle != values.value(u"title"_s).toString() || oldContent != values.value(u"content"_s).toString();
         if ((author.agent || overwritesOther) && textChanges)

@@ -26,8 +26,9 @@ QJsonObject StubRequest::toJson() const
     QJsonObject names;
     for (const auto &[name, value] : headers)
         names.insert(QString::fromLatin1(name), QString::fromLatin1(value));
-    return {{u"service"_s, service}, {u"method"_s, method}, {u"path"_s, path},
-            {u"query"_s, query},     {u"headers"_s, names}, {u"status"_s, status}};
+    return {{u"service"_s, service}, {u"method"_s, method},
+            {u"path"_s, path},       {u"query"_s, StubRequestLog::loggedQuery(query)},
+            {u"headers"_s, names},   {u"status"_s, status}};
 }
 
 QList<StubRequest> StubRequestLog::matching(const QString &service, const QString &method, const QString &path) const
@@ -42,9 +43,9 @@ QList<StubRequest> StubRequestLog::matching(const QString &service, const QStrin
 
 namespace {
 
-bool isSecretHeader(const QByteArray &lowerName)
+bool isSecretName(const QByteArray &lowerName)
 {
-    static const QByteArrayList exact{"authorization", "proxy-authorization", "cookie", "set-cookie"};
+    static const QByteArrayList exact{"authorization", "proxy-authorization", "cookie", "set-cookie", "code"};
     if (exact.contains(lowerName))
         return true;
     for (const char *part : {"key", "token", "secret", "password"}) {
@@ -58,9 +59,23 @@ bool isSecretHeader(const QByteArray &lowerName)
 
 QByteArray StubRequestLog::loggedValue(const QByteArray &lowerName, const QByteArray &value)
 {
-    if (!isSecretHeader(lowerName))
+    if (!isSecretName(lowerName))
         return value;
     return value.startsWith("Bearer ") ? QByteArrayLiteral("Bearer ***") : QByteArrayLiteral("***");
+}
+
+QString StubRequestLog::loggedQuery(const QString &query)
+{
+    QStringList pairs = query.split(u'&');
+    for (QString &pair : pairs) {
+        const qsizetype equals = pair.indexOf(u'=');
+        if (equals < 0)
+            continue;
+        const QByteArray name = QByteArray::fromPercentEncoding(pair.left(equals).toUtf8()).toLower();
+        if (isSecretName(name))
+            pair = pair.left(equals) + u"=***"_s;
+    }
+    return pairs.join(u'&');
 }
 
 } // namespace tavorn::servicestubs

@@ -23,7 +23,9 @@ struct StubRequest
 
     QByteArray header(const QByteArray &lowerName) const;
     QJsonObject bodyJson() const; // empty when the body is no JSON object
-    QJsonObject toJson() const; // without the body, for the program's log file
+    // Without the body and with the query's secrets masked, for the
+    // program's log file.
+    QJsonObject toJson() const;
 };
 
 class StubRequestLog final
@@ -37,6 +39,9 @@ public:
 
     // What is kept of a header's value: secrets become "***".
     static QByteArray loggedValue(const QByteArray &lowerName, const QByteArray &value);
+    // A query with the values of parameters named as secrets ("key",
+    // "access_token", "code"…) read "***", for the program's log file.
+    static QString loggedQuery(const QString &query);
 
 private:
     QList<StubRequest> m_entries;
