@@ -46,7 +46,7 @@ BuildBrief BuildBrief::forSpec(const PageSummary &spec, const AppState &state)
     BuildBrief brief;
     brief.id = QUuid::createUuid();
     brief.title = Text::trimBlanks(code + u' ' + spec.title);
-    brief.slug = slugify(brief.title);
+    brief.slug = branchSlug(brief.title);
     brief.specID = spec.id;
     brief.pages.append(spec.id);
     std::optional<QUuid> chosenSketch;
@@ -75,7 +75,7 @@ BuildBrief BuildBrief::forReport(const PMReport &report)
     BuildBrief brief;
     brief.id = QUuid::createUuid();
     brief.title = named + u": mejoras"_s;
-    brief.slug = slugify(u"analisis "_s + (analysis ? analysis->title() : QString()));
+    brief.slug = branchSlug(u"analisis "_s + (analysis ? analysis->title() : QString()));
     if (report.pageID)
         brief.pages.append(*report.pageID);
     brief.task = u"Aplica en el código lo que propone el análisis «"_s + named + u"»: "_s + report.summary
@@ -90,7 +90,7 @@ BuildBrief BuildBrief::forInsight(const PMInsight &insight)
     BuildBrief brief;
     brief.id = QUuid::createUuid();
     brief.title = title;
-    brief.slug = slugify(insight.isSecurity() ? u"seguridad "_s + title : title);
+    brief.slug = branchSlug(insight.isSecurity() ? u"seguridad "_s + title : title);
     if (insight.pageID)
         brief.pages.append(*insight.pageID);
     brief.task = title + u".\n"_s + insight.reason;
@@ -117,7 +117,12 @@ QString BuildBrief::slugify(const QString &text)
     }
     if (!word.isEmpty() && words.size() < maxWords)
         words.append(word);
-    return boundedInBytes(words.join(u'-'));
+    return words.join(u'-');
+}
+
+QString BuildBrief::branchSlug(const QString &text)
+{
+    return boundedInBytes(slugify(text));
 }
 
 } // namespace tavorn

@@ -40,12 +40,15 @@ struct BuildBrief
     // From an insight of the product manager.
     static BuildBrief forInsight(const PMInsight &insight);
 
-    // The one slug rule for folders and branches made from a free text: case
-    // and accents folded, split at everything that is neither a letter nor a
-    // digit, the first six words joined by "-", cut to at most 100 bytes
-    // (whole characters). Empty without letters or digits: callers choose
-    // their own default.
+    // The one slug rule for names made from a free text: case and accents
+    // folded, split at everything that is neither a letter nor a digit, the
+    // first six words joined by "-". Empty without letters or digits:
+    // callers choose their own default.
     static QString slugify(const QString &text);
+    // The slug of a branch and its worktree folder: slugify's, cut to at
+    // most 100 bytes (whole characters), as both are file names. A project's
+    // repository name keeps the whole slug: GitHub's own limit decides it.
+    static QString branchSlug(const QString &text);
 
     friend bool operator==(const BuildBrief &, const BuildBrief &) = default;
 };

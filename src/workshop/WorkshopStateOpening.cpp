@@ -89,7 +89,7 @@ QCoro::Task<void> WorkshopState::openWorkshop(PageSummary page)
 
     QPointer<WorkshopState> self(this);
     const QString code = page.code().value_or(QString());
-    const QString slug = BuildBrief::slugify(code.isEmpty() ? page.title : code + u' ' + page.title);
+    const QString slug = BuildBrief::branchSlug(code.isEmpty() ? page.title : code + u' ' + page.title);
     AgentWorktree worktree;
     try {
         worktree = co_await makeWorktree(*folder, product->id, slug);

@@ -40,7 +40,7 @@ class GitTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void slugify_data()
+    void branchSlug_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("slug");
@@ -58,11 +58,11 @@ private Q_SLOTS:
         QTest::newRow("cut after a dash") << QString(99, u'a') + u" bb"_s << QString(99, u'a');
     }
 
-    void slugify()
+    void branchSlug()
     {
         QFETCH(QString, text);
         QFETCH(QString, slug);
-        QCOMPARE(BuildBrief::slugify(text), slug);
+        QCOMPARE(BuildBrief::branchSlug(text), slug);
     }
 
     // Turns on one repository, named by its folder or by its git folder,
