@@ -54,7 +54,7 @@ QString AIState::friendly(const QString &text)
     if (containsAny({u"usage limit", u"rate limit", u"limit reached"}))
         return u"Tu suscripción de Claude ha llegado a su límite. Vuelvo a intentarlo cuando se renueve."_s;
     if (containsAny({u"login", u"authenticat", u"api key"}))
-        return u"Claude Code ha perdido la sesión. Ábrelo en Terminal con «claude» y vuelve a entrar."_s;
+        return u"Claude Code ha perdido la sesión. Ábrelo en un terminal con «claude» y vuelve a entrar."_s;
     if (text.isEmpty())
         return u"Claude Code se ha parado sin explicar por qué."_s;
     return text.left(300);

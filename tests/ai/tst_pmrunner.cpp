@@ -79,7 +79,7 @@ private Q_SLOTS:
             << u"Tu suscripción de Claude ha llegado a su límite. Vuelvo a intentarlo cuando se renueve."_s;
         QTest::newRow("login")
             << u"Please run /login"_s
-            << u"Claude Code ha perdido la sesión. Ábrelo en Terminal con «claude» y vuelve a entrar."_s;
+            << u"Claude Code ha perdido la sesión. Ábrelo en un terminal con «claude» y vuelve a entrar."_s;
         QTest::newRow("empty") << QString() << u"Claude Code se ha parado sin explicar por qué."_s;
         QTest::newRow("long") << QString(400, u'x') << QString(300, u'x');
         QTest::newRow("no result") << u"Claude Code se ha parado sin terminar (código 3)."_s
