@@ -50,6 +50,12 @@ bool isHostText(const QString &host)
     return shape.match(host).hasMatch();
 }
 
+// The folder where nvm keeps one folder per installed Node version.
+QString nvmVersions()
+{
+    return qEnvironmentVariable("NVM_DIR", QDir::home().filePath(u".nvm"_s)) + u"/versions/node"_s;
+}
+
 // npm's global prefix for this user, when one is set: the environment's
 // NPM_CONFIG_PREFIX, else a "prefix" line of ~/.npmrc ("~/" meaning the home
 // folder).
@@ -142,8 +148,7 @@ QCoro::Task<Captured> capture(QString program, QStringList arguments, std::chron
 QStringList nodeInstallLocations()
 {
     QStringList locations;
-    const QString nvm = qEnvironmentVariable("NVM_DIR", QDir::home().filePath(u".nvm"_s));
-    QDir versions(nvm + u"/versions/node"_s);
+    QDir versions(nvmVersions());
     QStringList installed = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     // nvm names them "v20.11.0".
     const auto number = [](const QString &version) { return QVersionNumber::fromString(version.mid(1)); };
@@ -186,7 +191,7 @@ QStringList searchedFolders(const Setup &setup)
     };
     for (const QString &location : setup.installLocations)
         add(location);
-    add(qEnvironmentVariable("NVM_DIR", QDir::home().filePath(u".nvm"_s)) + u"/versions/node/claude"_s);
+    add(nvmVersions() + u"/claude"_s);
     if (const std::optional<QString> prefix = npmPrefix())
         add(*prefix + u"/bin/claude"_s);
     return folders;
