@@ -304,6 +304,7 @@ private Q_SLOTS:
         x.services.stubs.hold(GitHubStub::serviceName, u"*"_s);
         x.load(true);
         const ProductionSnapshot kept = x.snapshot();
+        QVERIFY(kept.vercel && kept.gitHub);
         QCOMPARE(kept.vercel->deployments, first.vercel->deployments);
         QCOMPARE(kept.gitHub->latestRelease->tagName, first.gitHub->latestRelease->tagName);
         QVERIFY(!kept.vercelError && !kept.gitHubError);
@@ -338,6 +339,7 @@ private Q_SLOTS:
         x.production().stopLoading();
         blockingWait(std::move(load), 2s);
         QVERIFY(!x.production().productionLoading());
+        QVERIFY(x.snapshot().vercel);
         QCOMPARE(x.snapshot().vercel->deployments, first.vercel->deployments);
         QVERIFY(!x.snapshot().vercelError);
         x.services.stubs.release();
