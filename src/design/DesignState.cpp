@@ -68,17 +68,6 @@ QString failureText(const std::exception_ptr &error)
     }
 }
 
-bool isUnauthorized(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const FigmaError &failure) {
-        return failure.isUnauthorized();
-    } catch (...) {
-        return false;
-    }
-}
-
 QStringList missingImages(const FigmaFile &file, const QHash<QString, QUrl> &images)
 {
     QStringList ids;
@@ -172,8 +161,8 @@ QCoro::Task<void> DesignState::loadDesign(QString key, bool force)
 
     copy.fetchedAt = m_state.clock().now();
     if (fileError) {
-        if (isUnauthorized(fileError))
-            m_state.connections().forgetFigma(*token);
+        // A refused token is said; the account stays until the user
+        // replaces or removes it.
         copy.error = failureText(fileError);
         setFileState(key, std::move(copy));
         setLoading(key, false);

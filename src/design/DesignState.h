@@ -65,8 +65,8 @@ public:
 
     // Loads one file unless no account is connected, it is loading, or
     // (unforced) its last attempt is under five minutes old. Never throws:
-    // a failure is the file's `error`; Figma refusing the token forgets the
-    // account (while it is still the stored one).
+    // a failure is the file's `error` (Figma refusing the token too: no
+    // account is forgotten but by the user).
     QCoro::Task<void> loadDesign(QString key, bool force);
     // The selected product's files, one after another, unforced.
     QCoro::Task<void> loadAllDesign();

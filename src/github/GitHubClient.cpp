@@ -32,11 +32,12 @@ constexpr auto tarTimeLimit = std::chrono::minutes(10);
 // origin.
 std::shared_ptr<HttpClient> makeHttp(const GitHubEndpoints &endpoints,
                                      HttpRules::Redirects redirects = HttpRules::Redirects::sameOrigin,
-                                     std::optional<qint64> maxBytes = maxAnswerBytes)
+                                     std::optional<qint64> maxBytes = maxAnswerBytes,
+                                     std::chrono::milliseconds idleTimeout = std::chrono::seconds(60))
 {
     HttpRules rules{.allowLoopbackHttp = endpoints.allowLoopbackHttp,
                     .redirects = redirects,
-                    .idleTimeout = std::chrono::seconds(60),
+                    .idleTimeout = idleTimeout,
                     .maxBytes = maxBytes};
     // Deleted later: the last copy may go while its reply's signal runs.
     return std::shared_ptr<HttpClient>(new HttpClient(rules), [](HttpClient *http) { http->deleteLater(); });
@@ -116,6 +117,14 @@ GitHubClient::GitHubClient(std::optional<QString> token, GitHubEndpoints endpoin
     : m_token(std::move(token)), m_endpoints(std::move(endpoints)), m_http(makeHttp(m_endpoints))
 { }
 
+GitHubClient GitHubClient::limited(std::chrono::milliseconds timeLimit, CancellationToken stop) const
+{
+    GitHubClient copy = *this;
+    copy.m_http = makeHttp(m_endpoints, HttpRules::Redirects::sameOrigin, maxAnswerBytes, timeLimit);
+    copy.m_stop = std::move(stop);
+    return copy;
+}
+
 void GitHubClient::checkStatus(int status, bool rateLimited, bool hasToken)
 {
     if (status >= 200 && status <= 299)
@@ -144,7 +153,7 @@ QCoro::Task<QByteArray> GitHubClient::get(QString path, Query query) const
     if (m_token)
         request.setRawHeader("Authorization", "Bearer " + m_token->toUtf8());
     const bool hasToken = m_token.has_value();
-    const HttpAnswer answer = co_await http->send(std::move(request), "GET");
+    const HttpAnswer answer = co_await http->send(std::move(request), "GET", {}, m_stop);
     checkStatus(answer.status, answer.header("x-ratelimit-remaining") == "0", hasToken);
     co_return answer.body;
 }

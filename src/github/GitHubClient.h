@@ -2,6 +2,7 @@
 
 #include "github/GitHubEndpoints.h"
 #include "github/GitHubRecords.h"
+#include "platform/CancellationToken.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -36,6 +38,9 @@ public:
 
     const std::optional<QString> &token() const { return m_token; }
     const GitHubEndpoints &endpoints() const { return m_endpoints; }
+    // A copy whose API reads give up after `timeLimit` without an answer
+    // and fail as cancelled once `stop` is cancelled.
+    GitHubClient limited(std::chrono::milliseconds timeLimit, CancellationToken stop) const;
 
     QCoro::Task<GitHubUser> user() const;
     QCoro::Task<QList<GitHubRepo>> repos() const;
@@ -90,6 +95,7 @@ private:
     GitHubEndpoints m_endpoints;
     // Shared by copies, alive while any call runs.
     std::shared_ptr<HttpClient> m_http;
+    CancellationToken m_stop;
 };
 
 } // namespace tavorn

@@ -104,7 +104,6 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> runPass(bool force);
     QCoro::Task<void> checkProduct(GitHubClient gitHub, Product product, QDateTime now);
-    void forgetRejectedToken(const GitHubClient &gitHub);
     void finish(const QList<LocalPage> &specs);
     void setNote(const QUuid &productID, std::optional<QString> note);
     void setError(const QUuid &productID, std::optional<QString> error);

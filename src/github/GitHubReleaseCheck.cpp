@@ -152,21 +152,13 @@ QCoro::Task<void> GitHubFeature::checkProduct(GitHubClient gitHub, Product produ
     } catch (const std::exception &failure) {
         if (!self)
             co_return;
-        const auto *refusal = dynamic_cast<const GitHubError *>(&failure);
-        if (refusal && refusal->isUnauthorized())
-            forgetRejectedToken(gitHub);
+        // A refused token is said; the account stays until the user
+        // replaces or removes it.
         if (AppState::isOffline(failure))
             setError(product.id, std::nullopt);
         else
             setError(product.id, messageOf(failure));
     }
-}
-
-void GitHubFeature::forgetRejectedToken(const GitHubClient &gitHub)
-{
-    // A token connected while the pass ran is not the one GitHub refused.
-    if (gitHub.token() && m_state.connections().gitHubToken() == gitHub.token())
-        m_state.connections().disconnectGitHub();
 }
 
 } // namespace tavorn

@@ -290,18 +290,17 @@ private Q_SLOTS:
         QCOMPARE(x.file().error, std::nullopt);
     }
 
-    void aRefusedTokenIsForgotten()
+    // The refusal is said; the account stays until the user changes it.
+    void aRefusedTokenIsSaidAndKept()
     {
         Fixture x;
+        const std::optional<QString> token = x.f.state.connections().figmaToken();
         x.figma.figma().setStatuses(u"/v1/files/"_s + key, {401});
         x.load();
         QCOMPARE(x.file().error, u"Figma ya no acepta el permiso de este ordenador. Vuelve a conectar tu cuenta."_s);
-        QVERIFY(!x.f.state.connections().figmaToken());
-        QVERIFY(!x.f.state.connections().figmaLogin());
-        QVERIFY(!x.f.keychain.load(u"figma"_s));
-        x.figma.stubs.clearRequestLog();
-        x.load(true);
-        QCOMPARE(x.figma.stubs.requestLog().entries().size(), 0);
+        QCOMPARE(x.f.state.connections().figmaToken(), token);
+        QVERIFY(x.f.state.connections().figmaLogin());
+        QVERIFY(x.f.keychain.load(u"figma"_s));
     }
 
     void aLoadOfAReplacedAccountChangesNothing()

@@ -65,7 +65,7 @@ private Q_SLOTS:
 
         model.setToken(u"figd_bad"_s);
         blockingWait(model.connect());
-        QVERIFY(model.error() && model.error()->startsWith(u"Figma ya no acepta"_s));
+        QVERIFY(model.error() && model.error()->startsWith(u"Figma no ha aceptado ese token"_s));
         QCOMPARE(model.token(), u"figd_bad"_s);
 
         model.setToken(FigmaServices::token);

@@ -298,15 +298,16 @@ private Q_SLOTS:
         QCOMPARE(x.product().slug, slug);
     }
 
-    void aRefusedTokenIsForgottenAndTheErrorKept()
+    // The refusal is said; the account stays until the user changes it.
+    void aRefusedTokenIsSaidAndKept()
     {
         Fixture x(QJsonObject{{u"repos"_s, QJsonArray{repoWith(fiveReleases())}}});
         blockingWait(x.github().setGitHubRepo(u"octo/app"_s, x.productID));
         x.connections().setGitHubToken(u"gho_revoked"_s);
         x.f.keychain.save("{}", u"github"_s);
         blockingWait(x.github().checkGitHub(true));
-        QVERIFY(!x.connections().gitHubToken());
-        QVERIFY(!x.f.keychain.load(u"github"_s));
+        QCOMPARE(x.connections().gitHubToken(), u"gho_revoked"_s);
+        QVERIFY(x.f.keychain.load(u"github"_s));
         QCOMPARE(x.github().gitHubErrors().value(x.productID),
                  u"GitHub ya no acepta el permiso de este ordenador. Vuelve a conectar tu cuenta."_s);
     }

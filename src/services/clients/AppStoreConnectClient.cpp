@@ -134,8 +134,13 @@ AppStoreError AppStoreError::unauthorized()
     return AppStoreError(u"App Store Connect no acepta la clave. Revisa el Issuer ID y el archivo .p8."_s, true);
 }
 
-AppStoreConnectClient::AppStoreConnectClient(AppStoreKey key, QUrl api, const Clock &clock, bool allowLoopbackHttp)
-    : m_key(std::move(key)), m_api(std::move(api)), m_clock(&clock), m_http(ServiceHttp::make(allowLoopbackHttp))
+AppStoreConnectClient::AppStoreConnectClient(AppStoreKey key, QUrl api, const Clock &clock, bool allowLoopbackHttp,
+                                             ServiceHttp::Limits limits)
+    : m_key(std::move(key)),
+      m_api(std::move(api)),
+      m_clock(&clock),
+      m_http(ServiceHttp::make(allowLoopbackHttp, limits.timeLimit)),
+      m_stop(limits.stop)
 { }
 
 QByteArray AppStoreConnectClient::token(const AppStoreKey &key, const QDateTime &now)
@@ -185,10 +190,11 @@ bool AppStoreConnectClient::isValidAppID(const QString &id)
 QCoro::Task<QJsonObject> AppStoreConnectClient::get(QStringList path, ServiceHttp::Query query) const
 {
     const std::shared_ptr<HttpClient> http = m_http;
+    const CancellationToken stop = m_stop;
     QNetworkRequest request(ServiceHttp::address(m_api, path, query));
     request.setTransferTimeout(60'000);
     request.setRawHeader("Authorization", "Bearer " + token(m_key, m_clock->now()));
-    const HttpAnswer answer = co_await http->send(std::move(request), "GET");
+    const HttpAnswer answer = co_await http->send(std::move(request), "GET", {}, stop);
     checkStatus(answer.status, answer.body);
     try {
         co_return Json::parseObject(answer.body);

@@ -31,7 +31,8 @@ private:
 class AppStoreConnectClient
 {
 public:
-    AppStoreConnectClient(AppStoreKey key, QUrl api, const Clock &clock, bool allowLoopbackHttp = false);
+    AppStoreConnectClient(AppStoreKey key, QUrl api, const Clock &clock, bool allowLoopbackHttp = false,
+                          ServiceHttp::Limits limits = {});
 
     QCoro::Task<QList<AppStoreApp>> apps() const;
     // Both reads side by side; the versions read's failure wins.
@@ -54,6 +55,7 @@ private:
     QUrl m_api;
     const Clock *m_clock;
     std::shared_ptr<HttpClient> m_http;
+    CancellationToken m_stop;
 };
 
 } // namespace tavorn

@@ -50,7 +50,7 @@ constexpr LabelRow stateLabels[] = {
 QString AppStoreState::platformName(const QString &platform)
 {
     if (platform == u"MAC_OS")
-        return u"Escritorio"_s;
+        return u"macOS"_s; // check-words: the platform of the maker's app
     if (platform == u"TV_OS")
         return u"tvOS"_s;
     if (platform == u"VISION_OS")

@@ -67,7 +67,7 @@ struct AppStoreState
     QStringList platforms() const;
     std::optional<AppStoreVersion> live(const QString &platform) const;
     std::optional<AppStoreVersion> latest(const QString &platform) const;
-    // "iOS", "Escritorio", "tvOS", "visionOS" (every other value "iOS").
+    // "iOS", "macOS", "tvOS", "visionOS" (every other value "iOS").
     static QString platformName(const QString &platform);
 };
 

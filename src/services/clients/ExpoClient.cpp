@@ -78,8 +78,11 @@ ExpoError ExpoError::unauthorized()
     return ExpoError(u"Expo ya no acepta el permiso de este ordenador. Vuelve a conectar tu cuenta."_s, true);
 }
 
-ExpoClient::ExpoClient(QString token, QUrl api, bool allowLoopbackHttp)
-    : m_token(std::move(token)), m_api(std::move(api)), m_http(ServiceHttp::make(allowLoopbackHttp))
+ExpoClient::ExpoClient(QString token, QUrl api, bool allowLoopbackHttp, ServiceHttp::Limits limits)
+    : m_token(std::move(token)),
+      m_api(std::move(api)),
+      m_http(ServiceHttp::make(allowLoopbackHttp, limits.timeLimit)),
+      m_stop(limits.stop)
 { }
 
 QJsonObject ExpoClient::dataOf(int status, const QByteArray &body)
@@ -108,6 +111,7 @@ ExpoError ExpoClient::Data::undecodable() const
 QCoro::Task<ExpoClient::Data> ExpoClient::query(QString document, QJsonObject variables) const
 {
     const std::shared_ptr<HttpClient> http = m_http;
+    const CancellationToken stop = m_stop;
     QNetworkRequest request(m_api);
     request.setTransferTimeout(60'000);
     request.setRawHeader("Content-Type", "application/json");
@@ -117,7 +121,7 @@ QCoro::Task<ExpoClient::Data> ExpoClient::query(QString document, QJsonObject va
     body.insert(u"query"_s, document);
     body.insert(u"variables"_s, variables);
     const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    const HttpAnswer answer = co_await http->send(std::move(request), "POST", json);
+    const HttpAnswer answer = co_await http->send(std::move(request), "POST", json, stop);
     co_return Data{answer.status, dataOf(answer.status, answer.body)};
 }
 

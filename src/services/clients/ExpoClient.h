@@ -36,7 +36,7 @@ public:
         QList<ExpoApp> apps;
     };
 
-    ExpoClient(QString token, QUrl api, bool allowLoopbackHttp = false);
+    ExpoClient(QString token, QUrl api, bool allowLoopbackHttp = false, ServiceHttp::Limits limits = {});
 
     QCoro::Task<Viewer> viewer() const;
     QCoro::Task<ExpoState> state(QString appID) const;
@@ -61,6 +61,7 @@ private:
     QString m_token;
     QUrl m_api;
     std::shared_ptr<HttpClient> m_http;
+    CancellationToken m_stop;
 };
 
 } // namespace tavorn

@@ -57,12 +57,14 @@ GooglePlayError GooglePlayError::unauthorized()
 }
 
 GooglePlayClient::GooglePlayClient(GooglePlayAccount account, Addresses addresses,
-                                   std::shared_ptr<GooglePlayTokenCache> cache, const Clock &clock)
+                                   std::shared_ptr<GooglePlayTokenCache> cache, const Clock &clock,
+                                   ServiceHttp::Limits limits)
     : m_account(std::move(account)),
       m_addresses(std::move(addresses)),
       m_cache(std::move(cache)),
       m_clock(&clock),
-      m_http(ServiceHttp::make(m_addresses.allowLoopbackHttp))
+      m_http(ServiceHttp::make(m_addresses.allowLoopbackHttp, limits.timeLimit)),
+      m_stop(limits.stop)
 { }
 
 bool GooglePlayClient::isValidPackage(const QString &package)
@@ -82,11 +84,11 @@ bool GooglePlayClient::isTokenAddress(const QUrl &address, bool allowLoopbackHtt
         && (host == u"oauth2.googleapis.com" || host == u"accounts.google.com" || host == u"www.googleapis.com");
 }
 
-QCoro::Task<QString> GooglePlayClient::accessToken() const
+QCoro::Task<GooglePlayClient::AccessToken> GooglePlayClient::accessToken(bool mayReuse) const
 {
     const std::shared_ptr<GooglePlayTokenCache> cache = m_cache;
-    if (const auto token = cache->usable(m_account, m_clock->now()))
-        co_return *token;
+    if (const auto token = mayReuse ? cache->usable(m_account, m_clock->now()) : std::nullopt)
+        co_return AccessToken{*token, true};
     const QString audience = m_account.tokenURI.value_or(m_addresses.defaultToken.toString());
     // The key is used first, so a bad key is told before a bad address.
     const QByteArray assertion = GooglePlayToken::assertion(m_account, audience, scope, m_clock->now());
@@ -102,7 +104,8 @@ QCoro::Task<QString> GooglePlayClient::accessToken() const
     request.setTransferTimeout(60'000);
     request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
     const QDateTime asked = m_clock->now();
-    const HttpAnswer answer = co_await http->send(std::move(request), "POST", tokenForm(assertion));
+    const HttpAnswer answer = co_await http->send(std::move(request), "POST", tokenForm(assertion), m_stop);
+    // Only a refusal of the signed assertion speaks against the key.
     if (answer.status >= 400 && answer.status <= 499)
         throw GooglePlayError::unauthorized();
     if (answer.status >= 200 && answer.status <= 299) {
@@ -111,7 +114,7 @@ QCoro::Task<QString> GooglePlayClient::accessToken() const
             const QString accessToken = Json::required<QString>(token, u"access_token"_s);
             const qint64 lifetime = Json::valueOr<qint64>(token, u"expires_in"_s, defaultTokenLifetime);
             cache->store(m_account, {accessToken, asked.addSecs(lifetime)});
-            co_return accessToken;
+            co_return AccessToken{accessToken, false};
         } catch (const Json::DecodeError &) { }
     }
     throw GooglePlayError(u"Google no ha dado permiso (%1)."_s.arg(answer.status));
@@ -119,20 +122,33 @@ QCoro::Task<QString> GooglePlayClient::accessToken() const
 
 QCoro::Task<void> GooglePlayClient::verify() const
 {
-    co_await accessToken();
+    co_await accessToken(true);
 }
 
-QCoro::Task<QByteArray> GooglePlayClient::send(QByteArray method, QStringList path, QByteArray body) const
+QCoro::Task<HttpAnswer> GooglePlayClient::sendWith(QString token, QByteArray method, QStringList path,
+                                                   QByteArray body) const
 {
-    const QString token = co_await accessToken();
     const std::shared_ptr<HttpClient> http = m_http;
-    const std::shared_ptr<GooglePlayTokenCache> cache = m_cache;
     QNetworkRequest request(ServiceHttp::address(m_addresses.api, path));
     request.setTransferTimeout(60'000);
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     if (!body.isEmpty())
         request.setRawHeader("Content-Type", "application/json");
-    const HttpAnswer answer = co_await http->send(std::move(request), method, body);
+    co_return co_await http->send(std::move(request), method, body, m_stop);
+}
+
+QCoro::Task<QByteArray> GooglePlayClient::send(QByteArray method, QStringList path, QByteArray body) const
+{
+    const std::shared_ptr<GooglePlayTokenCache> cache = m_cache;
+    const AccessToken token = co_await accessToken(true);
+    HttpAnswer answer = co_await sendWith(token.value, method, path, body);
+    if (answer.status == 401 && token.cached) {
+        // A token Google gave earlier may have been revoked or may have
+        // expired early: one new token, one more try.
+        cache->forget(m_account);
+        const AccessToken fresh = co_await accessToken(false);
+        answer = co_await sendWith(fresh.value, method, path, body);
+    }
     if (answer.status >= 200 && answer.status <= 299)
         co_return answer.body;
     if (answer.status == 404)
@@ -143,8 +159,11 @@ QCoro::Task<QByteArray> GooglePlayClient::send(QByteArray method, QStringList pa
                               u"(Usuarios y permisos) y activa la API «Google Play Android Developer» en Google "
                               u"Cloud."_s);
     if (answer.status == 401) {
+        // Google accepted the key a moment ago: the refusal is of the access
+        // it gave, not of the key.
         cache->forget(m_account);
-        throw GooglePlayError::unauthorized();
+        throw GooglePlayError(u"Google Play no ha aceptado el acceso que Google acaba de dar a la cuenta de "
+                              u"servicio (401). Vuelve a intentarlo dentro de un rato."_s);
     }
     const std::optional<QString> message = serverMessage(answer.body);
     throw GooglePlayError(u"Google Play ha respondido con un error (%1)%2"_s.arg(answer.status)
@@ -153,6 +172,8 @@ QCoro::Task<QByteArray> GooglePlayClient::send(QByteArray method, QStringList pa
 
 QCoro::Task<void> GooglePlayClient::deleteEdit(GooglePlayClient client, QString package, QString editID)
 {
+    // A stopped read still tidies up after itself.
+    client.m_stop = CancellationToken();
     co_await client.send("DELETE", editPath(package, editID));
 }
 

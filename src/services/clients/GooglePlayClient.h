@@ -28,7 +28,8 @@ private:
 
 // The reader of the Google Play Developer API for one service account: the
 // account's access token (an RS256 assertion exchanged at Google's token
-// address, cached), and an app's tracks read through an edit that is
+// address, cached; a cached token refused once is replaced and the request
+// tried again), and an app's tracks read through an edit that is
 // deleted afterwards whatever happens. Nothing in Play is changed.
 class GooglePlayClient
 {
@@ -41,7 +42,7 @@ public:
     };
 
     GooglePlayClient(GooglePlayAccount account, Addresses addresses, std::shared_ptr<GooglePlayTokenCache> cache,
-                     const Clock &clock);
+                     const Clock &clock, ServiceHttp::Limits limits = {});
 
     // Gets an access token: the account's key works with Google.
     QCoro::Task<void> verify() const;
@@ -55,8 +56,16 @@ public:
     static bool isTokenAddress(const QUrl &address, bool allowLoopbackHttp);
 
 private:
-    QCoro::Task<QString> accessToken() const;
-    // Sends one request with the token; gives the body of a 2xx answer.
+    struct AccessToken
+    {
+        QString value;
+        bool cached = false;
+    };
+    // The cached token when `mayReuse` and one is usable, else a new one.
+    QCoro::Task<AccessToken> accessToken(bool mayReuse) const;
+    QCoro::Task<HttpAnswer> sendWith(QString token, QByteArray method, QStringList path, QByteArray body) const;
+    // Sends one request with the token, once more with a new token when
+    // Google refused a cached one; gives the body of a 2xx answer.
     QCoro::Task<QByteArray> send(QByteArray method, QStringList path, QByteArray body = {}) const;
     static QCoro::Task<void> deleteEdit(GooglePlayClient client, QString package, QString editID);
 
@@ -65,6 +74,7 @@ private:
     std::shared_ptr<GooglePlayTokenCache> m_cache;
     const Clock *m_clock;
     std::shared_ptr<HttpClient> m_http;
+    CancellationToken m_stop;
 };
 
 } // namespace tavorn

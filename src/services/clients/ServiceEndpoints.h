@@ -2,11 +2,16 @@
 
 #include <QUrl>
 
+#include <chrono>
+
 namespace tavorn {
 
 using namespace Qt::StringLiterals;
 
 class Configuration;
+
+// How long a request to one of these services may go unanswered.
+inline constexpr std::chrono::milliseconds serviceTimeLimit = std::chrono::seconds(20);
 
 // Where the release and hosting services are. A release build always uses
 // the services' own https addresses; a test build takes each from the
@@ -26,6 +31,8 @@ struct ServiceEndpoints
     QUrl supabase{u"https://api.supabase.com"_s};
     // Plain http to this machine, for the stand-in of a test build.
     bool allowLoopbackHttp = false;
+    // How long a production read's request may go unanswered.
+    std::chrono::milliseconds requestTimeLimit = serviceTimeLimit;
 
     static ServiceEndpoints configured(const Configuration &configuration, bool testBuild);
     // Of this process's configuration and build.

@@ -12,11 +12,11 @@ constexpr qint64 maxAnswerBytes = 32LL * 1024 * 1024;
 
 } // namespace
 
-std::shared_ptr<HttpClient> make(bool allowLoopbackHttp)
+std::shared_ptr<HttpClient> make(bool allowLoopbackHttp, std::chrono::milliseconds timeLimit)
 {
     HttpRules rules{.allowLoopbackHttp = allowLoopbackHttp,
                     .redirects = HttpRules::Redirects::sameOrigin,
-                    .idleTimeout = std::chrono::seconds(60),
+                    .idleTimeout = timeLimit,
                     .maxBytes = maxAnswerBytes};
     // Deleted later: the last copy may go while its reply's signal runs.
     return std::shared_ptr<HttpClient>(new HttpClient(rules), [](HttpClient *http) { http->deleteLater(); });

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "platform/CancellationToken.h"
 #include "platform/Error.h"
 #include "platform/HttpClient.h"
+#include "services/clients/ServiceEndpoints.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -15,13 +18,21 @@ namespace tavorn {
 
 // What the release and hosting clients share: one HttpClient each call may
 // keep alive (credentials go with every request, so redirects stay on the
-// service's origin; 60 s without progress ends a request; answers are
-// small), and addresses made of encoded path segments and query items.
+// service's origin; a time limit without progress ends a request; answers
+// are small), and addresses made of encoded path segments and query items.
 namespace ServiceHttp {
 
 using Query = QList<std::pair<QString, QString>>;
 
-std::shared_ptr<HttpClient> make(bool allowLoopbackHttp);
+// How long a client's request may go without an answer, and the stop of the
+// refresh its requests serve (a stopped request fails as cancelled).
+struct Limits
+{
+    std::chrono::milliseconds timeLimit = serviceTimeLimit;
+    CancellationToken stop;
+};
+
+std::shared_ptr<HttpClient> make(bool allowLoopbackHttp, std::chrono::milliseconds timeLimit = serviceTimeLimit);
 
 // `base` with each segment appended percent-encoded (a "/" inside one stays
 // inside it) and the items as its query in the given order.

@@ -53,8 +53,12 @@ SupabaseProductionError SupabaseProductionError::unauthorized()
         u"Supabase ya no acepta el permiso de este ordenador. Vuelve a conectar tu cuenta."_s, true);
 }
 
-SupabaseManagementClient::SupabaseManagementClient(QString token, QUrl api, bool allowLoopbackHttp)
-    : m_token(std::move(token)), m_api(std::move(api)), m_http(ServiceHttp::make(allowLoopbackHttp))
+SupabaseManagementClient::SupabaseManagementClient(QString token, QUrl api, bool allowLoopbackHttp,
+                                                   ServiceHttp::Limits limits)
+    : m_token(std::move(token)),
+      m_api(std::move(api)),
+      m_http(ServiceHttp::make(allowLoopbackHttp, limits.timeLimit)),
+      m_stop(limits.stop)
 { }
 
 void SupabaseManagementClient::checkStatus(int status)
@@ -79,10 +83,11 @@ bool SupabaseManagementClient::isValidRef(const QString &ref)
 QCoro::Task<QByteArray> SupabaseManagementClient::get(QStringList path, ServiceHttp::Query query) const
 {
     const std::shared_ptr<HttpClient> http = m_http;
+    const CancellationToken stop = m_stop;
     QNetworkRequest request(ServiceHttp::address(m_api, path, query));
     request.setTransferTimeout(60'000);
     request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
-    const HttpAnswer answer = co_await http->send(std::move(request), "GET");
+    const HttpAnswer answer = co_await http->send(std::move(request), "GET", {}, stop);
     checkStatus(answer.status);
     co_return answer.body;
 }

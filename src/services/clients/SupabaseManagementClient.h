@@ -27,7 +27,7 @@ private:
 class SupabaseManagementClient
 {
 public:
-    SupabaseManagementClient(QString token, QUrl api, bool allowLoopbackHttp = false);
+    SupabaseManagementClient(QString token, QUrl api, bool allowLoopbackHttp = false, ServiceHttp::Limits limits = {});
 
     QCoro::Task<QList<SupabaseProject>> projects() const;
     QCoro::Task<SupabaseState> state(QString ref) const;
@@ -46,6 +46,7 @@ private:
     QString m_token;
     QUrl m_api;
     std::shared_ptr<HttpClient> m_http;
+    CancellationToken m_stop;
 };
 
 } // namespace tavorn

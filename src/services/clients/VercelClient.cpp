@@ -63,8 +63,11 @@ VercelError VercelError::unauthorized()
     return VercelError(u"Vercel ya no acepta el permiso de este ordenador. Vuelve a conectar tu cuenta."_s, true);
 }
 
-VercelClient::VercelClient(QString token, QUrl api, bool allowLoopbackHttp)
-    : m_token(std::move(token)), m_api(std::move(api)), m_http(ServiceHttp::make(allowLoopbackHttp))
+VercelClient::VercelClient(QString token, QUrl api, bool allowLoopbackHttp, ServiceHttp::Limits limits)
+    : m_token(std::move(token)),
+      m_api(std::move(api)),
+      m_http(ServiceHttp::make(allowLoopbackHttp, limits.timeLimit)),
+      m_stop(limits.stop)
 { }
 
 void VercelClient::checkStatus(int status)
@@ -89,10 +92,11 @@ bool VercelClient::isValidID(const QString &id)
 QCoro::Task<QByteArray> VercelClient::get(QString path, ServiceHttp::Query query) const
 {
     const std::shared_ptr<HttpClient> http = m_http;
+    const CancellationToken stop = m_stop;
     QNetworkRequest request(ServiceHttp::address(m_api, path.split(u'/'), query));
     request.setTransferTimeout(60'000);
     request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
-    const HttpAnswer answer = co_await http->send(std::move(request), "GET");
+    const HttpAnswer answer = co_await http->send(std::move(request), "GET", {}, stop);
     checkStatus(answer.status);
     co_return answer.body;
 }

@@ -29,7 +29,7 @@ private:
 class VercelClient
 {
 public:
-    VercelClient(QString token, QUrl api, bool allowLoopbackHttp = false);
+    VercelClient(QString token, QUrl api, bool allowLoopbackHttp = false, ServiceHttp::Limits limits = {});
 
     QCoro::Task<QString> user() const;
     // Personal projects, then each team's, without repeats; only the
@@ -51,6 +51,7 @@ private:
     QString m_token;
     QUrl m_api;
     std::shared_ptr<HttpClient> m_http;
+    CancellationToken m_stop;
 };
 
 } // namespace tavorn

@@ -10,6 +10,7 @@
 #include "services/clients/GooglePlayAccount.h"
 #include "services/clients/GooglePlayRecords.h"
 #include "services/clients/ServiceEndpoints.h"
+#include "services/clients/ServiceHttp.h"
 #include "services/clients/SupabaseManagementRecords.h"
 #include "services/clients/VercelRecords.h"
 
@@ -55,8 +56,9 @@ public:
     void setEndpoints(ServiceEndpoints endpoints) { m_endpoints = std::move(endpoints); }
 
     // The sentence said once per run when a credential cannot be kept in
-    // the desktop's keyring.
+    // the desktop's keyring; sayUnremembered() says it, the first time.
     static const QString unrememberedNotice;
+    void sayUnremembered();
 
     TAVORN_OBSERVED(std::optional<QString>, gitHubLogin, setGitHubLogin);
     TAVORN_STORED(std::optional<QString>, gitHubToken, setGitHubToken);
@@ -123,12 +125,15 @@ public:
     // The package a typed text names, or nothing when it is no package.
     static std::optional<QString> playPackage(const QString &text);
 
-    // One linked service's state for production monitoring; never throws.
-    // Only the service's refusal of the credential forgets the account.
-    QCoro::Task<ServiceRead<ExpoState>> loadExpoState(Product product);
-    QCoro::Task<ServiceRead<SupabaseState>> loadSupabaseState(Product product);
-    QCoro::Task<ServiceRead<AppStoreState>> loadAppStoreState(Product product);
-    QCoro::Task<ServiceRead<GooglePlayState>> loadPlayState(Product product);
+    // One linked service's state for production monitoring; never throws
+    // and forgets no account. Each request keeps to the endpoints' time
+    // limit; `stop` ends the read at once.
+    QCoro::Task<ServiceRead<ExpoState>> loadExpoState(Product product, CancellationToken stop = {});
+    QCoro::Task<ServiceRead<SupabaseState>> loadSupabaseState(Product product, CancellationToken stop = {});
+    QCoro::Task<ServiceRead<AppStoreState>> loadAppStoreState(Product product, CancellationToken stop = {});
+    QCoro::Task<ServiceRead<GooglePlayState>> loadPlayState(Product product, CancellationToken stop = {});
+    // The endpoints' time limit with `stop`, for a client of a read.
+    ServiceHttp::Limits limits(const CancellationToken &stop) const;
 
     // Figma: the account of a personal access token, tested with Figma
     // (connecting another one empties the loaded design files), and the
@@ -137,9 +142,6 @@ public:
     QCoro::Task<void> connectFigma(QString token);
     QCoro::Task<void> addFigmaFile(QString link, QUuid productID);
     QCoro::Task<void> removeFigmaFile(QString key, QUuid productID);
-    // Forgets the Figma account Figma refused, unless another one was
-    // connected since `token` was read.
-    void forgetFigma(const QString &token);
 
     // Saves a credential in the keychain. When the desktop has no keyring
     // to keep it, the account still works until quitting, and the first

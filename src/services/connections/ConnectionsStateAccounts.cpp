@@ -7,6 +7,7 @@
 #include "services/clients/GooglePlayClient.h"
 #include "services/clients/SupabaseManagementClient.h"
 #include "services/clients/VercelClient.h"
+#include "services/connections/FirstConnection.h"
 
 #include <QJsonDocument>
 #include <QPointer>
@@ -54,7 +55,13 @@ const QString ConnectionsState::unrememberedNotice
 
 void ConnectionsState::keep(const QByteArray &data, const QString &account)
 {
-    if (m_state.keychain().save(data, account) || m_unrememberedSaid)
+    if (!m_state.keychain().save(data, account))
+        sayUnremembered();
+}
+
+void ConnectionsState::sayUnremembered()
+{
+    if (m_unrememberedSaid)
         return;
     m_unrememberedSaid = true;
     m_state.setErrorMessage(unrememberedNotice);
@@ -67,7 +74,12 @@ QCoro::Task<void> ConnectionsState::connectVercel(QString token)
     if (trimmed.isEmpty())
         co_return;
     const VercelClient client(trimmed, m_endpoints.vercel, m_endpoints.allowLoopbackHttp);
-    const QString login = co_await client.user();
+    QString login;
+    try {
+        login = co_await client.user();
+    } catch (const std::exception &error) {
+        FirstConnection::rethrow(error, u"Vercel"_s, true);
+    }
     if (!self)
         co_return;
     keep(credentialJson(trimmed, login), u"vercel"_s);
@@ -82,7 +94,12 @@ QCoro::Task<void> ConnectionsState::connectExpo(QString token)
     if (trimmed.isEmpty())
         co_return;
     const ExpoClient client(trimmed, m_endpoints.expo, m_endpoints.allowLoopbackHttp);
-    const ExpoClient::Viewer viewer = co_await client.viewer();
+    ExpoClient::Viewer viewer;
+    try {
+        viewer = co_await client.viewer();
+    } catch (const std::exception &error) {
+        FirstConnection::rethrow(error, u"Expo"_s, true);
+    }
     if (!self)
         co_return;
     keep(credentialJson(trimmed, viewer.username), u"expo"_s);
@@ -97,7 +114,12 @@ QCoro::Task<void> ConnectionsState::connectSupabase(QString token)
     if (trimmed.isEmpty())
         co_return;
     const SupabaseManagementClient client(trimmed, m_endpoints.supabase, m_endpoints.allowLoopbackHttp);
-    const QList<SupabaseProject> projects = co_await client.projects();
+    QList<SupabaseProject> projects;
+    try {
+        projects = co_await client.projects();
+    } catch (const std::exception &error) {
+        FirstConnection::rethrow(error, u"Supabase"_s, true);
+    }
     if (!self)
         co_return;
     const QString login = projectCount(projects.size());
@@ -111,7 +133,11 @@ QCoro::Task<void> ConnectionsState::connectAppStore(QString issuerID, QString ke
     QPointer self(this);
     const AppStoreKey key{issuerID.trimmed(), keyID.trimmed().toUpper(), privateKey.trimmed()};
     const AppStoreConnectClient client(key, m_endpoints.appStore, m_state.clock(), m_endpoints.allowLoopbackHttp);
-    co_await client.apps();
+    try {
+        co_await client.apps();
+    } catch (const std::exception &error) {
+        FirstConnection::rethrow(error, u"App Store Connect"_s, false);
+    }
     if (!self)
         co_return;
     keep(compact(key.toJson()), u"appstore"_s);
@@ -125,7 +151,11 @@ QCoro::Task<void> ConnectionsState::connectPlay(QByteArray json)
     const GooglePlayAccount account = playAccountFrom(json);
     const GooglePlayClient client(account, {m_endpoints.play, m_endpoints.googleToken, m_endpoints.allowLoopbackHttp},
                                   m_playTokens, m_state.clock());
-    co_await client.verify();
+    try {
+        co_await client.verify();
+    } catch (const std::exception &error) {
+        FirstConnection::rethrow(error, u"Google"_s, false);
+    }
     if (!self)
         co_return;
     keep(compact(account.toJson()), u"googleplay"_s);

@@ -95,16 +95,6 @@ void ConnectionsState::loadFigma()
     }
 }
 
-void ConnectionsState::forgetFigma(const QString &token)
-{
-    if (const auto stored = storedCredential(m_state.keychain(), u"figma"_s); stored && stored->first == token)
-        m_state.keychain().remove(u"figma"_s);
-    if (figmaToken() == token) {
-        setFigmaToken(std::nullopt);
-        setFigmaLogin(std::nullopt);
-    }
-}
-
 void ConnectionsState::disconnectGitHub()
 {
     m_state.keychain().remove(u"github"_s);

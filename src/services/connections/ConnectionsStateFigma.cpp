@@ -1,5 +1,7 @@
 #include "services/connections/ConnectionsState.h"
 
+#include "services/connections/FirstConnection.h"
+
 #include "app/AppState.h"
 #include "backend/LocalStore.h"
 #include "backend/SupabaseClient.h"
@@ -73,7 +75,12 @@ QCoro::Task<void> ConnectionsState::connectFigma(QString token)
     if (trimmed.isEmpty())
         co_return;
     const FigmaClient client(trimmed, m_state.design().endpoints());
-    const QString login = co_await client.me();
+    QString login;
+    try {
+        login = co_await client.me();
+    } catch (const std::exception &error) {
+        FirstConnection::rethrow(error, u"Figma"_s, true);
+    }
     if (!self)
         co_return;
     keep(QJsonDocument(QJsonObject{{u"token"_s, trimmed}, {u"login"_s, login}}).toJson(QJsonDocument::Compact),

@@ -4,6 +4,7 @@
 #include "app/StateTask.h"
 #include "github/GitHubFeature.h"
 #include "model/PageKind.h"
+#include "services/production/ProductionState.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
@@ -34,6 +35,18 @@ ReleaseWatchRow::Look ReleaseWatchRow::Look::of(const AppState &state, const QUu
     return look;
 }
 
+namespace {
+
+// A release the check finds shows in production at once, not at the loop's
+// next pass.
+QCoro::Task<void> checkThenRead(AppState &state)
+{
+    co_await state.github().checkGitHub(true);
+    co_await state.production().loadProduction(true);
+}
+
+} // namespace
+
 ReleaseWatchRow::ReleaseWatchRow(AppState &state, QUuid productID, QWidget *parent)
     : QWidget(parent),
       m_state(state),
@@ -54,10 +67,7 @@ ReleaseWatchRow::ReleaseWatchRow(AppState &state, QUuid productID, QWidget *pare
     row->addWidget(m_spinner);
     m_check->setObjectName(u"releaseWatchCheck"_s);
     m_check->setToolTip(u"Buscar releases nuevos en GitHub"_s);
-    connect(m_check, &StyledButton::clicked, this, [this] {
-        AppState &state = m_state;
-        startStateTask(state, state.github().checkGitHub(true));
-    });
+    connect(m_check, &StyledButton::clicked, this, [this] { startStateTask(m_state, checkThenRead(m_state)); });
     row->addWidget(m_check);
     GitHubFeature &github = state.github();
     connect(&github, &GitHubFeature::gitHubErrorsChanged, this, &ReleaseWatchRow::redraw);

@@ -12,15 +12,16 @@ namespace tavorn {
 
 std::optional<MetricsChange> MetricsChange::of(std::optional<double> current, std::optional<double> previous)
 {
-    if (!current || !previous || !(*previous > 0))
+    if (!current || !previous || !std::isfinite(*current) || !std::isfinite(*previous) || !(*previous > 0))
         return std::nullopt;
     const double percentage = (*current - *previous) / *previous * 100;
-    if (std::isnan(percentage))
-        return std::nullopt;
-    const bool up = percentage >= 0;
     // std::round goes half away from zero; -0.4 becomes -0, written "0".
-    const QString number = MetricsNumber::wholeText(std::round(percentage));
-    return MetricsChange{(up ? u"+"_s : QString()) + number + u" % frente a la anterior"_s, up};
+    const std::optional<qint64> rounded = MetricsNumber::whole(std::round(percentage));
+    if (!rounded)
+        return std::nullopt;
+    const Trend trend = *rounded == 0 ? Trend::flat : percentage > 0 ? Trend::up : Trend::down;
+    const bool plus = percentage >= 0;
+    return MetricsChange{(plus ? u"+"_s : QString()) + QString::number(*rounded) + u" % frente a la anterior"_s, trend};
 }
 
 QString MetricsChange::shortText() const

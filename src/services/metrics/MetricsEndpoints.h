@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <chrono>
+
 namespace tavorn {
 
 using namespace Qt::StringLiterals;
@@ -27,6 +29,8 @@ struct MetricsEndpoints
     QUrl polarWeb{u"https://polar.sh"_s};
     // Plain http to this machine, for the stand-in of a test build.
     bool allowLoopbackHttp = false;
+    // How long a request may go unanswered.
+    std::chrono::milliseconds requestTimeLimit = std::chrono::seconds(20);
 
     // Whether `host` (as a connection stores it) is one of the two PostHog
     // addresses.

@@ -28,11 +28,11 @@ QJsonValue parseValue(const QByteArray &body)
 
 } // namespace
 
-std::shared_ptr<HttpClient> make(bool allowLoopbackHttp)
+std::shared_ptr<HttpClient> make(const MetricsEndpoints &endpoints)
 {
-    HttpRules rules{.allowLoopbackHttp = allowLoopbackHttp,
+    HttpRules rules{.allowLoopbackHttp = endpoints.allowLoopbackHttp,
                     .redirects = HttpRules::Redirects::none,
-                    .idleTimeout = std::chrono::seconds(60),
+                    .idleTimeout = endpoints.requestTimeLimit,
                     .maxBytes = maxAnswerBytes};
     // Deleted later: the last copy may go while its reply's signal runs.
     return std::shared_ptr<HttpClient>(new HttpClient(rules), [](HttpClient *http) { http->deleteLater(); });

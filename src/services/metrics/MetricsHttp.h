@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HttpClient.h"
+#include "services/metrics/MetricsEndpoints.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -13,11 +14,11 @@
 
 namespace tavorn::MetricsHttp {
 
-// The HttpClient of one metrics read: 60 s without progress ends a request,
-// answers are small, and no redirect is ever followed, so the key goes to
-// the address it was meant for and nowhere else (a redirect is answered as
-// the service's error).
-std::shared_ptr<HttpClient> make(bool allowLoopbackHttp);
+// The HttpClient of one metrics read: the endpoints' time limit without
+// progress ends a request, answers are small, and no redirect is ever
+// followed, so the key goes to the address it was meant for and nowhere
+// else (a redirect is answered as the service's error).
+std::shared_ptr<HttpClient> make(const MetricsEndpoints &endpoints);
 
 // The one authorised JSON request of every metrics client: the key as a
 // bearer token, "Accept: application/json", and with a body its

@@ -54,7 +54,8 @@ void fillPayments(MetricsServiceModel &model, const MetricsSnapshot *snapshot)
     const auto revenue
         = snapshot ? snapshot->revenue.constFind(model.service) : QHash<Service, MetricsRevenue>::const_iterator();
     if (!snapshot || revenue == snapshot->revenue.cend()) {
-        model.waitingForRevenue = true;
+        // A failed read waits for nothing.
+        model.waitingForRevenue = !model.error;
         return;
     }
     model.tiles.append({u"MRR"_s, revenue->mrrText(), std::nullopt});

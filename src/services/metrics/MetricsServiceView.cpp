@@ -133,7 +133,7 @@ QWidget *eventList(const QList<MetricsServiceModel::EventRow> &rows)
         grid->addWidget(rule, line, 0, 1, 4, Qt::AlignTop);
         auto *name = new ElidedLabel(row.name, table);
         followTheme(name, [name] { setLabelColor(name, Theme::textBody); });
-        const ColorPair changeColor = !row.change ? Theme::textFaint : row.change->up ? Theme::green : Theme::red;
+        const ColorPair changeColor = MetricsTile::changeColor(row.change);
         QLabel *cells[] = {
             name,
             themedLabel(row.thisWeek, 13, QFont::Normal, Theme::textStrong, table),

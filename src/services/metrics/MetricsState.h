@@ -58,6 +58,8 @@ public:
     // Sign-out: every metrics link of this machine and its key go, with the
     // snapshots; a load still running stores nothing.
     void forget();
+    // What a linked service without its key on this machine shows.
+    static QString missingKeyText(Service service);
     // The key stored for a link, or nothing.
     std::optional<QString> secret(Service service, const QUuid &productID) const;
 

@@ -4,6 +4,7 @@
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
+#include "services/connections/ConnectionsState.h"
 #include "services/metrics/MetricsConnection.h"
 #include "services/metrics/MetricsError.h"
 #include "services/metrics/PolarClient.h"
@@ -107,11 +108,13 @@ QCoro::Task<void> MetricsState::connectMetrics(Service service, QString key, QSt
         co_return;
 
     const QString name = MetricsConnection::key(service, product->id);
-    // Without a keyring the key lasts until quitting.
-    if (m_state.keychain().save(key.toUtf8(), name))
+    // Without a keyring the key lasts until quitting, and the user is told.
+    if (m_state.keychain().save(key.toUtf8(), name)) {
         m_heldKeys.remove(name);
-    else
+    } else {
         m_heldKeys.insert(name, key);
+        m_state.connections().sayUnremembered();
+    }
     const MetricsConnection connection = connectionFor(service, key, projectID, host);
     // The JSON text: the settings file keeps text as it is.
     m_state.defaults().setValue(name,

@@ -11,6 +11,8 @@
 #include <QCoroSignal>
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn {
 
 QCoro::Task<void> MetricsState::loadMetrics(bool force)
@@ -64,8 +66,14 @@ QCoro::Task<void> MetricsState::runLoad(bool force)
         const std::optional<MetricsConnection> connection
             = MetricsConnection::load(m_state.defaults(), service, product->id);
         const std::optional<QString> key = secret(service, product->id);
-        if (!connection || !key)
+        if (!connection)
             continue;
+        if (!key) {
+            // Linked on this machine, but the key did not outlast the last
+            // session (no keyring then) or the keyring lost it.
+            snapshot.errors.insert(service, missingKeyText(service));
+            continue;
+        }
         co_await readService(service, *connection, *key, snapshot);
         if (!self)
             co_return;
@@ -76,6 +84,11 @@ QCoro::Task<void> MetricsState::runLoad(bool force)
         setMetrics(all);
     }
     setMetricsLoading(false);
+}
+
+QString MetricsState::missingKeyText(Service service)
+{
+    return u"La clave de "_s + service.name() + u" no está en este ordenador: vuelve a conectar la clave."_s;
 }
 
 QCoro::Task<void> MetricsState::readService(Service service, MetricsConnection connection, QString key,

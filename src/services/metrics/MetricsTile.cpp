@@ -41,14 +41,28 @@ MetricsTile::MetricsTile(const QString &title, const QString &value, const std::
     m_valueLabel = new ElidedLabel(value, this);
     m_valueLabel->setObjectName(u"value"_s);
     layout->addWidget(m_valueLabel);
-    const ColorPair changeColor = !change ? Theme::textFaint : change->up ? Theme::green : Theme::red;
-    QLabel *changeLabel = themedLabel(change ? change->text : u" "_s, 12, QFont::Medium, changeColor, this);
+    QLabel *changeLabel = themedLabel(change ? change->text : u" "_s, 12, QFont::Medium, changeColor(change), this);
     changeLabel->setObjectName(u"change"_s);
     layout->addWidget(changeLabel);
     followTheme(m_valueLabel, [this] {
         setLabelColor(m_valueLabel, Theme::textStrong);
         fitValue();
     });
+}
+
+ColorPair MetricsTile::changeColor(const std::optional<MetricsChange> &change)
+{
+    if (!change)
+        return Theme::textFaint;
+    switch (change->trend) {
+    case MetricsChange::Trend::up:
+        return Theme::green;
+    case MetricsChange::Trend::down:
+        return Theme::red;
+    case MetricsChange::Trend::flat:
+        break;
+    }
+    return Theme::textMuted;
 }
 
 void MetricsTile::paintCard(QPainter &painter, const QRectF &rect)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/metrics/MetricsChange.h"
+#include "ui/style/Theme.h"
 
 #include <QWidget>
 
@@ -14,8 +15,8 @@ class ElidedLabel;
 
 // One figure of the metrics screen on a raised rounded card: its title, the
 // value large (the font's digits are of equal width) (shrunk to 0.6 of its size before it
-// is cut), and the change against the period before, green up or equal, red
-// down, or a blank line so every tile keeps its height.
+// is cut), and the change against the period before, green up, red down,
+// muted when flat, or a blank line so every tile keeps its height.
 class MetricsTile final : public QWidget
 {
     Q_OBJECT
@@ -23,6 +24,8 @@ public:
     MetricsTile(const QString &title, const QString &value, const std::optional<MetricsChange> &change,
                 QWidget *parent = nullptr);
 
+    // The colour a change is written in; faint without one.
+    static ColorPair changeColor(const std::optional<MetricsChange> &change);
     // Draws a metrics card's face: raised at 0.55 with a hairline inside.
     static void paintCard(QPainter &painter, const QRectF &rect);
 

@@ -48,7 +48,7 @@ MetricsRevenue revenueOf(const QJsonValue &answer)
 } // namespace
 
 PolarClient::PolarClient(QString key, MetricsEndpoints endpoints)
-    : m_key(std::move(key)), m_endpoints(std::move(endpoints)), m_http(MetricsHttp::make(m_endpoints.allowLoopbackHttp))
+    : m_key(std::move(key)), m_endpoints(std::move(endpoints)), m_http(MetricsHttp::make(m_endpoints))
 { }
 
 QCoro::Task<MetricsRevenue> PolarClient::revenue() const

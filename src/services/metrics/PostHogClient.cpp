@@ -57,7 +57,7 @@ PostHogClient::PostHogClient(QString host, QString projectID, QString key, Metri
       m_projectID(std::move(projectID)),
       m_key(std::move(key)),
       m_endpoints(std::move(endpoints)),
-      m_http(MetricsHttp::make(m_endpoints.allowLoopbackHttp))
+      m_http(MetricsHttp::make(m_endpoints))
 { }
 
 bool PostHogClient::isValidProjectID(const QString &projectID)

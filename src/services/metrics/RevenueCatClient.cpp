@@ -82,7 +82,7 @@ RevenueCatClient::RevenueCatClient(QString projectID, QString key, MetricsEndpoi
     : m_projectID(std::move(projectID)),
       m_key(std::move(key)),
       m_endpoints(std::move(endpoints)),
-      m_http(MetricsHttp::make(m_endpoints.allowLoopbackHttp))
+      m_http(MetricsHttp::make(m_endpoints))
 { }
 
 bool RevenueCatClient::isValidProjectID(const QString &projectID)

@@ -64,7 +64,7 @@ double collected(const QJsonObject &charges)
 } // namespace
 
 StripeClient::StripeClient(QString key, MetricsEndpoints endpoints)
-    : m_key(std::move(key)), m_endpoints(std::move(endpoints)), m_http(MetricsHttp::make(m_endpoints.allowLoopbackHttp))
+    : m_key(std::move(key)), m_endpoints(std::move(endpoints)), m_http(MetricsHttp::make(m_endpoints))
 { }
 
 QCoro::Task<QJsonObject> StripeClient::get(QString path, Query query) const

@@ -8,24 +8,10 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
-std::optional<QString> ProductionScreenModel::errorOf(const ProductionSnapshot &snapshot, Service service)
+QString ProductionScreenModel::unreachableText(Service service, const QDateTime &readAt, const QDateTime &now)
 {
-    switch (service) {
-    case Service::github:
-        return snapshot.gitHubError;
-    case Service::vercel:
-        return snapshot.vercelError;
-    case Service::expo:
-        return snapshot.expoError;
-    case Service::supabase:
-        return snapshot.supabaseError;
-    case Service::appstore:
-        return snapshot.appStoreError;
-    case Service::googleplay:
-        return snapshot.playError;
-    default:
-        return std::nullopt;
-    }
+    return u"No se ha podido contactar con "_s + service.name() + u". Lo que ves es de "_s
+        + RelativeDate::format(readAt, now) + u"."_s;
 }
 
 ProductionScreenModel ProductionScreenModel::of(const AppState &state, Service service)
@@ -49,14 +35,16 @@ ProductionScreenModel ProductionScreenModel::of(const AppState &state, Service s
     else if (!snapshot)
         model.subtitle = *target + u" · leyendo…"_s;
     else
-        model.subtitle = *target + u" · actualizado "_s + RelativeDate::format(snapshot->fetchedAt, now);
+        model.subtitle = *target + u" · actualizado "_s + RelativeDate::format(snapshot->readAt(service), now);
 
     model.connected = service.isConnected(*product, state.defaults());
     if (!model.connected)
         return model;
     if (snapshot) {
-        if (const std::optional<QString> error = errorOf(*snapshot, service))
+        if (const std::optional<QString> error = snapshot->errorOf(service))
             model.error = service.name() + u": "_s + *error;
+        else if (snapshot->unreachable.contains(service))
+            model.error = unreachableText(service, snapshot->readAt(service), now);
     }
     model.tiles = ProductionTiles::of(service, snapshot, now);
     model.lower = ProductionSideModel::of(state, service, snapshot);

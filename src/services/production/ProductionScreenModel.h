@@ -26,7 +26,8 @@ struct ProductionScreenModel
     // otherwise the large service card alone.
     bool connected = false;
     bool loading = false;
-    // "<service>: <error>" when the service's read failed.
+    // "<service>: <error>" when the service's read failed, or
+    // unreachableText() when it kept an earlier state.
     std::optional<QString> error;
     QList<ServiceTile> tiles;
     ProductionSideModel lower;
@@ -34,9 +35,8 @@ struct ProductionScreenModel
     bool operator==(const ProductionScreenModel &) const = default;
 
     static ProductionScreenModel of(const AppState &state, Service service);
-    // The snapshot's error text for the service; nothing for the services
-    // production does not read.
-    static std::optional<QString> errorOf(const ProductionSnapshot &snapshot, Service service);
+    // "No se ha podido contactar con <service>. Lo que ves es de hace …."
+    static QString unreachableText(Service service, const QDateTime &readAt, const QDateTime &now);
 };
 
 } // namespace tavorn

@@ -2,6 +2,8 @@
 
 #include "app/AppState.h"
 #include "github/ReleaseText.h"
+#include "platform/Clock.h"
+#include "platform/RelativeDate.h"
 #include "services/production/ProductionLinks.h"
 #include "services/production/ProductionState.h"
 #include "services/production/ProductionView.h"
@@ -35,6 +37,16 @@ void fillAttention(ProductionSideModel &model, const AppState &state, Service se
 {
     if (!snapshot)
         return;
+    // A service that could not be read is no service in order.
+    if (const std::optional<QString> error = snapshot->errorOf(service)) {
+        model.alerts.append({ProductionAlert::Level::warn, u"No se ha podido leer "_s + service.name(), *error,
+                             std::nullopt, QString()});
+    } else if (snapshot->unreachable.contains(service)) {
+        model.alerts.append(
+            {ProductionAlert::Level::warn, u"No se ha podido contactar con "_s + service.name(),
+             u"Lo que ves es de "_s + RelativeDate::format(snapshot->readAt(service), state.clock().now()) + u"."_s,
+             std::nullopt, QString()});
+    }
     for (const ProductionAlert &alert : state.production().productionAlerts(*snapshot, service)) {
         ProductionSideModel::AlertRow row{alert.level, alert.title, alert.detail, std::nullopt, QString()};
         if (alert.link && alert.action) {

@@ -99,7 +99,8 @@ struct ProductionSideModel
     QList<Channel> channels;
 
     // "Necesita tu atención": no count without alerts, "Todo en orden." only
-    // once a snapshot exists.
+    // once a snapshot exists; a service that could not be read or reached
+    // heads the alerts.
     std::optional<int> attentionCount;
     bool allGood = false;
     QList<AlertRow> alerts;

@@ -3,6 +3,7 @@
 #include "app/Observed.h"
 #include "model/PageSummary.h"
 #include "model/Product.h"
+#include "platform/CancellationToken.h"
 #include "services/connections/Service.h"
 #include "services/production/ProductionAlert.h"
 #include "services/production/ProductionSnapshot.h"
@@ -24,7 +25,6 @@ namespace tavorn {
 
 class AppState;
 class ClockTimer;
-class GitHubClient;
 
 // The last production picture of each product, the one load that may run,
 // the alerts read from a picture and the refresh loops of the views that
@@ -52,11 +52,16 @@ public:
 
     // Reads every linked service of the selected product side by side and
     // stores the snapshot under that product, whatever is selected when the
-    // reads end. A snapshot younger than reuseSeconds() is kept unless
+    // reads end; a service it cannot reach keeps its earlier state. Each
+    // request keeps to the endpoints' time limit; no refusal forgets an
+    // account. A snapshot younger than reuseSeconds() is kept unless
     // `force`. One load runs at a time: an unforced call during a load
     // returns at once, a forced one makes one more load follow it and
     // returns when that ends. Never throws.
     QCoro::Task<void> loadProduction(bool force);
+    // Ends the running load's requests at once (a queued load is dropped):
+    // each stopped service keeps what the last snapshot had of it.
+    void stopLoading();
     // 360 s for a repository read without a GitHub token (its rate limit is
     // low), else 120 s.
     int reuseSeconds(const Product &product) const;
@@ -106,9 +111,8 @@ private:
     };
 
     QCoro::Task<void> read(Product product);
-    QCoro::Task<Read<GitHubState>> loadGitHubState(Product product);
-    QCoro::Task<Read<VercelState>> loadVercelState(Product product);
-    void forgetRejectedGitHubToken(const GitHubClient &client);
+    QCoro::Task<Read<GitHubState>> loadGitHubState(Product product, CancellationToken stop);
+    QCoro::Task<Read<VercelState>> loadVercelState(Product product, CancellationToken stop);
 
     Loop &loop(Refresh refresh) { return m_loops[std::size_t(refresh)]; }
     const Loop &loop(Refresh refresh) const { return m_loops[std::size_t(refresh)]; }
@@ -122,6 +126,8 @@ private:
     AppState &m_state;
     bool m_loadQueued = false;
     int m_session = 0;
+    // The running load's.
+    CancellationToken m_stop;
     std::array<Loop, 2> m_loops;
 };
 

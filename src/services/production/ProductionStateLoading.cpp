@@ -1,7 +1,6 @@
 #include "services/production/ProductionState.h"
 
 #include "app/AppState.h"
-#include "github/GitHubError.h"
 #include "github/GitHubFeature.h"
 #include "platform/Error.h"
 #include "services/clients/VercelClient.h"
@@ -20,7 +19,7 @@ constexpr int reusePublic = 360;
 
 QString readFailure(const std::exception &error)
 {
-    return AppState::isOffline(error) ? u"Sin conexión."_s : messageOf(error);
+    return AppState::isOffline(error) ? ProductionSnapshot::offline : messageOf(error);
 }
 
 // Awaits a read started earlier; its failure is kept, not thrown, so every
@@ -88,20 +87,28 @@ QCoro::Task<void> ProductionState::loadProduction(bool force)
     Q_EMIT loadsEnded();
 }
 
+void ProductionState::stopLoading()
+{
+    m_loadQueued = false;
+    m_stop.cancel();
+}
+
 QCoro::Task<void> ProductionState::read(Product product)
 {
     QPointer self(this);
     const int session = m_session;
+    const CancellationToken stop;
+    m_stop = stop;
     ProductionSnapshot snapshot;
     snapshot.fetchedAt = m_state.clock().now();
     ConnectionsState &connections = m_state.connections();
     // Side by side; each is awaited in turn, and none throws.
-    auto gitHub = loadGitHubState(product);
-    auto vercel = loadVercelState(product);
-    auto expo = connections.loadExpoState(product);
-    auto supabase = connections.loadSupabaseState(product);
-    auto appStore = connections.loadAppStoreState(product);
-    auto play = connections.loadPlayState(product);
+    auto gitHub = loadGitHubState(product, stop);
+    auto vercel = loadVercelState(product, stop);
+    auto expo = connections.loadExpoState(product, stop);
+    auto supabase = connections.loadSupabaseState(product, stop);
+    auto appStore = connections.loadAppStoreState(product, stop);
+    auto play = connections.loadPlayState(product, stop);
     std::tie(snapshot.gitHub, snapshot.gitHubError) = co_await gitHub;
     std::tie(snapshot.vercel, snapshot.vercelError) = co_await vercel;
     std::tie(snapshot.expo, snapshot.expoError) = co_await expo;
@@ -112,20 +119,23 @@ QCoro::Task<void> ProductionState::read(Product product)
     // leaves nothing behind.
     if (!self || session != m_session || !stillInStore(m_state, product.id))
         co_return;
+    if (const auto previous = m_production.constFind(product.id); previous != m_production.cend())
+        snapshot = snapshot.keepingKnown(*previous, stop.isCancelled());
     SnapshotByProduct snapshots = m_production;
     snapshots.insert(product.id, snapshot);
     setProduction(snapshots);
     Q_EMIT productionLoaded(product, snapshot);
 }
 
-QCoro::Task<ProductionState::Read<GitHubState>> ProductionState::loadGitHubState(Product product)
+QCoro::Task<ProductionState::Read<GitHubState>> ProductionState::loadGitHubState(Product product,
+                                                                                 CancellationToken stop)
 {
     if (!product.githubRepo)
         co_return Read<GitHubState>();
-    QPointer self(this);
     const QString repo = *product.githubRepo;
     // Without a token only public repositories read; that is no error here.
-    const GitHubClient client = m_state.github().client();
+    const GitHubClient client
+        = m_state.github().client().limited(m_state.connections().endpoints().requestTimeLimit, stop);
     auto commitsRead = client.commits(repo);
     auto pullsRead = client.openPulls(repo);
     auto releasesRead = client.releases(repo);
@@ -137,9 +147,6 @@ QCoro::Task<ProductionState::Read<GitHubState>> ProductionState::loadGitHubState
         try {
             std::rethrow_exception(failure);
         } catch (const std::exception &error) {
-            const auto *refusal = dynamic_cast<const GitHubError *>(&error);
-            if (self && refusal && refusal->isUnauthorized())
-                forgetRejectedGitHubToken(client);
             co_return Read<GitHubState>(std::nullopt, readFailure(error));
         }
     }
@@ -153,19 +160,17 @@ QCoro::Task<ProductionState::Read<GitHubState>> ProductionState::loadGitHubState
         // The checks alone may fail quietly: the rest of the read stands.
         try {
             state.checks = co_await client.checks(repo, state.commits.first().sha);
-        } catch (const std::exception &) { }
+        } catch (const std::exception &error) {
+            // Stopped: the state read before, checks and all, stays.
+            if (stop.isCancelled())
+                co_return Read<GitHubState>(std::nullopt, readFailure(error));
+        }
     }
     co_return Read<GitHubState>(state, std::nullopt);
 }
 
-void ProductionState::forgetRejectedGitHubToken(const GitHubClient &client)
-{
-    // A token connected while GitHub answered is not the one it refused.
-    if (client.token() && m_state.connections().gitHubToken() == client.token())
-        m_state.connections().disconnectGitHub();
-}
-
-QCoro::Task<ProductionState::Read<VercelState>> ProductionState::loadVercelState(Product product)
+QCoro::Task<ProductionState::Read<VercelState>> ProductionState::loadVercelState(Product product,
+                                                                                 CancellationToken stop)
 {
     if (!product.vercelProjectID)
         co_return Read<VercelState>();
@@ -173,19 +178,16 @@ QCoro::Task<ProductionState::Read<VercelState>> ProductionState::loadVercelState
     if (!connections.vercelToken())
         co_return Read<VercelState>(std::nullopt,
                                     u"Conecta tu cuenta de Vercel en este ordenador para ver los despliegues."_s);
-    QPointer self(this);
-    const QString token = *connections.vercelToken();
     const ServiceEndpoints &endpoints = connections.endpoints();
-    const VercelClient client(token, endpoints.vercel, endpoints.allowLoopbackHttp);
+    const VercelClient client(*connections.vercelToken(), endpoints.vercel, endpoints.allowLoopbackHttp,
+                              connections.limits(stop));
     try {
         VercelState state;
         state.project = product.vercelProjectName.value_or(*product.vercelProjectID);
         state.deployments = co_await client.deployments(*product.vercelProjectID, product.vercelTeamID);
         co_return Read<VercelState>(state, std::nullopt);
     } catch (const std::exception &error) {
-        const auto *refusal = dynamic_cast<const VercelError *>(&error);
-        if (self && refusal && refusal->isUnauthorized() && m_state.connections().vercelToken() == token)
-            m_state.connections().disconnectVercel();
+        // A refusal is shown; the account stays until the user changes it.
         co_return Read<VercelState>(std::nullopt, readFailure(error));
     }
 }

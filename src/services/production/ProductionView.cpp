@@ -136,7 +136,6 @@ QWidget *ProductionView::makeBarActions()
     row->addWidget(m_spinner);
     m_reload = new StyledButton(QuietButtonStyle(), u"Actualizar"_s, actions);
     m_reload->setObjectName(u"reload"_s);
-    m_reload->setToolTip(u"Volver a leer el estado de "_s + m_service.name() + u" ahora"_s);
     row->addWidget(m_reload);
     m_settings = new StyledButton(QuietButtonStyle(), u"Ajustes"_s, actions);
     m_settings->setObjectName(u"settings"_s);
@@ -144,8 +143,13 @@ QWidget *ProductionView::makeBarActions()
     row->addWidget(m_settings);
 
     AppState &state = m_state;
-    connect(m_reload, &QAbstractButton::clicked, this,
-            [&state] { startStateTask(state, state.production().loadProduction(true)); });
+    // While a load runs the button stops it.
+    connect(m_reload, &QAbstractButton::clicked, this, [&state] {
+        if (state.production().productionLoading())
+            state.production().stopLoading();
+        else
+            startStateTask(state, state.production().loadProduction(true));
+    });
     const Service service = m_service;
     connect(m_settings, &QAbstractButton::clicked, this, [&state, service] { state.setConnecting(service); });
     return actions;
@@ -176,7 +180,9 @@ void ProductionView::refresh()
     m_spinner->setVisible(model.loading);
     m_reload->setVisible(model.connected);
     m_settings->setVisible(model.connected);
-    m_reload->setEnabled(!model.loading);
+    m_reload->setText(model.loading ? u"Detener"_s : u"Actualizar"_s);
+    m_reload->setToolTip(model.loading ? u"Dejar de esperar a "_s + m_service.name()
+                                       : u"Volver a leer el estado de "_s + m_service.name() + u" ahora"_s);
     m_subtitle->setFullText(model.subtitle);
 
     const bool bodyChanged = !m_drawn || model.connected != m_shown.connected || model.error != m_shown.error

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/NavigationLater.h"
+#include "services/connections/ServiceIcon.h"
 #include "services/metrics/MetricsState.h"
 #include "services/production/ProductionView.h"
 #include "ui/style/PlainToolTip.h"
@@ -13,6 +14,7 @@
 #include "ui/window/SidebarParts.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -106,11 +108,17 @@ void SidebarProduction::buildFull(QVBoxLayout *column)
     column->addWidget(header);
 
     for (const SidebarProductionLine &line : std::as_const(m_face.lines)) {
+        // The place is short and always whole; the value gives way.
         QHBoxLayout *content = nullptr;
-        StyledButton *row = SidebarParts::serviceRow(line.service, line.label, m_face.selected == line.service,
-                                                     rowsParent(), &content);
+        StyledButton *row = SidebarParts::rowButton(m_face.selected == line.service, rowsParent(), &content);
         row->setObjectName(u"produccion."_s + line.service.rawValue());
-        content->addWidget(passive(SidebarParts::elidedLabel(line.value, 12, Theme::textFaint, row)), 0);
+        content->addWidget(passive(new ServiceIcon(line.service, 16, row)));
+        content->addWidget(passive(SidebarParts::label(line.label, 13, QFont::Normal, Theme::textBody, row)));
+        content->addSpacing(4);
+        QLabel *value = passive(SidebarParts::elidedLabel(line.value, 12, Theme::textFaint, row));
+        value->setObjectName(u"value"_s);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        content->addWidget(value, 1);
         content->addWidget(passive(new StatusDot(7, dotColour(line.level), row)));
         row->setToolTip(plainToolTip(line.help));
         row->setAccessibleName(line.label + u": "_s + line.value);

@@ -1,5 +1,7 @@
 #include "services/production/SidebarProductionLines.h"
 
+#include "services/metrics/MetricsNumber.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -180,6 +182,15 @@ QList<Line> lines(const Product &product, const std::optional<ProductionSnapshot
         if (service.isConnected(product, defaults))
             result.append(service.isMetrics() ? metricsLine(service, metrics) : line(service, snapshot));
     }
+    // Two payments services would both read "Pagos": each says its name.
+    const auto payments = std::count_if(result.cbegin(), result.cend(),
+                                        [](const Line &each) { return each.label == label(Service::stripe); });
+    if (payments > 1) {
+        for (Line &each : result) {
+            if (each.label == label(Service::stripe))
+                each.label = each.service.name();
+        }
+    }
     return result;
 }
 
@@ -195,6 +206,11 @@ Line line(Service service, const std::optional<ProductionSnapshot> &snapshot)
         return make(*state);
     };
     std::optional<Line> result;
+    // Not reached this time: what was read before, saying so.
+    const auto unreached = [&](Line known) {
+        known.help += u" · No se ha podido contactar con "_s + service.name() + u": es lo último que se leyó."_s;
+        return known;
+    };
     switch (service) {
     case Service::github:
         result = part(snapshot->gitHub, snapshot->gitHubError, gitHubLine);
@@ -217,6 +233,8 @@ Line line(Service service, const std::optional<ProductionSnapshot> &snapshot)
     default:
         break;
     }
+    if (result && snapshot->unreachable.contains(service))
+        return unreached(*result);
     return result.value_or(reading(service));
 }
 
@@ -227,9 +245,11 @@ Line metricsLine(Service service, const std::optional<MetricsSnapshot> &metrics)
     if (const auto error = metrics->errors.constFind(service); error != metrics->errors.cend())
         return problem(service, *error);
     if (service == Service::posthog) {
-        const QString value = metrics->weeklyUsers.isEmpty()
-            ? u"sin datos"_s
-            : QString::number(qint64(metrics->weeklyUsers.last().value)) + u" esta semana"_s;
+        const std::optional<qint64> people
+            = metrics->weeklyUsers.isEmpty() ? std::nullopt : MetricsNumber::whole(metrics->weeklyUsers.last().value);
+        const QString value = metrics->weeklyUsers.isEmpty() ? u"sin datos"_s
+            : people                                         ? QString::number(*people) + u" esta semana"_s
+                                                             : u"—"_s;
         return {service, label(service), value, ProductionAlert::Level::good,
                 u"Personas activas esta semana (PostHog)"_s};
     }

@@ -37,7 +37,8 @@ using Line = SidebarProductionLine;
 // "Analítica", "Pagos", "Diseño".
 QString label(Service service);
 // One line per production or metrics service linked to the product, in the
-// catalogue's order.
+// catalogue's order; with more than one payments service linked, each of
+// those is labelled with its name.
 QList<Line> lines(const Product &product, const std::optional<ProductionSnapshot> &snapshot,
                   const std::optional<MetricsSnapshot> &metrics, const UserDefaults &defaults);
 // A production service's line from its part of the snapshot.

@@ -133,17 +133,27 @@ Sidebar::Sidebar(AppState &state, QWidget *parent) : QWidget(parent), m_state(st
     column->addSpacing(8);
     column->addWidget(SidebarParts::hairline(m_full));
 
+    // The lists and the service blocks scroll together: the blocks sit at
+    // the bottom while there is room, and a long list or many services
+    // never squeeze one another out of reach.
     m_scroll = new QScrollArea(m_full);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
+    auto *scrolled = new QWidget;
+    scrolled->setAutoFillBackground(false);
+    m_scrolled = new QVBoxLayout(scrolled);
+    m_scrolled->setContentsMargins(0, 0, 0, 0);
+    m_scrolled->setSpacing(2);
+    m_scrolled->addStretch(1);
+    m_scrolled->addWidget(new SidebarDesign(state, false, scrolled));
+    m_scrolled->addWidget(new SidebarProduction(state, false, scrolled));
+    m_scroll->setWidget(scrolled);
     auto *middle = new QVBoxLayout;
     middle->setSpacing(2);
     middle->addWidget(m_scroll, 1);
-    middle->addWidget(new SidebarDesign(state, false, m_full));
-    middle->addWidget(new SidebarProduction(state, false, m_full));
     padded(middle);
     column->setStretch(column->count() - 1, 1);
     m_footer = new SidebarFooter(state, m_full);
@@ -200,12 +210,13 @@ void Sidebar::refresh()
     const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
     // The old rows go later: a click that changed the state may still be
     // running inside one of them.
-    if (QWidget *old = m_scroll->takeWidget()) {
-        old->hide();
-        old->deleteLater();
+    if (m_list) {
+        m_scrolled->removeWidget(m_list);
+        m_list->hide();
+        m_list->deleteLater();
     }
     m_list = buildList();
-    m_scroll->setWidget(m_list);
+    m_scrolled->insertWidget(0, m_list);
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
@@ -219,7 +230,6 @@ QWidget *Sidebar::buildList()
     addScreenEntries(column, list);
     addAreas(column, list);
     addVersions(column, list);
-    column->addStretch(1);
     return list;
 }
 

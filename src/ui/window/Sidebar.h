@@ -70,6 +70,9 @@ private:
     QWidget *m_full;
     ProductSwitcher *m_switcher;
     QScrollArea *m_scroll;
+    // What scrolls: the rebuilt list first, then, kept down by a stretch,
+    // the design and production blocks.
+    QVBoxLayout *m_scrolled;
     QWidget *m_list = nullptr;
     SidebarFooter *m_footer;
     IconRail *m_rail;

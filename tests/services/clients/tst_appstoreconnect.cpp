@@ -220,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(state.live(u"IOS"_s)->id, u"v-old"_s);
         QCOMPARE(state.latest(u"IOS"_s)->id, u"v-new"_s);
         QCOMPARE(state.builds.at(0).label(), u"1.1 (45)"_s);
-        QCOMPARE(state.builds.at(0).platformName(), u"Escritorio"_s);
+        QCOMPARE(state.builds.at(0).platformName(), u"macOS"_s);
         QCOMPARE(state.builds.at(1).label(), u"(?)"_s);
         QCOMPARE(state.builds.at(1).uploadedAt, QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC));
         const auto buildReads = m_stubs.requestLog().matching(AppStoreStub::serviceName, u"GET"_s, u"/v1/builds"_s);

@@ -235,15 +235,21 @@ private Q_SLOTS:
     {
         load(QJsonObject{{u"packages"_s, QJsonObject{{u"com.tavorn.app"_s, QJsonObject{{u"tracksStatus"_s, 401}}}}}});
         QCOMPARE(failureText<GooglePlayError>(client().state(u"com.tavorn.app"_s)),
-                 u"[unauthorized] Google no acepta la cuenta de servicio. Descarga otra clave JSON y vuelve a "
-                 u"conectarla."_s);
+                 u"Google Play no ha aceptado el acceso que Google acaba de dar a la cuenta de servicio (401). "
+                 u"Vuelve a intentarlo dentro de un rato."_s);
         QTRY_COMPARE(m_stubs.requestLog()
                          .matching(GooglePlayStub::serviceName, u"DELETE"_s,
                                    u"/androidpublisher/v3/applications/com.tavorn.app/edits/edit-2"_s)
                          .size(),
                      1);
-        // The refused token was forgotten: the deletion asked for a new one.
-        QCOMPARE(tokenRequests(), 2);
+        // The cached token refused, one new one, refused too and forgotten:
+        // the deletion asked for a third; the read was tried twice, no more.
+        QCOMPARE(tokenRequests(), 3);
+        QCOMPARE(m_stubs.requestLog()
+                     .matching(GooglePlayStub::serviceName, u"GET"_s,
+                               u"/androidpublisher/v3/applications/com.tavorn.app/edits/edit-2/tracks"_s)
+                     .size(),
+                 2);
 
         QCOMPARE(failureText<GooglePlayError>(client().state(u"com.tavorn.missing"_s)),
                  u"Google Play no encuentra ese paquete. Revisa que esté bien escrito y que la app ya exista en Play "
@@ -251,6 +257,25 @@ private Q_SLOTS:
         m_stubs.clearRequestLog();
         QCOMPARE(failureText<GooglePlayError>(client().state(u"com.x/../../y"_s)), u"Paquete no válido."_s);
         QVERIFY(m_stubs.requestLog().entries().isEmpty());
+    }
+
+    // Google revoked the token it gave (or let it lapse early): one new
+    // token, and the read goes on. The key is never blamed for it.
+    void aRefusedCachedTokenIsReplacedOnce()
+    {
+        const QJsonArray tracks{QJsonObject{{u"track"_s, u"production"_s}}};
+        load(QJsonObject{{u"packages"_s, QJsonObject{{u"com.tavorn.app"_s, QJsonObject{{u"tracks"_s, tracks}}}}}});
+        blockingWait(client().state(u"com.tavorn.app"_s));
+        QCOMPARE(tokenRequests(), 1);
+        // The edit's deletion runs on its own: it ends before the refusal.
+        QTRY_COMPARE(m_stubs.requestLog()
+                         .matching(GooglePlayStub::serviceName, u"DELETE"_s,
+                                   u"/androidpublisher/v3/applications/com.tavorn.app/edits/edit-3"_s)
+                         .size(),
+                     1);
+        stub().revokeTokens();
+        QCOMPARE(blockingWait(client().state(u"com.tavorn.app"_s)).tracks.size(), 1);
+        QCOMPARE(tokenRequests(), 2);
     }
 
     void labels()

@@ -71,7 +71,8 @@ private Q_SLOTS:
         QVERIFY(x.f.state->design().design().isEmpty());
 
         // A refused token changes nothing; another account replaces this one.
-        QVERIFY(failureOf(x.connections().connectFigma(u"figd_bad"_s)).first.startsWith(u"Figma ya no acepta"_s));
+        QVERIFY(failureOf(x.connections().connectFigma(u"figd_bad"_s))
+                    .first.startsWith(u"Figma no ha aceptado ese token"_s));
         QCOMPARE(x.connections().figmaLogin(), u"ana"_s);
         x.figma.figma().addToken(u"figd_eva"_s, u"eva"_s);
         blockingWait(x.connections().connectFigma(u"figd_eva"_s));

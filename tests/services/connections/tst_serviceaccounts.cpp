@@ -1,7 +1,7 @@
 // The release and hosting accounts of this machine and the links of products
 // to them: connecting against tavorn-services, reading back from the
-// keychain, linking through the local backend, and the production reads
-// that forget a refused account.
+// keychain, linking through the local backend, and the production reads,
+// which forget no account.
 #include "BackendFixture.h"
 #include "BlockingWait.h"
 #include "KeyPairs.h"
@@ -340,37 +340,92 @@ private Q_SLOTS:
         QCOMPARE(x.product().vercelTeamID, std::nullopt);
     }
 
-    // Only the service's refusal of the credential forgets the account.
-    void aProductionReadForgetsOnlyARefusedAccount_data()
+    // A first connection is told as one: the token was not accepted (it
+    // never was), and the service that cannot be reached is named.
+    void aFirstConnectionSaysWhatWentWrong()
+    {
+        Fixture x;
+        x.services.stub<VercelStub>().setFixture({{u"token"_s, u"vc_good"_s}, {u"username"_s, u"ana"_s}});
+        QCOMPARE(failureOf(x.connections().connectVercel(u"vc_typo"_s)).first,
+                 u"Vercel no ha aceptado ese token. Revisa que lo hayas copiado entero."_s);
+        ServiceEndpoints unreachable = x.services.endpoints();
+        unreachable.vercel = QUrl(u"http://127.0.0.1:1"_s);
+        unreachable.supabase = QUrl(u"http://127.0.0.1:1"_s);
+        x.connections().setEndpoints(unreachable);
+        QCOMPARE(failureOf(x.connections().connectVercel(u"vc_good"_s)).first,
+                 u"No se puede conectar con Vercel. Revisa tu conexión a internet."_s);
+        QCOMPARE(failureOf(x.connections().connectSupabase(u"sbp_good"_s)).first,
+                 u"No se puede conectar con Supabase. Revisa tu conexión a internet."_s);
+        QVERIFY(!x.connections().vercelLogin() && !x.f.keychain.load(u"vercel"_s));
+    }
+
+    // A failed read says why and forgets nothing: only the user removes an
+    // account.
+    void aProductionReadForgetsNoAccount_data()
     {
         QTest::addColumn<int>("status");
-        QTest::addColumn<bool>("forgets");
-        QTest::newRow("401") << 401 << true;
-        QTest::newRow("429") << 429 << false;
-        QTest::newRow("404") << 404 << false;
+        QTest::addColumn<QString>("text");
+        QTest::newRow("401") << 401
+                             << u"Supabase ya no acepta el permiso de este ordenador. Vuelve a conectar tu cuenta."_s;
+        QTest::newRow("429") << 429 << QString();
+        QTest::newRow("404") << 404 << QString();
     }
-    void aProductionReadForgetsOnlyARefusedAccount()
+    void aProductionReadForgetsNoAccount()
     {
         QFETCH(int, status);
-        QFETCH(bool, forgets);
+        QFETCH(QString, text);
         Fixture x;
         x.supabase({project(u"abcdefghij"_s)});
         blockingWait(x.connections().connectSupabase(u"sbp_good"_s));
         blockingWait(
             x.connections().setSupabaseProject(blockingWait(x.connections().supabaseProjects()).first(), x.productID));
-        const auto [state, text] = blockingWait(x.connections().loadSupabaseState(x.product()));
-        QVERIFY(state && !text);
+        const auto [state, none] = blockingWait(x.connections().loadSupabaseState(x.product()));
+        QVERIFY(state && !none);
 
         x.supabase({project(u"abcdefghij"_s)}, {{u"/v1/projects/abcdefghij"_s, QJsonObject{{u"status"_s, status}}}});
-        const auto [none, sentence] = blockingWait(x.connections().loadSupabaseState(x.product()));
-        QVERIFY(!none);
+        const auto [nothing, sentence] = blockingWait(x.connections().loadSupabaseState(x.product()));
+        QVERIFY(!nothing);
         QVERIFY(sentence && !sentence->isEmpty());
-        QCOMPARE(!x.connections().supabaseLogin(), forgets);
-        QCOMPARE(!x.f.keychain.load(u"supabase-produccion"_s), forgets);
-        if (forgets)
-            QCOMPARE(*sentence, u"Supabase ya no acepta el permiso de este ordenador. Vuelve a conectar tu cuenta."_s);
+        if (!text.isEmpty())
+            QCOMPARE(*sentence, text);
+        QCOMPARE(x.connections().supabaseLogin(), u"1 proyecto"_s);
+        QVERIFY(x.f.keychain.load(u"supabase-produccion"_s));
         // The link is the product's: it stays.
         QCOMPARE(x.product().supabaseProjectRef, u"abcdefghij"_s);
+    }
+
+    // Google dropped the access token the app held: a new one is asked for
+    // and the read goes on. A refused key is said, and kept all the same.
+    void aRefusedPlayTokenIsRenewedAndTheKeyKept()
+    {
+        Fixture x;
+        const QString email = u"play@tavorn-test.iam.gserviceaccount.com"_s;
+        QJsonObject fixture{{u"clientEmail"_s, email},
+                            {u"publicKey"_s, QString::fromUtf8(m_rsa.publicPem)},
+                            {u"audience"_s, x.services.playTokenAddress()},
+                            {u"packages"_s, QJsonObject{{u"com.a.b"_s, QJsonObject{{u"tracks"_s, QJsonArray()}}}}}};
+        auto &play = x.services.stub<GooglePlayStub>();
+        play.setFixture(fixture);
+        blockingWait(x.connections().connectPlay(json({{u"type"_s, u"service_account"_s},
+                                                       {u"client_email"_s, email},
+                                                       {u"private_key"_s, QString::fromUtf8(m_rsa.privatePem)}})));
+        Product product = x.product();
+        product.playPackage = u"com.a.b"_s;
+        play.revokeTokens();
+        const auto [state, text] = blockingWait(x.connections().loadPlayState(product));
+        QCOMPARE(text, std::nullopt);
+        QVERIFY(state);
+        QCOMPARE(play.tokensGiven(), 2);
+
+        // Now the key itself: Google refuses the signed assertion.
+        fixture.insert(u"publicKey"_s, QString::fromUtf8(test::KeyPair::make(u"RSA"_s).publicPem));
+        play.setFixture(fixture);
+        play.revokeTokens();
+        const auto [refused, refusal] = blockingWait(x.connections().loadPlayState(product));
+        QVERIFY(!refused);
+        QCOMPARE(refusal, u"Google no acepta la cuenta de servicio. Descarga otra clave JSON y vuelve a conectarla."_s);
+        QCOMPARE(x.connections().playLogin(), email);
+        QVERIFY(x.f.keychain.load(u"googleplay"_s));
     }
 
     void aReadWithoutLinkOrAccountSaysWhatIsMissing()

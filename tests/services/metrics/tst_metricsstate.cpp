@@ -8,8 +8,10 @@
 #include "ai/AIState.h"
 #include "platform/Json.h"
 #include "platform/Uuid.h"
+#include "services/connections/ConnectionsState.h"
 #include "services/metrics/MetricsConnection.h"
 #include "services/metrics/MetricsError.h"
+#include "services/metrics/MetricsServiceModel.h"
 #include "services/metrics/MetricsState.h"
 #include "services/metrics/PostHogClient.h"
 
@@ -207,7 +209,8 @@ private Q_SLOTS:
     }
 
     // A failing service leaves its text and lets the others be read; a link
-    // whose key went is left out without a word, its old figures gone.
+    // whose key went is not read, its old figures gone, and it asks for the
+    // key again instead of waiting for figures that cannot come.
     void failuresStayWithTheirService()
     {
         Fixture f(m_services.endpoints());
@@ -228,10 +231,44 @@ private Q_SLOTS:
         QVERIFY(!snapshot.errors.contains(Service::stripe));
 
         f.keychain.remove(MetricsConnection::key(Service::stripe, f.product.id));
+        const qsizetype stripeReads = reads(u"stripe"_s);
         blockingWait(f.metrics.loadMetrics(true));
         snapshot = f.snapshot();
         QVERIFY(!snapshot.revenue.contains(Service::stripe));
-        QVERIFY(!snapshot.errors.contains(Service::stripe));
+        QCOMPARE(snapshot.errors.value(Service::stripe),
+                 u"La clave de Stripe no está en este ordenador: vuelve a conectar la clave."_s);
+        QCOMPARE(reads(u"stripe"_s), stripeReads);
+        const MetricsServiceModel screen = MetricsServiceModel::of(f.state, Service::stripe);
+        QCOMPARE(screen.error, MetricsState::missingKeyText(Service::stripe));
+        QVERIFY(!screen.waitingForRevenue);
+    }
+
+    // A service that never answers holds the load no longer than the time
+    // limit: its figures say why, the others are read.
+    void aSilentServiceEndsWithinTheTimeLimit()
+    {
+        MetricsEndpoints endpoints = m_services.endpoints();
+        endpoints.requestTimeLimit = std::chrono::milliseconds(300);
+        Fixture f(endpoints);
+        f.link(Service::posthog, MetricsServices::postHogKey, {u"Proyecto 77"_s, u"77"_s, m_services.postHogHost()});
+        f.link(Service::stripe, MetricsServices::stripeKey, {u"Cuenta de Stripe"_s, QString(), QString()});
+        m_services.stubs.hold(u"stripe"_s, u"/*"_s);
+        blockingWait(f.metrics.loadMetrics(true), std::chrono::seconds(5));
+        m_services.stubs.release();
+        QVERIFY(f.snapshot().errors.contains(Service::stripe));
+        QCOMPARE(f.snapshot().weeklyUsers.size(), 2);
+    }
+
+    // Without a keyring a new key works until quitting, and the window says
+    // so when it is connected, as for every other account.
+    void aKeyTheKeyringRefusesIsHeldAndSaid()
+    {
+        Fixture f(m_services.endpoints());
+        f.keychain.setRefusing(true);
+        blockingWait(f.metrics.connectMetrics(Service::stripe, MetricsServices::stripeKey, QString(), QString()));
+        QCOMPARE(f.state.errorMessage(), ConnectionsState::unrememberedNotice);
+        QCOMPARE(f.snapshot().revenue.value(Service::stripe).mrr, 30.0);
+        QVERIFY(!f.snapshot().errors.contains(Service::stripe));
     }
 
     void aLoadBelongsToTheProductItBeganFor()

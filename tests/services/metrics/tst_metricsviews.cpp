@@ -14,6 +14,7 @@
 #include "services/metrics/MetricsSectionModel.h"
 #include "services/metrics/MetricsServiceView.h"
 #include "services/metrics/MetricsState.h"
+#include "services/metrics/MetricsTile.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -27,6 +28,7 @@ using namespace tavorn;
 using namespace tavorn::test;
 
 Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(tavorn::MetricsChange::Trend)
 
 namespace {
 
@@ -85,36 +87,53 @@ private Q_SLOTS:
 
     void changes_data()
     {
+        using Trend = MetricsChange::Trend;
         QTest::addColumn<std::optional<double>>("current");
         QTest::addColumn<std::optional<double>>("previous");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("up");
-        const auto row = [](const char *name, std::optional<double> current, std::optional<double> previous,
-                            const QString &text, bool up) { QTest::newRow(name) << current << previous << text << up; };
-        row("rise", 120, 100, u"+20 % frente a la anterior"_s, true);
-        row("fall", 75, 100, u"-25 % frente a la anterior"_s, false);
-        row("equal", 100, 100, u"+0 % frente a la anterior"_s, true);
-        row("a slight fall is 0, not -0", 99.6, 100, u"0 % frente a la anterior"_s, false);
-        row("half away from zero", 100.5, 100, u"+1 % frente a la anterior"_s, true);
-        row("to nothing", 0, 100, u"-100 % frente a la anterior"_s, false);
-        row("from nothing", 120, 0, QString(), false);
-        row("from below nothing", 120, -5, QString(), false);
-        row("no current", std::nullopt, 100, QString(), false);
-        row("no previous", 120, std::nullopt, QString(), false);
+        QTest::addColumn<Trend>("trend");
+        const auto row
+            = [](const char *name, std::optional<double> current, std::optional<double> previous, const QString &text,
+                 Trend trend) { QTest::newRow(name) << current << previous << text << trend; };
+        row("rise", 120, 100, u"+20 % frente a la anterior"_s, Trend::up);
+        row("fall", 75, 100, u"-25 % frente a la anterior"_s, Trend::down);
+        row("equal is flat", 100, 100, u"+0 % frente a la anterior"_s, Trend::flat);
+        row("a slight rise is flat", 100.4, 100, u"+0 % frente a la anterior"_s, Trend::flat);
+        row("a slight fall is 0, not -0, and flat", 99.6, 100, u"0 % frente a la anterior"_s, Trend::flat);
+        row("half away from zero", 100.5, 100, u"+1 % frente a la anterior"_s, Trend::up);
+        row("to nothing", 0, 100, u"-100 % frente a la anterior"_s, Trend::down);
+        row("from nothing", 120, 0, QString(), Trend::flat);
+        row("from below nothing", 120, -5, QString(), Trend::flat);
+        row("no current", std::nullopt, 100, QString(), Trend::flat);
+        row("no previous", 120, std::nullopt, QString(), Trend::flat);
+        row("current not a number", qQNaN(), 100, QString(), Trend::flat);
+        row("current infinite", qInf(), 100, QString(), Trend::flat);
+        row("previous infinite", 120, qInf(), QString(), Trend::flat);
+        row("previous not a number", 120, qQNaN(), QString(), Trend::flat);
+        row("a rise past 64 bits", 1e300, 1, QString(), Trend::flat);
     }
     void changes()
     {
         QFETCH(std::optional<double>, current);
         QFETCH(std::optional<double>, previous);
         QFETCH(QString, text);
-        QFETCH(bool, up);
+        QFETCH(MetricsChange::Trend, trend);
         const std::optional<MetricsChange> change = MetricsChange::of(current, previous);
         QCOMPARE(change.has_value(), !text.isEmpty());
         if (change) {
             QCOMPARE(change->text, text);
-            QCOMPARE(change->up, up);
+            QCOMPARE(change->trend, trend);
             QCOMPARE(change->shortText(), text.section(u' ', 0, 1));
         }
+    }
+
+    // Green up, red down, muted when flat, faint without a change.
+    void changeColours()
+    {
+        QCOMPARE(MetricsTile::changeColor(MetricsChange::of(120, 100)), Theme::green);
+        QCOMPARE(MetricsTile::changeColor(MetricsChange::of(75, 100)), Theme::red);
+        QCOMPARE(MetricsTile::changeColor(MetricsChange::of(100, 100)), Theme::textMuted);
+        QCOMPARE(MetricsTile::changeColor(std::nullopt), Theme::textFaint);
     }
 
     // Unlinked, waiting for the first load, one week only, and a loaded
@@ -156,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(model.chart.size(), 8);
         QCOMPARE(model.events, MetricsServiceModel::Events::table);
         QCOMPARE(model.eventRows.at(0).change->shortText(), u"+20 %"_s);
-        QCOMPARE(model.eventRows.at(1).change->up, false);
+        QCOMPARE(model.eventRows.at(1).change->trend, MetricsChange::Trend::down);
         QCOMPARE(model.eventRows.at(3).change, std::nullopt);
         const MetricsChart chart(model.chart);
         QCOMPARE(chart.barOpacity(7), 0.9);

@@ -176,7 +176,7 @@ private Q_SLOTS:
                      u"bad | El envío a App Store Connect ha fallado | expo-submission-failed-s-ios"_s,
                      u"bad | La última build de Android ha fallado | expo-build-failed-b-and"_s,
                      u"bad | Apple ha rechazado la versión 2.0 de iOS | appstore-rejected-IOS-2.0-REJECTED"_s,
-                     u"warn | La versión 1.1 de Escritorio está aprobada | appstore-approved-MAC_OS-1.1"_s,
+                     u"warn | La versión 1.1 de macOS está aprobada | appstore-approved-MAC_OS-1.1"_s,
                      u"warn | La versión 1.0 espera la información de cifrado | -"_s,
                      u"bad | Apple no ha podido procesar la build 2.0 (45) | appstore-build-failed-2.0 (45)"_s,
                      u"bad | El lanzamiento 1.9 está detenido en producción | play-halted-Producción-1.9"_s,

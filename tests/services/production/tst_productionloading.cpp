@@ -10,8 +10,11 @@
 #include "GitHubStub.h"
 #include "github/GitHubFeature.h"
 #include "services/connections/ConnectionsState.h"
+#include "services/connections/ReleaseWatchRow.h"
+#include "services/production/ProductionScreenModel.h"
 #include "services/production/ProductionState.h"
 
+#include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -227,7 +230,9 @@ private Q_SLOTS:
             QVERIFY(x.snapshot().gitHub);
     }
 
-    void aRefusedGitHubTokenIsForgottenWhileTheOthersLoad()
+    // A refused token is said where the service's state would be; the
+    // account stays until the user replaces or removes it.
+    void aRefusedTokenIsShownAndKeptWhileTheOthersLoad()
     {
         Fixture x;
         x.linkGitHub();
@@ -239,26 +244,10 @@ private Q_SLOTS:
         QCOMPARE(snapshot.gitHubError,
                  u"GitHub ya no acepta el permiso de este ordenador. Vuelve a conectar tu cuenta."_s);
         QVERIFY(!snapshot.gitHub);
-        QVERIFY(!x.f.keychain.load(u"github"_s));
-        QVERIFY(!x.connections().gitHubToken() && !x.connections().gitHubLogin());
+        QVERIFY(x.f.keychain.load(u"github"_s));
+        QCOMPARE(x.connections().gitHubToken(), u"gho_revoked"_s);
         QVERIFY(snapshot.vercel && !snapshot.vercelError);
-        // The repository is public: the next load reads it without a token,
-        // after the longer window.
-        QCOMPARE(x.production().reuseSeconds(x.product), 360);
-        x.f.clock.advance(360s);
-        const qsizetype before = x.services.stubs.requestLog().entries().size();
-        x.load();
-        QVERIFY(x.snapshot().gitHub && !x.snapshot().gitHubError);
-        // Vercel's reads run beside GitHub's and may end the log.
-        const QList<StubRequest> requests = x.services.stubs.requestLog().entries().mid(before);
-        qsizetype gitHubReads = 0;
-        for (const StubRequest &request : requests) {
-            if (request.service != GitHubStub::serviceName)
-                continue;
-            ++gitHubReads;
-            QCOMPARE(request.header("authorization"), QByteArray());
-        }
-        QVERIFY(gitHubReads > 0);
+        QCOMPARE(x.production().reuseSeconds(x.product), 120);
     }
 
     void aTokenReplacedDuringTheReadIsKept()
@@ -279,7 +268,7 @@ private Q_SLOTS:
         QCOMPARE(x.connections().vercelToken(), vercelToken);
     }
 
-    void aRefusedVercelTokenIsForgotten()
+    void aRefusedVercelTokenIsKept()
     {
         Fixture x;
         x.linkVercel();
@@ -288,7 +277,96 @@ private Q_SLOTS:
         x.load();
         QCOMPARE(x.snapshot().vercelError,
                  u"Vercel ya no acepta el permiso de este ordenador. Vuelve a conectar tu cuenta."_s);
-        QVERIFY(!x.connections().vercelToken() && !x.connections().vercelLogin() && !x.f.keychain.load(u"vercel"_s));
+        QCOMPARE(x.connections().vercelToken(), u"vc_old"_s);
+        QCOMPARE(x.connections().vercelLogin(), u"ana"_s);
+        QVERIFY(x.f.keychain.load(u"vercel"_s));
+    }
+
+    // A service that does not answer within the time limit leaves the last
+    // state read, with its age, and the screen says it was not reached.
+    void anUnansweredServiceKeepsWhatWasKnown()
+    {
+        Fixture x;
+        ServiceEndpoints endpoints = x.services.endpoints();
+        endpoints.requestTimeLimit = 300ms;
+        x.connections().setEndpoints(endpoints);
+        x.linkGitHub();
+        x.linkVercel();
+        x.link([](Product &p) { p.vercelProjectName = u"web"_s; });
+        x.connectGitHub();
+        x.connectVercel();
+        x.load();
+        const ProductionSnapshot first = x.snapshot();
+        QVERIFY(first.vercel && first.gitHub);
+
+        x.f.clock.advance(600s);
+        x.services.stubs.hold(VercelStub::serviceName, u"*"_s);
+        x.services.stubs.hold(GitHubStub::serviceName, u"*"_s);
+        x.load(true);
+        const ProductionSnapshot kept = x.snapshot();
+        QVERIFY(kept.vercel && kept.gitHub);
+        QCOMPARE(kept.vercel->deployments, first.vercel->deployments);
+        QCOMPARE(kept.gitHub->latestRelease->tagName, first.gitHub->latestRelease->tagName);
+        QVERIFY(!kept.vercelError && !kept.gitHubError);
+        QCOMPARE(kept.readAt(Service::vercel), first.fetchedAt);
+        QCOMPARE(kept.readAt(Service::github), first.fetchedAt);
+        QCOMPARE(kept.fetchedAt, x.f.clock.now());
+
+        const ProductionScreenModel screen = ProductionScreenModel::of(x.f.state, Service::vercel);
+        QCOMPARE(screen.error, u"No se ha podido contactar con Vercel. Lo que ves es de hace 10 minutos."_s);
+        QCOMPARE(screen.subtitle, u"web · actualizado hace 10 minutos"_s);
+        QVERIFY(!screen.lower.allGood);
+        QCOMPARE(screen.lower.alerts.first().title, u"No se ha podido contactar con Vercel"_s);
+        // The failed check runs still ask for attention.
+        QVERIFY(ProductionScreenModel::of(x.f.state, Service::github).lower.alerts.size() > 1);
+        x.services.stubs.release();
+    }
+
+    // "Detener" ends a load whose services hang: the load returns at once
+    // and what was known stays as it was.
+    void aStoppedLoadEndsAtOnceAndKeepsWhatWasKnown()
+    {
+        Fixture x;
+        x.linkVercel();
+        x.connectVercel();
+        x.load();
+        const ProductionSnapshot first = x.snapshot();
+        x.services.stubs.hold(VercelStub::serviceName, u"*"_s);
+        QSignalSpy held(&x.services.stubs, &ServiceStubs::requestHeld);
+        auto load = x.production().loadProduction(true);
+        QVERIFY(held.wait());
+        QVERIFY(x.production().productionLoading());
+        x.production().stopLoading();
+        blockingWait(std::move(load), 2s);
+        QVERIFY(!x.production().productionLoading());
+        QVERIFY(x.snapshot().vercel);
+        QCOMPARE(x.snapshot().vercel->deployments, first.vercel->deployments);
+        QVERIFY(!x.snapshot().vercelError);
+        x.services.stubs.release();
+    }
+
+    // "Buscar ahora" finding a release shows it in production at once, not
+    // at the loop's next pass.
+    void aReleaseTheCheckFindsShowsAtOnce()
+    {
+        Fixture x;
+        x.linkGitHub();
+        x.connectGitHub();
+        x.load();
+        QCOMPARE(x.snapshot().gitHub->latestRelease->tagName, u"v1.1"_s);
+        QJsonObject newer = repo(u"octo/app"_s);
+        QJsonArray releases = newer.value(u"releases"_s).toArray();
+        releases.prepend(QJsonObject{{u"id"_s, 3},
+                                     {u"tag_name"_s, u"v1.2"_s},
+                                     {u"draft"_s, false},
+                                     {u"prerelease"_s, false},
+                                     {u"published_at"_s, u"2024-05-02T09:00:00Z"_s},
+                                     {u"html_url"_s, u"https://github.com/octo/app/releases/v1.2"_s}});
+        newer.insert(u"releases"_s, releases);
+        x.services.stubs.github().setFixture({{u"token"_s, gitHubToken}, {u"repos"_s, QJsonArray{newer}}});
+        ReleaseWatchRow row(x.f.state, x.product.id);
+        row.findChild<QAbstractButton *>(u"releaseWatchCheck"_s)->click();
+        QTRY_COMPARE(x.snapshot().gitHub->latestRelease->tagName, u"v1.2"_s);
     }
 
     void aFailedCheckReadLeavesTheRestStanding()

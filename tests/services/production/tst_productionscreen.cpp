@@ -359,6 +359,19 @@ private Q_SLOTS:
         QTRY_VERIFY(reload->isEnabled());
         QVERIFY(services.requests(u"github"_s, u"GET"_s) > commitReads);
 
+        // With GitHub silent the same button stops the read; what was shown
+        // stays.
+        services.stubs.hold(u"github"_s, u"/*"_s);
+        reload->click();
+        QTRY_COMPARE(reload->text(), u"Detener"_s);
+        QTRY_VERIFY(services.stubs.heldCount() > 0);
+        reload->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!s.f.state.production().productionLoading(), 2000);
+        QTRY_COMPARE(reload->text(), u"Actualizar"_s);
+        QCOMPARE(view.shown().tiles.value(0).value, u"v1.4.0"_s);
+        QCOMPARE(view.shown().error, std::nullopt);
+        services.stubs.release();
+
         named<ProductionTile>(view, u"tile"_s)->settingsButton()->click();
         QCOMPARE(s.f.state.connecting(), Service::github);
         s.f.state.setConnecting(std::nullopt);

@@ -290,6 +290,11 @@ private Q_SLOTS:
         QCOMPARE(posthog.label, u"Analítica"_s);
         metrics.weeklyUsers = {MetricsPoint{now.addDays(-7), 12}, MetricsPoint{now, 41.9}};
         QCOMPARE(metricsLine(Service::posthog, metrics).value, u"41 esta semana"_s);
+        // A count without a whole form is no figure at all.
+        for (const double count : {qQNaN(), qInf(), 9223372036854775808.0}) {
+            metrics.weeklyUsers.last().value = count;
+            QCOMPARE(metricsLine(Service::posthog, metrics).value, u"—"_s);
+        }
         const Line unread = metricsLine(Service::stripe, metrics);
         QCOMPARE(unread.value, u"…"_s);
         QCOMPARE(unread.level, std::nullopt);
