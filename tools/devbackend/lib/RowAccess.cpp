@@ -22,19 +22,51 @@ QString RowAccess::visible(const Table &table, const std::optional<QString> &use
         + RowCodec::quoted(parent->name) + u" WHERE "_s + inner + QLatin1Char(')');
 }
 
+// "EXISTS (SELECT 1 FROM products AS o1 JOIN workspaces AS o2 ON o2.id =
+// o1.workspace_id WHERE o1.id = <owner> AND o2.owner_id = ?)": lookups by
+// primary key, with no list of the user's rows built first.
+QString RowAccess::ownedBy(const Table &table, const QString &owner, const QString &user, QVariantList &binds) const
+{
+    if (table.owner.parentTable.isEmpty()) {
+        binds.append(user);
+        return owner + u" = ?"_s;
+    }
+    QString from;
+    const Table *parent = m_registry.find(table.owner.parentTable);
+    Q_ASSERT(parent);
+    QString alias = u"\"o1\""_s;
+    from = RowCodec::quoted(parent->name) + u" AS "_s + alias;
+    for (int level = 2; !parent->owner.parentTable.isEmpty(); ++level) {
+        const Table *next = m_registry.find(parent->owner.parentTable);
+        Q_ASSERT(next);
+        const QString nextAlias = u"\"o%1\""_s.arg(level);
+        from += u" JOIN "_s + RowCodec::quoted(next->name) + u" AS "_s + nextAlias + u" ON "_s + nextAlias
+            + u".\"id\" = "_s + alias + u'.' + RowCodec::quoted(parent->owner.column);
+        parent = next;
+        alias = nextAlias;
+    }
+    binds.append(user);
+    return u"EXISTS (SELECT 1 FROM "_s + from + u" WHERE \"o1\".\"id\" = "_s + owner + u" AND "_s + alias + u'.'
+        + RowCodec::quoted(parent->owner.column) + u" = ?)"_s;
+}
+
+QString RowAccess::visibleRow(const Table &table, const QString &user, QVariantList &binds) const
+{
+    return ownedBy(table, RowCodec::quoted(table.name) + QLatin1Char('.') + RowCodec::quoted(table.owner.column), user,
+                   binds);
+}
+
 bool RowAccess::mayOwn(const Table &table, const QString &user, const QVariant &ownerValue) const
 {
     if (ownerValue.isNull())
         return false;
     if (table.owner.parentTable.isEmpty())
         return ownerValue.toString() == user;
-    const Table *parent = m_registry.find(table.owner.parentTable);
     QVariantList binds{ownerValue};
-    const QString condition = visible(*parent, user, binds);
-    Statement check
-        = m_db.prepare(u"SELECT 1 FROM "_s + RowCodec::quoted(parent->name) + u" WHERE \"id\" = ? AND "_s + condition);
+    Statement check = m_db.prepare(u"SELECT "_s + ownedBy(table, u"?"_s, user, binds));
     check.bindAll(binds);
-    return check.next();
+    check.next();
+    return check.value(0).toLongLong() != 0;
 }
 
 } // namespace tavorn::devbackend

@@ -22,10 +22,18 @@ public:
     // to `binds`.
     QString visible(const Table &table, const std::optional<QString> &user, QVariantList &binds) const;
 
+    // The same condition for reading one row: each step of the owner rule is
+    // a lookup by id, where visible() lists every row the user owns first.
+    QString visibleRow(const Table &table, const QString &user, QVariantList &binds) const;
+
     // Whether a row whose owner column holds `ownerValue` would be the user's.
     bool mayOwn(const Table &table, const QString &user, const QVariant &ownerValue) const;
 
 private:
+    // True when the owner value `owner` (an SQL expression) of a row of
+    // `table` leads to `user`.
+    QString ownedBy(const Table &table, const QString &owner, const QString &user, QVariantList &binds) const;
+
     Database &m_db;
     const TableRegistry &m_registry;
 };
