@@ -146,7 +146,7 @@ HttpResponse ProcedureService::writePage(const QJsonObject &params, const QStrin
 
     Database::Transaction transaction(m_db);
     QVariantList binds;
-    const QString visible = RowAccess(m_db, m_rows.registry()).visibleRow(pages, user, binds);
+    const QString visible = m_rows.access().visibleRow(pages, user, binds);
     Statement existing = m_db.prepare(u"SELECT rowid, title, number, kind, ("_s + visible
                                       + u"), content, edited_at, product_id, parent_id FROM pages WHERE id = ?"_s);
     binds.append(id);
@@ -166,7 +166,7 @@ HttpResponse ProcedureService::writePage(const QJsonObject &params, const QStrin
     existing.reset();
     if (exists && !visibleToUser)
         refused(u"pages"_s, true);
-    if (!RowAccess(m_db, m_rows.registry()).mayOwn(pages, user, productID))
+    if (!m_rows.access().mayOwn(pages, user, productID))
         refused(u"pages"_s, true);
 
     QJsonObject values{{"product_id", params.value(u"p_product_id"_s)},

@@ -6,36 +6,51 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn::devbackend {
 
+namespace {
+
+QString qualifiedOwner(const Table &table)
+{
+    return RowCodec::quoted(table.name) + QLatin1Char('.') + RowCodec::quoted(table.owner.column);
+}
+
+} // namespace
+
 QString RowAccess::visible(const Table &table, const std::optional<QString> &user, QVariantList &binds) const
 {
     if (!user)
         return u"0"_s;
-    const QString column = RowCodec::quoted(table.name) + QLatin1Char('.') + RowCodec::quoted(table.owner.column);
-    if (table.owner.parentTable.isEmpty()) {
-        binds.append(*user);
-        return column + u" = ?"_s;
-    }
+    binds.append(*user);
+    QString &condition = m_listing[table.name];
+    if (condition.isEmpty())
+        condition = listingCondition(table);
+    return condition;
+}
+
+// "pages"."product_id" IN (SELECT "products"."id" FROM "products" WHERE
+// "products"."workspace_id" IN (SELECT … WHERE "workspaces"."owner_id" = ?)),
+// its one value the user's id.
+QString RowAccess::listingCondition(const Table &table) const
+{
+    if (table.owner.parentTable.isEmpty())
+        return qualifiedOwner(table) + u" = ?"_s;
     const Table *parent = m_registry.find(table.owner.parentTable);
     Q_ASSERT(parent);
-    const QString inner = visible(*parent, user, binds);
-    return column + u" IN (SELECT "_s + RowCodec::quoted(parent->name) + u".\"id\" FROM "_s
-        + RowCodec::quoted(parent->name) + u" WHERE "_s + inner + QLatin1Char(')');
+    return qualifiedOwner(table) + u" IN (SELECT "_s + RowCodec::quoted(parent->name) + u".\"id\" FROM "_s
+        + RowCodec::quoted(parent->name) + u" WHERE "_s + listingCondition(*parent) + QLatin1Char(')');
 }
 
 // "EXISTS (SELECT 1 FROM products AS o1 JOIN workspaces AS o2 ON o2.id =
 // o1.workspace_id WHERE o1.id = <owner> AND o2.owner_id = ?)": lookups by
-// primary key, with no list of the user's rows built first.
-QString RowAccess::ownedBy(const Table &table, const QString &owner, const QString &user, QVariantList &binds) const
+// primary key, with no list of the user's rows built first. Its values are
+// those of `owner`, then the user's id.
+QString RowAccess::ownedBy(const Table &table, const QString &owner) const
 {
-    if (table.owner.parentTable.isEmpty()) {
-        binds.append(user);
+    if (table.owner.parentTable.isEmpty())
         return owner + u" = ?"_s;
-    }
-    QString from;
     const Table *parent = m_registry.find(table.owner.parentTable);
     Q_ASSERT(parent);
     QString alias = u"\"o1\""_s;
-    from = RowCodec::quoted(parent->name) + u" AS "_s + alias;
+    QString from = RowCodec::quoted(parent->name) + u" AS "_s + alias;
     for (int level = 2; !parent->owner.parentTable.isEmpty(); ++level) {
         const Table *next = m_registry.find(parent->owner.parentTable);
         Q_ASSERT(next);
@@ -45,15 +60,17 @@ QString RowAccess::ownedBy(const Table &table, const QString &owner, const QStri
         parent = next;
         alias = nextAlias;
     }
-    binds.append(user);
     return u"EXISTS (SELECT 1 FROM "_s + from + u" WHERE \"o1\".\"id\" = "_s + owner + u" AND "_s + alias + u'.'
         + RowCodec::quoted(parent->owner.column) + u" = ?)"_s;
 }
 
 QString RowAccess::visibleRow(const Table &table, const QString &user, QVariantList &binds) const
 {
-    return ownedBy(table, RowCodec::quoted(table.name) + QLatin1Char('.') + RowCodec::quoted(table.owner.column), user,
-                   binds);
+    binds.append(user);
+    QString &condition = m_eachRow[table.name];
+    if (condition.isEmpty())
+        condition = ownedBy(table, qualifiedOwner(table));
+    return condition;
 }
 
 bool RowAccess::mayOwn(const Table &table, const QString &user, const QVariant &ownerValue) const
@@ -62,9 +79,11 @@ bool RowAccess::mayOwn(const Table &table, const QString &user, const QVariant &
         return false;
     if (table.owner.parentTable.isEmpty())
         return ownerValue.toString() == user;
-    QVariantList binds{ownerValue};
-    Statement check = m_db.prepare(u"SELECT "_s + ownedBy(table, u"?"_s, user, binds));
-    check.bindAll(binds);
+    QString &condition = m_ownerValue[table.name];
+    if (condition.isEmpty())
+        condition = u"SELECT "_s + ownedBy(table, u"?"_s);
+    Statement check = m_db.prepare(condition);
+    check.bindAll({ownerValue, user});
     check.next();
     return check.value(0).toLongLong() != 0;
 }

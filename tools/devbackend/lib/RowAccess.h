@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "TableRegistry.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 
@@ -30,12 +31,18 @@ public:
     bool mayOwn(const Table &table, const QString &user, const QVariant &ownerValue) const;
 
 private:
+    QString listingCondition(const Table &table) const;
     // True when the owner value `owner` (an SQL expression) of a row of
-    // `table` leads to `user`.
-    QString ownedBy(const Table &table, const QString &owner, const QString &user, QVariantList &binds) const;
+    // `table` leads to the user bound after it.
+    QString ownedBy(const Table &table, const QString &owner) const;
 
     Database &m_db;
     const TableRegistry &m_registry;
+    // The conditions made so far, by table name: they depend on the table
+    // alone, the user being a value bound to them.
+    mutable QHash<QString, QString> m_listing;
+    mutable QHash<QString, QString> m_eachRow;
+    mutable QHash<QString, QString> m_ownerValue;
 };
 
 } // namespace tavorn::devbackend
