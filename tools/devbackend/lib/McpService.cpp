@@ -168,15 +168,15 @@ std::optional<AgentAccess> McpService::authenticate(const HttpRequest &request)
         token = request.queryValue(u"key"_s).toUtf8();
     if (token.isEmpty())
         return std::nullopt;
-    Statement find = m_db.prepare(u"SELECT id, user_id, name, can_write FROM access_tokens WHERE token_hash = ?"_s);
-    find.bind(1, Credentials::sha256Hex(token));
+    // Found and marked used in one statement; an unknown token changes nothing.
+    Statement find = m_db.prepare(u"UPDATE access_tokens SET last_used_at = ? WHERE token_hash = ?"
+                                  " RETURNING id, user_id, name, can_write"_s);
+    find.bindAll({m_clock.timestamp(), Credentials::sha256Hex(token)});
     if (!find.next())
         return std::nullopt;
     AgentAccess access{find.value(0).toString(), find.value(1).toString(), agentOf(find.value(2).toString()),
                        find.value(3).toLongLong() != 0};
-    Statement used = m_db.prepare(u"UPDATE access_tokens SET last_used_at = ? WHERE id = ?"_s);
-    used.bindAll({m_clock.timestamp(), access.tokenID});
-    used.run();
+    find.run(); // stepped to its end, so the update is complete before the tool runs
     return access;
 }
 
