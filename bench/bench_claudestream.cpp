@@ -1,7 +1,9 @@
 // Reading a Claude Code run's output: 10,000 recorded stream-json lines of
 // mixed types (about 1 KB each on average, one of 2 MB) fed through the line
 // buffer and the parser in 64 KB chunks, as the pipe hands them over. Main-
-// thread CPU time, best of several passes.
+// thread CPU time, best of several passes. The 2 MB line's figure has its
+// aim beside it: python3's json.loads of the same line, timed the same way
+// in the same run.
 #include "ai/ClaudeLineBuffer.h"
 #include "ai/ClaudeStreamParser.h"
 
@@ -9,10 +11,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
@@ -133,6 +138,30 @@ double best(const QByteArray &output, qsizetype expectedEvents)
     return fastest;
 }
 
+// python3's json.loads of `line`: its CPU time in ms, best of as many
+// passes; nullopt where python3 cannot be run.
+std::optional<double> jsonLoadsMs(const QByteArray &line)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(line) != line.size() || !file.flush())
+        return std::nullopt;
+    const QString script = uR"(import json, sys, time
+data = open(sys.argv[1], 'rb').read()
+best = 1e9
+for _ in range(%1):
+    start = time.thread_time()
+    json.loads(data)
+    best = min(best, time.thread_time() - start)
+print(best * 1000))"_s.arg(runs);
+    QProcess python;
+    python.start(u"python3"_s, {u"-c"_s, script, file.fileName()});
+    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        return std::nullopt;
+    bool ok = false;
+    const double ms = python.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(ms) : std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -154,5 +183,7 @@ int main(int argc, char *argv[])
     std::printf("claude_stream_line_cpu_mean: %.2f us\n", ordinarySeconds / (lineCount - 1) * 1e6);
     std::printf("claude_stream_line_cpu_mean_with_2mb: %.2f us\n", allSeconds / lineCount * 1e6);
     std::printf("claude_stream_2mb_line_cpu: %.2f ms\n", hugeSeconds * 1e3);
+    if (const auto peer = jsonLoadsMs(huge.chopped(1)))
+        std::printf("claude_stream_2mb_line_cpu_aim: %.2f ms\n", *peer);
     return 0;
 }

@@ -4,6 +4,9 @@
 // Prints calls per second and latency percentiles, then checks that every
 // acknowledged update is in the database exactly once: the page holds the
 // last acknowledged text and the history holds every earlier one, once.
+// Before the load, one client reads one page in turn through get_page and
+// through a plain REST read, and the backend's CPU time per call of each is
+// printed, with the aim for get_page beside it: 1.2 times the REST read's.
 //
 //   bench_mcp [--backend PATH] [--clients 20] [--seconds 10]
 #include "support/BackendLoad.h"
@@ -19,7 +22,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -100,6 +105,55 @@ void callNext(Run &run, Client &client)
     });
 }
 
+// The backend's CPU time per call of `first` and of `second`, in µs: blocks
+// of calls of each in turn, so that the load of a shared machine weighs on
+// both alike, after a few of each to warm the backend up.
+std::pair<double, double> backendCpuPerCall(const tavorn::bench::BackendProgram &backend,
+                                            const std::function<void()> &first, const std::function<void()> &second)
+{
+    constexpr int blocks = 40;
+    constexpr int callsPerBlock = 100;
+    for (int i = 0; i < 50; ++i) {
+        first();
+        second();
+    }
+    double firstMs = 0;
+    double secondMs = 0;
+    for (int block = 0; block < blocks; ++block) {
+        for (auto [call, total] : {std::pair{&first, &firstMs}, std::pair{&second, &secondMs}}) {
+            const double before = backend.cpuMs();
+            for (int i = 0; i < callsPerBlock; ++i)
+                (*call)();
+            *total += backend.cpuMs() - before;
+        }
+    }
+    const double calls = blocks * callsPerBlock;
+    return {firstMs * 1000 / calls, secondMs * 1000 / calls};
+}
+
+void printCpuPerRead(QNetworkAccessManager &network, const tavorn::bench::BackendProgram &backend, Run &run,
+                     const QString &session, const QString &pageID)
+{
+    const QNetworkRequest rest = backend.request(u"/rest/v1/pages?id=eq."_s + pageID + u"&select=*"_s, session);
+    const auto [mcp, plain] = backendCpuPerCall(
+        backend,
+        [&] {
+            const QJsonObject answer = tavorn::bench::blockingCall(network, mcpRequest(run), "POST",
+                                                                   toolCall(run, u"get_page"_s, {{"page", pageID}}))
+                                           .object();
+            if (answer[u"result"_s][u"structuredContent"_s][u"id"_s].toString() != pageID)
+                qFatal("get_page failed");
+        },
+        [&] {
+            if (tavorn::bench::blockingCall(network, rest, "GET").array().size() != 1)
+                qFatal("the REST read failed");
+        });
+    std::printf("mcp_get_page_backend_cpu: %.0f us\n", mcp);
+    std::printf("mcp_get_page_backend_cpu_aim: %.0f us\n", 1.2 * plain);
+    std::printf("rest_page_read_backend_cpu: %.0f us\n", plain);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -152,6 +206,8 @@ int main(int argc, char *argv[])
         if (client.pageID.isEmpty())
             qFatal("create_page failed");
     }
+
+    printCpuPerRead(setup, backend, run, session, clients.front().pageID);
 
     run.start(clientCount, parser.value(secondsOption).toDouble());
     for (Client &client : clients)

@@ -4,7 +4,8 @@
 // before. The database also holds many pages of another account, as a
 // shared backend does. Prints requests per second and latency percentiles,
 // then checks that every acknowledged write is stored exactly once with the
-// text last acknowledged.
+// text last acknowledged. The p99 has its aim beside it; the backend's CPU
+// time per request is the figure that holds still on a loaded machine.
 //
 //   bench_syncload [--backend PATH] [--writers 50] [--seconds 20] [--other-pages 100000]
 #include "DevBackend.h"
@@ -189,6 +190,7 @@ int main(int argc, char *argv[])
 
     const int writerCount = parser.value(writersOption).toInt();
     std::vector<Writer> writers(writerCount);
+    const double cpuBefore = backend.cpuMs();
     run.start(writerCount, parser.value(secondsOption).toDouble());
     for (int i = 0; i < writerCount; ++i) {
         writers[i].number = i + 1;
@@ -196,6 +198,7 @@ int main(int argc, char *argv[])
         writeNext(run, writers[i]);
     }
     app.exec();
+    const double cpuPerRequest = (backend.cpuMs() - cpuBefore) * 1000 / std::max<qsizetype>(run.latencies.size(), 1);
 
     // Every acknowledged page exactly once, with its last acknowledged text.
     QHash<QString, int> stored;
@@ -211,6 +214,8 @@ int main(int argc, char *argv[])
     }
     std::printf("syncload_writers: %d writers\n", writerCount);
     tavorn::bench::printThroughput("syncload", "requests", run);
+    std::printf("syncload_p99_aim: 100.0 ms\n");
+    std::printf("syncload_backend_cpu_per_request: %.0f us\n", cpuPerRequest);
     std::printf("syncload_failed_requests: %d requests\n", run.failures);
     std::printf("syncload_acknowledged_pages: %lld pages\n", static_cast<long long>(run.acknowledged.size()));
     std::printf("syncload_acknowledged_wrong_or_missing: %d pages\n", wrong);

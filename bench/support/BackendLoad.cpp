@@ -2,7 +2,9 @@
 
 #include <QCommandLineOption>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -35,6 +37,20 @@ BackendProgram::~BackendProgram()
 {
     m_process.terminate();
     m_process.waitForFinished(5000);
+}
+
+double BackendProgram::cpuMs() const
+{
+    // Each thread's schedstat starts with its time on a CPU in ns: finer
+    // than the clock ticks of /proc/<pid>/stat.
+    const QString tasks = u"/proc/%1/task"_s.arg(m_process.processId());
+    double ns = 0;
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks + u'/' + task + u"/schedstat"_s);
+        if (stat.open(QIODevice::ReadOnly))
+            ns += stat.readAll().split(' ').value(0).toDouble();
+    }
+    return ns / 1e6;
 }
 
 QNetworkRequest BackendProgram::request(const QString &path, const QString &bearer) const

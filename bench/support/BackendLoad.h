@@ -32,6 +32,9 @@ public:
     QUrl base() const { return m_base; }
     const QString &anonKey() const { return m_anonKey; }
 
+    // The CPU time the program's threads have used so far, in ms.
+    double cpuMs() const;
+
     // A REST request with the anonymous key, as `bearer` when set, else anonymous.
     QNetworkRequest request(const QString &path, const QString &bearer = {}) const;
 

@@ -74,7 +74,7 @@ void addBlockEvent(const element &block, QList<Event> &events)
         if (block["text"].get_string().get(text) != simdjson::SUCCESS)
             return;
         QString value = toQString(text);
-        if (!Text::trimWhitespace(value).isEmpty())
+        if (!QStringView(value).trimmed().isEmpty()) // a view: a long text is not copied to be checked
             events.append(Event::text(std::move(value)));
     } else if (type == "tool_use") {
         std::string_view name;

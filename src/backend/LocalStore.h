@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/PushRefusals.h"
 #include "model/KeptVersion.h"
 #include "model/LocalPage.h"
 #include "model/PageTemplate.h"
@@ -73,6 +74,10 @@ public:
     // written (a full disk). Each outcome arrives through the event loop.
     const QSet<QUuid> &unsavedPages() const { return m_unsavedPages; }
 
+    // The uploads of this user's pages the backend keeps refusing, for the
+    // sync passes of this session.
+    PushRefusals &pushRefusals() { return m_pushRefusals; }
+
     // Deletes the user's whole folder; any failure is ignored. Close the
     // user's store first: its writes could recreate files.
     static void erase(const QUuid &userID);
@@ -106,6 +111,7 @@ private:
     QSet<QUuid> m_unsavedPages;
     QList<PageTemplate> m_templates;
     QList<KeptVersion> m_keptVersions;
+    PushRefusals m_pushRefusals;
     QUuid m_userID;
     QString m_folder;
     std::unique_ptr<FileWriteQueue> m_pageWrites;

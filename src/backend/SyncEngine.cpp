@@ -48,6 +48,24 @@ bool isAbandoned(const std::exception_ptr &error)
     }
 }
 
+// A refusal that the same request would meet again: the backend refused
+// the request itself (not its timing, a conflict another page may clear, or
+// the load), or its answer could not be read.
+bool lasts(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const UnreadableRow &) {
+        return true;
+    } catch (const SupabaseError &refusal) {
+        const int status = refusal.status();
+        return refusal.kind() == SupabaseError::Case::http && status >= 400 && status < 500 && status != 408
+            && status != 409 && status != 425 && status != 429;
+    } catch (...) {
+        return false;
+    }
+}
+
 // What the backend answered matches what was sent, in the fields an editor
 // shows.
 bool sameAsSent(const ServerPage &row, const LocalPage &sent)
@@ -217,18 +235,24 @@ QCoro::Task<SyncEngine::PushOutcome> SyncEngine::pushPages()
 
     std::exception_ptr firstRefusal;
     for (const LocalPage &page : std::as_const(dirty)) {
-        std::exception_ptr failure;
-        try {
-            const QJsonValue answer = co_await client().rpc(u"sync_page"_s, syncPageParams(page));
-            store(); // still signed in?
-            applyPushResult(ServerPage::fromJson(Json::decodeValue<QJsonObject>(answer, u"sync_page"_s)), page);
-        } catch (...) {
-            failure = std::current_exception();
+        const QJsonObject request = syncPageParams(page);
+        std::exception_ptr failure = store().pushRefusals().waiting(page.id, request, m_clock.now());
+        if (!failure) {
+            try {
+                const QJsonValue answer = co_await client().rpc(u"sync_page"_s, request);
+                store(); // still signed in?
+                applyPushResult(pushAnswer(answer, page), page);
+                store().pushRefusals().accepted(page.id);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!failure)
+                continue;
+            if (isAbandoned(failure) || isOffline(failure) || isRejectedSession(failure))
+                std::rethrow_exception(failure);
+            if (lasts(failure))
+                store().pushRefusals().refused(page.id, request, failure, m_clock.now());
         }
-        if (!failure)
-            continue;
-        if (isAbandoned(failure) || isOffline(failure) || isRejectedSession(failure))
-            std::rethrow_exception(failure);
         if (!firstRefusal)
             firstRefusal = failure;
     }
@@ -269,6 +293,17 @@ QCoro::Task<SyncEngine::PushOutcome> SyncEngine::pushKeptVersions()
             firstRefusal = failure;
     }
     co_return PushOutcome{firstRefusal};
+}
+
+// The stored row `sync_page` answered for `sent`; an answer no record reads
+// (a value stored out of range) names the page it was for.
+ServerPage SyncEngine::pushAnswer(const QJsonValue &answer, const LocalPage &sent)
+{
+    try {
+        return ServerPage::fromJson(Json::decodeValue<QJsonObject>(answer, u"sync_page"_s));
+    } catch (const Json::DecodeError &error) {
+        throw UnreadableRow(u"una página"_s, Uuid::lower(sent.id), sent.title.left(80), error.message());
+    }
 }
 
 void SyncEngine::applyPushResult(const ServerPage &row, const LocalPage &sent)

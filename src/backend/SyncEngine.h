@@ -85,8 +85,11 @@ public:
     QCoro::Task<void> pushDeletes();
     // Sends the dirty pages, top-level ones first, then by position. Throws
     // only what ends the pass (offline, a rejected session); every other
-    // refusal leaves its page dirty and the rest are still sent.
+    // refusal leaves its page dirty and the rest are still sent. A request
+    // the backend refused for good is not sent again while its wait runs
+    // (see PushRefusals): its earlier refusal is reported instead.
     QCoro::Task<PushOutcome> pushPages();
+    static ServerPage pushAnswer(const QJsonValue &answer, const LocalPage &sent);
     void applyPushResult(const ServerPage &row, const LocalPage &sent);
     // Writes each kept version as a row of `page_versions`, dropping it once
     // the backend holds it (also when it already did, or when its page is

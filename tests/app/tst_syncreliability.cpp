@@ -6,6 +6,7 @@
 #include "TavornTest.h"
 
 #include "SessionFixture.h"
+#include "backend/PushRefusals.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -201,6 +202,7 @@ private Q_SLOTS:
         f.server.backend.release();
         f.goOnline();
         f.server.backend.clearSyncPageScript();
+        f.clock.advance(PushRefusals::longestWait); // a page refused for good waits no longer
         for (int i = 0; i < 5 && f.state->pendingCount() > 0; ++i) {
             run.settle();
             blockingWait(f.state->sync());

@@ -2,6 +2,7 @@
 
 #include "SignedInBackend.h"
 #include "backend/LocalStore.h"
+#include "backend/PushRefusals.h"
 #include "backend/SupabaseError.h"
 #include "backend/SyncEngine.h"
 #include "platform/NetworkError.h"
@@ -19,6 +20,7 @@ struct Fixture
 {
     SignedInBackend server;
     LocalStore store{server.userID};
+    ManualClock clock;
     Product product = server.addProduct(u"Alfa"_s);
     QList<QUuid> remoteChanges;
 
@@ -26,7 +28,7 @@ struct Fixture
     {
         SyncEngine::Hooks hooks;
         hooks.remoteChange = [this](const QUuid &id) { remoteChanges.append(id); };
-        return SyncEngine(*server.client, store, Clock::system(), hooks);
+        return SyncEngine(*server.client, store, clock, hooks);
     }
 
     void run()
@@ -327,8 +329,75 @@ private Q_SLOTS:
         QVERIFY(!f.local(accepted.id).dirty); // the others still went out
 
         f.server.backend.clearSyncPageScript();
+        f.clock.advance(PushRefusals::firstWait);
         f.run();
         QVERIFY(!f.local(refused.id).dirty);
+    }
+
+    // A push the backend refuses for good is named, and the same request
+    // is not sent again on every pass: only once its wait is over (twice as
+    // long after each refusal) or the page changed. A server error or a
+    // conflict is tried again on the next pass.
+    void aRefusedPushWaitsUntilThePageChangesOrItsTimeComes_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("number stored out of range") << u"number"_s << true;
+        QTest::newRow("request refused") << u"400"_s << true;
+        QTest::newRow("server error") << u"500"_s << false;
+        QTest::newRow("conflict") << u"409"_s << false;
+    }
+
+    void aRefusedPushWaitsUntilThePageChangesOrItsTimeComes()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(bool, waits);
+        Fixture f;
+        const ServerPage row = f.server.writePage(SignedInBackend::newPage(f.product.id, u"Envenenada"_s, u"uno"_s));
+        f.run();
+        if (refusal == u"number"_s) {
+            f.server.backend.writeStraight(u"UPDATE pages SET number = ? WHERE id = ?"_s,
+                                           {qint64(1) << 31, Uuid::lower(row.id)});
+        } else {
+            f.server.backend.failSyncPage(Uuid::lower(row.id), refusal.toInt());
+        }
+        f.store.put(f.edited(f.local(row.id), u"dos"_s));
+        const qsizetype before = f.server.requests(u"POST"_s, u"/rest/v1/rpc/sync_page"_s).size();
+        const auto sends
+            = [&f, before] { return f.server.requests(u"POST"_s, u"/rest/v1/rpc/sync_page"_s).size() - before; };
+        const auto failedPass = [&f]() -> QString {
+            try {
+                f.run();
+            } catch (const Error &error) {
+                return error.message();
+            }
+            return u"(no failure)"_s;
+        };
+
+        const QString first = failedPass();
+        QCOMPARE(sends(), 1);
+        if (refusal == u"number"_s) {
+            QVERIFY2(first.contains(u"«Envenenada»"_s) && first.contains(Uuid::lower(row.id)), qPrintable(first));
+        }
+        QCOMPARE(failedPass(), first); // reported again, sent again only when it may be mended
+        QCOMPARE(sends(), waits ? 1 : 2);
+        if (!waits)
+            return;
+        f.clock.advance(PushRefusals::firstWait);
+        failedPass();
+        QCOMPARE(sends(), 2);
+        f.clock.advance(PushRefusals::firstWait);
+        failedPass();
+        QCOMPARE(sends(), 2); // refused again: twice the wait
+        f.clock.advance(PushRefusals::firstWait);
+        failedPass();
+        QCOMPARE(sends(), 3);
+
+        f.store.put(f.edited(f.local(row.id), u"tres"_s));
+        failedPass();
+        QCOMPARE(sends(), 4);
+        QVERIFY(f.local(row.id).dirty);
+        QCOMPARE(f.local(row.id).content, u"tres"_s);
     }
 
     // A row stored before the backend checked its values (or by hand) that

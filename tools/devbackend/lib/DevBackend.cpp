@@ -281,14 +281,15 @@ void DevBackend::dispatch(HttpRequest request, PendingReply reply)
             return;
         }
     }
-    answer(request, reply, index);
+    answer(request, reply, index, isMcp(request) ? std::nullopt : std::optional<Caller>(caller));
 }
 
-void DevBackend::answer(const HttpRequest &request, PendingReply &reply, qsizetype logIndex)
+void DevBackend::answer(const HttpRequest &request, PendingReply &reply, qsizetype logIndex,
+                        const std::optional<Caller> &known)
 {
     HttpResponse response;
     try {
-        const Caller caller = m_services->auth.identify(request.header("authorization"));
+        const Caller caller = known ? *known : m_services->auth.identify(request.header("authorization"));
         const QString &path = request.path;
         const bool fromBrowser = request.method == QLatin1String("GET")
             && (path == QLatin1String("/auth/v1/verify") || path == QLatin1String("/auth/v1/authorize"));

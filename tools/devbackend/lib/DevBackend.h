@@ -123,7 +123,10 @@ private:
     class Services;
 
     void dispatch(HttpRequest request, PendingReply reply);
-    void answer(const HttpRequest &request, PendingReply &reply, qsizetype logIndex);
+    // `caller` is who the request's credentials named when it arrived; a
+    // request answered later (a held one) is identified again.
+    void answer(const HttpRequest &request, PendingReply &reply, qsizetype logIndex,
+                const std::optional<Caller> &caller = std::nullopt);
 
     std::unique_ptr<QTemporaryDir> m_temporary;
     QString m_dataDir;

@@ -71,6 +71,18 @@ QString agentOf(const QString &tokenName)
     return last.isEmpty() ? tokenName : last;
 }
 
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// A JSON value on its own, as a member's value: a string, a number or null.
+QByteArray compactValue(const QJsonValue &value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.sliced(1, array.size() - 2);
+}
+
 QJsonObject textResult(const QString &text, bool isError)
 {
     QJsonObject result{{"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", text}}}}};
@@ -100,12 +112,13 @@ HttpResponse McpService::handle(const HttpRequest &request)
         return answerBatch(document.array(), *access);
     if (!document.isObject())
         return rpcFailure(400, invalidRequest, u"Invalid Request"_s);
-    const std::optional<QJsonObject> reply = answer(document.object(), *access);
+    const std::optional<QByteArray> reply = answer(document.object(), *access);
     if (!reply)
         return HttpResponse::empty(202);
-    HttpResponse response = HttpResponse::json(200, *reply);
-    if (response.body.size() > maxAnswerBytes)
+    if (reply->size() > maxAnswerBytes)
         return HttpResponse::json(200, tooLarge(document.object().value(u"id"_s)));
+    HttpResponse response = HttpResponse::json(200, QJsonObject());
+    response.body = *reply;
     return response;
 }
 
@@ -123,18 +136,18 @@ HttpResponse McpService::answerBatch(const QJsonArray &messages, const AgentAcce
     QByteArrayList answers;
     qsizetype bytes = 0;
     for (const QJsonValue &message : messages) {
-        std::optional<QJsonObject> one;
+        std::optional<QByteArray> one;
         if (!message.isObject())
-            one = errorMessage(QJsonValue::Null, invalidRequest, u"Invalid Request"_s);
+            one = compact(errorMessage(QJsonValue::Null, invalidRequest, u"Invalid Request"_s));
         else if (bytes > maxAnswerBytes)
-            one = tooLarge(message.toObject().value(u"id"_s));
+            one = compact(tooLarge(message.toObject().value(u"id"_s)));
         else
             one = answer(message.toObject(), access);
         if (!one)
             continue;
-        QByteArray encoded = QJsonDocument(*one).toJson(QJsonDocument::Compact);
+        QByteArray encoded = std::move(*one);
         if (encoded.size() > maxAnswerBytes)
-            encoded = QJsonDocument(tooLarge(one->value(u"id"_s))).toJson(QJsonDocument::Compact);
+            encoded = compact(tooLarge(message.toObject().value(u"id"_s)));
         bytes += encoded.size();
         answers.append(std::move(encoded));
     }
@@ -155,19 +168,19 @@ std::optional<AgentAccess> McpService::authenticate(const HttpRequest &request)
         token = request.queryValue(u"key"_s).toUtf8();
     if (token.isEmpty())
         return std::nullopt;
-    Statement find = m_db.prepare(u"SELECT id, user_id, name, can_write FROM access_tokens WHERE token_hash = ?"_s);
-    find.bind(1, Credentials::sha256Hex(token));
+    // Found and marked used in one statement; an unknown token changes nothing.
+    Statement find = m_db.prepare(u"UPDATE access_tokens SET last_used_at = ? WHERE token_hash = ?"
+                                  " RETURNING id, user_id, name, can_write"_s);
+    find.bindAll({m_clock.timestamp(), Credentials::sha256Hex(token)});
     if (!find.next())
         return std::nullopt;
     AgentAccess access{find.value(0).toString(), find.value(1).toString(), agentOf(find.value(2).toString()),
                        find.value(3).toLongLong() != 0};
-    Statement used = m_db.prepare(u"UPDATE access_tokens SET last_used_at = ? WHERE id = ?"_s);
-    used.bindAll({m_clock.timestamp(), access.tokenID});
-    used.run();
+    find.run(); // stepped to its end, so the update is complete before the tool runs
     return access;
 }
 
-std::optional<QJsonObject> McpService::answer(const QJsonObject &message, const AgentAccess &access)
+std::optional<QByteArray> McpService::answer(const QJsonObject &message, const AgentAccess &access)
 {
     const bool isRequest = message.contains(u"id"_s);
     const QJsonValue id = message.value(u"id"_s);
@@ -176,34 +189,34 @@ std::optional<QJsonObject> McpService::answer(const QJsonObject &message, const 
         // A client's answer to a request of ours (we send none), or junk.
         if (!isRequest || message.contains(u"result"_s) || message.contains(u"error"_s))
             return std::nullopt;
-        return errorMessage(id, invalidRequest, u"Invalid Request: no method"_s);
+        return compact(errorMessage(id, invalidRequest, u"Invalid Request: no method"_s));
     }
     if (!isRequest)
         return std::nullopt; // notifications/initialized, notifications/cancelled, …
     const QString name = method.toString();
     const QJsonObject params = message.value(u"params"_s).toObject();
-    QJsonObject result;
+    QByteArray result;
     try {
         if (name == u"initialize")
-            result = initialize(params);
+            result = compact(initialize(params));
         else if (name == u"ping")
-            result = QJsonObject();
+            result = compact(QJsonObject());
         else if (name == u"tools/list")
-            result = QJsonObject{{"tools", McpCatalog::tools()}};
+            result = compact(QJsonObject{{"tools", McpCatalog::tools()}});
         else if (name == u"tools/call")
             result = callTool(params, access);
         else if (name == u"prompts/list")
-            result = QJsonObject{{"prompts", McpCatalog::prompts()}};
+            result = compact(QJsonObject{{"prompts", McpCatalog::prompts()}});
         else if (name == u"prompts/get")
-            result = getPrompt(params);
+            result = compact(getPrompt(params));
         else
-            return errorMessage(id, methodNotFound, u"Method not found: %1"_s.arg(name.left(80)));
+            return compact(errorMessage(id, methodNotFound, u"Method not found: %1"_s.arg(name.left(80))));
     } catch (const RpcError &error) {
-        return errorMessage(id, error.code, error.message);
+        return compact(errorMessage(id, error.code, error.message));
     } catch (const ApiFailure &) {
-        return errorMessage(id, internalError, u"Tavorn no ha podido completar la llamada."_s);
+        return compact(errorMessage(id, internalError, u"Tavorn no ha podido completar la llamada."_s));
     }
-    return QJsonObject{{"jsonrpc", "2.0"}, {"id", id}, {"result", result}};
+    return "{\"jsonrpc\":\"2.0\",\"id\":" + compactValue(id) + ",\"result\":" + result + '}';
 }
 
 QJsonObject McpService::initialize(const QJsonObject &params) const
@@ -217,7 +230,7 @@ QJsonObject McpService::initialize(const QJsonObject &params) const
         {"instructions", McpCatalog::instructions()}};
 }
 
-QJsonObject McpService::callTool(const QJsonObject &params, const AgentAccess &access)
+QByteArray McpService::callTool(const QJsonObject &params, const AgentAccess &access)
 {
     const QString name = params.value(u"name"_s).toString();
     const QJsonObject entry = McpCatalog::tool(name);
@@ -225,23 +238,23 @@ QJsonObject McpService::callTool(const QJsonObject &params, const AgentAccess &a
         throw RpcError{invalidParams, u"Herramienta desconocida: %1"_s.arg(name.left(80))};
     const QJsonValue arguments = params.contains(u"arguments"_s) ? params.value(u"arguments"_s) : QJsonObject();
     if (const auto fault = checkArguments(entry.value(u"inputSchema"_s).toObject(), arguments))
-        return textResult(*fault, true);
+        return compact(textResult(*fault, true));
     try {
         const QJsonObject structured = m_tools.call(name, arguments.toObject(), access);
-        QJsonObject result
-            = textResult(name == u"documentation_guide"
-                             ? structured.value(u"guide"_s).toString()
-                             : QString::fromUtf8(QJsonDocument(structured).toJson(QJsonDocument::Compact)),
-                         false);
-        result.insert(u"structuredContent"_s, structured);
-        return result;
+        // The structured result is encoded once: the text block holds the
+        // same JSON as a string.
+        const QByteArray json = compact(structured);
+        const QString text
+            = name == u"documentation_guide" ? structured.value(u"guide"_s).toString() : QString::fromUtf8(json);
+        return "{\"content\":[{\"type\":\"text\",\"text\":" + compactValue(text) + "}],\"structuredContent\":" + json
+            + '}';
     } catch (const ToolError &error) {
-        return textResult(error.message, true);
+        return compact(textResult(error.message, true));
     } catch (const ApiFailure &failure) {
         // A value the tables refuse, said in the tables' words.
         const QJsonObject body = QJsonDocument::fromJson(failure.response.body).object();
         const QString why = body.value(u"details"_s).toString(body.value(u"message"_s).toString());
-        return textResult(u"Tavorn no ha podido guardar el cambio: %1."_s.arg(why), true);
+        return compact(textResult(u"Tavorn no ha podido guardar el cambio: %1."_s.arg(why), true));
     }
 }
 

@@ -32,11 +32,12 @@ public:
 
 private:
     std::optional<AgentAccess> authenticate(const HttpRequest &request);
-    // The answer to one request message, or nothing for a notification.
-    std::optional<QJsonObject> answer(const QJsonObject &message, const AgentAccess &access);
+    // The answer to one request message, encoded, or nothing for a notification.
+    std::optional<QByteArray> answer(const QJsonObject &message, const AgentAccess &access);
     HttpResponse answerBatch(const QJsonArray &messages, const AgentAccess &access);
     QJsonObject initialize(const QJsonObject &params) const;
-    QJsonObject callTool(const QJsonObject &params, const AgentAccess &access);
+    // The call's "result" member, encoded.
+    QByteArray callTool(const QJsonObject &params, const AgentAccess &access);
     QJsonObject getPrompt(const QJsonObject &params) const;
 
     Database &m_db;

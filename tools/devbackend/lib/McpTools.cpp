@@ -150,11 +150,13 @@ QJsonObject McpTools::call(const QString &name, const QJsonObject &arguments, co
 }
 
 QList<qint64> McpTools::visibleRowids(const QString &tableName, const QString &where, const QVariantList &binds,
-                                      const QString &user, const QString &order) const
+                                      const QString &user, const QString &order, OwnerCheck check) const
 {
     const Table &table = m_rows.table(tableName);
     QVariantList all;
-    const QString visible = RowAccess(m_db, m_rows.registry()).visible(table, user, all);
+    const RowAccess &access = m_rows.access();
+    const QString visible
+        = check == OwnerCheck::each ? access.visibleRow(table, user, all) : access.visible(table, user, all);
     all.append(binds);
     QString sql = u"SELECT rowid FROM "_s + RowCodec::quoted(table.name) + u" WHERE ("_s + visible + u')';
     if (!where.isEmpty())
@@ -170,9 +172,10 @@ QList<qint64> McpTools::visibleRowids(const QString &tableName, const QString &w
 }
 
 QJsonArray McpTools::visibleRows(const QString &tableName, const QStringList &columns, const QString &where,
-                                 const QVariantList &binds, const QString &user, const QString &order) const
+                                 const QVariantList &binds, const QString &user, const QString &order,
+                                 OwnerCheck check) const
 {
-    return m_rows.read(m_rows.table(tableName), visibleRowids(tableName, where, binds, user, order), columns);
+    return m_rows.read(m_rows.table(tableName), visibleRowids(tableName, where, binds, user, order, check), columns);
 }
 
 QList<McpTools::Product> McpTools::products(const QString &user) const
@@ -228,7 +231,9 @@ QJsonObject McpTools::page(const QString &reference, const std::optional<Product
     const QString wanted = Text::trimWhitespace(reference);
     QString where;
     QVariantList binds;
+    bool byID = false;
     if (const auto id = Uuid::parse(wanted)) {
+        byID = true;
         where = u"id = ?"_s;
         binds.append(Uuid::lower(*id));
     } else if (const QRegularExpressionMatch match = code.match(wanted); match.hasMatch()) {
@@ -241,8 +246,11 @@ QJsonObject McpTools::page(const QString &reference, const std::optional<Product
         where += u" AND product_id = ?"_s;
         binds.append(product->id);
     }
-    const QJsonArray rows
-        = where.isEmpty() ? QJsonArray() : visibleRows(u"pages"_s, fullColumns(), where, binds, user, u"rowid"_s);
+    // By id, or by code within one product, the index finds the page itself.
+    const OwnerCheck check = byID || product ? OwnerCheck::each : OwnerCheck::listing;
+    const QJsonArray rows = where.isEmpty()
+        ? QJsonArray()
+        : visibleRows(u"pages"_s, fullColumns(), where, binds, user, u"rowid"_s, check);
     if (rows.size() > 1) {
         throw ToolError(
             u"El código %1 está en varios de tus productos: indica cuál en «product»."_s.arg(quoted(wanted)));
@@ -404,8 +412,8 @@ QJsonObject McpTools::getPage(const QJsonObject &arguments, const AgentAccess &a
             marks.append(u"?"_s);
             binds.append(id.toString());
         }
-        for (const QJsonValue &value :
-             visibleRows(u"pages"_s, briefColumns, u"id IN ("_s + marks.join(u',') + u')', binds, access.userID)) {
+        for (const QJsonValue &value : visibleRows(u"pages"_s, briefColumns, u"id IN ("_s + marks.join(u',') + u')',
+                                                   binds, access.userID, {}, OwnerCheck::each)) {
             const QJsonObject other = value.toObject();
             related.append(QJsonObject{{"id", other.value(u"id"_s)},
                                        {"code", codeOf(other)},
@@ -417,7 +425,7 @@ QJsonObject McpTools::getPage(const QJsonObject &arguments, const AgentAccess &a
     result.insert(u"open_comments"_s,
                   visibleRows(u"pm_comments"_s, {u"id"_s, u"quote"_s, u"body"_s, u"created_at"_s},
                               u"page_id = ? AND status = 'open'"_s, {row.value(u"id"_s).toString()}, access.userID,
-                              u"created_at"_s));
+                              u"created_at"_s, OwnerCheck::each));
     return result;
 }
 
@@ -535,7 +543,7 @@ QJsonObject McpTools::addComment(const QJsonObject &arguments, const AgentAccess
     const QStringList columns{u"id"_s, u"quote"_s, u"body"_s, u"status"_s, u"created_at"_s};
     const QJsonArray same
         = visibleRows(u"pm_comments"_s, columns, u"page_id = ? AND status = 'open' AND quote = ? AND body = ?"_s,
-                      {pageID, quote, body}, access.userID);
+                      {pageID, quote, body}, access.userID, {}, OwnerCheck::each);
     if (!same.isEmpty())
         return QJsonObject{{"comment", same.first()}, {"page", pageRef}, {"message", u"Ese comentario ya estaba."_s}};
     const Table &comments = m_rows.table(u"pm_comments"_s);

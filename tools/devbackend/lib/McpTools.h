@@ -56,10 +56,18 @@ private:
         QJsonObject row;
     };
 
+    // How the owner of the rows a query finds is checked: `listing` lists
+    // every row the user owns first, for a filter that may leave many rows;
+    // `each` looks each found row's owner up by id, for a filter that leaves
+    // a few (by id, or on one page) and so reads no other user's rows.
+    enum class OwnerCheck { listing, each };
+
     QList<qint64> visibleRowids(const QString &table, const QString &where, const QVariantList &binds,
-                                const QString &user, const QString &order = {}) const;
+                                const QString &user, const QString &order = {},
+                                OwnerCheck check = OwnerCheck::listing) const;
     QJsonArray visibleRows(const QString &table, const QStringList &columns, const QString &where,
-                           const QVariantList &binds, const QString &user, const QString &order = {}) const;
+                           const QVariantList &binds, const QString &user, const QString &order = {},
+                           OwnerCheck check = OwnerCheck::listing) const;
 
     QList<Product> products(const QString &user) const;
     std::optional<Product> productArgument(const QJsonObject &arguments, const QString &user,

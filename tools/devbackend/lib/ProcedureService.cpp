@@ -99,10 +99,12 @@ QString ProcedureService::uniqueSlug(const QString &productID, const QString &pa
 {
     const QString base = slugOf(title); // letters, digits and '-': nothing GLOB reads specially
     // The range keeps the lookup on the (product_id, slug) index: "<base>"
-    // and "<base>-<digits>" sort inside it (':' follows the digits).
-    Statement taken = m_db.prepare(u"SELECT slug FROM pages WHERE product_id = ? AND slug >= ? AND slug < ?"
-                                   " AND (slug = ? OR slug GLOB ?) AND id <> ?"_s);
-    taken.bindAll({productID, base, base + u"-:"_s, base, base + u"-[0-9]*"_s, pageID});
+    // and "<base>-<digits>" sort inside it (':' follows the digits). Other
+    // slugs in the range match no candidate below; a GLOB to leave them out
+    // would have SQLite compile the statement again on every call.
+    Statement taken
+        = m_db.prepare(u"SELECT slug FROM pages WHERE product_id = ? AND slug >= ? AND slug < ? AND id <> ?"_s);
+    taken.bindAll({productID, base, base + u"-:"_s, pageID});
     QSet<QString> used;
     while (taken.next())
         used.insert(taken.value(0).toString());
@@ -144,9 +146,9 @@ HttpResponse ProcedureService::writePage(const QJsonObject &params, const QStrin
 
     Database::Transaction transaction(m_db);
     QVariantList binds;
-    const QString visible = RowAccess(m_db, m_rows.registry()).visible(pages, user, binds);
+    const QString visible = m_rows.access().visibleRow(pages, user, binds);
     Statement existing = m_db.prepare(u"SELECT rowid, title, number, kind, ("_s + visible
-                                      + u"), content, edited_at FROM pages WHERE id = ?"_s);
+                                      + u"), content, edited_at, product_id, parent_id FROM pages WHERE id = ?"_s);
     binds.append(id);
     existing.bindAll(binds);
     const bool exists = existing.next();
@@ -156,13 +158,15 @@ HttpResponse ProcedureService::writePage(const QJsonObject &params, const QStrin
     const bool visibleToUser = exists && existing.value(4).toLongLong() != 0;
     const QString oldContent = exists ? existing.value(5).toString() : QString();
     const QString oldEditedAt = exists ? existing.value(6).toString() : QString();
+    const QVariant oldProductID = exists ? existing.value(7) : QVariant();
+    const QVariant oldParentID = exists ? existing.value(8) : QVariant();
     // A statement still stepped when the transaction commits keeps SQLite's
     // automatic checkpoint from running, and the write-ahead log then grows
     // with every write.
     existing.reset();
     if (exists && !visibleToUser)
         refused(u"pages"_s, true);
-    if (!RowAccess(m_db, m_rows.registry()).mayOwn(pages, user, productID))
+    if (!m_rows.access().mayOwn(pages, user, productID))
         refused(u"pages"_s, true);
 
     QJsonObject values{{"product_id", params.value(u"p_product_id"_s)},
@@ -175,6 +179,16 @@ HttpResponse ProcedureService::writePage(const QJsonObject &params, const QStrin
                        {"related", related.isUndefined() || related.isNull() ? QJsonValue(QJsonArray()) : related},
                        {"position", position.isUndefined() || position.isNull() ? QJsonValue(0) : position},
                        {"written_by", author.agent ? QJsonValue(*author.agent) : QJsonValue(QJsonValue::Null)}};
+    if (exists) {
+        // What stays as it was is not set again: each column set rewrites
+        // the index entries it is part of, and the product was checked above.
+        if (oldProductID == productID)
+            values.remove(u"product_id"_s);
+        if (oldParentID == RowCodec::fromJson(column("parent_id"), params.value(u"p_parent_id"_s)))
+            values.remove(u"parent_id"_s);
+        if (oldKind == kind)
+            values.remove(u"kind"_s);
+    }
     const QJsonObject rewrite = m_rewrites.take(id.toString());
     for (auto it = rewrite.begin(); it != rewrite.end(); ++it)
         values.insert(it.key(), it.value());

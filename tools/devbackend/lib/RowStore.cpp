@@ -5,6 +5,8 @@
 
 #include <QUuid>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tavorn::devbackend {
@@ -83,7 +85,13 @@ QStringList RowStore::selectedColumns(const Table &table, const std::optional<QS
 QString RowStore::whereClause(const Table &table, const QList<RowFilter> &filters, const std::optional<QString> &user,
                               QVariantList &binds) const
 {
-    QStringList conditions{m_access.visible(table, user, binds)};
+    // A filter on the id leaves one row at most: its owner is looked up by
+    // id rather than every row the user owns listed first.
+    const bool oneRow = std::any_of(filters.cbegin(), filters.cend(), [](const RowFilter &filter) {
+        return filter.op == RowFilter::Op::Eq && filter.column == QLatin1String("id");
+    });
+    QStringList conditions{oneRow && user ? m_access.visibleRow(table, *user, binds)
+                                          : m_access.visible(table, user, binds)};
     for (const RowFilter &filter : filters) {
         const Column &column = readable(table, filter.column);
         const QString name = qualified(table, column.name);

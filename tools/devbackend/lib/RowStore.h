@@ -23,6 +23,8 @@ public:
     RowStore(Database &db, const TableRegistry &registry, ServerClock &clock);
 
     const TableRegistry &registry() const { return m_registry; }
+    // Who may touch which rows; it keeps the conditions it made.
+    const RowAccess &access() const { return m_access; }
     // The table, or ApiFailure 404 as for an unknown relation.
     const Table &table(const QString &name) const;
 

@@ -100,7 +100,7 @@ HttpResponse StorageService::upload(const HttpRequest &request, const QString &o
     QVariantList binds;
     bool owned = false;
     if (workspace) {
-        const QString visible = RowAccess(m_db, m_rows.registry()).visible(workspaces, user, binds);
+        const QString visible = m_rows.access().visible(workspaces, user, binds);
         Statement check = m_db.prepare(u"SELECT 1 FROM workspaces WHERE id = ? AND "_s + visible);
         binds.prepend(Uuid::lower(*workspace));
         check.bindAll(binds);
