@@ -70,22 +70,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::optional<QString>>("workshopPR");
         QTest::addColumn<std::optional<QUrl>>("buildPR");
+        QTest::addColumn<std::optional<QString>>("buildBranch");
         QTest::addColumn<QString>("shown"); // empty: "Subir y abrir PR"
         const QUrl build(u"https://github.com/o/r/pull/3"_s);
+        const std::optional<QString> own(u"tavorn/s-7-exportar-a-csv"_s);
         QTest::newRow("workshop's own first") << std::optional(u"https://github.com/o/r/pull/9"_s)
-                                              << std::optional(build) << u"https://github.com/o/r/pull/9"_s;
-        QTest::newRow("the build's") << std::optional<QString>() << std::optional(build)
-                                     << u"https://github.com/o/r/pull/3"_s;
-        QTest::newRow("none") << std::optional<QString>() << std::optional<QUrl>() << QString();
-        QTest::newRow("empty text") << std::optional(QString()) << std::optional<QUrl>() << QString();
-        QTest::newRow("no address") << std::optional(u"ver el PR"_s) << std::optional<QUrl>() << QString();
+                                              << std::optional(build) << own << u"https://github.com/o/r/pull/9"_s;
+        QTest::newRow("the build's, on this branch")
+            << std::optional<QString>() << std::optional(build) << own << u"https://github.com/o/r/pull/3"_s;
+        QTest::newRow("the build's, on another branch") << std::optional<QString>() << std::optional(build)
+                                                        << std::optional(u"tavorn/s-7-exportar-a-csv-2"_s) << QString();
+        QTest::newRow("the build's, branch unknown")
+            << std::optional<QString>() << std::optional(build) << std::optional<QString>() << QString();
+        QTest::newRow("none") << std::optional<QString>() << std::optional<QUrl>() << own << QString();
+        QTest::newRow("empty text") << std::optional(QString()) << std::optional<QUrl>() << own << QString();
+        QTest::newRow("no address") << std::optional(u"ver el PR"_s) << std::optional<QUrl>() << own << QString();
     }
     void pullRequestAddress()
     {
         QFETCH(std::optional<QString>, workshopPR);
         QFETCH(std::optional<QUrl>, buildPR);
+        QFETCH(std::optional<QString>, buildBranch);
         QFETCH(QString, shown);
-        const std::optional<QUrl> url = WorkshopBarModel::pullRequestOf(workshopPR, buildPR);
+        Workshop workshop = workshopOf(QUuid::createUuid());
+        workshop.prURL = workshopPR;
+        const std::optional<QUrl> url = WorkshopBarModel::pullRequestOf(workshop, buildPR, buildBranch);
         QCOMPARE(url ? url->toString() : QString(), shown);
     }
 
