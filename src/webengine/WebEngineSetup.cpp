@@ -1,5 +1,8 @@
 #include "webengine/WebEngineSetup.h"
 
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QQuickWindow>
 #include <QWebEngineUrlScheme>
 
 #include <unistd.h>
@@ -27,6 +30,20 @@ void beforeApplication()
         scheme.setFlags(QWebEngineUrlScheme::NoAccessAllowed);
         QWebEngineUrlScheme::registerScheme(scheme);
     }
+}
+
+void afterApplication()
+{
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        return;
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (context.create() && surface.isValid() && context.makeCurrent(&surface)) {
+        context.doneCurrent();
+        return;
+    }
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 } // namespace tavorn::WebEngineSetup
