@@ -172,8 +172,9 @@ private Q_SLOTS:
                  (QList<QString>{u"# Uno"_s, u"  - dos "_s, u"tres"_s}));
     }
 
-    // An empty reply shows no bubble, a reply with steps only its steps; the
-    // progress row only while this workshop's turn runs; the note last.
+    // An empty reply shows no bubble, a reply with steps only its steps, and
+    // a reply's steps come before its words; the progress row only while
+    // this workshop's turn runs; the note last.
     void chatEntries()
     {
         Workshop workshop = workshopOf(QUuid::createUuid());
@@ -185,11 +186,12 @@ private Q_SLOTS:
         for (const WorkshopChatEntry &entry : entries)
             kinds.append(entry.kind);
         QCOMPARE(kinds,
-                 (QList<EntryKind>{EntryKind::bubble, EntryKind::steps, EntryKind::bubble, EntryKind::steps,
+                 (QList<EntryKind>{EntryKind::bubble, EntryKind::steps, EntryKind::steps, EntryKind::bubble,
                                    EntryKind::progress, EntryKind::note}));
         QVERIFY(!entries[0].fromTavorn);
         QCOMPARE(entries[1].steps, QStringList{u"$ ls"_s});
-        QCOMPARE(entries[2].text, u"Hecho"_s);
+        QCOMPARE(entries[2].steps, QStringList{u"Editando a.txt"_s});
+        QCOMPARE(entries[3].text, u"Hecho"_s);
         QCOMPARE(entries[4].text, u"Pensando…"_s);
 
         entries = WorkshopChatModel::entries(workshop, false, u"Pensando…"_s, std::nullopt);
