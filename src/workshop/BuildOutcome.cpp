@@ -13,11 +13,10 @@ QString BuildOutcome::note(const AgentWorktree &worktree) const
     QString note;
     if (leftNothing())
         note = u"La última construcción no cambió nada ni abrió un PR"_s;
-    else if (commits.value_or(0) > 0)
-        note = (*commits == 1 ? u"La última construcción hizo 1 commit en la rama %2, sin PR"_s
-                              : u"La última construcción hizo %1 commits en la rama %2, sin PR"_s)
-                   .arg(*commits)
-                   .arg(worktree.branch);
+    else if (commits == 1)
+        note = u"La última construcción hizo 1 commit en la rama %1, sin PR"_s.arg(worktree.branch);
+    else if (commits.value_or(0) > 1)
+        note = u"La última construcción hizo %1 commits en la rama %2, sin PR"_s.arg(*commits).arg(worktree.branch);
     else if (uncommitted.value_or(false))
         note = u"La última construcción dejó cambios sin commit en la rama %1, sin PR"_s.arg(worktree.branch);
     else

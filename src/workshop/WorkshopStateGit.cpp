@@ -189,7 +189,9 @@ QCoro::Task<void> WorkshopState::discardWorkshop(QUuid specID)
     if (workshopRunning() == specID)
         stopWorkshop();
     QPointer<WorkshopState> self(this);
-    co_await removeWorktree(AgentWorktree{found->folder, found->branch});
+    // Named first: g++ 12 mishandles a braced temporary inside co_await.
+    const AgentWorktree worktree{found->folder, found->branch};
+    co_await removeWorktree(worktree);
     if (!self)
         co_return;
     forgetWorkshop(specID);

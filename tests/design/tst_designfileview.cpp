@@ -210,8 +210,9 @@ private Q_SLOTS:
 
         state.error = u"Sin conexión."_s;
         x.setFile(state);
-        QTRY_VERIFY(empty()->geometry().top() > view.grid()->gridLayout().errorLine.bottom());
-        QVERIFY(!view.grid()->gridLayout().errorLine.isEmpty());
+        QTRY_VERIFY(!view.grid()->gridLayout().errorLine.isEmpty());
+        QTRY_VERIFY(empty()->isVisible());
+        QVERIFY(empty()->geometry().top() > view.grid()->gridLayout().errorLine.bottom());
         state.error.reset();
         state.file = fileOf(2);
         x.setFile(state);
