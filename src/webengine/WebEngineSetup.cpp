@@ -2,6 +2,7 @@
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQuickWindow>
 #include <QWebEngineUrlScheme>
 
@@ -39,11 +40,18 @@ void afterApplication()
     QOffscreenSurface surface;
     surface.create();
     QOpenGLContext context;
+    bool hardware = false;
     if (context.create() && surface.isValid() && context.makeCurrent(&surface)) {
+        const auto *renderer = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
+        // Chromium refuses Mesa's software rasterisers for its GPU process;
+        // on the OpenGL path its pages then paint nothing either.
+        const QByteArray name = QByteArray(renderer ? renderer : "").toLower();
+        hardware = !name.isEmpty() && !name.contains("llvmpipe") && !name.contains("softpipe")
+            && !name.contains("swrast") && !name.contains("software rasterizer");
         context.doneCurrent();
-        return;
     }
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    if (!hardware)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 } // namespace tavorn::WebEngineSetup
