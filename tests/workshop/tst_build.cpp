@@ -28,6 +28,16 @@ using namespace tavorn::test;
 
 namespace {
 
+// A new clone of a new acme/app under ~/code/<name>.
+QString freshClone(GitRepositories &repos, const QString &name)
+{
+    repos.makeRemote(u"acme/app"_s);
+    const QString clone = repos.home() + u"/code/"_s + name;
+    QDir(clone).removeRecursively();
+    repos.clone(u"acme/app"_s, clone);
+    return clone;
+}
+
 // A spec S-7 in design and a clone of acme/app; a build that reaches the
 // runner ends there.
 struct BuildFixture : LocalSpecInDesign
@@ -261,10 +271,7 @@ private Q_SLOTS:
         QFETCH(QString, did);
         QFETCH(bool, kept);
         GitRepositories repos;
-        repos.makeRemote(u"acme/app"_s);
-        const QString clone = repos.home() + u"/code/sin-pr"_s;
-        QDir(clone).removeRecursively();
-        repos.clone(u"acme/app"_s, clone);
+        const QString clone = freshClone(repos, u"sin-pr"_s);
         SessionFixture f;
         LocalPage spec = SignedInBackend::newPage(f.product.id, u"Exportar"_s, {}, std::nullopt, 3, PageKind::spec);
         spec.status = PageStatus::design;
@@ -315,10 +322,7 @@ private Q_SLOTS:
     void waitingForTheRunner()
     {
         GitRepositories repos;
-        repos.makeRemote(u"acme/app"_s);
-        const QString clone = repos.home() + u"/code/espera"_s;
-        QDir(clone).removeRecursively();
-        repos.clone(u"acme/app"_s, clone);
+        const QString clone = freshClone(repos, u"espera"_s);
         SessionFixture f;
         f.start();
         f.state->setSelectedProductID(f.product.id);
