@@ -18,6 +18,7 @@ extern "C" Q_DECL_EXPORT int tavornApplicationMain(int *argc, char **argv)
     tavorn::WebEngineSetup::beforeApplication();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(*argc, argv);
+    tavorn::WebEngineSetup::afterApplication();
     QApplication::setApplicationName(u"Tavorn"_s);
     QApplication::setOrganizationName(u"Tavorn"_s);
     QApplication::setApplicationVersion(QStringLiteral(TAVORN_VERSION));

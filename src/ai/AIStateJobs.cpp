@@ -312,8 +312,10 @@ QCoro::Task<void> AIState::endJob(quint64 generation, QString title, bool succes
     ended.title = std::move(title);
     changePMJob(generation, [&](PMJob &job) {
         job.running = false;
+        // Only the verb goes to lower case: the rest of a title holds codes
+        // and names ("Construir S-7 Exportar a CSV").
         if (success)
-            job.step = u"Listo: "_s + job.title.toLower() + u"."_s;
+            job.step = u"Listo: "_s + job.title.left(1).toLower() + job.title.mid(1) + u"."_s;
         ended = job;
     });
     // The closing pass starts after the job: one its writes started may have

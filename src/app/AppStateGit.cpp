@@ -28,7 +28,7 @@ QCoro::Task<QString> AppState::git(QString folder, QStringList arguments, std::c
     ProcessRequest request;
     request.program = GitEnvironment::program();
     request.arguments = QStringList{u"-C"_s, folder} + arguments;
-    request.environment = GitEnvironment::forReading();
+    request.environment = GitEnvironment::unattended();
     request.timeLimit = timeLimit;
     const ProcessResult result = co_await runProcess(std::move(request));
     if (!result.succeeded()) {

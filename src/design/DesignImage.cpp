@@ -4,6 +4,7 @@
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
 
@@ -65,6 +66,14 @@ void DesignImage::load()
     });
 }
 
+void DesignImage::setPlaceholderText(const QString &text)
+{
+    if (m_placeholderText == text)
+        return;
+    m_placeholderText = text;
+    update();
+}
+
 void DesignImage::setImage(const QImage &image)
 {
     if (image.isNull() && m_image.isNull())
@@ -79,8 +88,18 @@ void DesignImage::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (m_image.isNull()) {
         const int size = Theme::s(18);
-        const QRectF symbol(QPointF(width() / 2.0 - size / 2.0, height() / 2.0 - size / 2.0), QSizeF(size, size));
+        const QFont font = Theme::font(11);
+        const int line = m_placeholderText.isEmpty() ? 0 : QFontMetrics(font).height();
+        const double top = height() / 2.0 - (size + (line ? 6 + line : 0)) / 2.0;
+        const QRectF symbol(QPointF(width() / 2.0 - size / 2.0, top), QSizeF(size, size));
         Symbols::paint(painter, symbol, u"photo", Theme::color(Theme::textFaint));
+        if (line) {
+            painter.setFont(font);
+            painter.setPen(Theme::color(Theme::textFaint));
+            const QRect words(8, int(top) + size + 6, std::max(0, width() - 16), line);
+            painter.drawText(words, Qt::AlignCenter | Qt::TextSingleLine,
+                             painter.fontMetrics().elidedText(m_placeholderText, Qt::ElideRight, words.width()));
+        }
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -25,6 +25,10 @@ public:
     // The picture shown; null while the placeholder is.
     const QImage &image() const { return m_image; }
     bool isReading() const { return m_reading; }
+    // Words under the placeholder's symbol (none unless told): why there is
+    // no picture.
+    void setPlaceholderText(const QString &text);
+    const QString &placeholderText() const { return m_placeholderText; }
 
     // Where a picture of `size` is drawn inside `space`: fitted, centred.
     static QRectF fittedRect(const QSizeF &size, const QRectF &space);
@@ -43,6 +47,7 @@ private:
 
     std::optional<QUrl> m_url;
     QImage m_image;
+    QString m_placeholderText;
     // Raised at every change of address: a read for an older one is ignored.
     quint64 m_generation = 0;
     // The generation whose load has started (0: none yet).

@@ -93,6 +93,7 @@ FrameCard::FrameCard(AppState &state, const QString &fileKey, const FigmaFrame &
             url = *image;
     }
     m_image = new DesignImage(url, button);
+    m_image->setPlaceholderText(missingPictureText(state, fileKey, frame.id));
     m_image->setAttribute(Qt::WA_TransparentForMouseEvents);
     inside->addWidget(m_image);
     connect(button, &QAbstractButton::clicked, this, &FrameCard::opened);
@@ -134,6 +135,16 @@ bool FrameCard::hasChips() const
 int FrameCard::heightFor(bool withChips)
 {
     return pictureHeight + spacing + nameRowHeight + (withChips ? spacing + chipsHeight : 0);
+}
+
+QString FrameCard::missingPictureText(const AppState &state, const QString &fileKey, const QString &frameID)
+{
+    const auto files = state.design().design();
+    const auto found = files.constFind(fileKey);
+    if (found == files.cend() || !found->file || found->images.contains(frameID)
+        || state.design().designLoading().contains(fileKey))
+        return {};
+    return u"Figma no tiene imagen de este marco"_s;
 }
 
 } // namespace tavorn

@@ -30,6 +30,10 @@ public:
     bool hasChips() const;
     // The card's height with and without a row of chips.
     static int heightFor(bool withChips);
+    // Under the placeholder of a frame whose file is loaded and no longer
+    // loading but has no picture of it: Figma could not render it. Empty
+    // while the pictures may still come.
+    static QString missingPictureText(const AppState &state, const QString &fileKey, const QString &frameID);
 
 Q_SIGNALS:
     void opened();

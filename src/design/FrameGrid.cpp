@@ -7,8 +7,10 @@
 #include "services/production/ProductionState.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -76,6 +78,9 @@ FrameGrid::FrameGrid(AppState &state, const QString &fileKey, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidget(m_canvas);
+    m_noFrames = themedLabel(u"Este archivo no tiene marcos."_s, 13, QFont::Normal, Theme::textFaint, m_canvas);
+    m_noFrames->setObjectName(u"noFrames"_s);
+    m_noFrames->hide();
     viewport()->setAutoFillBackground(false);
     m_canvas->setAutoFillBackground(false);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &FrameGrid::fillView);
@@ -115,6 +120,7 @@ void FrameGrid::refreshPictures()
                 url = *image;
         }
         card->picture()->setUrl(url);
+        card->picture()->setPlaceholderText(FrameCard::missingPictureText(m_state, m_fileKey, card->frame().id));
     }
 }
 
@@ -147,7 +153,16 @@ void FrameGrid::relayout()
     const bool moved = layout.columns != m_layout.columns || layout.columnWidth != m_layout.columnWidth
         || layout.height != m_layout.height || layout.cards.size() != m_layout.cards.size();
     m_layout = layout;
-    m_canvas->resize(viewport()->width(), m_layout.height);
+    int height = m_layout.height;
+    m_noFrames->setVisible(m_file.pages.isEmpty());
+    if (m_file.pages.isEmpty()) {
+        const int margin = FrameGridLayout::margin;
+        const int top = m_layout.errorLine.isEmpty() ? margin : m_layout.errorLine.bottom() + 1 + margin;
+        const int line = m_noFrames->sizeHint().height();
+        m_noFrames->setGeometry(margin, top, std::max(0, viewport()->width() - 2 * margin), line);
+        height = std::max(height, top + line + margin);
+    }
+    m_canvas->resize(viewport()->width(), height);
     if (moved) {
         for (auto card = m_cards.cbegin(); card != m_cards.cend(); ++card)
             card.value()->setGeometry(m_layout.cards[card.key()].rect);

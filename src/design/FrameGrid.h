@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QLabel;
+
 namespace tavorn {
 
 class AppState;
@@ -54,6 +56,8 @@ private:
     FrameGridLayout m_layout;
     // By index into the layout's cards.
     QHash<int, FrameCard *> m_cards;
+    // "Este archivo no tiene marcos.", for a file without any.
+    QLabel *m_noFrames = nullptr;
 };
 
 } // namespace tavorn

@@ -114,10 +114,9 @@ bool PageEditorView::showsSpecTabs(const LocalPage &page)
     return page.kind == PageKind::spec;
 }
 
-bool PageEditorView::showsBuildBanner(const LocalPage &page, Tab tab)
+bool PageEditorView::showsBuildBanner(const LocalPage &page)
 {
-    return page.kind == PageKind::spec && tab == Tab::document
-        && (page.status == PageStatus::design || page.status == PageStatus::build);
+    return page.kind == PageKind::spec && (page.status == PageStatus::design || page.status == PageStatus::build);
 }
 
 PageEditorView::PageEditorView(AppState &state, const QUuid &pageID, QWidget *parent)
@@ -201,13 +200,15 @@ QWidget *PageEditorView::buildPage()
     connect(m_tabBar, &SpecTabBar::tabChosen, this, &PageEditorView::setTab);
     column->addWidget(m_tabBar);
 
+    // Over every face of the spec: a build runs whichever face is shown.
+    m_banner = new BuildBanner(m_state, shown ? shown->summary() : PageSummary(), page);
+    column->addWidget(m_banner);
+
     m_body = new QStackedWidget(page);
     auto *document = new QWidget(m_body);
     auto *documentColumn = new QVBoxLayout(document);
     documentColumn->setContentsMargins(0, 0, 0, 0);
     documentColumn->setSpacing(0);
-    m_banner = new BuildBanner(m_state, shown ? shown->summary() : PageSummary(), document);
-    documentColumn->addWidget(m_banner);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
@@ -256,7 +257,7 @@ bool PageEditorView::showsTabBar() const
 
 bool PageEditorView::showsBanner() const
 {
-    return showsPage() && !m_face && m_banner->isVisibleTo(this);
+    return showsPage() && m_banner->isVisibleTo(this);
 }
 
 bool PageEditorView::showsDetails() const
@@ -278,8 +279,15 @@ void PageEditorView::showTab(Tab tab, const LocalPage &page)
         m_body->setCurrentIndex(0);
         return;
     }
-    if (m_faceTab == tab)
+    if (m_faceTab == tab) {
+        // The face follows the spec: a number given meanwhile names its
+        // files and its citations.
+        if (auto *figma = qobject_cast<SpecFigmaTab *>(m_face))
+            figma->setCode(page.summary().code().value_or(QString()));
+        else if (auto *sketches = qobject_cast<SpecSketchesTab *>(m_face))
+            sketches->setPage(page.summary());
         return;
+    }
     delete m_face;
     m_faceTab = tab;
     if (tab == Tab::figma)
@@ -306,7 +314,7 @@ void PageEditorView::refresh()
     m_tabBar->setTab(m_tab);
     m_tabBar->setCode(page->summary().code().value_or(QString()));
     showTab(tab, *page);
-    m_banner->setVisible(showsBuildBanner(*page, tab));
+    m_banner->setVisible(showsBuildBanner(*page));
     m_banner->setPage(page->summary());
     m_details->setVisible(m_state.showingDetails());
     // A hidden panel follows nothing; showing it again passes the page anew.

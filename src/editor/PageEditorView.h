@@ -53,7 +53,7 @@ public:
     // reason on failure.
     static std::optional<QString> writeExport(const QString &path, const QString &text);
     static bool showsSpecTabs(const LocalPage &page);
-    static bool showsBuildBanner(const LocalPage &page, Tab tab);
+    static bool showsBuildBanner(const LocalPage &page);
 
     PageEditorView(AppState &state, const QUuid &pageID, QWidget *parent = nullptr);
     // Saves what is pending at once.

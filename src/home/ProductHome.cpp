@@ -30,6 +30,7 @@
 #include "ui/style/ThemedLabel.h"
 #include "ui/style/WrappedText.h"
 
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -102,7 +103,8 @@ HomeWithPages::HomeWithPages(AppState &state, const Product &product, QWidget *p
     : QWidget(parent),
       m_state(state),
       m_product(product),
-      m_redraw(std::make_unique<PostedCall>(this, [this] { refresh(); }))
+      m_redraw(std::make_unique<PostedCall>(this, [this] { refresh(); })),
+      m_chooseFolder(RepoFolderPanel::choose)
 {
     setObjectName(u"productHome"_s);
     auto *column = new QVBoxLayout(this);
@@ -343,7 +345,11 @@ void HomeWithPages::document()
         m_state.setShowingAISettings(true);
         return;
     }
-    const std::optional<QString> folder = RepoFolderPanel::choose(m_state.pm().repoFolder(m_product.id));
+    // The product's code folder when one is linked and still there; the
+    // chooser only for a product without one.
+    std::optional<QString> folder = m_state.pm().repoFolder(m_product.id);
+    if (!folder || !QFileInfo(*folder).isDir())
+        folder = m_chooseFolder(folder);
     if (!folder)
         return;
     startStateTask(m_state, m_state.pm().documentProduct(*folder));

@@ -6,6 +6,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QMenu;
@@ -35,6 +36,9 @@ public:
     // The entries of the new-page menu as it would open now.
     QMenu *buildNewPageMenu();
     bool writingOverview() const { return m_writingOverview; }
+    // How "Documentar el código" asks for a folder when none is linked.
+    using FolderChooser = std::function<std::optional<QString>(const std::optional<QString> &start)>;
+    void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
     // Draws the home anew from the state.
     void refresh();
 
@@ -58,6 +62,7 @@ private:
     QVBoxLayout *m_since = nullptr;
     QVBoxLayout *m_cards = nullptr;
     bool m_writingOverview = false;
+    FolderChooser m_chooseFolder;
 };
 
 // The home screen: nothing without a selected product, the empty product's

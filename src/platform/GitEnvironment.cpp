@@ -16,10 +16,9 @@ QProcessEnvironment quiet(QProcessEnvironment base)
     return base;
 }
 
-QProcessEnvironment forReading(QProcessEnvironment base)
+QProcessEnvironment unattended(QProcessEnvironment base)
 {
     QProcessEnvironment environment = quiet(std::move(base));
-    environment.insert(u"LC_ALL"_s, u"C"_s);
     environment.insert(u"GIT_OPTIONAL_LOCKS"_s, u"0"_s);
     return environment;
 }

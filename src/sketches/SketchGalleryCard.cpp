@@ -90,6 +90,8 @@ void SketchGalleryCard::makePreview()
         return;
     m_preview = new SketchWebView(m_previewBox);
     m_preview->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A preview is a picture: the gallery scrolls, the card does not.
+    m_preview->setScrollBarsShown(false);
     m_preview->setContent(SketchWebContent{*m_card.html, false, {}, std::nullopt, std::nullopt});
     m_previewBox->layout()->addWidget(m_preview);
     m_preview->show();

@@ -4,13 +4,17 @@
 #include "sketches/SketchPoint.h"
 #include "sketches/SketchProfile.h"
 #include "sketches/SketchWebPage.h"
+#include "ui/style/Theme.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QVBoxLayout>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWheelEvent>
 
@@ -35,11 +39,17 @@ SketchWebView::SketchWebView(QWidget *parent)
     : QWidget(parent),
       m_profile(SketchProfile::shared()),
       m_web(new QWebEngineView(this)),
-      m_page(new SketchWebPage(&m_profile->profile(), m_web))
+      m_page(new SketchWebPage(&m_profile->profile(), m_web)),
+      m_failure(themedLabel(u"No se puede mostrar este boceto aquí."_s, 12, QFont::Normal, Theme::textMuted, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_web);
+    m_failure->setObjectName(u"sketchFailure"_s);
+    m_failure->setAlignment(Qt::AlignCenter);
+    m_failure->setWordWrap(true);
+    m_failure->hide();
+    layout->addWidget(m_failure);
     // The engine's menu offers reloading, saving and the page's source.
     m_web->setContextMenuPolicy(Qt::NoContextMenu);
     // Mouse input reaches the widget the engine puts in the view, its focus
@@ -49,6 +59,11 @@ SketchWebView::SketchWebView(QWidget *parent)
     if (QWidget *proxy = m_web->focusProxy())
         proxy->installEventFilter(this);
     connect(m_page, &QWebEnginePage::loadFinished, this, &SketchWebView::loadFinished);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+                if (status != QWebEnginePage::NormalTerminationStatus)
+                    showFailure();
+            });
 }
 
 SketchWebView::~SketchWebView()
@@ -71,7 +86,25 @@ void SketchWebView::setContent(const SketchWebContent &content)
         m_restore = SketchPoint::scrollOffset(m_page->scrollPosition(), m_page->zoomFactor());
     SketchScheme &scheme = m_profile->scheme();
     scheme.withdraw(m_page->document());
+    m_failure->hide();
+    m_web->show();
     m_page->open(scheme.publish(m_loaded));
+}
+
+void SketchWebView::setScrollBarsShown(bool shown)
+{
+    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, shown);
+}
+
+bool SketchWebView::showsFailure() const
+{
+    return !m_failure->isHidden();
+}
+
+void SketchWebView::showFailure()
+{
+    m_web->hide();
+    m_failure->show();
 }
 
 void SketchWebView::setOnClick(std::function<void(QPointF)> onClick)
@@ -81,8 +114,15 @@ void SketchWebView::setOnClick(std::function<void(QPointF)> onClick)
 
 void SketchWebView::loadFinished(bool ok)
 {
-    // A refused navigation also ends as a failed load.
-    if (!ok || !m_restore || m_page->url() != m_page->document())
+    // A refused navigation also ends as a failed load; only the document's
+    // own failing says the sketch cannot be shown.
+    if (m_page->url() != m_page->document())
+        return;
+    if (!ok) {
+        showFailure();
+        return;
+    }
+    if (!m_restore)
         return;
     const QString script = SketchPoint::scrollScript(*m_restore);
     m_restore.reset();

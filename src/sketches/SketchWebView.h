@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QWebEngineView;
 
 namespace tavorn {
@@ -35,6 +36,9 @@ public:
     // Receives the document point of each click, after the click; clicks are
     // ignored while it is empty.
     void setOnClick(std::function<void(QPointF)> onClick);
+    // Whether the document shows its own scroll bars (it does unless told).
+    void setScrollBarsShown(bool shown);
+    bool showsFailure() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,10 +49,15 @@ private:
     bool zoomEvent(QEvent *event);
     void zoomBy(double factor);
 
+    // The engine could not show the document (its renderer ended, or the
+    // document did not load): the view says so in its place.
+    void showFailure();
+
     // Released after the page, which the web view owns, is gone.
     std::shared_ptr<SketchProfile> m_profile;
     QWebEngineView *m_web;
     SketchWebPage *m_page;
+    QLabel *m_failure;
     bool m_interactive = true;
     // The last document handed to the page.
     QString m_loaded;

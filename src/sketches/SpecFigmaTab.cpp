@@ -103,6 +103,14 @@ SpecFigmaTab::SpecFigmaTab(AppState &state, const QString &code, QWidget *parent
     redraw();
 }
 
+void SpecFigmaTab::setCode(const QString &code)
+{
+    if (m_code == code)
+        return;
+    m_code = code;
+    m_redraw.post();
+}
+
 void SpecFigmaTab::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

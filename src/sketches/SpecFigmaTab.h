@@ -23,6 +23,8 @@ public:
     SpecFigmaTab(AppState &state, const QString &code, QWidget *parent = nullptr);
 
     const SpecFigmaTabModel &model() const { return m_model; }
+    // The spec's code now (it gets one when the spec is numbered).
+    void setCode(const QString &code);
     // Opens a card's frame: the frame is chosen, then its file's screen shown
     // (which closes the page, so it runs on the next turn of the loop).
     void open(const DesignState::FrameCitation &citation);

@@ -250,6 +250,14 @@ SpecSketchesTab::SpecSketchesTab(AppState &state, const PageSummary &page, QWidg
     redraw();
 }
 
+void SpecSketchesTab::setPage(const PageSummary &page)
+{
+    if (m_page == page)
+        return;
+    m_page = page;
+    m_redraw.post();
+}
+
 void SpecSketchesTab::redraw()
 {
     m_redraw.done();

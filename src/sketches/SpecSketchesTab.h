@@ -49,6 +49,9 @@ public:
     SpecSketchesTab(AppState &state, const PageSummary &page, QWidget *parent = nullptr);
 
     const SpecSketchesTabModel &model() const { return m_model; }
+    // The spec as it is now: its code names the exported files.
+    void setPage(const PageSummary &page);
+    const PageSummary &page() const { return m_page; }
     std::optional<QUuid> selected() const { return m_selected; }
     bool commenting() const { return m_commenting; }
     std::optional<QPointF> pending() const { return m_pending; }

@@ -34,7 +34,7 @@ ProjectFolderCardModel ProjectFolderCardModel::of(const AppState &state)
         if (const std::optional<ProjectStatus> &status = project.project()) {
             model.statusLine = statusLineOf(*status);
             model.statusColor = statusColorOf(*status);
-            model.showsSync = hasRepo;
+            model.showsSync = hasRepo && status->repository;
         }
     } else {
         model.showsClone = hasRepo;
@@ -46,6 +46,8 @@ ProjectFolderCardModel ProjectFolderCardModel::of(const AppState &state)
 
 QString ProjectFolderCardModel::statusLineOf(const ProjectStatus &status)
 {
+    if (!status.repository)
+        return u"No es un repositorio git"_s;
     QStringList parts{u"Rama "_s + status.branch};
     if (status.uncommitted > 0)
         parts.append(counted(status.uncommitted, u"cambio sin commit"_s, u"cambios sin commit"_s));
@@ -53,7 +55,9 @@ QString ProjectFolderCardModel::statusLineOf(const ProjectStatus &status)
         parts.append(counted(status.ahead, u"commit por subir"_s, u"commits por subir"_s));
     if (status.behind > 0)
         parts.append(counted(status.behind, u"nuevo en GitHub"_s, u"nuevos en GitHub"_s));
-    if (status.uncommitted == 0 && status.ahead == 0 && status.behind == 0)
+    if (!status.hasUpstream)
+        parts.append(u"aún no comparada con GitHub"_s);
+    else if (status.uncommitted == 0 && status.ahead == 0 && status.behind == 0)
         parts.append(u"al día con GitHub"_s);
     return parts.join(u" · "_s);
 }

@@ -87,6 +87,17 @@ QString freeDestination(const QString &projects, const QString &name)
     return destination;
 }
 
+// Whether `folder` is a git repository, and whether its branch follows one
+// on the remote.
+QCoro::Task<std::pair<bool, bool>> repositoryAndUpstream(QString folder)
+{
+    const QStringList inside{u"rev-parse"_s, u"--is-inside-work-tree"_s};
+    if ((co_await gitOutput(folder, inside)).value_or(QString()) != u"true"_s)
+        co_return std::pair(false, false);
+    const QStringList upstream{u"rev-parse"_s, u"--abbrev-ref"_s, u"--symbolic-full-name"_s, u"@{upstream}"_s};
+    co_return std::pair(true, (co_await gitOutput(folder, upstream)).has_value());
+}
+
 } // namespace
 
 ProjectState::ProjectState(AppState &state) : QObject(&state), m_state(state), m_chooseFolder(RepoFolderPanel::choose)
@@ -137,6 +148,12 @@ QCoro::Task<ProjectStatus> ProjectState::readStatus(QString folder)
 {
     ProjectStatus status;
     QFuture<QSet<Service>> detection = QtConcurrent::run([folder] { return detectServices(folder); });
+    std::tie(status.repository, status.hasUpstream) = co_await repositoryAndUpstream(folder);
+    if (!status.repository) {
+        status.hasUpstream = false;
+        status.detected = co_await detection;
+        co_return status;
+    }
     const QStringList branch{u"rev-parse"_s, u"--abbrev-ref"_s, u"HEAD"_s};
     status.branch = (co_await gitOutput(folder, branch)).value_or(QString());
     const QStringList porcelain{u"status"_s, u"--porcelain"_s};
@@ -145,10 +162,12 @@ QCoro::Task<ProjectStatus> ProjectState::readStatus(QString folder)
     // Only brings the upstream up to date for the counts.
     const QStringList fetch{u"fetch"_s, u"--quiet"_s};
     co_await gitOutput(folder, fetch, fetchTimeLimit);
-    const QStringList counts{u"rev-list"_s, u"--left-right"_s, u"--count"_s, u"HEAD...@{upstream}"_s};
-    const auto [ahead, behind] = aheadBehind(co_await gitOutput(folder, counts));
-    status.ahead = ahead;
-    status.behind = behind;
+    if (status.hasUpstream) {
+        const QStringList counts{u"rev-list"_s, u"--left-right"_s, u"--count"_s, u"HEAD...@{upstream}"_s};
+        const auto [ahead, behind] = aheadBehind(co_await gitOutput(folder, counts));
+        status.ahead = ahead;
+        status.behind = behind;
+    }
     status.detected = co_await detection;
     co_return status;
 }
@@ -247,7 +266,18 @@ QCoro::Task<void> ProjectState::syncProject()
     }
     if (!self)
         co_return;
-    if (failed) {
+    // Only a failure needs to know why.
+    std::pair<bool, bool> shape(true, true);
+    if (failed)
+        shape = co_await repositoryAndUpstream(*folder);
+    if (!self)
+        co_return;
+    const auto [repository, hasUpstream] = shape;
+    if (failed && !repository) {
+        setProjectError(u"Esta carpeta no es un repositorio git: no hay nada que sincronizar."_s);
+    } else if (failed && !hasUpstream) {
+        setProjectError(u"Esta rama aún no sigue ninguna rama de GitHub: no hay con qué sincronizarla."_s);
+    } else if (failed) {
         // git's own words would not help here: the sentence says what to do.
         setProjectError(
             known && known->uncommitted > 0

@@ -18,6 +18,11 @@ struct ProjectStatus
     int ahead = 0;
     int behind = 0;
     QSet<Service> detected;
+    // Whether the folder is a git repository at all, and whether its branch
+    // follows one on the remote, without which `ahead` and `behind` say
+    // nothing.
+    bool repository = true;
+    bool hasUpstream = true;
 
     friend bool operator==(const ProjectStatus &, const ProjectStatus &) = default;
 };

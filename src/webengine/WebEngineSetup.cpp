@@ -1,5 +1,9 @@
 #include "webengine/WebEngineSetup.h"
 
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QQuickWindow>
 #include <QWebEngineUrlScheme>
 
 #include <unistd.h>
@@ -27,6 +31,27 @@ void beforeApplication()
         scheme.setFlags(QWebEngineUrlScheme::NoAccessAllowed);
         QWebEngineUrlScheme::registerScheme(scheme);
     }
+}
+
+void afterApplication()
+{
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        return;
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    bool hardware = false;
+    if (context.create() && surface.isValid() && context.makeCurrent(&surface)) {
+        const auto *renderer = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
+        // Chromium refuses Mesa's software rasterisers for its GPU process;
+        // on the OpenGL path its pages then paint nothing either.
+        const QByteArray name = QByteArray(renderer ? renderer : "").toLower();
+        hardware = !name.isEmpty() && !name.contains("llvmpipe") && !name.contains("softpipe")
+            && !name.contains("swrast") && !name.contains("software rasterizer");
+        context.doneCurrent();
+    }
+    if (!hardware)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 } // namespace tavorn::WebEngineSetup

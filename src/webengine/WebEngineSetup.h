@@ -12,4 +12,12 @@ inline constexpr char documentScheme[] = "tavorn-document";
 // turned off.
 void beforeApplication();
 
+// What it needs once the QApplication exists and before the first web view:
+// on a display where no OpenGL context can be made, or only one of Mesa's
+// software rasterisers (plain Xvfb), Qt Quick's software path, which the
+// engine follows with its GPU off. On the OpenGL path such a display shows
+// every web view empty, without a word. A QT_QUICK_BACKEND chosen by the
+// person is left alone.
+void afterApplication();
+
 } // namespace tavorn::WebEngineSetup

@@ -52,13 +52,23 @@ QCoro::Task<QString> baseOf(QString repo)
     }
 }
 
-QCoro::Task<QString> freeBranch(QString repo, QString slug)
+QString folderOf(const QString &parent, const QString &branch)
+{
+    return parent + QString(branch).replace(u'/', u'-');
+}
+
+// The first name whose branch and folder are both free: another clone of the
+// same product (after the code folder moved) may have left a folder of that
+// name, which this repository's branches know nothing about.
+QCoro::Task<QString> freeBranch(QString repo, QString parent, QString slug)
 {
     const QString base = slug.isEmpty() ? u"cambio"_s : slug;
     QString candidate = u"tavorn/"_s + base;
     for (int n = 2;; ++n) {
+        const QString folder = folderOf(parent, candidate);
+        const bool folderTaken = QFileInfo::exists(folder) || QFileInfo(folder).isSymLink();
         const QStringList exists{u"rev-parse"_s, u"--verify"_s, u"--quiet"_s, u"refs/heads/"_s + candidate};
-        if (!co_await succeeds(repo, exists, lookTimeLimit))
+        if (!folderTaken && !co_await succeeds(repo, exists, lookTimeLimit))
             co_return candidate;
         candidate = u"tavorn/"_s + base + u'-' + QString::number(n);
     }
@@ -73,9 +83,9 @@ QCoro::Task<AgentWorktree> AppState::makeWorktree(QString repo, QUuid productID,
     const QStringList fetch{u"fetch"_s, u"origin"_s, u"--quiet"_s};
     co_await succeeds(repo, fetch, fetchTimeLimit);
     const QString base = co_await baseOf(repo);
-    const QString branch = co_await freeBranch(repo, slug);
     const QString parent = worktreesFolder(productID);
-    const QString folder = parent + QString(branch).replace(u'/', u'-');
+    const QString branch = co_await freeBranch(repo, parent, slug);
+    const QString folder = folderOf(parent, branch);
     QDir().mkpath(parent);
     // Without --no-track the branch would follow origin/main, and a plain
     // "git push" under push.default=upstream would go to main.

@@ -41,6 +41,9 @@ BuildBanner::BuildBanner(AppState &state, const PageSummary &page, QWidget *pare
     m_heading = themedLabel(QString(), 13, QFont::Medium, Theme::textStrong, this);
     m_heading->setObjectName(u"buildHeading"_s);
     row->addWidget(m_heading);
+    m_note = new ElidedLabel(QString(), this);
+    m_note->setObjectName(u"buildNote"_s);
+    row->addWidget(m_note, 1);
     m_pr = new StyledButton(LinkButtonStyle(), u"Ver el PR"_s, this);
     m_pr->setObjectName(u"buildPR"_s);
     m_pr->setToolTip(u"Abrir el PR en GitHub"_s);
@@ -65,10 +68,13 @@ BuildBanner::BuildBanner(AppState &state, const PageSummary &page, QWidget *pare
 
     connect(&state.workshop(), &WorkshopState::buildTaskChanged, this, &BuildBanner::refresh);
     connect(&state.workshop(), &WorkshopState::buildPRChanged, this, &BuildBanner::refresh);
+    connect(&state.workshop(), &WorkshopState::buildNoteChanged, this, &BuildBanner::refresh);
     connect(&state.ai(), &AIState::pmJobChanged, this, &BuildBanner::refresh);
     followTheme(this, [this] {
         m_step->setFont(Theme::font(13));
         setLabelColor(m_step, Theme::textBody);
+        m_note->setFont(Theme::font(12));
+        setLabelColor(m_note, Theme::textMuted);
     });
     refresh();
 }
@@ -90,6 +96,8 @@ void BuildBanner::refresh()
         idle->setVisible(!model.building);
     m_step->setFullText(model.step);
     m_heading->setText(model.heading);
+    m_note->setFullText(model.note);
+    m_note->setVisible(!model.building && !model.note.isEmpty());
     m_pr->setVisible(!model.building && model.pr);
     m_start->setEnabled(model.canStart);
 }

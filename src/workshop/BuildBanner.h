@@ -35,6 +35,7 @@ private:
     Spinner *m_spinner = nullptr;
     ElidedLabel *m_step = nullptr;
     QLabel *m_heading = nullptr;
+    ElidedLabel *m_note = nullptr;
     StyledButton *m_pr = nullptr;
     StyledButton *m_stop = nullptr;
     StyledButton *m_start = nullptr;

@@ -19,6 +19,7 @@ BuildBannerModel BuildBannerModel::of(const AppState &state, const PageSummary &
     }
     model.heading = page.status == PageStatus::build ? u"En construcción"_s : u"¿Lista para construir?"_s;
     model.pr = state.workshop().buildPR(page.id);
+    model.note = state.workshop().buildNote(page.id).value_or(QString());
     model.canStart = !(job && job->running);
     return model;
 }

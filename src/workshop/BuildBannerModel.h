@@ -22,6 +22,9 @@ struct BuildBannerModel
     // "En construcción" or "¿Lista para construir?" otherwise.
     QString heading;
     std::optional<QUrl> pr;
+    // What the last build did and what stopped it, when it opened no pull
+    // request; empty otherwise.
+    QString note;
     // "Construir con Claude Code" is enabled: no visible job runs.
     bool canStart = false;
 

@@ -23,7 +23,8 @@ WorkshopBarModel WorkshopBarModel::of(const AppState &state, const Workshop &wor
     model.branch = workshop.branch;
     model.usage = usageText(state.ai().claudeUsage());
     model.running = state.workshop().workshopRunning() == workshop.specID;
-    model.pullRequest = pullRequestOf(workshop.prURL, state.workshop().buildPR(workshop.specID));
+    model.pullRequest = pullRequestOf(workshop, state.workshop().buildPR(workshop.specID),
+                                      state.workshop().buildPRBranch(workshop.specID));
     return model;
 }
 
@@ -38,10 +39,13 @@ std::optional<QString> WorkshopBarModel::usageText(const std::optional<ClaudeUsa
     return u"◔ %1 % de tu plan"_s.arg(usage->fiveHour->percent());
 }
 
-std::optional<QUrl> WorkshopBarModel::pullRequestOf(const std::optional<QString> &workshopPR,
-                                                    const std::optional<QUrl> &buildPR)
+std::optional<QUrl> WorkshopBarModel::pullRequestOf(const Workshop &workshop, const std::optional<QUrl> &buildPR,
+                                                    const std::optional<QString> &buildBranch)
 {
-    const QString text = workshopPR ? *workshopPR : buildPR ? buildPR->toString() : QString();
+    // A build works on a branch of its own: its pull request is another
+    // branch's unless the workshop took over that very branch.
+    const bool buildsOwn = buildPR && buildBranch == workshop.branch;
+    const QString text = workshop.prURL ? *workshop.prURL : buildsOwn ? buildPR->toString() : QString();
     const QUrl url(text, QUrl::StrictMode);
     if (text.isEmpty() || !url.isValid() || url.scheme().isEmpty())
         return std::nullopt;

@@ -36,10 +36,10 @@ struct WorkshopBarModel
     // "◔ <n> % de tu plan" for the five-hour window, nothing without one
     // or for a share that is no number.
     static std::optional<QString> usageText(const std::optional<ClaudeUsage> &usage);
-    // The workshop's own address first, then the last build's; only an
-    // address that parses.
-    static std::optional<QUrl> pullRequestOf(const std::optional<QString> &workshopPR,
-                                             const std::optional<QUrl> &buildPR);
+    // The workshop's own address first, then the last build's when that
+    // build was on the workshop's branch; only an address that parses.
+    static std::optional<QUrl> pullRequestOf(const Workshop &workshop, const std::optional<QUrl> &buildPR,
+                                             const std::optional<QString> &buildBranch);
 
     friend bool operator==(const WorkshopBarModel &, const WorkshopBarModel &) = default;
 };

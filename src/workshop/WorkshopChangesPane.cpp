@@ -161,7 +161,8 @@ QCoro::Task<void> WorkshopChangesPane::reloadChanges()
     if (!m_selectedFile && !m_changes.isEmpty())
         m_selectedFile = m_changes.first().file;
     showChanges();
-    if (m_selectedFile)
+    Q_EMIT changesShown();
+    if (self && m_selectedFile)
         co_await loadDiff(*m_selectedFile);
 }
 

@@ -40,6 +40,8 @@ public:
 Q_SIGNALS:
     // A diff arrived and shows.
     void diffShown();
+    // A reading of the changed files arrived and shows.
+    void changesShown();
 
 private:
     QCoro::Task<void> loadDiff(QString file);

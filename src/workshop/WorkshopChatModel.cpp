@@ -9,10 +9,11 @@ QList<WorkshopChatEntry> entries(const Workshop &workshop, bool running, const Q
     QList<WorkshopChatEntry> list;
     list.reserve(workshop.messages.size() * 2 + 2);
     for (const Workshop::Message &message : workshop.messages) {
-        if (!message.fromTavorn || !message.text.isEmpty())
-            list.append({Kind::bubble, message.id, message.fromTavorn, message.text, {}});
+        // What Claude Code did comes before the words it ends a reply with.
         if (message.fromTavorn && !message.steps.isEmpty())
             list.append({Kind::steps, message.id, true, QString(), message.steps});
+        if (!message.fromTavorn || !message.text.isEmpty())
+            list.append({Kind::bubble, message.id, message.fromTavorn, message.text, {}});
     }
     if (running)
         list.append({Kind::progress, QUuid(), true, step, {}});

@@ -79,7 +79,13 @@ WorkshopChatPane::WorkshopChatPane(AppState &state, const QUuid &specID, QWidget
     }
     WorkshopState &workshops = state.workshop();
     connect(&workshops, &WorkshopState::workshopsChanged, this, [this] { m_streamed.post(); });
-    connect(&workshops, &WorkshopState::workshopRunningChanged, this, [this] { m_refresh.post(); });
+    connect(&workshops, &WorkshopState::workshopRunningChanged, this, [this] {
+        // A later turn of this workshop, from here or from the bar, makes
+        // the answer of "Guardar" old news.
+        if (m_state.workshop().workshopRunning() == m_specID)
+            m_note.reset();
+        m_refresh.post();
+    });
     connect(&workshops, &WorkshopState::workshopStepChanged, this, [this] { m_refresh.post(); });
     followTheme(m_field, [this] { m_field->setFont(Theme::font(13)); });
     refresh();

@@ -7,8 +7,10 @@
 #include "platform/Error.h"
 #include "platform/Uuid.h"
 #include "pm/PMState.h"
+#include "workshop/BuildOutcome.h"
 
 #include <QCoroSignal>
+#include <QDir>
 #include <QPointer>
 #include <QRegularExpression>
 
@@ -23,6 +25,16 @@ const QString preparing = u"Preparando una copia aparte del código…"_s;
 QString prKey(const QUuid &specID)
 {
     return u"build.pr."_s + Uuid::upper(specID);
+}
+
+QString prBranchKey(const QUuid &specID)
+{
+    return u"build.pr.branch."_s + Uuid::upper(specID);
+}
+
+QString noteKey(const QUuid &specID)
+{
+    return u"build.note."_s + Uuid::upper(specID);
 }
 
 } // namespace
@@ -46,6 +58,7 @@ void WorkshopState::startBuild(const BuildBrief &brief, const QString &repo)
         const auto spec = std::ranges::find(pages, *brief.specID, &PageSummary::id);
         if (spec == pages.end() || spec->status != PageStatus::build)
             m_state.setStatus(PageStatus::build, *brief.specID);
+        setBuildNote(*brief.specID, std::nullopt);
     }
     const quint64 number = ++m_buildNumber;
     m_buildJob = 0;
@@ -80,6 +93,27 @@ std::optional<QUrl> WorkshopState::buildPR(const QUuid &specID) const
     return url;
 }
 
+std::optional<QString> WorkshopState::buildPRBranch(const QUuid &specID) const
+{
+    return m_state.defaults().string(prBranchKey(specID));
+}
+
+std::optional<QString> WorkshopState::buildNote(const QUuid &specID) const
+{
+    return m_state.defaults().string(noteKey(specID));
+}
+
+void WorkshopState::setBuildNote(const QUuid &specID, const std::optional<QString> &note)
+{
+    if (buildNote(specID) == note)
+        return;
+    if (note)
+        m_state.defaults().setValue(noteKey(specID), *note);
+    else
+        m_state.defaults().remove(noteKey(specID));
+    Q_EMIT buildNoteChanged(specID);
+}
+
 QString WorkshopState::buildPrompt(const QString &productName, const QString &branch, const BuildBrief &brief,
                                    const QString &specCode)
 {
@@ -110,9 +144,12 @@ QString WorkshopState::buildPrompt(const QString &productName, const QString &br
     return prompt;
 }
 
-std::optional<QString> WorkshopState::pullRequestAddress(const QString &text, const QString &host)
+std::optional<QString> WorkshopState::pullRequestAddress(const QString &text, const QUrl &web)
 {
-    const QRegularExpression address(u"https://"_s + QRegularExpression::escape(host) + u"/[^\\s)]+/pull/\\d+"_s);
+    const QString site = web.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash);
+    if (site.isEmpty() || web.host().isEmpty())
+        return std::nullopt;
+    const QRegularExpression address(QRegularExpression::escape(site) + u"/[^\\s)]+/pull/\\d+"_s);
     const QRegularExpressionMatch match = address.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -193,6 +230,12 @@ QCoro::Task<void> WorkshopState::runBuild(quint64 number, BuildBrief brief, QStr
         co_return;
     }
 
+    // Where the build began, to tell afterwards whether it committed.
+    const QStringList head{u"rev-parse"_s, u"HEAD"_s};
+    const QString start = (co_await gitOutput(worktree.folder, head)).value_or(QString());
+    if (!self || cancellation.isCancelled())
+        co_return;
+
     QString specCode;
     if (brief.specID) {
         m_state.setStatus(PageStatus::build, *brief.specID);
@@ -211,24 +254,73 @@ QCoro::Task<void> WorkshopState::runBuild(quint64 number, BuildBrief brief, QStr
     // The runner took the job at once: its record is the build's from now on.
     followBuildJob(number, ai.pmJobGeneration());
     const PMRun run = co_await std::move(running);
-    if (!self || cancellation.isCancelled() || !run.success) {
+    if (!self || cancellation.isCancelled()) {
         if (self)
             buildEnded(number);
         co_return;
     }
 
     std::optional<QString> summary;
-    ai.changePMJob(run.generation, [&](PMJob &job) { summary = job.summary; });
-    const std::optional<QString> address
-        = pullRequestAddress(summary.value_or(QString()), m_state.github().endpoints().webHost());
-    if (address) {
-        if (brief.specID) {
-            m_state.defaults().setValue(prKey(*brief.specID), *address);
-            Q_EMIT buildPRChanged(*brief.specID);
-        }
-        ai.changePMJob(run.generation, [&](PMJob &job) { job.step = u"PR abierto: "_s + *address; });
+    std::optional<QString> error;
+    ai.changePMJob(run.generation, [&](PMJob &job) {
+        summary = job.summary;
+        error = job.error;
+    });
+    const std::optional<QString> address = run.success
+        ? pullRequestAddress(summary.value_or(QString()), m_state.github().endpoints().web)
+        : std::nullopt;
+    if (!address) {
+        const QString reason
+            = run.success ? BuildOutcome::lastLine(summary.value_or(QString())) : error.value_or(QString());
+        co_await endWithoutPR(brief.specID, worktree, start, reason);
+        if (self)
+            buildEnded(number);
+        co_return;
     }
+    if (brief.specID) {
+        m_state.defaults().setValue(prKey(*brief.specID), *address);
+        m_state.defaults().setValue(prBranchKey(*brief.specID), worktree.branch);
+        Q_EMIT buildPRChanged(*brief.specID);
+    }
+    ai.changePMJob(run.generation, [&](PMJob &job) { job.step = u"PR abierto: "_s + *address; });
     buildEnded(number);
+}
+
+QCoro::Task<void> WorkshopState::endWithoutPR(std::optional<QUuid> specID, AgentWorktree worktree, QString start,
+                                              QString reason)
+{
+    QPointer<WorkshopState> self(this);
+    BuildOutcome outcome{std::nullopt, std::nullopt, std::move(reason)};
+    if (!start.isEmpty()) {
+        const QStringList count{u"rev-list"_s, u"--count"_s, start + u"..HEAD"_s};
+        bool isNumber = false;
+        const int commits = (co_await gitOutput(worktree.folder, count)).value_or(QString()).toInt(&isNumber);
+        if (isNumber)
+            outcome.commits = commits;
+    }
+    const QStringList status{u"status"_s, u"--porcelain"_s, u"-z"_s};
+    if (const std::optional<QString> changed = co_await gitOutput(worktree.folder, status))
+        outcome.uncommitted = !changed->isEmpty();
+    if (!self)
+        co_return;
+    if (specID)
+        setBuildNote(*specID, outcome.note(worktree));
+    if (outcome.leftNothing())
+        co_await removeWorktree(worktree);
+}
+
+QCoro::Task<void> WorkshopState::removeWorktree(AgentWorktree worktree)
+{
+    QPointer<WorkshopState> self(this);
+    const QStringList commonDir{u"rev-parse"_s, u"--path-format=absolute"_s, u"--git-common-dir"_s};
+    const std::optional<QString> repository = co_await gitOutput(worktree.folder, commonDir);
+    if (!self || !repository || repository->isEmpty() || !QDir::isAbsolutePath(*repository))
+        co_return;
+    const RepositoryQueue::Turn turn = co_await m_repositories.turn(*repository);
+    const QStringList remove{u"worktree"_s, u"remove"_s, u"--force"_s, worktree.folder};
+    co_await gitOutput(*repository, remove);
+    const QStringList deleteBranch{u"branch"_s, u"-D"_s, worktree.branch};
+    co_await gitOutput(*repository, deleteBranch);
 }
 
 } // namespace tavorn

@@ -60,14 +60,20 @@ public:
     bool isBuilding() const { return buildTask().has_value(); }
     // The pull request the last build of the spec opened, when one did.
     std::optional<QUrl> buildPR(const QUuid &specID) const;
+    // The branch of that pull request; nothing for one kept before branches
+    // were.
+    std::optional<QString> buildPRBranch(const QUuid &specID) const;
+    // What the spec's last build did and what stopped it, when it ended
+    // without a pull request.
+    std::optional<QString> buildNote(const QUuid &specID) const;
 
     // The prompt of a build; `specCode` is empty for a brief without a spec
     // or a spec without a number.
     static QString buildPrompt(const QString &productName, const QString &branch, const BuildBrief &brief,
                                const QString &specCode);
-    // The first pull-request address on `host` (as "github.com") in a text,
-    // exactly as written.
-    static std::optional<QString> pullRequestAddress(const QString &text, const QString &host);
+    // The first pull-request address under GitHub's web address `web` (as
+    // "https://github.com") in a text, exactly as written.
+    static std::optional<QString> pullRequestAddress(const QString &text, const QUrl &web);
 
     // --- Workshops
 
@@ -101,10 +107,12 @@ public:
     // "No hay cambios nuevos que guardar." or git's words); empty without a
     // workshop or a page among `pages`.
     QCoro::Task<QString> saveWorkshop(QUuid specID);
-    // A visible turn asking Claude Code to build and start the product.
+    // A visible turn asking Claude Code to build and start the product,
+    // shown as the person's "Probar".
     void tryWorkshop(const QUuid &specID);
     // A visible turn asking Claude Code to commit, push the branch and open
-    // the pull request; an address in its reply becomes `prURL`.
+    // the pull request, shown as the person's "Subir y abrir PR"; an address
+    // in its reply becomes `prURL`.
     void publishWorkshop(const QUuid &specID);
     // What discarding would lose; nothing for a spec without a workshop.
     QCoro::Task<WorkshopUnsaved> unsavedWork(QUuid specID);
@@ -142,6 +150,8 @@ Q_SIGNALS:
     void workshopTaskChanged();
     // A build stored the pull request of this spec.
     void buildPRChanged(const QUuid &specID);
+    // A build began or ended and changed the spec's note.
+    void buildNoteChanged(const QUuid &specID);
 
 private:
     QCoro::Task<void> runBuild(quint64 number, BuildBrief brief, QString repo, CancellationToken cancellation);
@@ -152,6 +162,17 @@ private:
     // `number` is still the current one.
     void followBuildJob(quint64 number, quint64 generation);
     void buildEnded(quint64 number);
+    // A build that opened no pull request: the spec's note says what it
+    // left, and a worktree holding neither a commit nor a change goes, with
+    // its branch.
+    QCoro::Task<void> endWithoutPR(std::optional<QUuid> specID, AgentWorktree worktree, QString start, QString reason);
+    void setBuildNote(const QUuid &specID, const std::optional<QString> &note);
+    // Removes the worktree and its branch from the repository the worktree
+    // belongs to, whatever the code folder now says: another repository may
+    // have a branch of the same name. Failures are ignored.
+    QCoro::Task<void> removeWorktree(AgentWorktree worktree);
+    // git's output, or nothing when it failed.
+    static QCoro::Task<std::optional<QString>> gitOutput(QString folder, QStringList arguments);
 
     // A worktree of `repo` once no other worktree of it is being made or
     // removed.
@@ -174,7 +195,9 @@ private:
     void turnEnded(quint64 number);
     void appendToLast(const QUuid &specID, const QString &text);
     void addStep(const QUuid &specID, const QString &step);
-    void startTurn(const QUuid &specID, const QString &text, bool visible, bool publishing);
+    // `text` goes to Claude Code; `shown`, when given, is the person's
+    // message in the conversation (a button's own words for its request).
+    void startTurn(const QUuid &specID, const QString &text, const std::optional<QString> &shown, bool publishing);
     // A pull-request address in the last reply becomes the workshop's.
     void takePullRequest(const QUuid &specID);
 

@@ -7,7 +7,6 @@
 #include "platform/Text.h"
 #include "workshop/BuildError.h"
 
-#include <QDir>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -33,7 +32,9 @@ QString described(const std::exception &failure)
     return messageOf(failure);
 }
 
-QCoro::Task<std::optional<QString>> gitOutput(QString folder, QStringList arguments)
+} // namespace
+
+QCoro::Task<std::optional<QString>> WorkshopState::gitOutput(QString folder, QStringList arguments)
 {
     try {
         co_return co_await AppState::git(std::move(folder), std::move(arguments));
@@ -41,8 +42,6 @@ QCoro::Task<std::optional<QString>> gitOutput(QString folder, QStringList argume
         co_return std::nullopt;
     }
 }
-
-} // namespace
 
 const QString WorkshopState::tryPrompt
     = u"Compílalo y arráncalo para que lo pruebe (la app o el servidor de desarrollo, en segundo plano si se queda "
@@ -129,7 +128,7 @@ QCoro::Task<QString> WorkshopState::saveWorkshop(QUuid specID)
 
 void WorkshopState::tryWorkshop(const QUuid &specID)
 {
-    sendToWorkshop(specID, tryPrompt, true);
+    startTurn(specID, tryPrompt, u"Probar"_s, false);
 }
 
 QString WorkshopState::publishPrompt(const QString &code, const QString &branch, bool isChange)
@@ -154,7 +153,7 @@ void WorkshopState::publishWorkshop(const QUuid &specID)
     if (!found || page == pages.end())
         return;
     const QString prompt = publishPrompt(page->code().value_or(QString()), found->branch, m_state.isChange(*page));
-    startTurn(specID, prompt, true, true);
+    startTurn(specID, prompt, u"Subir y abrir PR"_s, true);
 }
 
 QCoro::Task<WorkshopUnsaved> WorkshopState::unsavedWork(QUuid specID)
@@ -190,19 +189,9 @@ QCoro::Task<void> WorkshopState::discardWorkshop(QUuid specID)
     if (workshopRunning() == specID)
         stopWorkshop();
     QPointer<WorkshopState> self(this);
-    // The repository the worktree belongs to, whatever the code folder says
-    // now: another repository may have a branch of the same name.
-    const QStringList commonDir{u"rev-parse"_s, u"--path-format=absolute"_s, u"--git-common-dir"_s};
-    const std::optional<QString> repository = co_await gitOutput(found->folder, commonDir);
-    if (!self)
-        co_return;
-    if (repository && !repository->isEmpty() && QDir::isAbsolutePath(*repository)) {
-        const RepositoryQueue::Turn turn = co_await m_repositories.turn(*repository);
-        const QStringList remove{u"worktree"_s, u"remove"_s, u"--force"_s, found->folder};
-        co_await gitOutput(*repository, remove);
-        const QStringList deleteBranch{u"branch"_s, u"-D"_s, found->branch};
-        co_await gitOutput(*repository, deleteBranch);
-    }
+    // Named first: g++ 12 mishandles a braced temporary inside co_await.
+    const AgentWorktree worktree{found->folder, found->branch};
+    co_await removeWorktree(worktree);
     if (!self)
         co_return;
     forgetWorkshop(specID);

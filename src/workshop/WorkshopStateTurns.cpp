@@ -41,18 +41,19 @@ const QString WorkshopState::tooBigMarker = u"[[GRANDE]]"_s;
 
 void WorkshopState::sendToWorkshop(const QUuid &specID, const QString &text, bool visible)
 {
-    startTurn(specID, text, visible, false);
+    startTurn(specID, text, visible ? std::optional(text) : std::nullopt, false);
 }
 
-void WorkshopState::startTurn(const QUuid &specID, const QString &text, bool visible, bool publishing)
+void WorkshopState::startTurn(const QUuid &specID, const QString &text, const std::optional<QString> &shown,
+                              bool publishing)
 {
     std::optional<Workshop> started = workshop(specID);
     if (!started || workshopRunning())
         return;
     started->tooBig = false;
     started->turnRunning = true;
-    if (visible)
-        started->messages.append(Workshop::Message(false, text));
+    if (shown)
+        started->messages.append(Workshop::Message(false, *shown));
     started->messages.append(Workshop::Message(true, QString()));
     storeWorkshop(*started);
     const quint64 number = ++m_turnNumber;
@@ -246,7 +247,7 @@ void WorkshopState::takePullRequest(const QUuid &specID)
     if (found == m_workshops.constEnd() || found->messages.isEmpty() || !found->messages.last().fromTavorn)
         return;
     const std::optional<QString> address
-        = pullRequestAddress(found->messages.last().text, m_state.github().endpoints().webHost());
+        = pullRequestAddress(found->messages.last().text, m_state.github().endpoints().web);
     if (!address || found->prURL == address)
         return;
     Workshop published = *found;

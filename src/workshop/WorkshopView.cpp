@@ -204,6 +204,7 @@ void WorkshopView::build()
     panes->addWidget(new Hairline(Qt::Vertical, m_content));
     m_changes = new WorkshopChangesPane(m_state, m_specID, m_content);
     m_changes->setFixedWidth(400);
+    connect(m_changes, &WorkshopChangesPane::changesShown, this, &WorkshopView::refreshPublish);
     panes->addWidget(m_changes);
     column->addLayout(panes, 1);
     m_stack->addWidget(m_content);
@@ -237,9 +238,9 @@ void WorkshopView::refresh()
         m_viewPR->setVisible(bar.pullRequest.has_value());
         m_viewPR->setToolTip(bar.pullRequest ? bar.pullRequest->toString() : QString());
         m_publish->setVisible(!bar.pullRequest);
-        m_publish->setEnabled(!bar.running);
         m_discard->setEnabled(!bar.running);
     }
+    refreshPublish();
     m_spec->refresh();
     // The changed files are read when the screen opens and when this
     // workshop's turn starts or ends.
@@ -247,6 +248,12 @@ void WorkshopView::refresh()
         m_running = bar.running;
         reloadChanges();
     }
+}
+
+void WorkshopView::refreshPublish()
+{
+    if (m_publish && m_bar)
+        m_publish->setEnabled(!m_bar->running && !m_changes->changes().isEmpty());
 }
 
 void WorkshopView::reloadChanges()

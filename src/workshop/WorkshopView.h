@@ -53,6 +53,8 @@ private:
     void refresh();
     void build();
     void reloadChanges();
+    // "Subir y abrir PR" waits for a turn and needs something to publish.
+    void refreshPublish();
     // The discard confirmation; `confirmed` runs on its destructive button.
     void confirm(std::function<void()> confirmed);
 

@@ -188,6 +188,66 @@ private Q_SLOTS:
         QCOMPARE(int(DesignFileModel::of(x.state(), key).content), int(DesignFileModel::Content::grid));
     }
 
+    // A file without frames says so where the grid would be, under the line
+    // of a failed refresh when there is one.
+    void aFileWithoutFramesSaysSo()
+    {
+        Fixture x;
+        x.login();
+        DesignFileState state;
+        state.file = fileOf(0);
+        state.file->pages.clear();
+        x.setFile(state);
+        DesignFileView view(x.state(), key);
+        view.resize(1000, 700);
+        view.show();
+        QTRY_VERIFY(view.grid());
+        const auto empty = [&view] { return view.grid()->findChild<QLabel *>(u"noFrames"_s); };
+        QVERIFY(empty());
+        QTRY_VERIFY(empty()->isVisible());
+        QCOMPARE(empty()->text(), u"Este archivo no tiene marcos."_s);
+        QCOMPARE(empty()->geometry().top(), FrameGridLayout::margin);
+
+        state.error = u"Sin conexión."_s;
+        x.setFile(state);
+        QTRY_VERIFY(!view.grid()->gridLayout().errorLine.isEmpty());
+        QTRY_VERIFY(empty()->isVisible());
+        QVERIFY(empty()->geometry().top() > view.grid()->gridLayout().errorLine.bottom());
+        state.error.reset();
+        state.file = fileOf(2);
+        x.setFile(state);
+        QTRY_COMPARE(view.grid()->cards().size(), 2);
+        QVERIFY(!empty()->isVisible());
+    }
+
+    // A frame Figma gave no picture of says so once the load is over; while
+    // it runs the picture may still come.
+    void aFrameWithoutPictureSaysSoOnceLoaded()
+    {
+        Fixture x;
+        x.login();
+        DesignFileState state;
+        state.file = fileOf(2);
+        state.images = {{u"1:1"_s, QUrl::fromLocalFile(u"/nada/1.png"_s)}};
+        x.setFile(state);
+        x.state().design().setDesignLoading({key});
+        DesignFileView view(x.state(), key);
+        view.resize(1000, 700);
+        view.show();
+        QTRY_COMPARE(view.grid() ? view.grid()->cards().size() : 0, 2);
+        const auto words = [&view](const QString &id) {
+            for (const FrameCard *card : view.grid()->cards()) {
+                if (card->frame().id == id)
+                    return card->picture()->placeholderText();
+            }
+            return u"no card"_s;
+        };
+        QCOMPARE(words(u"1:2"_s), QString());
+        x.state().design().setDesignLoading({});
+        QTRY_COMPARE(words(u"1:2"_s), u"Figma no tiene imagen de este marco"_s);
+        QCOMPARE(words(u"1:1"_s), QString());
+    }
+
     void theGridBuildsOnlyTheCardsInView()
     {
         Fixture x;

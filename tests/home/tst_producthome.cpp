@@ -10,6 +10,7 @@
 #include "home/ProductHomeModel.h"
 #include "home/SinceLastVisit.h"
 #include "home/VisitsState.h"
+#include "pm/PMState.h"
 #include "services/production/ProductionState.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/ThemeApplier.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QVariantAnimation>
 
 using namespace tavorn;
@@ -298,6 +300,23 @@ private Q_SLOTS:
         f.state.ai().setClaudeStatus(std::nullopt);
         page->documentButton()->click();
         QVERIFY(f.state.showingAISettings());
+
+        // Signed in with a code folder linked: that folder is documented and
+        // stays the product's; no chooser opens.
+        f.state.setShowingAISettings(false);
+        QTemporaryDir code;
+        f.state.pm().setRepoFolder(code.path(), f.product.id);
+        f.state.ai().setClaudeStatus(ClaudeCode::Status{u"/bin/false"_s, u"2.0.0"_s, true, u"claude.ai"_s, {}});
+        int asked = 0;
+        page->setFolderChooser([&asked](const std::optional<QString> &) {
+            ++asked;
+            return std::optional<QString>(QDir::homePath());
+        });
+        page->documentButton()->click();
+        QTRY_VERIFY(f.state.ai().pmJob());
+        QCOMPARE(f.state.ai().pmJob()->title, u"Documentar Cometa"_s);
+        QCOMPARE(asked, 0);
+        QCOMPARE(f.state.pm().repoFolder(f.product.id), std::optional<QString>(code.path()));
 
         HomeRow *row = page->findChild<HomeRow *>();
         QVERIFY(row);

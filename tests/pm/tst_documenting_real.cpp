@@ -58,7 +58,7 @@ private Q_SLOTS:
         const PMJob job = *f.state->ai().pmJob();
         QVERIFY2(!job.error, qPrintable(job.error.value_or(QString())));
         QCOMPARE(job.title, u"Documentar Alfa"_s);
-        QCOMPARE(job.step, u"Listo: documentar alfa."_s);
+        QCOMPARE(job.step, u"Listo: documentar Alfa."_s);
         QCOMPARE(job.summary, std::optional(u"He documentado Alfa.\nUna guía y nada más."_s));
         QCOMPARE(f.state->pm().repoFolder(f.product.id), std::optional(folder));
         const std::optional<PageSummary> overview = f.state->github().overviewPage();

@@ -168,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(job, u"Bocetar S-4"_s);
         const PMJob ended = *f->state->ai().pmJob();
         QVERIFY2(!ended.error, qPrintable(ended.error.value_or(QString())));
-        QCOMPARE(ended.step, u"Listo: bocetar s-4."_s);
+        QCOMPARE(ended.step, u"Listo: bocetar S-4."_s);
         QCOMPARE(ended.pageID, std::optional(created.id));
         QVERIFY(promptSent(SketchPrompts::sketch(f->product.name, m_spec.id, false, std::nullopt, created.id),
                            callsBefore));

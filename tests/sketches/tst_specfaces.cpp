@@ -10,6 +10,7 @@
 #include "design/DesignImageCache.h"
 #include "pages/ListEmpty.h"
 #include "sketches/SpecFigmaTab.h"
+#include "sketches/SpecSketchesTab.h"
 #include "sketches/SpecTabBar.h"
 #include "ui/style/StyledButton.h"
 
@@ -123,6 +124,42 @@ private Q_SLOTS:
         QVERIFY(!s.view->tabView());
         QVERIFY(s.view->showsDetails());
         QCOMPARE(bar->tab(), SpecTab::document);
+    }
+
+    // Both faces follow the spec while shown: a number given meanwhile
+    // names the Figma face's citation and the exported sketch file. The
+    // build banner shows over every face of a spec in design.
+    void theFacesFollowTheSpecUnderTheBanner()
+    {
+        test::ScreenFixture s(PageKind::spec, u"Pago"_s);
+        LocalPage page = s.stored();
+        page.status = PageStatus::design;
+        s.f.state.store()->put(page);
+        Product product = s.product;
+        product.figmaFiles = {{u"k1"_s, u"Pantallas"_s}};
+        s.f.state.store()->setProducts({product});
+        s.open();
+        QVERIFY(s.view->showsBanner());
+        SpecTabBar *bar = s.view->tabBar();
+
+        bar->button(SpecTab::figma)->click();
+        auto *figma = qobject_cast<SpecFigmaTab *>(s.view->tabView());
+        QVERIFY(figma);
+        QVERIFY(s.view->showsBanner());
+        page = s.stored();
+        page.number = 8;
+        s.f.state.store()->put(page);
+        QTRY_VERIFY(figma->model().detail.contains(u"«S-8»"_s));
+
+        bar->button(SpecTab::sketches)->click();
+        auto *sketches = qobject_cast<SpecSketchesTab *>(s.view->tabView());
+        QVERIFY(sketches);
+        QVERIFY(s.view->showsBanner());
+        page = s.stored();
+        page.number = 9;
+        s.f.state.store()->put(page);
+        QTRY_COMPARE(sketches->page().code(), std::optional<QString>(u"S-9"_s));
+        QCOMPARE(s.view->tabView(), sketches);
     }
 
     void theEditorOpensOnSketchesOnlyWhenAskedForThisPage()

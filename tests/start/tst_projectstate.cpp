@@ -116,10 +116,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("line");
-        QTest::newRow("no upstream") << u"local"_s << u"Rama main · al día con GitHub"_s;
+        QTest::newRow("no upstream") << u"local"_s << u"Rama main · aún no comparada con GitHub"_s;
+        QTest::newRow("origin, a branch of its own")
+            << u"unfetched"_s << u"Rama propia · 1 cambio sin commit · aún no comparada con GitHub"_s;
         QTest::newRow("one to push") << u"ahead"_s << u"Rama main · 1 commit por subir"_s;
-        QTest::newRow("not a repository") << u"plain"_s << u"Rama  · al día con GitHub"_s;
-        QTest::newRow("broken HEAD") << u"broken"_s << u"Rama  · al día con GitHub"_s;
+        QTest::newRow("not a repository") << u"plain"_s << u"No es un repositorio git"_s;
+        QTest::newRow("broken HEAD") << u"broken"_s << u"No es un repositorio git"_s;
     }
 
     void readsWhatItCanOfOtherFolders()
@@ -131,6 +133,11 @@ private Q_SLOTS:
             m_repos.makeRemote(u"ana/ahead"_s);
             m_repos.clone(u"ana/ahead"_s, folder);
             GitRepositories::commit(folder, u"b.txt"_s, u"local"_s);
+        } else if (kind == u"unfetched"_s) {
+            m_repos.makeRemote(u"ana/unfetched"_s);
+            m_repos.clone(u"ana/unfetched"_s, folder);
+            GitRepositories::git(folder, {u"checkout"_s, u"-q"_s, u"-b"_s, u"propia"_s});
+            GitRepositories::write(folder + u"/nuevo.txt"_s, "nuevo\n");
         } else {
             QDir().mkpath(folder);
             if (kind != u"plain"_s) {
@@ -145,7 +152,16 @@ private Q_SLOTS:
         const std::optional<ProjectStatus> status = project.refreshed();
         QVERIFY(status);
         QCOMPARE(ProjectFolderCardModel::statusLineOf(*status), line);
-        QCOMPARE(ProjectFolderCardModel::statusColorOf(*status), Theme::textMuted);
+        if (status->uncommitted == 0)
+            QCOMPARE(ProjectFolderCardModel::statusColorOf(*status), Theme::textMuted);
+        // Syncing a folder with nothing to sync with says so, not that the
+        // branches diverged.
+        if (!status->hasUpstream && kind != u"ahead"_s) {
+            test::blockingWait(project.project().syncProject());
+            const QString error = project.project().projectError().value_or(QString());
+            QVERIFY2(error.startsWith(status->repository ? u"Esta rama aún no sigue"_s : u"Esta carpeta no es"_s),
+                     qPrintable(error));
+        }
     }
 
     void dropsAReadingForAFolderNoLongerShown()

@@ -20,12 +20,23 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
 using namespace tavorn::test;
 
 namespace {
+
+// A new clone of a new acme/app under ~/code/<name>.
+QString freshClone(GitRepositories &repos, const QString &name)
+{
+    repos.makeRemote(u"acme/app"_s);
+    const QString clone = repos.home() + u"/code/"_s + name;
+    QDir(clone).removeRecursively();
+    repos.clone(u"acme/app"_s, clone);
+    return clone;
+}
 
 // A spec S-7 in design and a clone of acme/app; a build that reaches the
 // runner ends there.
@@ -76,23 +87,35 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("address");
+        QTest::addColumn<QUrl>("web");
         const QString pr = u"https://github.com/acme/app/pull/12"_s;
-        QTest::newRow("markdown link") << u"PR: [#12](https://github.com/acme/app/pull/12)."_s << pr;
-        QTest::newRow("full stop") << u"Abierto en https://github.com/acme/app/pull/12."_s << pr;
+        QTest::newRow("markdown link") << u"PR: [#12](https://github.com/acme/app/pull/12)."_s << pr << QUrl();
+        QTest::newRow("full stop") << u"Abierto en https://github.com/acme/app/pull/12."_s << pr << QUrl();
         QTest::newRow("two: the first")
-            << u"https://github.com/acme/app/pull/12 y https://github.com/acme/app/pull/13"_s << pr;
-        QTest::newRow("other host") << u"https://gitlab.com/acme/app/pull/12"_s << QString();
-        QTest::newRow("plain http") << u"http://github.com/acme/app/pull/12"_s << QString();
-        QTest::newRow("dots are dots") << u"https://githubXcom/acme/app/pull/12"_s << QString();
-        QTest::newRow("no number") << u"https://github.com/acme/app/pull/"_s << QString();
-        QTest::newRow("no address") << u"No he podido: gh no tiene sesión."_s << QString();
+            << u"https://github.com/acme/app/pull/12 y https://github.com/acme/app/pull/13"_s << pr << QUrl();
+        QTest::newRow("other host") << u"https://gitlab.com/acme/app/pull/12"_s << QString() << QUrl();
+        QTest::newRow("plain http") << u"http://github.com/acme/app/pull/12"_s << QString() << QUrl();
+        QTest::newRow("dots are dots") << u"https://githubXcom/acme/app/pull/12"_s << QString() << QUrl();
+        QTest::newRow("no number") << u"https://github.com/acme/app/pull/"_s << QString() << QUrl();
+        QTest::newRow("no address") << u"No he podido: gh no tiene sesión."_s << QString() << QUrl();
+        // A test build's GitHub: its web address, whatever its scheme, port
+        // and path.
+        const QUrl standIn(u"http://127.0.0.1:4567/github/"_s);
+        const QString local = u"http://127.0.0.1:4567/github/acme/app/pull/3"_s;
+        QTest::newRow("stand-in") << u"PR: "_s + local + u"."_s << local << standIn;
+        QTest::newRow("stand-in, github.com's") << pr << QString() << standIn;
+        QTest::newRow("stand-in, another port")
+            << u"http://127.0.0.1:4568/github/acme/app/pull/3"_s << QString() << standIn;
     }
 
     void pullRequestAddress()
     {
         QFETCH(QString, text);
         QFETCH(QString, address);
-        QCOMPARE(WorkshopState::pullRequestAddress(text, u"github.com"_s).value_or(QString()), address);
+        QFETCH(QUrl, web);
+        if (web.isEmpty())
+            web = QUrl(u"https://github.com"_s);
+        QCOMPARE(WorkshopState::pullRequestAddress(text, web).value_or(QString()), address);
     }
 
     void storedAddresses()
@@ -192,10 +215,16 @@ private Q_SLOTS:
         b.awaitBuild();
         blockingWait(first.task.join(), std::chrono::seconds(60));
         QVERIFY(QFileInfo(b.worktree(u"tavorn/s-7-exportar-a-csv"_s) + u"/README.md"_s).isFile());
-        QVERIFY(QFileInfo(b.worktree(u"tavorn/s-7-exportar-a-csv-2"_s) + u"/README.md"_s).isFile());
         QCOMPARE(b.ai().pmJob()->title, u"Construir S-7 Exportar a CSV"_s);
         QCOMPARE(b.ai().pmJob()->error,
                  std::optional<QString>(u"Necesito Claude Code con tu sesión iniciada en este ordenador."_s));
+        // The second reached the runner on a worktree of its own, which its
+        // run, never started, left as it found it: it went with its branch.
+        QVERIFY(!QFileInfo::exists(b.worktree(u"tavorn/s-7-exportar-a-csv-2"_s)));
+        QCOMPARE(
+            GitRepositories::git(b.clone, {u"branch"_s, u"--list"_s, u"--format=%(refname:short)"_s, u"tavorn/*"_s})
+                .trimmed(),
+            u"tavorn/s-7-exportar-a-csv"_s);
     }
 
     // A job only getting ready (its record up, no program yet) lets the
@@ -211,6 +240,79 @@ private Q_SLOTS:
         QCOMPARE(b.ai().pmJob()->title, u"Construir S-7 Exportar a CSV"_s);
         QCOMPARE(b.ai().pmJob()->error,
                  std::optional<QString>(u"Necesito Claude Code con tu sesión iniciada en este ordenador."_s));
+        // A run that never started left nothing: no worktree, no branch, and
+        // the spec says why.
+        QVERIFY(!QFileInfo::exists(b.worktree(u"tavorn/s-7-exportar-a-csv"_s)));
+        QCOMPARE(GitRepositories::git(b.clone, {u"branch"_s, u"--list"_s, u"tavorn/*"_s}), QString());
+        QCOMPARE(BuildBannerModel::of(b.f.state, b.f.page(b.spec.id).summary()).note,
+                 u"La última construcción no cambió nada ni abrió un PR: Necesito Claude Code con tu sesión iniciada "
+                 "en este ordenador."_s);
+    }
+
+    // A build whose model ended without a pull request: the spec tells what
+    // it did and why it stopped; its worktree and branch go when it left
+    // nothing, and stay, named on the spec, when it left a change or a
+    // commit. The next build of the spec clears the note.
+    void aBuildWithoutAPullRequest_data()
+    {
+        QTest::addColumn<QByteArray>("work");
+        QTest::addColumn<QString>("did");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("nothing") << QByteArray() << u"no cambió nada ni abrió un PR"_s << false;
+        QTest::newRow("a change") << QByteArray("echo hola > nuevo.txt\n")
+                                  << u"dejó cambios sin commit en la rama tavorn/exportar, sin PR"_s << true;
+        QTest::newRow("a commit") << QByteArray("echo hola > nuevo.txt && git add -A && git commit -qm Exporta\n")
+                                  << u"hizo 1 commit en la rama tavorn/exportar, sin PR"_s << true;
+    }
+
+    void aBuildWithoutAPullRequest()
+    {
+        QFETCH(QByteArray, work);
+        QFETCH(QString, did);
+        QFETCH(bool, kept);
+        GitRepositories repos;
+        const QString clone = freshClone(repos, u"sin-pr"_s);
+        SessionFixture f;
+        LocalPage spec = SignedInBackend::newPage(f.product.id, u"Exportar"_s, {}, std::nullopt, 3, PageKind::spec);
+        spec.status = PageStatus::design;
+        f.server.writePage(spec);
+        f.start();
+        f.state->setSelectedProductID(f.product.id);
+        f.state->pm().setPmAutoReview(false);
+        QTemporaryDir programs;
+        const QByteArray last = "No he podido abrir el PR: gh no tiene sesión.";
+        const QString program
+            = writeScript(programs.filePath(u"claude"_s),
+                          "cat >/dev/null\n" + work
+                              + "printf '%s\\n' '{\"type\":\"result\",\"subtype\":\"success\",\"is_error\":false,"
+                                "\"result\":\"Casi.\\n"
+                              + last + "\"}'\n");
+        f.state->ai().setClaudeStatus(ClaudeCode::Status{program, u"2.0.0"_s, true, u"claude.ai"_s, std::nullopt});
+        WorkshopState &workshop = f.state->workshop();
+        f.defaults.setValue(u"build.note."_s + spec.id.toString(QUuid::WithoutBraces).toUpper(), u"antes"_s);
+
+        BuildBrief brief = BuildBrief::forSpec(f.page(spec.id).summary(), *f.state);
+        brief.slug = u"exportar"_s;
+        workshop.startBuild(brief, clone);
+        QCOMPARE(workshop.buildNote(spec.id), std::nullopt);
+        QVERIFY(workshop.buildTask());
+        blockingWait(workshop.buildTask()->task.join(), std::chrono::seconds(60));
+        QVERIFY2(!f.state->ai().pmJob()->error, qPrintable(f.state->ai().pmJob()->error.value_or(QString())));
+        // The job's title keeps the code as written.
+        const QString code = f.page(spec.id).summary().code().value_or(QString());
+        QVERIFY(!code.isEmpty());
+        QCOMPARE(f.state->ai().pmJob()->step, u"Listo: construir "_s + code + u" Exportar."_s);
+
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+            + u"/Tavorn/worktrees/"_s + f.product.id.toString(QUuid::WithoutBraces).toUpper() + u"/tavorn-exportar"_s;
+        QString note = u"La última construcción "_s + did + u": "_s + QString::fromUtf8(last);
+        if (kept)
+            note += u" Su copia está en "_s + folder + u'.';
+        const BuildBannerModel banner = BuildBannerModel::of(*f.state, f.page(spec.id).summary());
+        QCOMPARE(banner.note, note);
+        QCOMPARE(banner.heading, u"En construcción"_s);
+        QCOMPARE(QFileInfo::exists(folder + u"/README.md"_s), kept);
+        QCOMPARE(GitRepositories::git(clone, {u"branch"_s, u"--list"_s, u"tavorn/exportar"_s}).isEmpty(), !kept);
     }
 
     // While another job holds the runner, a build that reaches it waits and
@@ -220,10 +322,7 @@ private Q_SLOTS:
     void waitingForTheRunner()
     {
         GitRepositories repos;
-        repos.makeRemote(u"acme/app"_s);
-        const QString clone = repos.home() + u"/code/espera"_s;
-        QDir(clone).removeRecursively();
-        repos.clone(u"acme/app"_s, clone);
+        const QString clone = freshClone(repos, u"espera"_s);
         SessionFixture f;
         f.start();
         f.state->setSelectedProductID(f.product.id);

@@ -139,7 +139,7 @@ private Q_SLOTS:
 
         QVERIFY2(!b.job().error, qPrintable(b.job().error.value_or(QString())));
         QCOMPARE(b.job().step, u"PR abierto: https://github.com/acme/app/pull/12"_s);
-        QVERIFY(b.steps.contains(u"Listo: construir s-7 exportar a csv."_s));
+        QVERIFY(b.steps.contains(u"Listo: construir S-7 Exportar a CSV."_s));
         const QString key = u"build.pr."_s + b.spec.id.toString(QUuid::WithoutBraces).toUpper();
         QCOMPARE(b.f.defaults.string(key), std::optional<QString>(u"https://github.com/acme/app/pull/12"_s));
         const BuildBannerModel banner = BuildBannerModel::of(*b.f.state, b.summary());

@@ -207,12 +207,48 @@ private Q_SLOTS:
         GitRepositories::git(empty, {u"init"_s, u"-q"_s, u"-b"_s, u"main"_s});
         const QString refused = buildErrorOf(AppState::makeWorktree(empty, product, u"x"_s));
         QVERIFY2(refused.contains(u"HEAD"_s), qPrintable(refused));
+    }
 
-        // A folder already in the way.
-        GitRepositories::commit(empty, u"a.txt"_s, u"uno"_s);
-        QDir().mkpath(worktreesOf(product) + u"tavorn-y/ocupado"_s);
-        const QString inTheWay = buildErrorOf(AppState::makeWorktree(empty, product, u"y"_s));
-        QVERIFY2(inTheWay.contains(u"already exists"_s), qPrintable(inTheWay));
+    // The code folder now points at another clone of the product: the first
+    // clone's worktree folders are in the way of branch names the new clone
+    // has never used, and are passed over like taken branches.
+    void worktreesOfASecondClone()
+    {
+        GitRepositories repos;
+        repos.makeRemote(u"acme/app"_s);
+        const QString first = repos.home() + u"/code/app"_s;
+        const QString second = repos.home() + u"/Tavorn/app"_s;
+        for (const QString &clone : {first, second}) {
+            QDir(clone).removeRecursively();
+            repos.clone(u"acme/app"_s, clone);
+        }
+        const QUuid product = QUuid::createUuid();
+        const AgentWorktree before = test::blockingWait(AppState::makeWorktree(first, product, u"s-1-algo"_s));
+        QDir().mkpath(worktreesOf(product) + u"tavorn-s-1-algo-2/ocupado"_s);
+
+        const AgentWorktree after = test::blockingWait(AppState::makeWorktree(second, product, u"s-1-algo"_s));
+        QCOMPARE(after.branch, u"tavorn/s-1-algo-3"_s);
+        QCOMPARE(after.folder, worktreesOf(product) + u"tavorn-s-1-algo-3"_s);
+        QCOMPARE(GitRepositories::git(after.folder, {u"branch"_s, u"--show-current"_s}).trimmed(), after.branch);
+        QCOMPARE(GitRepositories::git(before.folder, {u"branch"_s, u"--show-current"_s}).trimmed(), before.branch);
+        QVERIFY(QFileInfo::exists(worktreesOf(product) + u"tavorn-s-1-algo-2/ocupado"_s));
+    }
+
+    // A refusal the person reads comes in their language, not in the C
+    // locale the parsed commands need.
+    void refusalsInThePersonsLanguage()
+    {
+        GitRepositories repos;
+        const QString repo = repos.home() + u"/solo"_s;
+        QDir().mkpath(repo + u"/ocupada/algo"_s);
+        GitRepositories::git(repo, {u"init"_s, u"-q"_s, u"-b"_s, u"main"_s});
+        GitRepositories::commit(repo, u"a.txt"_s, u"uno"_s);
+        // The tests run under C.UTF-8, where gettext honours LANGUAGE.
+        QVERIFY(!qEnvironmentVariableIsSet("LANGUAGE"));
+        qputenv("LANGUAGE", "es");
+        const QString refused = buildErrorOf(AppState::git(repo, {u"worktree"_s, u"add"_s, repo + u"/ocupada"_s}));
+        qunsetenv("LANGUAGE");
+        QVERIFY2(refused.contains(u"ya existe"_s), qPrintable(refused));
     }
 };
 

@@ -231,6 +231,24 @@ private Q_SLOTS:
         QVERIFY(w.workshops().workshops().isEmpty());
     }
 
+    // "Probar" and "Subir y abrir PR" show as the person's short request;
+    // the whole prompt, tool names and all, goes to Claude Code only.
+    void cannedRequestsShowTheirButton()
+    {
+        WorkshopFixture w;
+        w.open(w.spec);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.workshops().workshopRunning(), 30000);
+        w.workshops().tryWorkshop(w.spec.id);
+        QList<Workshop::Message> messages = w.workshops().workshop(w.spec.id)->messages;
+        QCOMPARE(messages.at(messages.size() - 2).text, u"Probar"_s);
+        QVERIFY(!messages.at(messages.size() - 2).fromTavorn);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.workshops().workshopRunning(), 30000);
+        w.workshops().publishWorkshop(w.spec.id);
+        messages = w.workshops().workshop(w.spec.id)->messages;
+        QCOMPARE(messages.at(messages.size() - 2).text, u"Subir y abrir PR"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.workshops().workshopRunning(), 30000);
+    }
+
     void promise_data()
     {
         QTest::addColumn<QString>("action");

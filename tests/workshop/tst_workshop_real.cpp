@@ -148,8 +148,7 @@ private Q_SLOTS:
         }});
         c.workshops().publishWorkshop(c.spec.id);
         QCOMPARE(c.workshop().tooBig, false);
-        QCOMPARE(c.workshop().messages.at(c.workshop().messages.size() - 2).text,
-                 WorkshopState::publishPrompt(u"S-7"_s, branch, false));
+        QCOMPARE(c.workshop().messages.at(c.workshop().messages.size() - 2).text, u"Subir y abrir PR"_s);
         c.awaitTurn();
         QCOMPARE(c.workshop().prURL, std::optional<QString>(u"https://github.com/acme/app/pull/5"_s));
         const QString remote = c.repos.remotePath(u"acme/app"_s);

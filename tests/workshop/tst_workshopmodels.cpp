@@ -70,22 +70,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::optional<QString>>("workshopPR");
         QTest::addColumn<std::optional<QUrl>>("buildPR");
+        QTest::addColumn<std::optional<QString>>("buildBranch");
         QTest::addColumn<QString>("shown"); // empty: "Subir y abrir PR"
         const QUrl build(u"https://github.com/o/r/pull/3"_s);
+        const std::optional<QString> own(u"tavorn/s-7-exportar-a-csv"_s);
         QTest::newRow("workshop's own first") << std::optional(u"https://github.com/o/r/pull/9"_s)
-                                              << std::optional(build) << u"https://github.com/o/r/pull/9"_s;
-        QTest::newRow("the build's") << std::optional<QString>() << std::optional(build)
-                                     << u"https://github.com/o/r/pull/3"_s;
-        QTest::newRow("none") << std::optional<QString>() << std::optional<QUrl>() << QString();
-        QTest::newRow("empty text") << std::optional(QString()) << std::optional<QUrl>() << QString();
-        QTest::newRow("no address") << std::optional(u"ver el PR"_s) << std::optional<QUrl>() << QString();
+                                              << std::optional(build) << own << u"https://github.com/o/r/pull/9"_s;
+        QTest::newRow("the build's, on this branch")
+            << std::optional<QString>() << std::optional(build) << own << u"https://github.com/o/r/pull/3"_s;
+        QTest::newRow("the build's, on another branch") << std::optional<QString>() << std::optional(build)
+                                                        << std::optional(u"tavorn/s-7-exportar-a-csv-2"_s) << QString();
+        QTest::newRow("the build's, branch unknown")
+            << std::optional<QString>() << std::optional(build) << std::optional<QString>() << QString();
+        QTest::newRow("none") << std::optional<QString>() << std::optional<QUrl>() << own << QString();
+        QTest::newRow("empty text") << std::optional(QString()) << std::optional<QUrl>() << own << QString();
+        QTest::newRow("no address") << std::optional(u"ver el PR"_s) << std::optional<QUrl>() << own << QString();
     }
     void pullRequestAddress()
     {
         QFETCH(std::optional<QString>, workshopPR);
         QFETCH(std::optional<QUrl>, buildPR);
+        QFETCH(std::optional<QString>, buildBranch);
         QFETCH(QString, shown);
-        const std::optional<QUrl> url = WorkshopBarModel::pullRequestOf(workshopPR, buildPR);
+        Workshop workshop = workshopOf(QUuid::createUuid());
+        workshop.prURL = workshopPR;
+        const std::optional<QUrl> url = WorkshopBarModel::pullRequestOf(workshop, buildPR, buildBranch);
         QCOMPARE(url ? url->toString() : QString(), shown);
     }
 
@@ -163,8 +172,9 @@ private Q_SLOTS:
                  (QList<QString>{u"# Uno"_s, u"  - dos "_s, u"tres"_s}));
     }
 
-    // An empty reply shows no bubble, a reply with steps only its steps; the
-    // progress row only while this workshop's turn runs; the note last.
+    // An empty reply shows no bubble, a reply with steps only its steps, and
+    // a reply's steps come before its words; the progress row only while
+    // this workshop's turn runs; the note last.
     void chatEntries()
     {
         Workshop workshop = workshopOf(QUuid::createUuid());
@@ -176,11 +186,12 @@ private Q_SLOTS:
         for (const WorkshopChatEntry &entry : entries)
             kinds.append(entry.kind);
         QCOMPARE(kinds,
-                 (QList<EntryKind>{EntryKind::bubble, EntryKind::steps, EntryKind::bubble, EntryKind::steps,
+                 (QList<EntryKind>{EntryKind::bubble, EntryKind::steps, EntryKind::steps, EntryKind::bubble,
                                    EntryKind::progress, EntryKind::note}));
         QVERIFY(!entries[0].fromTavorn);
         QCOMPARE(entries[1].steps, QStringList{u"$ ls"_s});
-        QCOMPARE(entries[2].text, u"Hecho"_s);
+        QCOMPARE(entries[2].steps, QStringList{u"Editando a.txt"_s});
+        QCOMPARE(entries[3].text, u"Hecho"_s);
         QCOMPARE(entries[4].text, u"Pensando…"_s);
 
         entries = WorkshopChatModel::entries(workshop, false, u"Pensando…"_s, std::nullopt);

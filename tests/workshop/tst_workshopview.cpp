@@ -4,6 +4,7 @@
 #include "TavornTest.h"
 
 #include "AppearancePictures.h"
+#include "BlockingWait.h"
 #include "ChildWidget.h"
 #include "GitRepositories.h"
 #include "PixelCount.h"
@@ -124,6 +125,12 @@ private Q_SLOTS:
         auto *publish = child<StyledButton>(view, u"publishWorkshop"_s);
         auto *viewPR = child<StyledButton>(view, u"viewPR"_s);
         QVERIFY(publish->isVisible() && !viewPR->isVisible());
+        // Nothing changed yet: nothing to publish.
+        QTRY_VERIFY(child<QLabel>(view, u"noChanges"_s)->isVisible());
+        QVERIFY(!publish->isEnabled());
+        s.edit();
+        blockingWait(view.changesPane()->reloadChanges());
+        QVERIFY(publish->isEnabled());
 
         const QStringList waiting = {u"tryWorkshop"_s, u"saveWorkshop"_s, u"publishWorkshop"_s, u"discardWorkshop"_s};
         s.f.state.workshop().setWorkshopRunning(QUuid::createUuid());
@@ -176,6 +183,16 @@ private Q_SLOTS:
         view.save();
         QVERIFY(saved.wait(30'000));
         QCOMPARE(view.chatPane()->note(), std::optional(u"No hay cambios nuevos que guardar."_s));
+
+        // Another workshop's turn leaves the answer; a later turn of this
+        // one, started from the bar, ends it.
+        s.f.state.workshop().setWorkshopRunning(QUuid::createUuid());
+        QCoreApplication::processEvents();
+        QVERIFY(view.chatPane()->note());
+        s.f.state.workshop().setWorkshopRunning(s.spec.id);
+        QTRY_VERIFY(!view.findChild<QLabel *>(u"note"_s) || !view.findChild<QLabel *>(u"note"_s)->isVisible());
+        QCOMPARE(view.chatPane()->note(), std::nullopt);
+        s.f.state.workshop().setWorkshopRunning(std::nullopt);
     }
 
     void noChanges()

@@ -7,6 +7,7 @@
 #include "backend/SupabaseClient.h"
 #include "design/DesignState.h"
 #include "design/FigmaClient.h"
+#include "platform/DetachedTask.h"
 #include "services/connections/LinkRefusal.h"
 
 #include <QJsonArray>
@@ -88,6 +89,9 @@ QCoro::Task<void> ConnectionsState::connectFigma(QString token)
     setFigmaToken(trimmed);
     setFigmaLogin(login);
     m_state.design().forgetForNewAccount();
+    // The screens of linked files would wait on "Leyendo Figma…" until the
+    // sidebar's next pass otherwise.
+    startDetached(&m_state.design(), m_state.design().loadAllDesign(), logFailure(u"leer los archivos de Figma"_s));
 }
 
 QCoro::Task<void> ConnectionsState::addFigmaFile(QString link, QUuid productID)
@@ -158,8 +162,10 @@ QCoro::Task<void> ConnectionsState::removeFigmaFileInTurn(SharedTask<void> befor
     co_await setFigmaFiles(files, productID);
     if (!self)
         co_return;
+    // The removed file's screen gives way to the home; a page the person
+    // has open over it stays open.
     if (m_state.screen() == AppScreen::design(key))
-        m_state.show(AppScreen::home());
+        m_state.setScreen(AppScreen::home());
 }
 
 QCoro::Task<void> ConnectionsState::setFigmaFiles(QList<FigmaFileRef> files, QUuid productID)

@@ -180,6 +180,19 @@ private Q_SLOTS:
                  u"Conectar un archivo necesita conexión a internet."_s);
     }
 
+    // Connecting an account reads the product's linked files at once, so a
+    // file's screen shows its frames without waiting for the next pass.
+    void connectingLoadsTheLinkedFiles()
+    {
+        Fixture x;
+        x.connect();
+        blockingWait(x.connections().addFigmaFile(pastedLink, x.productID));
+        x.connections().disconnectFigma();
+        x.connect();
+        QTRY_VERIFY(x.f.state->design().design().value(key).file);
+        QCOMPARE(x.f.state->design().design().value(key).file->frames().size(), 2);
+    }
+
     void removingLeavesTheDesignScreenOfThatFile()
     {
         Fixture x;
@@ -191,8 +204,12 @@ private Q_SLOTS:
         x.f.state->show(AppScreen::design(key));
         blockingWait(x.connections().removeFigmaFile(u"ZZZ999zzzz"_s, x.productID));
         QCOMPARE(x.f.state->screen(), AppScreen::design(key));
+        // A page open over the file's screen stays open.
+        const QUuid page = QUuid::createUuid();
+        x.f.state->setSelectedPageID(page);
         blockingWait(x.connections().removeFigmaFile(key, x.productID));
         QCOMPARE(x.f.state->screen(), AppScreen::home());
+        QCOMPARE(x.f.state->selectedPageID(), std::optional(page));
         QVERIFY(x.files().isEmpty());
         QCOMPARE(x.backendFiles(), QJsonValue(QJsonArray()));
         // What was loaded and seen stays.
