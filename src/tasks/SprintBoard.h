@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QList>
+
 #include <array>
 
 class QLabel;
@@ -56,6 +58,8 @@ private:
     QWidget *makeHeader();
     QWidget *makeNoSprintPanel();
     void applyModel();
+    // A sprint start or close on its way leaves its buttons disabled.
+    void showSprintChanging();
     void fitColumns();
     void load();
 
@@ -71,6 +75,7 @@ private:
     QWidget *m_progress = nullptr;
     QLabel *m_daysLeft = nullptr;
     StyledButton *m_close = nullptr;
+    QList<StyledButton *> m_starts;
     QWidget *m_errorRow = nullptr;
     QLabel *m_error = nullptr;
     QScrollArea *m_scroll = nullptr;
