@@ -180,6 +180,10 @@ QCoro::Task<void> ProjectState::cloneProject()
         co_return;
     }
     const QUuid productID = product->id;
+    const auto hold = m_gitRuns.tryHold();
+    if (!hold)
+        co_return;
+    const std::optional<QString> folderBefore = m_state.pm().repoFolder(productID);
     QString name = BuildBrief::slugify(product->name);
     if (name.isEmpty())
         name = QString(repo).replace(u'/', u'-');
@@ -223,6 +227,11 @@ QCoro::Task<void> ProjectState::cloneProject()
     }
     if (!self)
         co_return;
+    // The person chose a folder meanwhile: the clone stays in ~/Tavorn unused.
+    if (m_state.pm().repoFolder(productID) != folderBefore) {
+        setProjectWorking(std::nullopt);
+        co_return;
+    }
     m_state.pm().setRepoFolder(destination, productID);
     co_await refreshProject();
     if (self)
@@ -233,6 +242,9 @@ QCoro::Task<void> ProjectState::syncProject()
 {
     const std::optional<QString> folder = projectFolder();
     if (!folder)
+        co_return;
+    const auto hold = m_gitRuns.tryHold();
+    if (!hold)
         co_return;
     setProjectError(std::nullopt);
     setProjectWorking(u"Sincronizando con GitHub…"_s);
