@@ -1,5 +1,6 @@
 #include "ai/PMJobRow.h"
 
+#include "ai/AIState.h"
 #include "ai/Money.h"
 #include "app/AppState.h"
 #include "app/StateTask.h"
