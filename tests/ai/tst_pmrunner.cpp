@@ -208,21 +208,25 @@ private Q_SLOTS:
         RunnerFixture f;
         // It answers, then hangs without exiting.
         f.useProgram(toolCall("Grep", "{\"pattern\":\"TODO\"}") + result("Hecho a medias.", false) + "exec sleep 60\n");
-        QCOMPARE(f.ai().jobIdleLimit(), std::chrono::minutes(10));
-        if (!byHand)
-            f.ai().setJobIdleLimit(std::chrono::seconds(1));
         auto job = f.ai().runPMJob(u"Documentar"_s, u"p"_s, std::nullopt, true, false);
         QTRY_COMPARE(f.ai().pmJob()->summary, std::optional<QString>(u"Hecho a medias."_s));
         QVERIFY(f.ai().visibleJobRuns());
-        if (byHand)
+        if (byHand) {
             f.ai().cancelPMJob();
+        } else {
+            // The state's clock drives the limit: ten minutes of silence.
+            f.session.clock.advance(std::chrono::minutes(10) - std::chrono::seconds(1));
+            QTest::qWait(50);
+            QVERIFY(f.ai().pmJob()->running);
+            f.session.clock.advance(std::chrono::seconds(1));
+        }
         const PMRun run = blockingWait(std::move(job), std::chrono::seconds(20));
         QVERIFY(!run.success);
         const PMJob ended = *f.ai().pmJob();
         QVERIFY(!ended.running);
         QCOMPARE(
             ended.error,
-            std::optional<QString>(byHand ? AIState::stoppedText : AIState::idleStopText(std::chrono::seconds(1))));
+            std::optional<QString>(byHand ? AIState::stoppedText : AIState::idleStopText(std::chrono::minutes(10))));
         QCOMPARE(ended.summary, std::nullopt);
         QVERIFY(!ended.step.startsWith(u"Listo"_s));
         QCOMPARE(f.ai().busyJob(), std::nullopt);
