@@ -4,10 +4,9 @@
 
 #include "tasks/SprintBoardModel.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
-
-#include <QList>
 
 #include <array>
 
