@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,8 +87,18 @@ public:
                                 bool canBuild, std::optional<QUuid> pageID = std::nullopt,
                                 std::optional<CancellationToken> cancellation = std::nullopt);
     // Stops the running job's program; the job still ends as usual, with its
-    // closing sync, data load and notification.
+    // closing sync, data load and notification, but as "Parado." and never
+    // as done (its half-written summary is not kept).
     void cancelPMJob();
+    static inline const QString stoppedText = u"Parado."_s;
+    // A job whose program prints nothing for this long is stopped the same
+    // way, with idleStopText() as its error. Ten minutes unless set.
+    std::chrono::milliseconds jobIdleLimit() const { return m_jobIdleLimit; }
+    void setJobIdleLimit(std::chrono::milliseconds limit) { m_jobIdleLimit = limit; }
+    static QString idleStopText(std::chrono::milliseconds limit);
+    // Whether the visible job is the one running on the runner (not a
+    // record shown while it waits), so that cancelPMJob() stops it.
+    bool visibleJobRuns() const { return m_busyRuns && m_busyGeneration == m_jobGeneration; }
 
     // Starts a visible job while the runner is free and makes the runner
     // busy with it until the job is marked not running or its run ends: its
@@ -177,7 +188,9 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<bool> runJob(quint64 generation, QString prompt, QString folder, bool canBuild,
-                             std::optional<CancellationToken> cancellation);
+                             std::optional<CancellationToken> cancellation, CancellationToken stop);
+    // Stops the running job with `reason` as its error.
+    void stopJob(const QString &reason);
     QCoro::Task<bool> tokenAccepted(QString mcpURL, QString token);
     QCoro::Task<void> endJob(quint64 generation, QString title, bool success, bool notify);
     // Frees the runner when job `generation` holds it.
@@ -196,6 +209,11 @@ private:
     bool m_busyRuns = false;
     // The running job's program, while it runs.
     ClaudeCode::Stream *m_runningStream = nullptr;
+    // Stops the job inside runPMJob ("Parar", the idle limit), and why.
+    std::optional<CancellationToken> m_jobStop;
+    quint64 m_jobStopGeneration = 0;
+    QString m_stopReason;
+    std::chrono::milliseconds m_jobIdleLimit = std::chrono::minutes(10);
     std::optional<ClaudeUsage> m_claudeUsage;
     ClaudeCode::Setup m_claudeSetup;
     AnthropicAPI m_anthropicAPI = AnthropicAPI::main();

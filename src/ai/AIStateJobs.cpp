@@ -129,8 +129,24 @@ void AIState::releaseRunner(quint64 generation)
 
 void AIState::cancelPMJob()
 {
-    if (m_runningStream)
-        m_runningStream->cancel();
+    stopJob(stoppedText);
+}
+
+void AIState::stopJob(const QString &reason)
+{
+    if (!m_jobStop || m_jobStop->isCancelled())
+        return;
+    m_stopReason = reason;
+    m_jobStop->cancel();
+}
+
+QString AIState::idleStopText(std::chrono::milliseconds limit)
+{
+    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(limit).count();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
+    const QString span = minutes >= 1 ? (minutes == 1 ? u"1 minuto"_s : u"%1 minutos"_s.arg(minutes))
+                                      : (seconds == 1 ? u"1 segundo"_s : u"%1 segundos"_s.arg(seconds));
+    return u"Claude Code ha pasado %1 sin decir nada y lo he parado."_s.arg(span);
 }
 
 QCoro::Task<bool> AIState::runPM(QString title, QString prompt, std::optional<QString> folder, bool notify,
@@ -149,6 +165,9 @@ QCoro::Task<PMRun> AIState::runPMJob(QString title, QString prompt, std::optiona
         co_return PMRun{};
     const quint64 generation = *started;
     m_busyRuns = true;
+    const CancellationToken stop;
+    m_jobStop = stop;
+    m_jobStopGeneration = generation;
     QPointer<AIState> self(this);
     // The runner is free again however this ends, also when the visible job
     // was replaced meanwhile and no longer says so.
@@ -158,8 +177,12 @@ QCoro::Task<PMRun> AIState::runPMJob(QString title, QString prompt, std::optiona
         quint64 generation;
         ~Release()
         {
-            if (state)
-                state->releaseRunner(generation);
+            if (!state)
+                return;
+            // A later job may hold the runner (and its own stop) by now.
+            if (state->m_jobStopGeneration == generation)
+                state->m_jobStop.reset();
+            state->releaseRunner(generation);
         }
     } release{self, generation};
 
@@ -188,9 +211,17 @@ QCoro::Task<PMRun> AIState::runPMJob(QString title, QString prompt, std::optiona
         workFolder = applicationFolder();
         QDir().mkpath(workFolder);
     }
-    const bool success = co_await runJob(generation, std::move(prompt), workFolder, canBuild, cancellation);
+    const bool success = co_await runJob(generation, std::move(prompt), workFolder, canBuild, cancellation, stop);
     if (!self)
         co_return PMRun{false, generation};
+    // A stop ends the job as stopped, whatever its program managed to say.
+    if (stop.isCancelled() && !(cancellation && cancellation->isCancelled())) {
+        const QString reason = m_stopReason;
+        changePMJob(generation, [&](PMJob &job) {
+            job.error = reason;
+            job.summary.reset();
+        });
+    }
     co_await endJob(generation, title, success, notify);
     co_return PMRun{success, generation};
 }
@@ -217,11 +248,13 @@ QCoro::Task<bool> AIState::tokenAccepted(QString mcpURL, QString token)
 }
 
 QCoro::Task<bool> AIState::runJob(quint64 generation, QString prompt, QString folder, bool canBuild,
-                                  std::optional<CancellationToken> cancellation)
+                                  std::optional<CancellationToken> cancellation, CancellationToken stop)
 {
     QPointer<AIState> self(this);
-    // After a cancel the job keeps what its canceller wrote.
-    const auto cancelled = [&cancellation] { return cancellation && cancellation->isCancelled(); };
+    // After a cancel the job keeps what its canceller wrote; after a stop it
+    // says why it stopped.
+    const auto cancelled
+        = [&cancellation, &stop] { return stop.isCancelled() || (cancellation && cancellation->isCancelled()); };
     const QString mcpURL = *m_state.mcpURL();
     QString token;
     try {
@@ -258,6 +291,12 @@ QCoro::Task<bool> AIState::runJob(quint64 generation, QString prompt, QString fo
     QMetaObject::Connection stopping;
     if (cancellation)
         stopping = cancellation->onCancel(this, [&stream] { stream.cancel(); });
+    const QMetaObject::Connection stoppingByHand = stop.onCancel(this, [&stream] { stream.cancel(); });
+    // Any event shows the program is alive; a silent one is stopped.
+    const std::unique_ptr<ClockTimer> idle = m_state.clock().createTimer();
+    idle->setSingleShot(true);
+    connect(idle.get(), &ClockTimer::timeout, this, [this, limit = m_jobIdleLimit] { stopJob(idleStopText(limit)); });
+    idle->start(m_jobIdleLimit);
     bool success = false;
     try {
         while (true) {
@@ -268,6 +307,7 @@ QCoro::Task<bool> AIState::runJob(quint64 generation, QString prompt, QString fo
                 break;
             if (cancelled())
                 continue;
+            idle->start(m_jobIdleLimit);
             switch (event->type()) {
             case ClaudeCode::Event::Case::progress: {
                 const QString step = event->payloadText();
@@ -302,6 +342,7 @@ QCoro::Task<bool> AIState::runJob(quint64 generation, QString prompt, QString fo
     if (self && m_runningStream == &stream)
         m_runningStream = nullptr;
     QObject::disconnect(stopping);
+    QObject::disconnect(stoppingByHand);
     co_return success && !cancelled();
 }
 

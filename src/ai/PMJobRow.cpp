@@ -1,5 +1,6 @@
 #include "ai/PMJobRow.h"
 
+#include "ai/AIState.h"
 #include "ai/Money.h"
 #include "app/AppState.h"
 #include "app/StateTask.h"
@@ -9,6 +10,7 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemedLabel.h"
+#include "workshop/WorkshopState.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,6 +46,11 @@ PMJobRow::PMJobRow(AppState &state, const PMJob &job, std::function<void()> onOp
     m_cost->setObjectName(u"pmJobCost"_s);
     texts->addWidget(m_cost);
     row->addLayout(texts, 1);
+    m_stop = new StyledButton(QuietButtonStyle(false), u"Parar"_s, this);
+    m_stop->setObjectName(u"pmJobStop"_s);
+    m_stop->setToolTip(u"Para este trabajo"_s);
+    connect(m_stop, &StyledButton::clicked, this, &PMJobRow::stop);
+    row->addWidget(m_stop);
     m_open = new StyledButton(QuietButtonStyle(false), u"Abrir"_s, this);
     m_open->setObjectName(u"pmJobOpen"_s);
     m_open->setToolTip(u"Abre la Visión general"_s);
@@ -59,7 +66,19 @@ void PMJobRow::setJob(const PMJob &job)
     m_step->setText(job.error.value_or(job.step));
     setLabelColor(m_step, job.error ? Theme::accent : Theme::text);
     m_cost->setText(u"Coste de este trabajo: "_s + money(job.dollars));
+    m_stop->setVisible(job.running);
     m_open->setVisible(job.pageID.has_value());
+}
+
+void PMJobRow::stop()
+{
+    // A build shown while it waits for the runner is the build's to stop;
+    // every other running job is the runner's.
+    WorkshopState &workshop = m_state.workshop();
+    if (workshop.showsBuildJob())
+        workshop.stopBuild();
+    else if (m_state.ai().visibleJobRuns())
+        m_state.ai().cancelPMJob();
 }
 
 void PMJobRow::open()

@@ -15,7 +15,8 @@ class Spinner;
 class StyledButton;
 
 // The visible AI job as a compact row: a spinner while it runs, its step or
-// its error, what it has cost, and "Abrir" for the page it produced.
+// its error, what it has cost, "Parar" while it runs and "Abrir" for the
+// page it produced.
 class PMJobRow final : public QWidget
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ protected:
 
 private:
     void open();
+    void stop();
 
     AppState &m_state;
     PMJob m_job;
@@ -39,6 +41,7 @@ private:
     Spinner *m_spinner = nullptr;
     QLabel *m_step = nullptr;
     QLabel *m_cost = nullptr;
+    StyledButton *m_stop = nullptr;
     StyledButton *m_open = nullptr;
 };
 

@@ -199,6 +199,10 @@ QCoro::Task<void> ProjectState::cloneProject()
         co_return;
     }
     const QUuid productID = product->id;
+    const auto hold = m_gitRuns.tryHold();
+    if (!hold)
+        co_return;
+    const std::optional<QString> folderBefore = m_state.pm().repoFolder(productID);
     QString name = BuildBrief::slugify(product->name);
     if (name.isEmpty())
         name = QString(repo).replace(u'/', u'-');
@@ -242,6 +246,11 @@ QCoro::Task<void> ProjectState::cloneProject()
     }
     if (!self)
         co_return;
+    // The person chose a folder meanwhile: the clone stays in ~/Tavorn unused.
+    if (m_state.pm().repoFolder(productID) != folderBefore) {
+        setProjectWorking(std::nullopt);
+        co_return;
+    }
     m_state.pm().setRepoFolder(destination, productID);
     co_await refreshProject();
     if (self)
@@ -252,6 +261,9 @@ QCoro::Task<void> ProjectState::syncProject()
 {
     const std::optional<QString> folder = projectFolder();
     if (!folder)
+        co_return;
+    const auto hold = m_gitRuns.tryHold();
+    if (!hold)
         co_return;
     setProjectError(std::nullopt);
     setProjectWorking(u"Sincronizando con GitHub…"_s);

@@ -3,6 +3,7 @@
 #include "app/Observed.h"
 #include "model/PageSummary.h"
 #include "model/Product.h"
+#include "platform/InFlight.h"
 #include "start/NewProductStep.h"
 #include "start/ProjectStack.h"
 #include "start/ProjectStatus.h"
@@ -56,9 +57,12 @@ public:
     // that ends after the product or its folder changed is dropped.
     QCoro::Task<void> refreshProject();
     // Clones the selected product's repository into ~/Tavorn and makes it
-    // the product's folder.
+    // the product's folder, unless a folder was chosen for the product while
+    // it ran: that later choice stays. A second call while one runs does
+    // nothing.
     QCoro::Task<void> cloneProject();
-    // Brings in new commits from GitHub, fast-forward only.
+    // Brings in new commits from GitHub, fast-forward only; nothing while a
+    // clone or another update runs.
     QCoro::Task<void> syncProject();
 
     // The git state and detected services of a folder: what refreshProject
@@ -126,6 +130,8 @@ private:
 
     AppState &m_state;
     FolderChooser m_chooseFolder;
+    // The clone or update of the folder under way: one at a time.
+    InFlight m_gitRuns;
 };
 
 } // namespace tavorn

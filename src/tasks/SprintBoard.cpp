@@ -138,6 +138,7 @@ SprintBoard::SprintBoard(AppState &state, QWidget *parent) : QWidget(parent), m_
     TasksState &tasks = state.tasks();
     for (auto signal : {&TasksState::tasksChanged, &TasksState::sprintsChanged, &TasksState::tasksErrorChanged})
         connect(&tasks, signal, this, [this] { m_redraw.post(); });
+    connect(&tasks.sprintChanges(), &InFlight::changed, this, &SprintBoard::showSprintChanging);
     connect(&state.pm(), &PMState::pmInsightsChanged, this, [this] { m_redraw.post(); });
     connect(&state.pm(), &PMState::boardInsightIDsChanged, this, [this] { m_redraw.post(); });
     connect(&state, &AppState::storePageListChanged, this, [this] { m_redraw.post(); });
@@ -226,6 +227,7 @@ QWidget *SprintBoard::makeNoSprintPanel()
             AppState &state = m_state;
             startStateTask(state, state.tasks().startSprint(weeks));
         });
+        m_starts.append(button);
         row->addWidget(button);
     }
     row->addStretch(1);
@@ -255,6 +257,14 @@ void SprintBoard::redrawNow()
     applyModel();
 }
 
+void SprintBoard::showSprintChanging()
+{
+    const bool changing = m_state.tasks().sprintChanges().isAnyHeld();
+    m_close->setEnabled(!changing);
+    for (StyledButton *start : std::as_const(m_starts))
+        start->setEnabled(!changing);
+}
+
 void SprintBoard::applyModel()
 {
     const bool hasSprint = m_model.sprint.has_value();
@@ -279,6 +289,7 @@ void SprintBoard::applyModel()
         m_statuses[size_t(status)]->setCards(m_model.statuses[size_t(status)]);
     }
     m_noSprint->setVisible(!hasSprint);
+    showSprintChanging();
     fitColumns();
     if (m_confirmClose) {
         const AlertText text = SprintBoardModel::closeConfirmation(m_state);

@@ -4,6 +4,7 @@
 
 #include "tasks/SprintBoardModel.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -56,6 +57,8 @@ private:
     QWidget *makeHeader();
     QWidget *makeNoSprintPanel();
     void applyModel();
+    // A sprint start or close on its way leaves its buttons disabled.
+    void showSprintChanging();
     void fitColumns();
     void load();
 
@@ -71,6 +74,7 @@ private:
     QWidget *m_progress = nullptr;
     QLabel *m_daysLeft = nullptr;
     StyledButton *m_close = nullptr;
+    QList<StyledButton *> m_starts;
     QWidget *m_errorRow = nullptr;
     QLabel *m_error = nullptr;
     QScrollArea *m_scroll = nullptr;

@@ -175,6 +175,13 @@ double TasksState::nextPosition() const
     return highest->position + 1;
 }
 
+double TasksState::reservePosition()
+{
+    const double next = std::max(nextPosition(), m_reservedPosition.value_or(0) + 1);
+    m_reservedPosition = next;
+    return next;
+}
+
 QCoro::Task<void> TasksState::loadTasks()
 {
     SupabaseClient *client = m_state.client();
@@ -230,7 +237,7 @@ QCoro::Task<std::optional<PMTask>> TasksState::createTask(QString title, std::op
         {u"product_id"_s, Uuid::lower(*productID)},
         {u"title"_s, Text::leftGraphemes(trimmed, maxTitleLength)},
         {u"status"_s, status.rawValue()},
-        {u"position"_s, nextPosition()},
+        {u"position"_s, reservePosition()},
     };
     if (pageID)
         values.insert(u"page_id"_s, Uuid::lower(*pageID));
@@ -239,10 +246,13 @@ QCoro::Task<std::optional<PMTask>> TasksState::createTask(QString title, std::op
 
     QPointer<TasksState> self(this);
     std::optional<PMTask> created;
+    ++m_runningCreations;
     try {
         const QJsonObject row = co_await client->insert(u"tasks"_s, values);
         created = PMTask::fromJson(row);
     } catch (const std::exception &) { }
+    if (self && --m_runningCreations == 0)
+        m_reservedPosition.reset();
     if (!self || !isSelected(*productID))
         co_return created;
     if (!created) {
@@ -362,6 +372,9 @@ QCoro::Task<void> TasksState::startSprint(int weeks)
     const auto productID = m_state.selectedProductID();
     if (!client || !productID)
         co_return;
+    const auto hold = m_sprintChanges.tryHold();
+    if (!hold)
+        co_return;
     const QDate first = today();
     QDate last = first.addDays(7 * qint64(weeks) - 1);
     if (!last.isValid())
@@ -395,6 +408,9 @@ QCoro::Task<void> TasksState::closeSprint()
     SupabaseClient *client = m_state.client();
     const auto sprint = currentSprint();
     if (!client || !sprint)
+        co_return;
+    const auto hold = m_sprintChanges.tryHold();
+    if (!hold)
         co_return;
     const QList<PMTask> backlog = backlogTasks();
     const double base = backlog.isEmpty() ? -1 : backlog.first().position - 1;
@@ -435,6 +451,9 @@ QCoro::Task<void> TasksState::taskFromInsight(QUuid insightID, std::optional<Tas
     if (found == open.cend())
         co_return;
     const PMInsight insight = *found;
+    const auto hold = m_insightDrops.tryHold(insightID.toString());
+    if (!hold)
+        co_return;
     QPointer<TasksState> self(this);
     const auto task = co_await createTask(insight.displayTitle(), insight.pageID, status.has_value(),
                                           status.value_or(TaskStatus::todo));

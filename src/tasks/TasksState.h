@@ -2,6 +2,7 @@
 
 #include "app/Observed.h"
 #include "platform/CancellationToken.h"
+#include "platform/InFlight.h"
 #include "tasks/PMTask.h"
 #include "tasks/Sprint.h"
 
@@ -86,8 +87,12 @@ public:
     // Unfinished tasks go above the whole backlog; returns once the backend
     // has answered for the sprint.
     QCoro::Task<void> closeSprint();
+    // A sprint start or close waiting for the backend: another one pressed
+    // meanwhile does nothing, and the board shows its buttons busy.
+    const InFlight &sprintChanges() const { return m_sprintChanges; }
     // A task from an open insight, in the current sprint with `status` or in
-    // the backlog without one; the insight is then marked done.
+    // the backlog without one; the insight is then marked done. The same
+    // insight dropped again while its task is being made does nothing.
     QCoro::Task<void> taskFromInsight(QUuid insightID, std::optional<TaskStatus> status);
 
     // Empties the lists and the error, and drops what is on its way.
@@ -108,6 +113,9 @@ private:
     class LoadScope;
 
     double nextPosition() const;
+    // The next position for a creation: creations still waiting for the
+    // backend took theirs already, so each gets its own.
+    double reservePosition();
     bool isSelected(const QUuid &productID) const;
     static QJsonObject changedColumns(const PMTask &task);
     QCoro::Task<void> writeTask(QUuid id, QJsonObject values, QUuid productID);
@@ -116,6 +124,11 @@ private:
     AppState &m_state;
     // Cancels the reads of the running loads when the product changes.
     CancellationToken m_loads;
+    InFlight m_sprintChanges;
+    InFlight m_insightDrops;
+    // The highest position handed to a creation, while any is running.
+    std::optional<double> m_reservedPosition;
+    int m_runningCreations = 0;
     int m_runningWrites = 0;
     // The tasks created, changed or deleted here while a load ran, in
     // order: the rows it reads may predate them, and here they win.

@@ -23,6 +23,7 @@ WorkshopBarModel WorkshopBarModel::of(const AppState &state, const Workshop &wor
     model.branch = workshop.branch;
     model.usage = usageText(state.ai().claudeUsage());
     model.running = state.workshop().workshopRunning() == workshop.specID;
+    model.saving = state.workshop().saves().isHeld(workshop.specID.toString());
     model.pullRequest = pullRequestOf(workshop, state.workshop().buildPR(workshop.specID),
                                       state.workshop().buildPRBranch(workshop.specID));
     return model;

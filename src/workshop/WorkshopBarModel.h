@@ -28,6 +28,8 @@ struct WorkshopBarModel
     std::optional<QString> usage;
     // A turn of this workshop runs: its buttons wait.
     bool running = false;
+    // A "Guardar" of this workshop is committing: the button waits.
+    bool saving = false;
     // The pull request to show; "Subir y abrir PR" while there is none.
     std::optional<QUrl> pullRequest;
 

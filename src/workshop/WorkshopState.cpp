@@ -82,6 +82,11 @@ void WorkshopState::stopBuild()
     task.cancellation.cancel();
 }
 
+bool WorkshopState::showsBuildJob() const
+{
+    return isBuilding() && m_buildJob != 0 && m_buildJob == m_state.ai().pmJobGeneration();
+}
+
 std::optional<QUrl> WorkshopState::buildPR(const QUuid &specID) const
 {
     const std::optional<QString> stored = m_state.defaults().string(prKey(specID));

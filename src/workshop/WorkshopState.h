@@ -3,6 +3,7 @@
 #include "app/BackgroundTask.h"
 #include "app/Observed.h"
 #include "model/PageSummary.h"
+#include "platform/InFlight.h"
 #include "workshop/AgentWorktree.h"
 #include "workshop/BuildBrief.h"
 #include "workshop/RepositoryQueue.h"
@@ -58,6 +59,8 @@ public:
     // what it did stays on its branch.
     void stopBuild();
     bool isBuilding() const { return buildTask().has_value(); }
+    // Whether the visible AI job is the running build's.
+    bool showsBuildJob() const;
     // The pull request the last build of the spec opened, when one did.
     std::optional<QUrl> buildPR(const QUuid &specID) const;
     // The branch of that pull request; nothing for one kept before branches
@@ -86,8 +89,11 @@ public:
     // Shows the page's workshop, making it first when there is none usable:
     // a worktree and branch of the product's code folder, the record, the
     // page moved to build, and a hidden opening turn. Failures go to
-    // errorMessage; nothing is stored then.
+    // errorMessage; nothing is stored then. A second call for the same page
+    // while the first is making its workshop does nothing.
     QCoro::Task<void> openWorkshop(PageSummary page);
+    // The pages whose workshop is being made (keys: their ids).
+    const InFlight &openings() const { return m_openings; }
 
     // Starts a turn of the person's Claude Code in the workshop's worktree,
     // resuming its session, with `text` as the prompt (shown as the
@@ -105,8 +111,11 @@ public:
     // Commits everything in the worktree with the page's code and title as
     // the message: a sentence for the person ("Guardado en la rama …",
     // "No hay cambios nuevos que guardar." or git's words); empty without a
-    // workshop or a page among `pages`.
+    // workshop or a page among `pages`, and while a save of the same
+    // workshop runs (two would collide on git's index).
     QCoro::Task<QString> saveWorkshop(QUuid specID);
+    // The workshops being saved (keys: their spec ids).
+    const InFlight &saves() const { return m_saves; }
     // A visible turn asking Claude Code to build and start the product,
     // shown as the person's "Probar".
     void tryWorkshop(const QUuid &specID);
@@ -216,6 +225,8 @@ private:
     QSet<QUuid> m_unwritten;
     QHash<QUuid, QDateTime> m_writtenAt;
     RepositoryQueue m_repositories;
+    InFlight m_openings;
+    InFlight m_saves;
 };
 
 } // namespace tavorn

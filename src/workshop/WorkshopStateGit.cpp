@@ -94,6 +94,9 @@ QCoro::Task<QString> WorkshopState::saveWorkshop(QUuid specID)
     const auto page = std::ranges::find(pages, specID, &PageSummary::id);
     if (!found || page == pages.end())
         co_return QString();
+    const auto hold = m_saves.tryHold(specID.toString());
+    if (!hold)
+        co_return QString();
     const QString code = page->code().value_or(QString());
     const QString message = Text::trimBlanks(code.isEmpty() ? page->title : code + u' ' + page->title);
     const QString folder = found->folder;

@@ -81,6 +81,9 @@ QCoro::Task<void> WorkshopState::openWorkshop(PageSummary page)
     const std::optional<Product> product = m_state.selectedProduct();
     if (!product)
         co_return;
+    const auto hold = m_openings.tryHold(page.id.toString());
+    if (!hold)
+        co_return;
     const std::optional<QString> folder = codeFolder(product->id);
     if (!folder) {
         m_state.setErrorMessage(needsFolder);

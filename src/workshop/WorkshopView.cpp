@@ -104,6 +104,7 @@ WorkshopView::WorkshopView(AppState &state, const QUuid &specID, QWidget *parent
     connect(&workshops, &WorkshopState::workshopsChanged, this, [this] { m_refresh.post(); });
     connect(&workshops, &WorkshopState::workshopRunningChanged, this, [this] { m_refresh.post(); });
     connect(&workshops, &WorkshopState::buildPRChanged, this, [this] { m_refresh.post(); });
+    connect(&workshops.saves(), &InFlight::changed, this, [this] { m_refresh.post(); });
     connect(&state.ai(), &AIState::claudeUsageChanged, this, [this] { m_refresh.post(); });
     connect(&state, &AppState::storePagesChanged, this, [this] { m_refresh.post(); });
     followTheme(this, [this] { setFont(Theme::font(13)); });
@@ -234,7 +235,7 @@ void WorkshopView::refresh()
         m_usage->setText(bar.usage.value_or(QString()));
         m_usage->setVisible(bar.usage.has_value());
         m_try->setEnabled(!bar.running);
-        m_save->setEnabled(!bar.running);
+        m_save->setEnabled(!bar.running && !bar.saving);
         m_viewPR->setVisible(bar.pullRequest.has_value());
         m_viewPR->setToolTip(bar.pullRequest ? bar.pullRequest->toString() : QString());
         m_publish->setVisible(!bar.pullRequest);
@@ -263,7 +264,7 @@ void WorkshopView::reloadChanges()
 
 void WorkshopView::save()
 {
-    if (!m_chat || (m_bar && m_bar->running))
+    if (!m_chat || (m_bar && m_bar->running) || m_state.workshop().saves().isHeld(m_specID.toString()))
         return;
     QPointer self(this);
     AppState &state = m_state;

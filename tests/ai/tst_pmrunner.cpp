@@ -192,6 +192,68 @@ private Q_SLOTS:
         QCOMPARE(f.ai().pmJob()->title, u"Revisar"_s);
     }
 
+    // "Parar" and the idle limit end a job whose program is still running:
+    // the job says why, what the program already answered is not taken as
+    // done, and the runner takes the next job.
+    void aStoppedJobEndsAsStoppedAndFreesTheRunner_data()
+    {
+        QTest::addColumn<bool>("byHand");
+        QTest::newRow("Parar") << true;
+        QTest::newRow("silent for too long") << false;
+    }
+
+    void aStoppedJobEndsAsStoppedAndFreesTheRunner()
+    {
+        QFETCH(bool, byHand);
+        RunnerFixture f;
+        // It answers, then hangs without exiting.
+        f.useProgram(toolCall("Grep", "{\"pattern\":\"TODO\"}") + result("Hecho a medias.", false) + "exec sleep 60\n");
+        auto job = f.ai().runPMJob(u"Documentar"_s, u"p"_s, std::nullopt, true, false);
+        QTRY_COMPARE(f.ai().pmJob()->summary, std::optional<QString>(u"Hecho a medias."_s));
+        QVERIFY(f.ai().visibleJobRuns());
+        if (byHand) {
+            f.ai().cancelPMJob();
+        } else {
+            // The state's clock drives the limit: ten minutes of silence.
+            f.session.clock.advance(std::chrono::minutes(10) - std::chrono::seconds(1));
+            QTest::qWait(50);
+            QVERIFY(f.ai().pmJob()->running);
+            f.session.clock.advance(std::chrono::seconds(1));
+        }
+        const PMRun run = blockingWait(std::move(job), std::chrono::seconds(20));
+        QVERIFY(!run.success);
+        const PMJob ended = *f.ai().pmJob();
+        QVERIFY(!ended.running);
+        QCOMPARE(
+            ended.error,
+            std::optional<QString>(byHand ? AIState::stoppedText : AIState::idleStopText(std::chrono::minutes(10))));
+        QCOMPARE(ended.summary, std::nullopt);
+        QVERIFY(!ended.step.startsWith(u"Listo"_s));
+        QCOMPARE(f.ai().busyJob(), std::nullopt);
+        QVERIFY(mcpFilesLeft().isEmpty());
+
+        f.useProgram(result("Hecho.", false));
+        QVERIFY(blockingWait(f.ai().runPM(u"Revisar"_s, u"p"_s, std::nullopt, false, false)));
+        QCOMPARE(f.ai().pmJob()->error, std::nullopt);
+    }
+
+    void idleTextsSayHowLong_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ten minutes") << 600 << u"Claude Code ha pasado 10 minutos sin decir nada y lo he parado."_s;
+        QTest::newRow("one minute") << 60 << u"Claude Code ha pasado 1 minuto sin decir nada y lo he parado."_s;
+        QTest::newRow("one second") << 1 << u"Claude Code ha pasado 1 segundo sin decir nada y lo he parado."_s;
+        QTest::newRow("seconds") << 5 << u"Claude Code ha pasado 5 segundos sin decir nada y lo he parado."_s;
+    }
+
+    void idleTextsSayHowLong()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(AIState::idleStopText(std::chrono::seconds(seconds)), text);
+    }
+
     // A token revoked in the access screen is made again once; the job runs
     // with the new one.
     void aRevokedTokenIsMadeAgain()

@@ -4,6 +4,7 @@
 #include "platform/CancellationToken.h"
 #include "platform/Clock.h"
 #include "platform/DetachedTask.h"
+#include "platform/InFlight.h"
 #include "platform/ProcessStart.h"
 #include "platform/SharedTask.h"
 
@@ -62,6 +63,19 @@ struct Pass
         co_return mine;
     }
 };
+
+// Runs once per key at a time: a second call while the first is held
+// returns false at once.
+QCoro::Task<bool> heldUntil(InFlight &running, QString key, Completion &release, bool fail)
+{
+    const auto hold = running.tryHold(key);
+    if (!hold)
+        co_return false;
+    co_await qCoro(&release, &Completion::finished);
+    if (fail)
+        throw Error(u"fallo"_s);
+    co_return true;
+}
 
 QCoro::Task<QString> startOrError(QString program)
 {
@@ -206,6 +220,34 @@ private Q_SLOTS:
         QCOMPARE(calls, 1);
         copy.onCancel(&context, [&] { ++calls; }); // already cancelled: runs at once
         QCOMPARE(calls, 2);
+    }
+
+    // A second flow of a held key is turned away while other keys run; the
+    // key is free again however the flow ends, and a hold outliving its
+    // guard is harmless.
+    void inFlightHoldsOneFlowPerKey()
+    {
+        InFlight running;
+        QSignalSpy changes(&running, &InFlight::changed);
+        Completion release;
+        auto first = heldUntil(running, u"a"_s, release, true);
+        QVERIFY(running.isHeld(u"a"_s));
+        QVERIFY(!blockingWait(heldUntil(running, u"a"_s, release, false)));
+        auto other = heldUntil(running, u"b"_s, release, false);
+        QVERIFY(running.isHeld(u"b"_s));
+        QCOMPARE(changes.size(), 2);
+        release.finish();
+        QVERIFY_THROWS_EXCEPTION(Error, blockingWait(std::move(first)));
+        QVERIFY(blockingWait(std::move(other)));
+        QVERIFY(!running.isAnyHeld());
+        QCOMPARE(changes.size(), 4);
+
+        std::optional<InFlight::Hold> outliving;
+        {
+            InFlight gone;
+            outliving.emplace(*gone.tryHold());
+        }
+        outliving.reset();
     }
 
     void manualClockFiresInDeadlineOrder()

@@ -232,6 +232,31 @@ private Q_SLOTS:
         QCOMPARE(project.project().project()->branch, u"main"_s);
     }
 
+    // A folder chosen while the clone runs is the one that stays: the
+    // clone's end neither replaces it nor reads its own folder. A second
+    // clone pressed meanwhile runs nothing.
+    void aFolderChosenDuringACloneWins()
+    {
+        m_repos.makeRemote(u"ana/tienda"_s);
+        const QString runs = QDir::homePath() + u"/gh-runs"_s;
+        QFile::remove(runs);
+        makeGhStandIn(u"#!/bin/sh\necho x >> '%1'\nexit 4\n"_s.arg(runs));
+        ProjectFixture project;
+        const QString chosen = QDir::homePath() + u"/work/elegida"_s;
+        QDir().mkpath(chosen);
+        project.project().setFolderChooser([&](const std::optional<QString> &) { return chosen; });
+
+        QCoro::Task<void> clone = project.project().cloneProject();
+        test::blockingWait(project.project().cloneProject());
+        project.project().chooseProjectFolder();
+        test::blockingWait(std::move(clone));
+        QCOMPARE(project.fixture.state.pm().repoFolder(project.product.id), std::optional<QString>(chosen));
+        QVERIFY(!project.project().projectWorking());
+        QFile ran(runs);
+        QVERIFY(ran.open(QIODevice::ReadOnly));
+        QCOMPARE(ran.readAll(), QByteArray("x\n"));
+    }
+
     void aFailedCloneSaysWhy()
     {
         ProjectFixture project(u"Nada"_s, u"ana/nada"_s);

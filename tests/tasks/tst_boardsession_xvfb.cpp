@@ -5,6 +5,7 @@
 // the test output.
 #include "TasksFixture.h"
 #include "TavornTest.h"
+#include "WindowClicks.h"
 
 #include "app/AppScreen.h"
 #include "tasks/BoardMode.h"
@@ -31,9 +32,10 @@ namespace {
 // The main window on the sprint board of a product with an open sprint.
 struct BoardSession
 {
-    explicit BoardSession(int backlogTasks = 0)
+    explicit BoardSession(int backlogTasks = 0, bool withSprint = true) : m_withSprint(withSprint)
     {
-        f.addSprint(u"Sprint 1"_s, u"2026-03-02"_s, u"2026-03-15"_s);
+        if (withSprint)
+            f.addSprint(u"Sprint 1"_s, u"2026-03-02"_s, u"2026-03-15"_s);
         for (int n = 0; n < backlogTasks; ++n)
             f.addTask(u"Tarea %1"_s.arg(n), TaskStatus::todo, n);
         BoardMode::store(f.defaults, BoardMode::sprint);
@@ -49,7 +51,11 @@ struct BoardSession
             return false;
         f.state->setScreen(AppScreen::board());
         f.load();
-        return QTest::qWaitFor([this] { return board() && board()->statusColumn(TaskStatus::todo)->isVisible(); });
+        return QTest::qWaitFor([this] {
+            return board()
+                && (m_withSprint ? board()->statusColumn(TaskStatus::todo)->isVisible()
+                                 : board()->noSprintPanel()->isVisible());
+        });
     }
 
     SprintBoard *board() const { return window->findChild<SprintBoard *>(); }
@@ -71,6 +77,9 @@ struct BoardSession
     ThemeApplier theme;
     TasksFixture f;
     std::unique_ptr<MainView> window;
+
+private:
+    bool m_withSprint;
 };
 
 } // namespace
@@ -116,6 +125,28 @@ private Q_SLOTS:
         s.f.settle();
         QCOMPARE(s.f.task(u"Revisar la ayuda"_s).status, TaskStatus::todo);
         QTRY_COMPARE(card->title()->text(), u"Revisar la ayuda"_s);
+    }
+
+    // "Empezar 1 semana" clicked again while the backend holds the first
+    // start: the buttons are busy, and one sprint is made.
+    void aSecondClickOnStartMakesNoSecondSprint()
+    {
+        BoardSession s(0, false);
+        QVERIFY(s.open());
+        auto *start = s.board()->noSprintPanel()->findChild<StyledButton *>(u"startOneWeek"_s);
+        auto *twoWeeks = s.board()->noSprintPanel()->findChild<StyledButton *>(u"startTwoWeeks"_s);
+        s.f.server.backend.hold(u"POST /rest/v1/sprints"_s);
+        QVERIFY(clickAt(start));
+        QTRY_COMPARE(s.f.server.backend.heldCount(), 1);
+        QVERIFY(!start->isEnabled() && !twoWeeks->isEnabled());
+        QVERIFY(clickAt(start));
+        QVERIFY(clickAt(twoWeeks));
+        s.picture(u"boardsession-starting"_s);
+        s.f.server.backend.release();
+        QTRY_VERIFY(s.board()->statusColumn(TaskStatus::todo)->isVisible());
+        QCOMPARE(s.f.sent(u"POST"_s, u"sprints"_s).size(), 1);
+        QCOMPARE(s.f.server.backend.allRows(u"sprints"_s).size(), 1);
+        QVERIFY(s.board()->findChild<StyledButton *>(u"closeSprint"_s)->isEnabled());
     }
 
     // The backlog makes its cards as the wheel brings its end near, and the

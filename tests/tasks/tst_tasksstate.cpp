@@ -3,6 +3,7 @@
 #include "TasksFixture.h"
 #include "TavornTest.h"
 #include "platform/Uuid.h"
+#include "pm/PMState.h"
 #include "tasks/TasksState.h"
 
 using namespace Qt::StringLiterals;
@@ -134,6 +135,74 @@ private Q_SLOTS:
         QCOMPARE(f.tasks().tasks().last(), *created);
         QCOMPARE(f.sent(u"POST"_s, u"tasks"_s).last().columns,
                  (QStringList{u"position"_s, u"product_id"_s, u"sprint_id"_s, u"status"_s, u"title"_s}));
+    }
+
+    // Creations waiting for the backend at once each take their own
+    // position: the second does not read the list the first has not joined.
+    void creationsInFlightTakeTheirOwnPositions()
+    {
+        TasksFixture f;
+        f.addTask(u"Dos"_s, TaskStatus::todo, 2);
+        f.load();
+        f.server.backend.hold(u"POST /rest/v1/tasks"_s);
+        auto first = f.tasks().createTask(u"Tres"_s, std::nullopt, false, TaskStatus::todo);
+        auto second = f.tasks().createTask(u"Cuatro"_s, std::nullopt, false, TaskStatus::todo);
+        QTRY_COMPARE(f.server.backend.heldCount(), 2);
+        f.server.backend.release();
+        QCOMPARE(test::blockingWait(std::move(first))->position, 3.0);
+        QCOMPARE(test::blockingWait(std::move(second))->position, 4.0);
+        // Once none is on its way, the list alone decides again.
+        f.tasks().deleteTask(f.task(u"Cuatro"_s).id);
+        f.settle();
+        QCOMPARE(test::blockingWait(f.tasks().createTask(u"Otra"_s, std::nullopt, false, TaskStatus::todo))->position,
+                 4.0);
+    }
+
+    // A second press while the first one's request is held makes nothing
+    // more: one sprint started, one closed, one task from a dropped insight.
+    void aSecondPressWhileTheFirstRunsDoesNothing_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("request");
+        QTest::newRow("start a sprint") << u"start"_s << u"POST /rest/v1/sprints"_s;
+        QTest::newRow("close the sprint") << u"close"_s << u"PATCH /rest/v1/sprints"_s;
+        QTest::newRow("drop an insight") << u"drop"_s << u"POST /rest/v1/tasks"_s;
+    }
+
+    void aSecondPressWhileTheFirstRunsDoesNothing()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, request);
+        TasksFixture f;
+        if (action == u"close"_s) {
+            // Two open sprints: a second close would reach the earlier one.
+            f.addSprint(u"Sprint 1"_s, u"2026-03-02"_s, u"2026-03-15"_s);
+            f.addSprint(u"Sprint 2"_s, u"2026-03-09"_s, u"2026-03-22"_s);
+        }
+        f.load();
+        PMInsight insight;
+        insight.id = QUuid::createUuid();
+        insight.productID = f.product.id;
+        insight.kind = u"idea"_s;
+        insight.title = u"Exportar a CSV"_s;
+        f.state->pm().setPmInsights({insight});
+        const auto press = [&] {
+            if (action == u"start"_s)
+                return f.tasks().startSprint(1);
+            if (action == u"close"_s)
+                return f.tasks().closeSprint();
+            return f.tasks().taskFromInsight(insight.id, TaskStatus::todo);
+        };
+        f.server.backend.hold(request);
+        auto first = press();
+        QTRY_COMPARE(f.server.backend.heldCount(), 1);
+        QVERIFY(f.tasks().sprintChanges().isAnyHeld() == (action != u"drop"_s));
+        test::blockingWait(press());
+        f.server.backend.release();
+        test::blockingWait(std::move(first));
+        const QStringList parts = request.split(u' ');
+        QCOMPARE(f.server.requests(parts[0], parts[1]).size(), 1);
+        QVERIFY(!f.tasks().sprintChanges().isAnyHeld());
     }
 
     void aFailedCreationChangesNothing()

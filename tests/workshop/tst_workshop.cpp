@@ -218,6 +218,29 @@ private Q_SLOTS:
         QCOMPARE(w.save(untitled), QString());
     }
 
+    // Pressed again before the first press has finished: one worktree and
+    // branch, one commit, and the second "Guardar" answers nothing rather
+    // than git's index lock error.
+    void aSecondPressWhileTheFirstRunsDoesNothing()
+    {
+        WorkshopFixture w;
+        auto opening = w.workshops().openWorkshop(w.summary(w.spec));
+        QVERIFY(w.workshops().openings().isHeld(w.spec.id.toString()));
+        blockingWait(w.workshops().openWorkshop(w.summary(w.spec)), 60s);
+        blockingWait(std::move(opening), 60s);
+        QCOMPARE(git(w.clone, {u"branch"_s, u"--list"_s, u"--format=%(refname:short)"_s, u"tavorn/*"_s}),
+                 u"tavorn/s-7-exportar-a-csv"_s);
+        QCOMPARE(git(w.clone, {u"worktree"_s, u"list"_s, u"--porcelain"_s}).count(u"worktree "_s), 2);
+
+        const Workshop opened = *w.workshops().workshop(w.spec.id);
+        GitRepositories::write(opened.folder + u"/exportar.ts"_s, "uno\n");
+        auto saving = w.workshops().saveWorkshop(w.spec.id);
+        QCOMPARE(w.save(w.spec), QString());
+        QCOMPARE(blockingWait(std::move(saving), 60s), u"Guardado en la rama tavorn/s-7-exportar-a-csv."_s);
+        QCOMPARE(git(opened.folder, {u"rev-list"_s, u"--count"_s, opened.base + u"..HEAD"_s}), u"1"_s);
+        QVERIFY(!w.workshops().saves().isAnyHeld() && !w.workshops().openings().isAnyHeld());
+    }
+
     void withoutAWorkshop()
     {
         WorkshopFixture w;
