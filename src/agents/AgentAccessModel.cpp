@@ -1,6 +1,7 @@
 #include "agents/AgentAccessModel.h"
 
 #include "agents/AccessTokenAgent.h"
+#include "ai/AIState.h"
 #include "app/AppState.h"
 #include "model/ServerDate.h"
 #include "platform/DetachedTask.h"
@@ -50,6 +51,25 @@ QStringList AgentAccessModel::exampleQuestions() const
             u"Resúmeme las decisiones técnicas de %1."_s.arg(name),
             u"Escribe en Tavorn una spec para la función de exportar a PDF."_s,
             u"Lee este repositorio y documenta %1 en Tavorn."_s.arg(name)};
+}
+
+QList<AccessToken> AgentAccessModel::connections() const
+{
+    QList<AccessToken> own;
+    for (const AccessToken &token : tokens()) {
+        if (token.name != AIState::pmTokenName)
+            own.append(token);
+    }
+    return own;
+}
+
+std::optional<AccessToken> AgentAccessModel::jobAccess() const
+{
+    for (const AccessToken &token : tokens()) {
+        if (token.name == AIState::pmTokenName)
+            return token;
+    }
+    return std::nullopt;
 }
 
 QString AgentAccessModel::badge(const AccessToken &token)

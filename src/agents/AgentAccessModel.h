@@ -30,6 +30,12 @@ public:
     void setWritable(bool writable);
 
     bool loading() const { return !loaded(); }
+    // The user's own connections: every access but the one Tavorn's jobs
+    // on this computer use.
+    QList<AccessToken> connections() const;
+    // That one, listed apart: removing it would only make the next job
+    // create it again.
+    std::optional<AccessToken> jobAccess() const;
     const std::optional<QString> &copiedQuestion() const { return m_copied; }
 
     // The access just made with the endpoint its texts are built from, while

@@ -273,22 +273,42 @@ void AgentAccessSheet::refreshList()
     discard(m_list);
     if (m_model->loading()) {
         m_list = new Spinner(16);
-    } else if (m_model->tokens().isEmpty()) {
-        m_list = themedLabel(u"Aún con nada."_s, 13, QFont::Normal, Theme::textMuted);
     } else {
-        auto *box = new RoundedBox(Theme::window, 1, Theme::border, 1, 8);
-        auto *rows = new QVBoxLayout(box);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
-        const QList<AccessToken> &tokens = m_model->tokens();
-        for (const AccessToken &token : tokens) {
-            rows->addWidget(makeRow(token));
-            if (token.id != tokens.last().id)
-                rows->addWidget(new Hairline(box));
+        m_list = new QWidget;
+        auto *column = new QVBoxLayout(m_list);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(10);
+        const QList<AccessToken> tokens = m_model->connections();
+        if (tokens.isEmpty()) {
+            column->addWidget(themedLabel(u"Aún con nada."_s, 13, QFont::Normal, Theme::textMuted, m_list));
+        } else {
+            auto *box = new RoundedBox(Theme::window, 1, Theme::border, 1, 8, m_list);
+            auto *rows = new QVBoxLayout(box);
+            rows->setContentsMargins(0, 0, 0, 0);
+            rows->setSpacing(0);
+            for (const AccessToken &token : tokens) {
+                rows->addWidget(makeRow(token));
+                if (token.id != tokens.last().id)
+                    rows->addWidget(new Hairline(box));
+            }
+            column->addWidget(box);
         }
-        m_list = box;
+        if (m_model->jobAccess())
+            column->addWidget(makeJobAccess());
     }
     m_listHost->addWidget(m_list);
+}
+
+QWidget *AgentAccessSheet::makeJobAccess()
+{
+    // Not one of the person's connections, and nothing to disconnect: the
+    // next job would only make it again.
+    QLabel *line = themedLabel(u"Además, Tavorn tiene su propio acceso para los trabajos que hace con tu Claude Code "
+                               "en este ordenador. Lo crea y lo renueva solo."_s,
+                               11, QFont::Normal, Theme::textFaint);
+    line->setObjectName(u"jobAccess"_s);
+    line->setWordWrap(true);
+    return line;
 }
 
 } // namespace tavorn

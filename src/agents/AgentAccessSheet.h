@@ -49,6 +49,7 @@ private:
     QWidget *makeExamples();
     QWidget *makeFooter();
     QWidget *makeRow(const AccessToken &token);
+    QWidget *makeJobAccess();
     void refresh();
     void refreshConnectOrFresh();
     void refreshList();

@@ -55,7 +55,7 @@ QCoro::Task<QString> AIState::pmToken()
             co_return kept->token;
     }
     QPointer<AIState> self(this);
-    const NewAccessToken created = co_await m_state.createAccessToken(u"Tavorn · Tavorn"_s, true);
+    const NewAccessToken created = co_await m_state.createAccessToken(pmTokenName, true);
     if (self) {
         const QJsonObject stored{
             {u"userID"_s, Uuid::upper(userID)}, {u"token"_s, created.token}, {u"tokenID"_s, Uuid::upper(created.id)}};
@@ -105,21 +105,35 @@ void AIState::setClaudeUsage(const std::optional<ClaudeUsage> &usage)
     Q_EMIT claudeUsageChanged();
 }
 
-QCoro::Task<void> AIState::refreshClaudeUsage()
+bool AIState::sendsUsage(const ClaudeCode::Status &status)
+{
+    return status.authMethod == ClaudeCode::subscriptionAuthMethod;
+}
+
+QCoro::Task<std::optional<QString>> AIState::refreshClaudeUsage()
 {
     QPointer<AIState> self(this);
     if (!claudeStatus()) {
         ClaudeCode::Status status = co_await ClaudeCode::status(m_claudeSetup);
         if (!self)
-            co_return;
+            co_return std::nullopt;
         setClaudeStatus(status);
     }
     const ClaudeCode::Status status = *claudeStatus();
-    if (!status.path || !status.loggedIn)
-        co_return;
+    if (!status.path)
+        co_return u"No encuentro Claude Code en este ordenador: no hay a quién preguntar."_s;
+    if (!status.loggedIn)
+        co_return u"Claude Code no tiene la sesión iniciada: entra con tu cuenta de Claude para ver tus límites."_s;
     const std::optional<ClaudeUsage> reading = co_await ClaudeCode::checkUsage(*status.path);
-    if (self && reading)
+    if (!self)
+        co_return std::nullopt;
+    if (reading) {
         setClaudeUsage(reading);
+        co_return std::nullopt;
+    }
+    if (!sendsUsage(status))
+        co_return noUsageReadings;
+    co_return u"Claude Code no ha mandado ninguna lectura de tus límites. Vuelve a probar en un rato."_s;
 }
 
 QCoro::Task<void> AIState::refreshClaudeStatus()

@@ -5,6 +5,7 @@
 #include "ai/ClaudeCodeStatus.h"
 #include "ai/ClaudeUsage.h"
 #include "ai/PMJob.h"
+#include "ai/PMJobOrigin.h"
 #include "app/Observed.h"
 #include "platform/CancellationToken.h"
 #include "platform/NotificationCenter.h"
@@ -15,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 
 #include <chrono>
 #include <functional>
@@ -35,6 +37,9 @@ struct PMRun
 {
     bool success = false;
     quint64 generation = 0;
+    // The job got as far as its closing pass, where it notifies when asked:
+    // false when it never ran (Claude Code or Tavorn missing).
+    bool closed = false;
 };
 
 // The AI engine's state: the Claude plan usage, the Anthropic key, the one
@@ -61,6 +66,8 @@ public:
     // next sign-out of that user tries again. Never throws.
     QCoro::Task<void> revokePMToken();
     static inline const QString pmTokenAccount = u"pm-mcp-token"_s;
+    // The name of that token among the account's accesses.
+    static inline const QString pmTokenName = u"Tavorn · Tavorn"_s;
 
     TAVORN_OBSERVED(std::optional<QString>, anthropicKeyHint, setAnthropicKeyHint);
     TAVORN_STORED(std::optional<QString>, anthropicKey, setAnthropicKey);
@@ -80,12 +87,14 @@ public:
     // at a time: while the runner is busy this returns false at once.
     // Cancelling `cancellation` stops the program as cancelPMJob() does and
     // keeps the job's error as the canceller set it. Never throws.
-    QCoro::Task<bool> runPM(QString title, QString prompt, std::optional<QString> folder, bool notify, bool canBuild);
+    // `origin` tells which screen asked for the job and how to ask again.
+    QCoro::Task<bool> runPM(QString title, QString prompt, std::optional<QString> folder, bool notify, bool canBuild,
+                            PMJobOrigin origin = {});
     // The same, with the job's number for later changes through changePMJob.
     // `pageID` is the job's page from its start.
     QCoro::Task<PMRun> runPMJob(QString title, QString prompt, std::optional<QString> folder, bool notify,
                                 bool canBuild, std::optional<QUuid> pageID = std::nullopt,
-                                std::optional<CancellationToken> cancellation = std::nullopt);
+                                std::optional<CancellationToken> cancellation = std::nullopt, PMJobOrigin origin = {});
     // Stops the running job's program; the job still ends as usual, with its
     // closing sync, data load and notification, but as "Parado." and never
     // as done (its half-written summary is not kept).
@@ -103,7 +112,13 @@ public:
     // Starts a visible job while the runner is free and makes the runner
     // busy with it until the job is marked not running or its run ends: its
     // number, or nothing while the runner is busy.
-    std::optional<quint64> beginPMJob(const QString &title, const std::optional<QUuid> &pageID = std::nullopt);
+    std::optional<quint64> beginPMJob(const QString &title, const std::optional<QUuid> &pageID = std::nullopt,
+                                      PMJobOrigin origin = {});
+    // Where the visible job was asked for; empty for a shown record.
+    const PMJobOrigin &pmJobOrigin() const { return m_jobOrigin; }
+    // Asks for the visible job again when it has ended with an error and its
+    // screen said how.
+    void retryPMJob();
     // Changes the visible job only while it is still the job of that number,
     // so a late event or caller never lands on a newer job.
     bool changePMJob(quint64 generation, const std::function<void(PMJob &)> &change);
@@ -128,6 +143,9 @@ public:
     static QString friendly(const QString &text);
     // Posts one desktop notification now, unless notifications are off.
     void notifyPM(const QString &title, const QString &body);
+    // What a click on a job's notification opens: the job's product and its
+    // page, or the home that asked for it (the keys VisitsState opens).
+    QVariantMap jobNotificationInfo() const;
     void setNotificationCenter(NotificationCenter *center) { m_notifications = center; }
 
     // The folder jobs without a code folder run in.
@@ -164,8 +182,16 @@ public:
 
     // Reads the Claude Code status when it is not known yet and, with the
     // program signed in, takes a fresh plan-usage reading. A probe that reports
-    // nothing keeps the old reading.
-    QCoro::Task<void> refreshClaudeUsage();
+    // nothing keeps the old reading. Says, in Spanish, why no reading came;
+    // nothing when one did.
+    QCoro::Task<std::optional<QString>> refreshClaudeUsage();
+    // Whether this sign-in can send plan-usage readings at all: only a Claude
+    // subscription's does.
+    static bool sendsUsage(const ClaudeCode::Status &status);
+    // Said where the plan usage would show when the sign-in sends none.
+    static inline const QString noUsageReadings
+        = u"Claude Code no manda los límites de uso con esta forma de entrar (no es una suscripción de Claude): "
+          "aquí no habrá lectura."_s;
     // Reads the Claude Code status afresh.
     QCoro::Task<void> refreshClaudeStatus();
 
@@ -202,6 +228,9 @@ private:
     AppState &m_state;
     QPointer<NotificationCenter> m_notifications;
     quint64 m_jobGeneration = 0;
+    PMJobOrigin m_jobOrigin;
+    // The product selected when the visible job began.
+    std::optional<QUuid> m_jobProduct;
     // The job that holds the runner (0: free) and its title.
     quint64 m_busyGeneration = 0;
     std::optional<QString> m_busyJob;

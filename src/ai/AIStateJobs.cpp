@@ -8,6 +8,7 @@
 #include "platform/HttpClient.h"
 #include "platform/HttpTransfer.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Uuid.h"
 #include "pm/PMState.h"
 #include "pm/RepoCheckout.h"
 
@@ -55,6 +56,16 @@ QString AIState::friendly(const QString &text)
         return u"Tu suscripción de Claude ha llegado a su límite. Vuelvo a intentarlo cuando se renueve."_s;
     if (containsAny({u"login", u"authenticat", u"api key"}))
         return u"Claude Code ha perdido la sesión. Ábrelo en un terminal con «claude» y vuelve a entrar."_s;
+    // Claude Code reports the service's refusals and lost connections as
+    // "API Error: <status> <body>" or "API Error: Connection error.".
+    if (containsAny({u"connection error", u"econnrefused", u"econnreset", u"enotfound", u"etimedout", u"fetch failed",
+                     u"socket hang up", u"network", u"timed out"}))
+        return u"No he podido llegar a Claude: revisa tu conexión a internet y vuelve a intentarlo."_s;
+    if (containsAny({u"overloaded", u"api error: 5"}))
+        return u"El servicio de Claude no responde bien ahora mismo. Vuelve a intentarlo en unos minutos."_s;
+    if (lower.contains(u"api error"))
+        return u"Claude no ha aceptado la petición de este trabajo. Vuelve a intentarlo; si se repite, actualiza "
+               "Claude Code."_s;
     if (text.isEmpty())
         return u"Claude Code se ha parado sin explicar por qué."_s;
     return text.left(300);
@@ -68,14 +79,35 @@ void AIState::notifyPM(const QString &title, const QString &body)
     notification.identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     notification.title = title;
     notification.body = body;
+    notification.userInfo = jobNotificationInfo();
     m_notifications->add(notification);
 }
 
-std::optional<quint64> AIState::beginPMJob(const QString &title, const std::optional<QUuid> &pageID)
+QVariantMap AIState::jobNotificationInfo() const
+{
+    // A click opens what the job was about: its page, or the screen that
+    // asked for it, in the product it ran for.
+    QVariantMap info;
+    if (!pmJob() || !m_jobProduct)
+        return info;
+    info.insert(u"product"_s, Uuid::upper(*m_jobProduct));
+    std::optional<QUuid> page = pmJob()->pageID;
+    if (!page && m_jobOrigin.screen.startsWith(u"page:"_s))
+        page = Uuid::parse(m_jobOrigin.screen.mid(5));
+    if (page)
+        info.insert(u"page"_s, Uuid::upper(*page));
+    else if (m_jobOrigin.screen == PMJobOrigin::home(*m_jobProduct))
+        info.insert(u"screen"_s, u"home"_s);
+    return info;
+}
+
+std::optional<quint64> AIState::beginPMJob(const QString &title, const std::optional<QUuid> &pageID, PMJobOrigin origin)
 {
     if (m_busyGeneration != 0)
         return std::nullopt;
     ++m_jobGeneration;
+    m_jobOrigin = std::move(origin);
+    m_jobProduct = m_state.selectedProductID();
     m_busyGeneration = m_jobGeneration;
     m_busyJob = title;
     setPmJob(PMJob{title, u"Empezando…"_s, 0, true, std::nullopt, pageID, std::nullopt});
@@ -113,6 +145,8 @@ quint64 AIState::showPMJob(const PMJob &job)
     if (m_busyGeneration != 0 && !m_busyRuns)
         releaseRunner(m_busyGeneration);
     ++m_jobGeneration;
+    m_jobOrigin = {};
+    m_jobProduct = m_state.selectedProductID();
     setPmJob(job);
     return m_jobGeneration;
 }
@@ -125,6 +159,16 @@ void AIState::releaseRunner(quint64 generation)
     m_busyJob.reset();
     m_busyRuns = false;
     Q_EMIT busyJobChanged();
+}
+
+void AIState::retryPMJob()
+{
+    const auto &job = pmJob();
+    if (!job || job->running || !job->error || !m_jobOrigin.retry)
+        return;
+    // The retry begins a new job, which replaces the origin it is called from.
+    const std::function<void()> retry = m_jobOrigin.retry;
+    retry();
 }
 
 void AIState::cancelPMJob()
@@ -150,17 +194,18 @@ QString AIState::idleStopText(std::chrono::milliseconds limit)
 }
 
 QCoro::Task<bool> AIState::runPM(QString title, QString prompt, std::optional<QString> folder, bool notify,
-                                 bool canBuild)
+                                 bool canBuild, PMJobOrigin origin)
 {
-    const PMRun run = co_await runPMJob(std::move(title), std::move(prompt), std::move(folder), notify, canBuild);
+    const PMRun run = co_await runPMJob(std::move(title), std::move(prompt), std::move(folder), notify, canBuild,
+                                        std::nullopt, std::nullopt, std::move(origin));
     co_return run.success;
 }
 
 QCoro::Task<PMRun> AIState::runPMJob(QString title, QString prompt, std::optional<QString> folder, bool notify,
                                      bool canBuild, std::optional<QUuid> pageID,
-                                     std::optional<CancellationToken> cancellation)
+                                     std::optional<CancellationToken> cancellation, PMJobOrigin origin)
 {
-    const std::optional<quint64> started = beginPMJob(title, pageID);
+    const std::optional<quint64> started = beginPMJob(title, pageID, std::move(origin));
     if (!started)
         co_return PMRun{};
     const quint64 generation = *started;
@@ -223,7 +268,7 @@ QCoro::Task<PMRun> AIState::runPMJob(QString title, QString prompt, std::optiona
         });
     }
     co_await endJob(generation, title, success, notify);
-    co_return PMRun{success, generation};
+    co_return PMRun{success, generation, true};
 }
 
 QCoro::Task<bool> AIState::tokenAccepted(QString mcpURL, QString token)

@@ -84,11 +84,12 @@ QWidget *bar(const QString &title, const ClaudeUsage::Window &window, const QDat
     return bar;
 }
 
-QCoro::Task<void> refreshUsage(AppState &state, QPointer<ClaudeUsageView> view, std::function<void()> done)
+QCoro::Task<void> refreshUsage(AppState &state, QPointer<ClaudeUsageView> view,
+                               std::function<void(std::optional<QString>)> done)
 {
-    co_await state.ai().refreshClaudeUsage();
+    std::optional<QString> note = co_await state.ai().refreshClaudeUsage();
     if (view)
-        done();
+        done(std::move(note));
 }
 
 } // namespace
@@ -103,9 +104,12 @@ ClaudeUsageView::ClaudeUsageView(AppState &state, bool compact, QWidget *parent)
     m_column->setSpacing(compact ? 8 : 12);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(plainLabel(u"Límites de uso de tu plan de Claude"_s, compact ? 12 : 13, QFont::DemiBold,
-                                 Theme::textStrong, this));
-    header->addStretch(1);
+    // The title wraps before it would run under the button.
+    QLabel *title = plainLabel(u"Límites de uso de tu plan de Claude"_s, compact ? 12 : 13, QFont::DemiBold,
+                               Theme::textStrong, this);
+    title->setObjectName(u"usageTitle"_s);
+    title->setWordWrap(true);
+    header->addWidget(title, 1);
     m_spinner = new Spinner(14, this);
     m_spinner->hide();
     header->addWidget(m_spinner);
@@ -117,6 +121,7 @@ ClaudeUsageView::ClaudeUsageView(AppState &state, bool compact, QWidget *parent)
     m_column->addLayout(header);
 
     connect(&state.ai(), &AIState::claudeUsageChanged, this, &ClaudeUsageView::showReading);
+    connect(&state.ai(), &AIState::claudeStatusChanged, this, &ClaudeUsageView::showReading);
     showReading();
 }
 
@@ -125,7 +130,11 @@ void ClaudeUsageView::refresh()
     if (m_checking)
         return;
     setChecking(true);
-    startStateTask(m_state, refreshUsage(m_state, this, [this] { setChecking(false); }));
+    startStateTask(m_state, refreshUsage(m_state, this, [this](std::optional<QString> note) {
+                       setChecking(false);
+                       m_note = std::move(note);
+                       showReading();
+                   }));
 }
 
 void ClaudeUsageView::setChecking(bool checking)
@@ -143,9 +152,15 @@ void ClaudeUsageView::showReading()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(m_column->spacing());
     const auto &usage = m_state.ai().claudeUsage();
+    const auto &status = m_state.ai().claudeStatus();
     if (!usage) {
-        auto *unknown = plainLabel(u"Aún no lo sé: lo sabré la próxima vez que Tavorn trabaje, o pulsa «Actualizar»."_s,
-                                   12, QFont::Normal, Theme::textFaint, m_reading);
+        // A sign-in that sends no readings never will: no promise of one.
+        const bool never = status && status->loggedIn && !AIState::sendsUsage(*status);
+        auto *unknown
+            = plainLabel(never ? AIState::noUsageReadings
+                               : u"Aún no lo sé: lo sabré la próxima vez que Tavorn trabaje, o pulsa «Actualizar»."_s,
+                         12, QFont::Normal, Theme::textFaint, m_reading);
+        unknown->setObjectName(u"usageUnknown"_s);
         unknown->setWordWrap(true);
         column->addWidget(unknown);
     } else {
@@ -160,6 +175,12 @@ void ClaudeUsageView::showReading()
         read->setObjectName(u"usageRead"_s);
         read->setWordWrap(true);
         column->addWidget(read);
+    }
+    if (m_note && !(!usage && *m_note == AIState::noUsageReadings)) {
+        QLabel *note = plainLabel(*m_note, 11, QFont::Normal, Theme::accent, m_reading);
+        note->setObjectName(u"usageNote"_s);
+        note->setWordWrap(true);
+        column->addWidget(note);
     }
     m_column->addWidget(m_reading);
 }

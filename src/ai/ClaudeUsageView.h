@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QVBoxLayout;
 
@@ -35,6 +38,8 @@ private:
     Spinner *m_spinner = nullptr;
     StyledButton *m_update = nullptr;
     QWidget *m_reading = nullptr;
+    // Why the last "Actualizar" brought no reading.
+    std::optional<QString> m_note;
     QVBoxLayout *m_column = nullptr;
 };
 

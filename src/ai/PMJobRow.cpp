@@ -53,9 +53,20 @@ PMJobRow::PMJobRow(AppState &state, const PMJob &job, std::function<void()> onOp
     row->addWidget(m_stop);
     m_open = new StyledButton(QuietButtonStyle(false), u"Abrir"_s, this);
     m_open->setObjectName(u"pmJobOpen"_s);
-    m_open->setToolTip(u"Abre la Visión general"_s);
+    m_open->setToolTip(u"Abre la página de este trabajo"_s);
     connect(m_open, &StyledButton::clicked, this, &PMJobRow::open);
     row->addWidget(m_open);
+    // Under the texts: in a narrow panel the message keeps the row's width.
+    m_retry = new StyledButton(QuietButtonStyle(false), u"Reintentar"_s, this);
+    m_retry->setObjectName(u"pmJobRetry"_s);
+    m_retry->setToolTip(u"Pide a Tavorn el mismo trabajo otra vez"_s);
+    connect(m_retry, &StyledButton::clicked, this, [&state] {
+        // Posted: the new job redraws the screen this row sits in.
+        QMetaObject::invokeMethod(
+            &state.ai(), [&state] { state.ai().retryPMJob(); }, Qt::QueuedConnection);
+    });
+    texts->addSpacing(4);
+    texts->addWidget(m_retry, 0, Qt::AlignLeft);
     setJob(job);
 }
 
@@ -63,11 +74,28 @@ void PMJobRow::setJob(const PMJob &job)
 {
     m_job = job;
     m_spinner->setVisible(job.running);
-    m_step->setText(job.error.value_or(job.step));
+    m_step->setText(stepText(job));
     setLabelColor(m_step, job.error ? Theme::accent : Theme::text);
     m_cost->setText(u"Coste de este trabajo: "_s + money(job.dollars));
     m_stop->setVisible(job.running);
     m_open->setVisible(job.pageID.has_value());
+    m_retry->setVisible(m_retryOffered && !job.running && job.error && m_state.ai().pmJobOrigin().retry);
+}
+
+void PMJobRow::offerRetry()
+{
+    m_retryOffered = true;
+    setJob(m_job);
+}
+
+QString PMJobRow::stepText(const PMJob &job)
+{
+    if (!job.error)
+        return job.step;
+    // A job the person stopped did not fail.
+    if (*job.error == AIState::stoppedText)
+        return *job.error;
+    return u"«"_s + job.title + u"» no ha podido terminar. "_s + *job.error;
 }
 
 void PMJobRow::stop()

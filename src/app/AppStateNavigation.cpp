@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 
+#include "app/PageLinkTarget.h"
 #include "model/PageLink.h"
 #include "platform/Error.h"
 #include "services/connections/Service.h"
@@ -115,10 +116,13 @@ QCoro::Task<void> AppState::handle(QString link)
         if (!self)
             co_return;
     }
-    if (const std::optional<QUuid> pageID = PageLink::pageID(link)) {
+    if (const std::optional<QUuid> pageID = pageLinkTarget(*this, link)) {
         co_await open(*pageID);
         co_return;
     }
+    if (PageLink::pageCode(link))
+        co_return; // no page has that code
+
     if (const LinkHost *entry = linkHost(writtenHost(link)))
         co_await entry->action(*this, link);
 }

@@ -4,6 +4,7 @@
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
+#include "ui/window/SheetPresenter.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,7 +19,7 @@ namespace tavorn {
 NewAreaDialog::NewAreaDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(u"Nueva área"_s);
-    setModal(true);
+    presentAsSheet(this);
     setFixedWidth(320);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);

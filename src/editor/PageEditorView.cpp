@@ -1,6 +1,7 @@
 #include "editor/PageEditorView.h"
 
 #include "app/AppState.h"
+#include "app/PageLinkTarget.h"
 #include "app/StateTask.h"
 #include "editor/DocumentColumn.h"
 #include "editor/EditorHeader.h"
@@ -388,7 +389,7 @@ void PageEditorView::open(const QString &link)
 {
     // Opening a page deletes this screen: not from inside the click that
     // asked for it.
-    if (const auto pageID = PageLink::pageID(link)) {
+    if (const auto pageID = pageLinkTarget(m_state, link)) {
         QTimer::singleShot(0, &m_state, [state = &m_state, id = *pageID] { startStateTask(*state, state->open(id)); });
     }
 }

@@ -9,6 +9,7 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/window/SheetPresenter.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -47,7 +48,7 @@ SaveTemplateSheet::SaveTemplateSheet(AppState &state, const LocalPage &page, con
     : QDialog(parent), m_state(state), m_page(page)
 {
     setWindowTitle(u"Guardar como plantilla"_s);
-    setModal(true);
+    presentAsSheet(this);
     setFixedWidth(420);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);

@@ -13,6 +13,7 @@
 #include "pages/AreaChip.h"
 #include "platform/DetachedTask.h"
 #include "platform/PostedCall.h"
+#include "platform/RepeatingRefresh.h"
 #include "pm/PMInsightsCard.h"
 #include "pm/PMState.h"
 #include "services/connections/ConnectionsState.h"
@@ -29,6 +30,7 @@
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
 #include "ui/style/WrappedText.h"
+#include "ui/window/PageContextMenu.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -45,6 +47,19 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 namespace {
+
+// The texts of a home that say how long ago something happened.
+QStringList timeTexts(const ProductHomeModel &model)
+{
+    QStringList texts{model.summary};
+    for (const HomeCardModel &card : model.cards) {
+        for (const QList<HomeRowModel> *rows : {&card.rows, &card.published}) {
+            for (const HomeRowModel &row : *rows)
+                texts.append(row.trailingText);
+        }
+    }
+    return texts;
+}
 
 void clear(QVBoxLayout *layout)
 {
@@ -154,6 +169,9 @@ HomeWithPages::HomeWithPages(AppState &state, const Product &product, QWidget *p
     column->addWidget(scroll, 1);
 
     const auto redraw = [this] { m_redraw->post(); };
+    // The rows' "hace 2 minutos" moves on; nothing is redrawn while the
+    // words stay the same (a row's open menu stays).
+    refreshEvery(this, state.clock(), std::chrono::seconds(30), [this] { refreshTimes(); });
     connect(&state, &AppState::storePagesChanged, this, redraw);
     connect(&state, &AppState::storeProductsChanged, this, redraw);
     connect(&state.production(), &ProductionState::productionChanged, this, redraw);
@@ -225,6 +243,19 @@ void HomeWithPages::refresh()
     m_product = *m_shown.product;
     fillHero();
     fillSince();
+    fillCards();
+}
+
+void HomeWithPages::refreshTimes()
+{
+    const ProductHomeModel now = ProductHomeModel::of(m_state);
+    if (!now.product || timeTexts(now) == timeTexts(m_shown))
+        return;
+    // Only what tells the time: the card "Desde la última vez" keeps its
+    // widget, which may be folding up as it closes.
+    m_shown.summary = now.summary;
+    m_shown.cards = now.cards;
+    fillHero();
     fillCards();
 }
 
@@ -331,7 +362,9 @@ QWidget *HomeWithPages::rowWidget(const HomeRowModel &row, QWidget *parent)
     else if (row.trailing == HomeRowModel::Trailing::text)
         trailing = homeTrailingText(row.trailingText);
     auto *widget = new HomeRow(row.page, row.showKind, trailing, parent);
+    widget->setToolTip(u"Abrir · clic derecho para cambiar tipo, estado o área"_s);
     AppState &state = m_state;
+    PageContextMenu::attach(widget, state, [widget] { return widget->page(); });
     connect(
         widget, &HomeRow::clicked, &state, [&state, id = row.page.id] { state.setSelectedPageID(id); },
         Qt::QueuedConnection);

@@ -44,6 +44,8 @@ public:
 
 private:
     QWidget *topBar();
+    // Redraws the texts that say how long ago, when they have changed.
+    void refreshTimes();
     void fillHero();
     void fillSince();
     void fillCards();

@@ -118,12 +118,15 @@ void addPageItems(QList<SinceItem> &items, const QList<PageSummary> &pages, cons
     const auto doneIcon = u"checkmark.circle.fill"_s;
     for (qsizetype i = 0; i < std::min<qsizetype>(done.size(), 3); ++i) {
         const QString code = done[i]->code().value_or(QString());
-        items.append({QUuid::createUuid(), doneIcon, u"%1 pasó a Hecha"_s.arg(code.isEmpty() ? done[i]->title : code),
-                      false, SinceItem::Target::page(done[i]->id)});
+        // The phase as the board names it.
+        items.append(
+            {QUuid::createUuid(), doneIcon,
+             u"%1 pasó a %2"_s.arg(code.isEmpty() ? done[i]->title : code, PageStatus(PageStatus::launched).label()),
+             false, SinceItem::Target::page(done[i]->id)});
     }
     if (done.size() > 3)
         items.append({QUuid::createUuid(), doneIcon,
-                      counted(done.size() - 3, u"1 spec más hecha"_s, u"%1 specs más hechas"_s), false,
+                      counted(done.size() - 3, u"1 spec más lanzada"_s, u"%1 specs más lanzadas"_s), false,
                       SinceItem::Target::screen(AppScreen::board())});
 
     int versions = 0;

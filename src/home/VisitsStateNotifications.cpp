@@ -138,6 +138,16 @@ QCoro::Task<void> VisitsState::openNotification(QVariantMap userInfo)
     co_await state.selectProduct(*productID);
     if (!self)
         co_return;
+    const QVariant page = userInfo.value(u"page"_s);
+    if (page.typeId() == QMetaType::QString) {
+        if (const std::optional<QUuid> pageID = Uuid::parse(page.toString()))
+            co_await state.open(*pageID);
+        co_return;
+    }
+    if (userInfo.value(u"screen"_s) == QVariant(u"home"_s)) {
+        state.show(AppScreen::home());
+        co_return;
+    }
     const QVariant figma = userInfo.value(u"figma"_s);
     if (figma.typeId() == QMetaType::QString) {
         state.show(AppScreen::design(figma.toString()));

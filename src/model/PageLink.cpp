@@ -2,6 +2,8 @@
 
 #include "platform/Uuid.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 namespace tavorn::PageLink {
@@ -63,6 +65,15 @@ std::optional<QUuid> pageID(QStringView link)
 std::optional<QUuid> pageID(const QString &link)
 {
     return pageID(QStringView(link));
+}
+
+std::optional<QString> pageCode(const QString &link)
+{
+    static const QRegularExpression shortLink(u"\\Atavorn:([A-Z]+-[1-9][0-9]{0,9})\\z"_s);
+    const QRegularExpressionMatch match = shortLink.match(link);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
 }
 
 } // namespace tavorn::PageLink

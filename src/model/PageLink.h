@@ -19,4 +19,9 @@ QString url(const QUuid &id);
 std::optional<QUuid> pageID(QStringView link);
 std::optional<QUuid> pageID(const QString &link);
 
+// The page code of a short link "tavorn:<code>" ("tavorn:S-1"), the form the
+// AI writes in its texts: scheme exactly "tavorn", then a kind's prefix, a
+// hyphen and a number; nothing otherwise.
+std::optional<QString> pageCode(const QString &link);
+
 } // namespace tavorn::PageLink

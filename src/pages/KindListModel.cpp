@@ -62,14 +62,16 @@ QString KindListModel::ideaTooltip()
     return u"Una spec corta para no olvidarla (%1)"_s.arg(newIdeaKeys());
 }
 
+// Written as the menus and every other hint write them ("Ctrl"), not in Qt's
+// Spanish key names ("Control").
 QString KindListModel::newPageKeys()
 {
-    return QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::NativeText);
+    return QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::PortableText);
 }
 
 QString KindListModel::newIdeaKeys()
 {
-    return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N).toString(QKeySequence::NativeText);
+    return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N).toString(QKeySequence::PortableText);
 }
 
 } // namespace tavorn

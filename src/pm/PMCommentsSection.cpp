@@ -11,6 +11,7 @@
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
 #include "ui/style/WrappedText.h"
+#include "workshop/WorkshopLook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -111,6 +112,7 @@ void PMCommentsSection::build()
     const auto &job = m_state.ai().pmJob();
     if (m_shown.showsJobRow && job) {
         m_jobRow = new PMJobRow(m_state, *job, {}, m_content);
+        m_jobRow->offerRetry();
         column->addWidget(m_jobRow);
     } else {
         auto *review = new StyledButton(QuietButtonStyle(false), m_shown.reviewLabel, m_content);
@@ -149,10 +151,13 @@ QWidget *PMCommentsSection::card(const PMCommentsSectionModel::Comment &comment,
         });
         column->addWidget(quote);
     }
-    QLabel *body = themedLabel(comment.comment.body, 12.5, QFont::Normal, Theme::text, face);
+    QLabel *body = themedLabel(QString(), 12.5, QFont::Normal, Theme::text, face);
     body->setObjectName(u"commentBody"_s);
-    body->setWordWrap(true);
-    body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // As written, markup shown as text, but its page links ("tavorn:S-1",
+    // "tavorn://page/…") open their pages.
+    WorkshopLook::showMarkdown(m_state, body, comment.comment.body);
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                  | Qt::LinksAccessibleByMouse);
     body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     column->addWidget(body);
 

@@ -25,7 +25,7 @@ PMCommentsSectionModel PMCommentsSectionModel::of(const AppState &state, const Q
         model.emptyLine = reviewing ? PMCommentsSectionModel::reviewing : noComments;
     else
         model.count = comments.size();
-    model.showsJobRow = reviewing;
+    model.showsJobRow = reviewing || reviewFailed(state, pageID);
     model.reviewLabel = comments.isEmpty() ? u"Revisar con Tavorn"_s : u"Revisar de nuevo"_s;
     model.reviewEnabled = !running;
     return model;
@@ -34,6 +34,12 @@ PMCommentsSectionModel PMCommentsSectionModel::of(const AppState &state, const Q
 bool PMCommentsSectionModel::reviewRuns(const std::optional<PMJob> &job)
 {
     return job && job->running && job->title.startsWith(u"Revisar"_s);
+}
+
+bool PMCommentsSectionModel::reviewFailed(const AppState &state, const QUuid &pageID)
+{
+    const auto &job = state.ai().pmJob();
+    return job && !job->running && job->error && state.ai().pmJobOrigin().screen == PMJobOrigin::page(pageID);
 }
 
 void PMCommentsSectionModel::review(AppState &state, const QUuid &pageID)

@@ -44,6 +44,8 @@ struct PMCommentsSectionModel
 
     // A review of some page runs: a running job titled "Revisar …".
     static bool reviewRuns(const std::optional<PMJob> &job);
+    // The last job was this page's review and it ended with an error.
+    static bool reviewFailed(const AppState &state, const QUuid &pageID);
     // The review button: reviews the page with Claude Code when it is ready,
     // else opens the AI settings to set it up.
     static void review(AppState &state, const QUuid &pageID);

@@ -5,6 +5,7 @@
 
 #include "ai/AIState.h"
 #include "app/AppState.h"
+#include "app/StateTask.h"
 #include "github/GitHubFeature.h"
 #include "platform/DetachedTask.h"
 #include "platform/Error.h"
@@ -75,7 +76,12 @@ QCoro::Task<void> PMState::documentProductIn(Product product, QString folder)
         co_return;
     }
     QPointer self(this);
-    const PMRun run = co_await ai.runPMJob(jobTitle(product), documentPrompt(product.name), folder, true, false);
+    AppState &state = m_state;
+    PMJobOrigin origin{PMJobOrigin::home(product.id), [&state, product, folder] {
+                           startStateTask(state, state.pm().documentProductIn(product, folder));
+                       }};
+    const PMRun run = co_await ai.runPMJob(jobTitle(product), documentPrompt(product.name), folder, true, false,
+                                           std::nullopt, std::nullopt, std::move(origin));
     if (!self || !run.success)
         co_return;
     // The job row opens the overview the AI wrote.

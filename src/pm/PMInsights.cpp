@@ -4,6 +4,7 @@
 
 #include "ai/AIState.h"
 #include "app/AppState.h"
+#include "app/StateTask.h"
 #include "platform/Clock.h"
 #include "platform/Dates.h"
 #include "platform/Json.h"
@@ -117,7 +118,11 @@ QCoro::Task<void> PMState::refreshInsights()
     for (const PMInsight &insight : pmInsights())
         before.insert(insight.id);
     QPointer<PMState> self(this);
-    const PMRun run = co_await m_state.ai().runPMJob(u"Buscar avisos"_s, prompt, repoFolder(product->id), false, false);
+    AppState &state = m_state;
+    PMJobOrigin origin{PMJobOrigin::home(product->id),
+                       [&state] { startStateTask(state, state.pm().refreshInsights()); }};
+    const PMRun run = co_await m_state.ai().runPMJob(u"Buscar avisos"_s, prompt, repoFolder(product->id), false, false,
+                                                     std::nullopt, std::nullopt, std::move(origin));
     if (!self || !run.success)
         co_return;
     // The runner has reloaded the insights; they count only while they are
@@ -167,8 +172,11 @@ QCoro::Task<void> PMState::runInsight(PMInsight insight)
         co_return;
     const QString title = insight.actionLabel.isEmpty() ? insight.title : insight.actionLabel;
     QPointer<PMState> self(this);
+    AppState &state = m_state;
+    PMJobOrigin origin{PMJobOrigin::home(product->id),
+                       [&state, insight] { startStateTask(state, state.pm().runInsight(insight)); }};
     const bool success = co_await m_state.ai().runPM(title, insightPrompt(product->name, insight),
-                                                     repoFolder(product->id), true, false);
+                                                     repoFolder(product->id), true, false, std::move(origin));
     if (!self || !success)
         co_return;
     co_await setInsightStatus(insight.id, u"done"_s);

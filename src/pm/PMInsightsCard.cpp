@@ -4,6 +4,7 @@
 #include "ai/PMJobRow.h"
 #include "app/AppState.h"
 #include "app/StateTask.h"
+#include "platform/RepeatingRefresh.h"
 #include "platform/UserDefaults.h"
 #include "pm/InsightCard.h"
 #include "pm/InsightCarousel.h"
@@ -153,6 +154,8 @@ PMInsightsCard::PMInsightsCard(AppState &state, QWidget *parent)
     connect(&ai, &AIState::pmJobChanged, this, post);
     connect(&state, &AppState::selectedProductIDChanged, this, post);
     connect(&state, &AppState::storePageListChanged, this, post);
+    // "Tavorn miró el producto hace …" and the reports' dates move on.
+    refreshEvery(this, state.clock(), std::chrono::seconds(30), post);
     connect(&state.defaults(), &UserDefaults::changed, this, [this](const QString &key) {
         if (key == PMInsightsCardModel::seenKey || key.startsWith(u"pm.insightsAt."_s))
             m_refresh.post();
@@ -339,6 +342,7 @@ void PMInsightsCard::updateJobRow()
         return;
     }
     m_jobRow = new PMJobRow(m_state, *job, {}, this);
+    m_jobRow->offerRetry();
     m_column->insertWidget(m_column->indexOf(m_top) + 1, m_jobRow);
 }
 

@@ -49,6 +49,15 @@ PMInsightsCardModel::Report report(const PMReport &stored, const QDateTime &now)
             stored.pageID};
 }
 
+// A failure belongs to the screen that asked for the job: a page's review
+// shows its own on the page.
+bool askedHere(const AppState &state)
+{
+    const QString &screen = state.ai().pmJobOrigin().screen;
+    const auto product = state.selectedProductID();
+    return screen.isEmpty() || (product && screen == PMJobOrigin::home(*product));
+}
+
 } // namespace
 
 PMInsightsCardModel PMInsightsCardModel::of(const AppState &state, const QSet<QString> &seen,
@@ -69,7 +78,7 @@ PMInsightsCardModel PMInsightsCardModel::of(const AppState &state, const QSet<QS
         fresh += isNew ? 1 : 0;
         model.carousel.append({insight.id, PMInsightsCard::label(insight), PMInsightsCard::color(insight),
                                pageCode(pages, insight.pageID), insight.pageID, isNew, insight.displayTitle(),
-                               insight.reason});
+                               insight.reason, insight.actionLabel, ready && !running});
     }
     model.count = insights.size();
     if (fresh > 0)
@@ -78,7 +87,7 @@ PMInsightsCardModel PMInsightsCardModel::of(const AppState &state, const QSet<QS
     model.actionsEnabled = ready && !running;
     if (ready && !running)
         model.lastSearch = lastSearchLine(state);
-    model.showsJobRow = job && (job->running || job->error);
+    model.showsJobRow = job && (job->running || (job->error && askedHere(state)));
     model.connect = connectPrompt(claude);
     model.showsNothingUrgent = ready && insights.isEmpty() && !running;
 

@@ -4,6 +4,7 @@
 
 #include "ai/AIState.h"
 #include "app/AppState.h"
+#include "app/StateTask.h"
 #include "platform/DetachedTask.h"
 #include "platform/Uuid.h"
 #include "pm/PromptQuote.h"
@@ -55,15 +56,19 @@ QCoro::Task<void> PMState::reviewPage(QUuid pageID)
     if (!page || !product)
         co_return;
     // The comments arrive with the runner's reload of the product's data.
+    AppState &state = m_state;
+    PMJobOrigin origin{PMJobOrigin::page(pageID),
+                       [&state, pageID] { startStateTask(state, state.pm().reviewPage(pageID)); }};
     co_await m_state.ai().runPM(u"Revisar "_s + reviewCode(*page), reviewPrompt(product->name, *page),
-                                repoFolder(product->id), true, false);
+                                repoFolder(product->id), true, false, std::move(origin));
 }
 
 void PMState::autoReviewIfNeeded(const QUuid &pageID, PageStatus status)
 {
     if (status != PageStatus::design && status != PageStatus::build)
         return;
-    if (!pmAutoReview())
+    // Paused, Tavorn starts nothing by itself, and a review costs the plan.
+    if (!pmAutoReview() || pmPaused())
         return;
     const auto &claude = m_state.ai().claudeStatus();
     if (!claude || !claude->loggedIn)

@@ -13,6 +13,7 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
+#include "ui/window/SheetPresenter.h"
 
 #include <QDragEnterEvent>
 #include <QFile>
@@ -67,6 +68,16 @@ ConversationNotesField::ConversationNotesField(QWidget *parent) : QPlainTextEdit
     });
 }
 
+bool ConversationNotesField::looksBinary(const QByteArray &data)
+{
+    // Text never holds a NUL byte; an image, a PDF or a recording does, or
+    // decodes mostly into replacement characters.
+    if (data.contains('\0'))
+        return true;
+    const QString text = QString::fromUtf8(data);
+    return !text.isEmpty() && text.count(QChar::ReplacementCharacter) * 4 > text.size();
+}
+
 std::optional<QString> ConversationNotesField::readDropped(const QString &path)
 {
     const QFileInfo info(path);
@@ -76,7 +87,7 @@ std::optional<QString> ConversationNotesField::readDropped(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray data = file.read(maxDroppedBytes + 1);
-    if (data.size() > maxDroppedBytes)
+    if (data.size() > maxDroppedBytes || looksBinary(data))
         return std::nullopt;
     return QString::fromUtf8(data);
 }
@@ -151,7 +162,7 @@ ConversationSheet::ConversationSheet(AppState &state, const QUuid &questionID,
     const bool isNew = !conversationID;
     const QString title = isNew ? u"Una conversación"_s : u"Pegar las notas"_s;
     setWindowTitle(title);
-    setWindowModality(Qt::WindowModal);
+    presentAsSheet(this);
     setFixedWidth(560);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);

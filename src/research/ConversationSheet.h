@@ -23,8 +23,10 @@ public:
 
     bool isDropping() const { return m_dropping; }
     // Reads a dropped file: a regular file of at most 10 MB, as UTF-8 with
-    // replacement characters; nothing when it cannot be read.
+    // replacement characters; nothing when it cannot be read or is not text
+    // (the notes then stay as they were).
     static std::optional<QString> readDropped(const QString &path);
+    static bool looksBinary(const QByteArray &data);
     static constexpr qint64 maxDroppedBytes = 10 * 1024 * 1024;
 
 Q_SIGNALS:

@@ -11,6 +11,7 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemedLabel.h"
+#include "ui/window/SheetPresenter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,7 +52,7 @@ NewQuestionSheet::NewQuestionSheet(AppState &state, const std::optional<PageSumm
 {
     setObjectName(u"newQuestionSheet"_s);
     setWindowTitle(u"Nueva pregunta"_s);
-    setWindowModality(Qt::WindowModal);
+    presentAsSheet(this);
     setFixedWidth(520);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);

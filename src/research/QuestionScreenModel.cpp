@@ -6,6 +6,8 @@
 #include "research/ResearchHomeModel.h"
 #include "research/ResearchState.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
@@ -148,6 +150,10 @@ QuestionScreenModel QuestionScreenModel::of(const AppState &state, const QUuid &
             : u"Aún no hay nada apuntado. Ábrela con «Ver las preguntas» y escribe lo que crees ahora."_s;
     }
     const QList<PageSummary> conversations = research.conversations(questionID);
+    const bool anyRead = std::ranges::any_of(conversations, [&](const PageSummary &talk) {
+        return research.conversationState(talk.id) == ConversationState::read;
+    });
+    model.unmarkedLabel = anyRead ? u"por marcar"_s : u"aún nadie"_s;
     const auto &job = state.ai().pmJob();
     for (const PageSummary &talk : conversations) {
         const ConversationState talkState = research.conversationState(talk.id);

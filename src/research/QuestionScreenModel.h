@@ -51,6 +51,9 @@ struct QuestionScreenModel
     int talked = 0;
     bool showsJob = false;
     QList<Belief> beliefs;
+    // The label of a belief without a mark: "aún nadie" until a conversation
+    // has been read, then "por marcar" (what was learned marks them).
+    QString unmarkedLabel;
     QString beliefsEmpty;
     std::optional<Note> note;
     QStringList learned; // only when answered

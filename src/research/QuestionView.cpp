@@ -334,7 +334,11 @@ QWidget *QuestionView::beliefs(QWidget *parent)
             text->setFont(font);
         }
         row->addWidget(text, 1);
-        auto *label = new ResearchLabel(QString::fromUtf16(look.label), 11, QFont::Normal, Theme::textFaint, box);
+        const QString markText
+            = belief.mark == Belief::Mark::none ? m_model.unmarkedLabel : QString::fromUtf16(look.label);
+        auto *label = new ResearchLabel(markText, 11, QFont::Normal, Theme::textFaint, box);
+        if (belief.mark == Belief::Mark::none && m_model.unmarkedLabel != u"aún nadie"_s)
+            label->setToolTip(u"Tavorn lo marca al sacar lo que habéis aprendido"_s);
         label->setObjectName(u"beliefMark"_s);
         row->addWidget(label, 0, Qt::AlignTop);
         column->addLayout(row);

@@ -24,7 +24,7 @@ std::pair<QString, QString> ResearchHomeModel::splitLearned(const QString &line)
 QString ResearchHomeModel::counter(QuestionStage stage, int talked)
 {
     if (stage == QuestionStage::answered)
-        return u"%1 conversaciones"_s.arg(talked);
+        return talked == 1 ? u"1 conversación"_s : u"%1 conversaciones"_s.arg(talked);
     return u"%1 de %2 conversaciones"_s.arg(talked).arg(ResearchState::conversationsGoal);
 }
 

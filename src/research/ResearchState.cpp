@@ -249,14 +249,11 @@ QString ResearchState::withNotes(const QString &content, const QString &notes)
         = std::ranges::find_if(lines, [](const QString &line) { return PageSections::names(line, notesHeading); });
     if (heading == lines.end())
         return lines.join(u'\n') + u"\n"_s + section;
+    // The notes run to the end of the page: headings pasted with earlier
+    // notes are theirs and go with them.
     const qsizetype start = heading - lines.begin();
-    qsizetype end = start + 1;
-    while (end < lines.size() && !PageSections::isHeading(lines[end]))
-        ++end;
     const QString before = lines.mid(0, start).join(u'\n');
-    const QString after = lines.mid(end).join(u'\n');
-    return (start > 0 ? before + u"\n"_s : QString()) + section
-        + (after.isEmpty() ? QString() : u"\n"_s + after + u"\n"_s);
+    return (start > 0 ? before + u"\n"_s : QString()) + section;
 }
 
 void ResearchState::setNotes(const QString &notes, const QUuid &pageID)

@@ -228,9 +228,9 @@ QWidget *CreateProjectSheet::footer()
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(8);
-    row->addWidget(wrappedLabel(u"Nada se publica: el código queda en tu GitHub privado. Necesita gh con tu sesión."_s,
-                                12, QFont::Normal, Theme::textFaint, footer),
-                   1);
+    m_footerNote = wrappedLabel(QString(), 12, QFont::Normal, Theme::textFaint, footer);
+    m_footerNote->setObjectName(u"createProjectNote"_s);
+    row->addWidget(m_footerNote, 1);
     auto *cancel = new StyledButton(QuietButtonStyle(false), u"Cancelar"_s, footer);
     cancel->setObjectName(u"cancelCreateProject"_s);
     cancel->setToolTip(u"No crear el proyecto"_s);
@@ -272,6 +272,9 @@ void CreateProjectSheet::refresh()
     m_warning->setVisible(model.researchWarning);
     m_create->setEnabled(model.canCreate());
     m_create->setToolTip(model.createHelp);
+    m_footerNote->setText(model.footer);
+    setLabelColor(m_footerNote,
+                  model.blocker == CreateProjectSheetModel::Blocker::noGh ? Theme::accent : Theme::textFaint);
 }
 
 void CreateProjectSheet::create()

@@ -59,6 +59,7 @@ private:
     ElidedLabel *m_plan = nullptr;
     QWidget *m_warning = nullptr;
     StyledButton *m_create = nullptr;
+    QLabel *m_footerNote = nullptr;
 };
 
 } // namespace tavorn

@@ -38,10 +38,19 @@ CreateProjectSheetModel CreateProjectSheetModel::of(const AppState &state, const
         model.blocker = Blocker::noClaudeStatus;
     else if (!status->loggedIn)
         model.blocker = Blocker::signedOut;
+    else if (!status->path || !ProjectState::findGh(*status->path))
+        model.blocker = Blocker::noGh;
     else if (job && job->running)
         model.blocker = Blocker::jobRunning;
     model.createHelp = status && status->loggedIn ? u"Crear el repositorio y la base del código"_s
                                                   : u"Necesito Claude Code con tu sesión iniciada en este ordenador"_s;
+    if (model.blocker == Blocker::noGh) {
+        model.createHelp = u"Necesito gh para crear el repositorio en tu GitHub"_s;
+        model.footer = u"No encuentro gh en este ordenador: instala GitHub CLI y entra con «gh auth login» para "
+                       "crear el proyecto."_s;
+    } else {
+        model.footer = u"Nada se publica: el código queda en tu GitHub privado. Necesita gh con tu sesión."_s;
+    }
     return model;
 }
 

@@ -18,7 +18,7 @@ class AppState;
 struct CreateProjectSheetModel
 {
     // The first reason, in this order, that keeps "Crear el proyecto" off.
-    enum class Blocker { none, noSlug, noClaudeStatus, signedOut, jobRunning };
+    enum class Blocker { none, noSlug, noClaudeStatus, signedOut, noGh, jobRunning };
 
     struct Card
     {
@@ -40,6 +40,9 @@ struct CreateProjectSheetModel
     bool researchWarning = false;
     Blocker blocker = Blocker::none;
     QString createHelp;
+    // The line beside the buttons: what the creation needs, or that gh is
+    // missing.
+    QString footer;
 
     bool canCreate() const { return blocker == Blocker::none; }
 

@@ -1,5 +1,6 @@
 #include "start/ProjectState.h"
 
+#include "ai/ClaudeRun.h"
 #include "ai/RepoFolderPanel.h"
 #include "app/AppState.h"
 #include "github/RepoName.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QUrl>
 #include <QtConcurrent>
@@ -321,6 +323,17 @@ QStringList ProjectState::ghCandidates()
 {
     return {u"/opt/homebrew/bin/gh"_s, u"/usr/local/bin/gh"_s, u"/usr/bin/gh"_s,
             QDir::homePath() + u"/.local/bin/gh"_s};
+}
+
+std::optional<QString> ProjectState::findGh(const QString &claudePath)
+{
+    for (const QString &gh : ghCandidates()) {
+        if (QFileInfo(gh).isExecutable())
+            return gh;
+    }
+    const QStringList path = ClaudeCode::runEnvironment(claudePath).value(u"PATH"_s).split(u':', Qt::SkipEmptyParts);
+    const QString found = QStandardPaths::findExecutable(u"gh"_s, path);
+    return found.isEmpty() ? std::nullopt : std::optional(found);
 }
 
 } // namespace tavorn

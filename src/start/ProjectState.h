@@ -76,8 +76,14 @@ public:
     // text), ProcessStartError or TimeoutError.
     static QCoro::Task<QString> run(QString program, QStringList arguments,
                                     std::chrono::milliseconds timeLimit = std::chrono::minutes(10));
+    // What keeps a creation's folder from being a made project (no commit,
+    // not pushed to "origin"), as the job's error; nothing when it is made.
+    static QCoro::Task<std::optional<QString>> whatCreationMissed(QString folder);
     // Where GitHub's command-line program may be, in order.
     static QStringList ghCandidates();
+    // The gh a creation run by the Claude Code at `claudePath` would use: one
+    // of ghCandidates() or one on that run's PATH; nothing when there is none.
+    static std::optional<QString> findGh(const QString &claudePath);
 
     // --- The new-product path. The pages, research and folder read are the
     // selected product's; the repository and service links are `product`'s.
@@ -124,6 +130,9 @@ Q_SIGNALS:
     void projectErrorChanged();
 
 private:
+    // After a creation's run succeeded: the folder becomes the product's and
+    // its repository is linked only once its first commit is on GitHub.
+    QCoro::Task<void> finishCreation(QString folder, QUuid productID, quint64 job);
     // Links the repository of the new project's "origin" remote to the
     // product and says so in job `job`, or says what is missing.
     QCoro::Task<void> linkRepository(QString folder, QUuid productID, quint64 job);

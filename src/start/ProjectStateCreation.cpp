@@ -58,6 +58,18 @@ double nextTopLevelPosition(const LocalStore &store, const QUuid &productID)
     return highest.value_or(0) + 1;
 }
 
+// The creation's closing notification, while its job is still the one shown.
+void notifyCreationEnd(AIState &ai, quint64 job)
+{
+    const std::optional<PMJob> &shown = ai.pmJob();
+    if (!shown || ai.pmJobGeneration() != job)
+        return;
+    if (shown->error)
+        ai.notifyPM(u"Tavorn no ha podido terminar"_s, *shown->error);
+    else
+        ai.notifyPM(u"Tavorn ha terminado"_s, shown->title);
+}
+
 } // namespace
 
 const QString ProjectState::createJobTitle = u"Crear el proyecto"_s;
@@ -202,21 +214,68 @@ QCoro::Task<void> ProjectState::createProject(ProjectStack stack, QString name, 
     // Handing over: the runner is free only until runPMJob takes it, before
     // this line ends.
     ai.dropPMJob(preparing);
-    const PMRun ran = co_await ai.runPMJob(createJobTitle, prompt, folder, true, true);
+    // Notified here, not by the runner: a run that succeeded has not made
+    // the project until its first commit is on GitHub.
+    const PMRun ran = co_await ai.runPMJob(createJobTitle, prompt, folder, false, true);
     if (!self)
         co_return;
     if (ran.generation == 0) {
         giveUp();
         co_return;
     }
-    if (!ran.success)
-        co_return;
+    if (ran.success)
+        co_await finishCreation(folder, product->id, ran.generation);
+    if (self && ran.closed)
+        notifyCreationEnd(ai, ran.generation);
+}
 
-    const QUuid productID = product->id;
+QCoro::Task<void> ProjectState::finishCreation(QString folder, QUuid productID, quint64 job)
+{
+    QPointer self(this);
+    const std::optional<QString> missing = co_await whatCreationMissed(folder);
+    if (!self)
+        co_return;
+    if (missing) {
+        m_state.ai().changePMJob(job, [&](PMJob &shown) { shown.error = *missing; });
+        co_return;
+    }
     m_state.pm().setRepoFolder(folder, productID);
-    co_await linkRepository(folder, productID, ran.generation);
+    co_await linkRepository(folder, productID, job);
     if (self)
         co_await refreshProject();
+}
+
+QCoro::Task<std::optional<QString>> ProjectState::whatCreationMissed(QString folder)
+{
+    const QString shown = ProjectFolderCardModel::displayPath(folder, QDir::homePath());
+    bool committed = true;
+    try {
+        const QStringList head{u"rev-parse"_s, u"--verify"_s, u"-q"_s, u"HEAD"_s};
+        co_await AppState::git(folder, head);
+    } catch (const std::exception &) {
+        committed = false;
+    }
+    if (!committed)
+        co_return u"Claude Code ha terminado, pero %1 no tiene ningún commit: el proyecto no está creado. Vuelve a "
+                  "intentarlo."_s.arg(shown);
+    QString origin;
+    QString pushed;
+    try {
+        const QStringList remote{u"config"_s, u"--get"_s, u"remote.origin.url"_s};
+        origin = co_await AppState::git(folder, remote);
+    } catch (const std::exception &) { }
+    try {
+        // gh's --push leaves the remote's branch it pushed to.
+        const QStringList refs{u"for-each-ref"_s, u"--count=1"_s, u"--format=%(refname)"_s, u"refs/remotes/origin"_s};
+        pushed = co_await AppState::git(folder, refs);
+    } catch (const std::exception &) { }
+    if (origin.isEmpty())
+        co_return u"El proyecto está en %1, pero no se ha subido a GitHub: falta su remoto «origin». Súbelo con gh y "
+                  "enlaza el repositorio en Producción."_s.arg(shown);
+    if (pushed.isEmpty())
+        co_return u"El proyecto está en %1, pero no se ha subido a GitHub: nada ha llegado a su remoto «origin». "
+                  "Súbelo con gh y enlaza el repositorio en Producción."_s.arg(shown);
+    co_return std::nullopt;
 }
 
 QCoro::Task<void> ProjectState::linkRepository(QString folder, QUuid productID, quint64 job)

@@ -6,6 +6,8 @@
 #include "app/AppState.h"
 #include "research/ResearchState.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -37,11 +39,23 @@ QList<PageSummary> pastIdeas(const QList<PageSummary> &specs)
     return found;
 }
 
+// Whether `text` holds `word`: the stems anywhere, "mac" only as a word of
+// its own (or "macos"), so "macarrones" or "estómago" does not ask for a
+// desktop app.
+bool mentions(const QString &text, const QString &word)
+{
+    if (word != u"mac"_s)
+        return text.contains(word);
+    static const QRegularExpression mac(u"(?<![\\p{L}\\p{N}])mac(os)?(?![\\p{L}\\p{N}])"_s,
+                                        QRegularExpression::UseUnicodePropertiesOption);
+    return mac.match(text).hasMatch();
+}
+
 QStringList hits(const QString &text, const QStringList &words)
 {
     QStringList found;
     std::copy_if(words.cbegin(), words.cend(), std::back_inserter(found),
-                 [&](const QString &word) { return text.contains(word); });
+                 [&](const QString &word) { return mentions(text, word); });
     return found;
 }
 

@@ -66,7 +66,12 @@ QDate Sprint::end(QDate today) const
 QString Sprint::range(QDate today) const
 {
     const QLocale &spanish = AppLocale::qt();
-    return spanish.toString(start(today), u"d"_s) + u" – "_s + spanish.toString(end(today), u"d MMM"_s);
+    // The start's month goes unsaid within a year; across a new year's day
+    // "27 – 2 ene" would read as a backwards range.
+    const QDate first = start(today);
+    const QDate last = end(today);
+    const QString firstFormat = first.year() != last.year() ? u"d MMM"_s : u"d"_s;
+    return spanish.toString(first, firstFormat) + u" – "_s + spanish.toString(last, u"d MMM"_s);
 }
 
 int Sprint::daysLeft(QDate today) const

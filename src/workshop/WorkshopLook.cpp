@@ -1,6 +1,7 @@
 #include "workshop/WorkshopLook.h"
 
 #include "app/AppState.h"
+#include "app/PageLinkTarget.h"
 #include "app/StateTask.h"
 #include "pm/InlineMarkdown.h"
 #include "ui/style/Theme.h"
@@ -26,7 +27,9 @@ void followLink(AppState &state, const QString &link)
     if (!InlineMarkdown::isClickable(link))
         return;
     const QUrl url(link);
-    if (url.scheme().toLower() == u"tavorn")
+    if (const std::optional<QUuid> pageID = pageLinkTarget(state, link))
+        startStateTask(state, state.open(*pageID));
+    else if (url.scheme().toLower() == u"tavorn")
         startStateTask(state, state.handle(link));
     else
         state.openURL(url);

@@ -9,6 +9,7 @@
 #include "agents/AgentAccessModel.h"
 #include "agents/AgentAccessSheet.h"
 #include "agents/CopyField.h"
+#include "ai/AIState.h"
 #include "platform/Clipboard.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/StyledButton.h"
@@ -173,6 +174,24 @@ private Q_SLOTS:
         disconnects[1]->click();
         QTRY_COMPARE(f.model().tokens().size(), 1);
         QCOMPARE(f.model().tokens().first().name, u"Conectar \u00B7 Cursor"_s);
+    }
+
+    // The access Tavorn's own jobs use is not among the person's
+    // connections and offers no "Desconectar"; it is said apart.
+    void tavornsJobAccessIsListedApart()
+    {
+        SheetFixture f;
+        QVERIFY(!f.sheet.findChild<QLabel *>(u"jobAccess"_s));
+        blockingWait(f.session.state->createAccessToken(AIState::pmTokenName, true));
+        f.choose(u"cursor"_s);
+        f.connect();
+        f.sheet.doneButton()->click();
+        QTRY_VERIFY(f.sheet.connectButton());
+        QCOMPARE(f.model().tokens().size(), 2);
+        QCOMPARE(f.model().connections().size(), 1);
+        QCOMPARE(f.model().connections().first().name, u"Conectar \u00B7 Cursor"_s);
+        QCOMPARE(f.sheet.disconnectButtons().size(), 1);
+        QVERIFY(f.sheet.findChild<QLabel *>(u"jobAccess"_s));
     }
 
     void failuresShowTheirSentence()

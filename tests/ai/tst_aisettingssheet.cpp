@@ -28,6 +28,10 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
+// After BlockingWait.h (by way of the fixtures): its own detail namespace
+// would hide the one BlockingWait names.
+#include "WindowClicks.h"
+
 using namespace Qt::StringLiterals;
 using namespace tavorn;
 using namespace tavorn::test;
@@ -365,6 +369,52 @@ private Q_SLOTS:
         ClaudeUsageView compact(f.state, true);
         compact.resize(360, compact.sizeHint().height());
         QVERIFY(appearance.save(compact, u"aiusage-compact"_s));
+
+        // A sign-in that never sends readings says so instead of promising one.
+        f.state.ai().setClaudeUsage(std::nullopt);
+        f.state.ai().setClaudeStatus(
+            ClaudeCode::Status{u"/bin/false"_s, u"1.0"_s, true, u"api_key_helper"_s, std::nullopt});
+        ClaudeUsageView never(f.state, true);
+        never.setFixedWidth(344);
+        never.adjustSize();
+        QCOMPARE(never.findChild<QLabel *>(u"usageUnknown"_s)->text(), AIState::noUsageReadings);
+        QVERIFY(appearance.save(never, u"aiusage-never"_s));
+    }
+
+    // In the ring's popover "Actualizar" stands clear of the title; a click
+    // on it asks Claude Code and says why no reading came, the popover open.
+    void updatingFromThePopover()
+    {
+        StateFixture f;
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(u"probed"_s);
+        const QString program
+            = writeScript(dir.filePath(u"claude"_s), "touch '" + marker.toUtf8() + "'\necho '{\"type\":\"result\"}'");
+        f.state.ai().setClaudeStatus(
+            ClaudeCode::Status{program, u"1.0"_s, true, ClaudeCode::subscriptionAuthMethod, std::nullopt});
+        QWidget window;
+        window.resize(700, 500);
+        auto *ring = new ClaudeUsageRing(f.state, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(clickAt(ring->findChild<StyledButton *>()));
+        QVERIFY(ring->showing());
+        auto *view = window.findChild<ClaudeUsageView *>();
+        QWidget *title = view->findChild<QLabel *>(u"usageTitle"_s);
+        StyledButton *update = view->findChild<StyledButton *>(u"usageUpdate"_s);
+        const auto inWindow
+            = [&window](const QWidget *widget) { return QRect(widget->mapTo(&window, QPoint()), widget->size()); };
+        QVERIFY2(!inWindow(title).intersects(inWindow(update)),
+                 qPrintable(u"%1 %2"_s.arg(inWindow(title).right()).arg(inWindow(update).left())));
+        QVERIFY(inWindow(view).contains(inWindow(update)));
+
+        QVERIFY(clickAt(update));
+        QVERIFY(ring->showing());
+        QTRY_VERIFY(QFile::exists(marker));
+        QTRY_VERIFY(view->findChild<QLabel *>(u"usageNote"_s));
+        QCOMPARE(view->findChild<QLabel *>(u"usageNote"_s)->text(),
+                 u"Claude Code no ha mandado ninguna lectura de tus límites. Vuelve a probar en un rato."_s);
+        QVERIFY(ring->showing());
     }
 
     // The ring's help follows the 5-hour window; pressed, it opens the

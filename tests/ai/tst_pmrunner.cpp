@@ -82,6 +82,22 @@ private Q_SLOTS:
             << u"Claude Code ha perdido la sesión. Ábrelo en un terminal con «claude» y vuelve a entrar."_s;
         QTest::newRow("empty") << QString() << u"Claude Code se ha parado sin explicar por qué."_s;
         QTest::newRow("long") << QString(400, u'x') << QString(300, u'x');
+        const QString offline = u"No he podido llegar a Claude: revisa tu conexión a internet y vuelve a intentarlo."_s;
+        QTest::newRow("connection error") << u"API Error: Connection error."_s << offline;
+        QTest::newRow("timed out") << u"API Error: Request timed out."_s << offline;
+        QTest::newRow("refused") << u"connect ECONNREFUSED 127.0.0.1:443"_s << offline;
+        const QString down
+            = u"El servicio de Claude no responde bien ahora mismo. Vuelve a intentarlo en unos minutos."_s;
+        QTest::newRow("overloaded")
+            << u"API Error: 529 {\"type\":\"error\",\"error\":{\"type\":\"overloaded_error\"}}"_s << down;
+        QTest::newRow("server error") << u"API Error: 500 Internal server error"_s << down;
+        QTest::newRow("bad request")
+            << u"API Error: 400 {\"type\":\"error\",\"error\":{\"type\":\"invalid_request_error\"}}"_s
+            << u"Claude no ha aceptado la petición de este trabajo. Vuelve a intentarlo; si se repite, actualiza "
+               "Claude Code."_s;
+        QTest::newRow("refused key wins over api error")
+            << u"API Error: 401 {\"error\":{\"type\":\"authentication_error\"}}"_s
+            << u"Claude Code ha perdido la sesión. Ábrelo en un terminal con «claude» y vuelve a entrar."_s;
         QTest::newRow("no result") << u"Claude Code se ha parado sin terminar (código 3)."_s
                                    << u"Claude Code se ha parado sin terminar (código 3)."_s;
     }

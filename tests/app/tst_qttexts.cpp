@@ -1,6 +1,7 @@
 #include "TavornTest.h"
 
 #include "ScreenFixture.h"
+#include "pages/KindListModel.h"
 #include "platform/QtTranslations.h"
 #include "ui/style/ThemeApplier.h"
 
@@ -100,6 +101,14 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(folder), 1);
         QCOMPARE(model.data(model.index(0, 2, folder)).toString(), u"Carpeta"_s);
         QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), u"Tipo"_s);
+    }
+
+    // With Qt's Spanish names loaded, the keys in Tavorn's own hints still
+    // read as the menus write them.
+    void shortcutHintsSayCtrl()
+    {
+        QCOMPARE(KindListModel::ideaTooltip(), u"Una spec corta para no olvidarla (Ctrl+Alt+N)"_s);
+        QCOMPARE(KindListModel::newPageKeys(), u"Ctrl+N"_s);
     }
 
     void textFieldMenuIsSpanish()

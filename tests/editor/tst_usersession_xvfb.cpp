@@ -399,10 +399,21 @@ private Q_SLOTS:
         QApplication::setCursorFlashTime(1000);
     }
 
+    // Both forms: the full address and the short one the AI writes.
+    void clickingAPageLinkOpensThePage_data()
+    {
+        QTest::addColumn<bool>("byCode");
+        QTest::newRow("tavorn://page/<id>") << false;
+        QTest::newRow("tavorn:<code>") << true;
+    }
     void clickingAPageLinkOpensThePage()
     {
+        QFETCH(bool, byCode);
         EditorSession s;
-        const QString link = u"Ver la [guía](%1) antes.\n\n"_s.arg(PageLink::url(s.other.id));
+        s.other.number = 3;
+        s.f.state.store()->put(s.other);
+        const QString target = byCode ? u"tavorn:"_s + *s.other.summary().code() : PageLink::url(s.other.id);
+        const QString link = u"Ver la [guía](%1) antes.\n\n"_s.arg(target);
         s.text()->setText(link + spec);
         s.text()->clearFocus();
         s.settle();

@@ -10,6 +10,7 @@
 #include "WindowClicks.h"
 
 #include "ai/AIState.h"
+#include "home/HomeParts.h"
 #include "platform/Uuid.h"
 #include "start/NewProductPath.h"
 #include "start/NewProductPathModel.h"
@@ -19,6 +20,7 @@
 #include "ui/window/ContentPanel.h"
 #include "ui/window/MainView.h"
 
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -190,6 +192,30 @@ private Q_SLOTS:
 
         QVERIFY2(clickAt(button), "the clicked button was deleted inside its own click");
         QTRY_VERIFY(c.done(w));
+    }
+
+    // A page row of the home says what its clicks do, and asks for the
+    // page's menu on a right click.
+    void aPageRowHasItsMenu()
+    {
+        HomeWindow w(true, QSize(1100, 800));
+        QVERIFY(w.open());
+        HomeRow *row = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (row = w.home()->findChild<HomeRow *>()) != nullptr; }));
+        QTRY_VERIFY(centreShown(row, &w.window));
+        QCOMPARE(row->toolTip(), u"Abrir · clic derecho para cambiar tipo, estado o área"_s);
+
+        QCOMPARE(row->contextMenuPolicy(), Qt::CustomContextMenu);
+        Q_EMIT row->customContextMenuRequested(row->rect().center());
+        QMenu *menu = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }));
+        QStringList titles;
+        for (const QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                titles.append(action->text());
+        }
+        QVERIFY2(titles.contains(u"Estado"_s) && titles.contains(u"Tipo"_s), qPrintable(titles.join(u", "_s)));
+        menu->close();
     }
 };
 

@@ -3,6 +3,7 @@
 #include "BlockingWait.h"
 #include "FakeNotificationServer.h"
 #include "StateFixture.h"
+#include "ai/AIState.h"
 #include "app/AppDelegate.h"
 #include "design/DesignState.h"
 #include "home/VisitsState.h"
@@ -190,6 +191,47 @@ private Q_SLOTS:
         QCOMPARE(forward.count(), 1);
         QCOMPARE(f.state.selectedProductID(), f.product.id);
         QCOMPARE(f.state.designFrame(), std::optional(u"1:2"_s));
+    }
+
+    // A job's notice, clicked on the bus, brings Tavorn forward and opens
+    // what the job was about: the page it reviewed, or the home that asked
+    // for it, in the product it ran for.
+    void clickOnAJobNoticeOpensWhatItWasAbout()
+    {
+        Fixture f;
+        QVERIFY2(f.server.isRegistered(), "needs a session bus");
+        AppDelegate delegate;
+        delegate.setState(&f.state);
+        connect(&f.center, &NotificationCenter::activated, &delegate, &AppDelegate::notificationClicked);
+        QSignalSpy forward(&delegate, &AppDelegate::activationRequested);
+        AIState &ai = f.state.ai();
+        ai.setNotificationCenter(&f.center);
+        f.state.visits().setNotificationsEnabled(true);
+        const QUuid beta = f.state.products().at(1).id;
+        const LocalPage spec = f.addPage(beta, PageKind::spec, u"Exportar"_s);
+        const auto ended = [&ai](const QString &title, const QString &screen) {
+            const quint64 job = *ai.beginPMJob(title, std::nullopt, PMJobOrigin{screen, {}});
+            ai.changePMJob(job, [](PMJob &shown) { shown.running = false; });
+            ai.notifyPM(u"Tavorn ha terminado"_s, title);
+        };
+        ended(u"Revisar S-1"_s, PMJobOrigin::page(spec.id));
+        ended(u"Buscar avisos"_s, PMJobOrigin::home(beta));
+        QTRY_COMPARE(f.server.calls().size(), 2);
+        QVERIFY(FakeNotificationServer::busRoundTrip());
+
+        f.state.setSelectedProductID(f.product.id);
+        f.state.show(AppScreen::board());
+        f.server.click(1);
+        QTRY_COMPARE(f.state.selectedPageID(), std::optional<QUuid>(spec.id));
+        QCOMPARE(f.state.selectedProductID(), std::optional<QUuid>(beta));
+        QCOMPARE(forward.count(), 1);
+
+        f.state.setSelectedProductID(f.product.id);
+        f.state.show(AppScreen::board());
+        f.server.click(2);
+        QTRY_COMPARE(f.state.screen(), AppScreen::home());
+        QCOMPARE(f.state.selectedProductID(), std::optional<QUuid>(beta));
+        QCOMPARE(forward.count(), 2);
     }
 
     void openingNeedsAKnownProduct_data()

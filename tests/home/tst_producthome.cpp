@@ -246,6 +246,30 @@ private Q_SLOTS:
             << QStringList{AppState::researchArea, u"Pagos"_s} << u"2 páginas · 1 área · última edición hace 1 hora"_s;
     }
 
+    // The home's "hace …" moves on as time passes, with nothing else changed.
+    void relativeTimesMoveOn()
+    {
+        Fixture f;
+        LocalPage page = f.addPage(f.product.id, PageKind::doc, u"Guía"_s);
+        page.editedAt = f.clock.now().addSecs(-20);
+        f.state.store()->put(page);
+        ProductHome home(f.state);
+        home.resize(1100, 900);
+        home.show();
+        const auto shown = [&home] {
+            QStringList texts;
+            for (const QLabel *label : home.findChildren<QLabel *>()) {
+                if (label->isVisible())
+                    texts.append(label->text());
+            }
+            return texts.join(u'|');
+        };
+        QTRY_VERIFY2(shown().contains(u"hace 20 segundos"_s), qPrintable(shown()));
+        f.clock.advance(std::chrono::minutes(3));
+        QTRY_VERIFY2(shown().contains(u"hace 3 minutos"_s), qPrintable(shown()));
+        QVERIFY(!shown().contains(u"hace 20 segundos"_s));
+    }
+
     void summaryLine()
     {
         QFETCH(QStringList, areas);
@@ -277,7 +301,7 @@ private Q_SLOTS:
             chips.append(chip->accessibleName());
         QCOMPARE(chips,
                  (QStringList{u"El último despliegue de la web ha fallado"_s, u"1 PR fusionado"_s,
-                              u"S-1 pasó a Hecha"_s, u"Versión 1.3.0 nueva"_s}));
+                              u"S-1 pasó a Lanzada"_s, u"Versión 1.3.0 nueva"_s}));
 
         // Closing the card leaves the event alert alone.
         f.clock.advance(60s);

@@ -205,8 +205,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("launched");
         QTest::addColumn<QString>("last");
         QTest::newRow("three") << 3 << QString();
-        QTest::newRow("four") << 4 << u"1 spec más hecha"_s;
-        QTest::newRow("five") << 5 << u"2 specs más hechas"_s;
+        QTest::newRow("four") << 4 << u"1 spec más lanzada"_s;
+        QTest::newRow("five") << 5 << u"2 specs más lanzadas"_s;
     }
 
     void launchedSpecs()
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QSet<QString> codes;
         for (const SinceItem &item : items.mid(0, 3)) {
             QCOMPARE(item.icon, u"checkmark.circle.fill"_s);
-            QVERIFY(item.text.endsWith(u" pasó a Hecha"_s));
+            QVERIFY(item.text.endsWith(u" pasó a Lanzada"_s));
             QCOMPARE(item.target.type(), SinceItem::Target::Case::page);
             codes.insert(item.text.left(3));
         }

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -114,8 +115,12 @@ private Q_SLOTS:
         const auto *comments = s.screen()->detailsPanel()->findChild<PMCommentsSection *>();
         QVERIFY(comments);
         QStringList texts;
-        for (const QLabel *label : comments->findChildren<QLabel *>())
-            texts.append(label->text());
+        for (const QLabel *label : comments->findChildren<QLabel *>()) {
+            // A comment's body is rich text (its page links open their page).
+            QTextDocument shown;
+            shown.setHtml(label->text());
+            texts.append(label->textFormat() == Qt::RichText ? shown.toPlainText() : label->text());
+        }
         QVERIFY2(texts.contains(u"¿Y si el cobro falla? Di qué ve la persona."_s), qPrintable(texts.join(u" | "_s)));
     }
 

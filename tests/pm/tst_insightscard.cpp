@@ -357,7 +357,7 @@ private Q_SLOTS:
     void linesFollowClaudeAndTheJob_data()
     {
         QTest::addColumn<int>("claudeState"); // 0 unknown, 1 found signed out, 2 ready, 3 status without a path
-        QTest::addColumn<int>("jobState"); // 0 none, 1 running, 2 failed, 3 ended well
+        QTest::addColumn<int>("jobState"); // 0 none, 1 running, 2 failed, 3 ended well, 4 a page's review failed
         QTest::addColumn<bool>("withInsights");
         QTest::addColumn<bool>("searched");
         QTest::addColumn<QString>("connect"); // the message, or "" without the prompt
@@ -382,6 +382,8 @@ private Q_SLOTS:
         QTest::newRow("a job running") << 2 << 1 << false << true << QString() << true << false << false << true
                                        << false;
         QTest::newRow("a job failed") << 2 << 2 << true << true << QString() << true << true << true << true << false;
+        QTest::newRow("a page's review failed")
+            << 2 << 4 << true << true << QString() << true << true << true << false << false;
         QTest::newRow("a job ended well")
             << 2 << 3 << true << true << QString() << true << true << true << false << false;
     }
@@ -406,6 +408,16 @@ private Q_SLOTS:
             f.state.ai().setPmJob(job(u"Buscar avisos"_s, false, u"Claude Code se ha cerrado."_s));
         else if (jobState == 3)
             f.state.ai().setPmJob(job(u"Buscar avisos"_s, false));
+        else if (jobState == 4) {
+            // Its failure shows on the page that asked for it.
+            AIState &ai = f.state.ai();
+            const quint64 review = *ai.beginPMJob(u"Revisar S-1"_s, std::nullopt,
+                                                  PMJobOrigin{PMJobOrigin::page(QUuid::createUuid()), {}});
+            ai.changePMJob(review, [](PMJob &shown) {
+                shown.running = false;
+                shown.error = u"Claude Code se ha cerrado."_s;
+            });
+        }
         if (searched)
             f.defaults.setValue(PMState::insightsAtKey(f.product.id),
                                 ReferenceDate::toSeconds(f.clock.now().addSecs(-2 * 3600)));
@@ -529,6 +541,32 @@ private Q_SLOTS:
         QCOMPARE(row->findChild<QWidget *>(u"reportIcon"_s)->y(), 12 + 2);
     }
 
+    // The action the AI proposes is offered on the insight's own card, while
+    // Claude Code is ready and no job runs; pressed, it runs as a job.
+    void theProposedActionIsOnTheCard()
+    {
+        CardFixture f;
+        PMInsight measured = insight(u"review"_s, u"Nadie mide si se usa la exportación"_s);
+        measured.actionLabel = u"Añadir métrica"_s;
+        measured.actionPrompt = u"Añade una métrica de uso a la spec."_s;
+        PMInsight bare = insight(u"idea"_s, u"Sin acción"_s);
+        bare.actionLabel.clear();
+        f.state.pm().setPmInsights({measured, bare});
+        PMInsightsCard card(f.state);
+        card.resize(1000, 700);
+        card.show();
+        const QList<InsightCard *> cards = card.carousel()->cards();
+        QCOMPARE(cards.size(), 2);
+        QVERIFY(!cards.at(1)->actionButton());
+        QCOMPARE(cards.at(0)->actionButton()->text(), u"Añadir métrica"_s);
+        QVERIFY(!cards.at(0)->actionButton()->isEnabled()); // Claude Code not ready
+
+        f.state.ai().setClaudeStatus(claude(true, true));
+        QTRY_VERIFY(card.carousel()->cards().first()->actionButton()->isEnabled());
+        card.carousel()->cards().first()->actionButton()->click();
+        QTRY_COMPARE(f.state.ai().pmJob().value_or(PMJob()).title, u"Añadir métrica"_s);
+    }
+
     // Titles, reasons and summaries come from the AI: markup in them is text.
     void outsideTextIsShownAsWritten()
     {
@@ -552,6 +590,9 @@ private Q_SLOTS:
         f.defaults.setValue(PMState::insightsAtKey(f.product.id),
                             ReferenceDate::toSeconds(f.clock.now().addSecs(-3 * 3600)));
         f.defaults.setValue(PMInsightsCardModel::seenKey, Uuid::upper(f.insights.at(1).id));
+        QList<PMInsight> shown = f.insights;
+        shown[0].actionLabel = u"Quitar la clave"_s;
+        f.state.pm().setPmInsights(shown);
         f.state.pm().setPmReports({PMReport{QUuid::createUuid(), u"roadmap"_s, f.clock.now().addDays(-2),
                                             u"Ahora: pagos y exportación. Después: la app de Android. Más adelante: "
                                             "equipos."_s,
@@ -567,6 +608,21 @@ private Q_SLOTS:
         backdrop.resize(1080, height + 64);
         backdrop.show();
         QVERIFY(appearance.save(backdrop, u"insights-card"_s));
+
+        // A job asked for from the home that failed: named, in Spanish, with
+        // its retry.
+        AIState &ai = f.state.ai();
+        const quint64 job
+            = *ai.beginPMJob(u"Documentar Alfa"_s, std::nullopt, PMJobOrigin{PMJobOrigin::home(f.product.id), [] {}});
+        ai.changePMJob(job, [](PMJob &shown) {
+            shown.running = false;
+            shown.error = AIState::friendly(u"API Error: 400 {\"type\":\"error\"}"_s);
+        });
+        QTRY_VERIFY(named<StyledButton>(*card, u"pmJobRetry"_s));
+        const int failedHeight = card->heightForWidth(1000);
+        card->setGeometry(40, 32, 1000, failedHeight);
+        backdrop.resize(1080, failedHeight + 64);
+        QVERIFY(appearance.save(backdrop, u"insights-card-failed"_s));
     }
 };
 

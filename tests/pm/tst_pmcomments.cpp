@@ -6,6 +6,7 @@
 #include "StateFixture.h"
 #include "ai/AIState.h"
 #include "ai/PMJobRow.h"
+#include "model/PageLink.h"
 #include "pm/PMCommentDot.h"
 #include "pm/PMCommentsSection.h"
 #include "pm/PMCommentsSectionModel.h"
@@ -16,6 +17,7 @@
 #include "ui/window/Sidebar.h"
 
 #include <QLabel>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
@@ -136,6 +138,44 @@ private Q_SLOTS:
         QCOMPARE(visible<QWidget>(section, u"pmComment"_s).size(), withComments ? 2 : 0);
     }
 
+    // A review that failed shows on its own page only: named, with its
+    // error and "Reintentar", which asks for the same review again.
+    void aFailedReviewStaysOnItsPage()
+    {
+        CommentsFixture f;
+        f.signInClaude();
+        AIState &ai = f.state.ai();
+        int retried = 0;
+        const quint64 review = *ai.beginPMJob(u"Revisar S-2"_s, std::nullopt,
+                                              PMJobOrigin{PMJobOrigin::page(f.spec.id), [&retried] { ++retried; }});
+        ai.changePMJob(review, [](PMJob &shown) {
+            shown.running = false;
+            shown.error = AIState::friendly(u"API Error: 400 invalid_request_error"_s);
+        });
+        QVERIFY(!PMCommentsSectionModel::of(f.state, f.other.id).showsJobRow);
+        const PMCommentsSectionModel model = PMCommentsSectionModel::of(f.state, f.spec.id);
+        QVERIFY(model.showsJobRow);
+        QVERIFY(model.reviewEnabled);
+
+        PMCommentsSection section(f.state, f.spec.id);
+        section.resize(272, 600);
+        section.show();
+        const QList<PMJobRow *> rows = visible<PMJobRow>(section, u"pmJobRow"_s);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first()->findChild<QLabel *>(u"pmJobStep"_s)->text(),
+                 u"«Revisar S-2» no ha podido terminar. Claude no ha aceptado la petición de este trabajo. Vuelve a "
+                 "intentarlo; si se repite, actualiza Claude Code."_s);
+        const QList<StyledButton *> retry = visible<StyledButton>(section, u"pmJobRetry"_s);
+        QCOMPARE(retry.size(), 1);
+        retry.first()->click();
+        QTRY_COMPARE(retried, 1);
+
+        // Another screen's failure offers no retry here.
+        PMCommentsSection other(f.state, f.other.id);
+        other.show();
+        QVERIFY(visible<StyledButton>(other, u"pmJobRetry"_s).isEmpty());
+    }
+
     // A comment without a quote shows only its body and buttons; quotes and
     // bodies come from the AI and show as written.
     void commentsShowTheirTextAsWritten()
@@ -156,9 +196,34 @@ private Q_SLOTS:
         QCOMPARE(cards.at(0)->findChild<WrappedText *>(u"commentQuote"_s)->text(), u"«<i>Se exporta</i>»"_s);
         QVERIFY(!cards.at(1)->findChild<WrappedText *>(u"commentQuote"_s));
         const QLabel *body = cards.at(0)->findChild<QLabel *>(u"commentBody"_s);
-        QCOMPARE(body->text(), u"<b>Falta</b> algo"_s);
-        QCOMPARE(body->textFormat(), Qt::PlainText);
+        QTextDocument shown;
+        shown.setHtml(body->text());
+        QCOMPARE(shown.toPlainText(), u"<b>Falta</b> algo"_s);
         QVERIFY(body->textInteractionFlags() & Qt::TextSelectableByMouse);
+    }
+
+    // A comment's page links open their page, in the short form the AI
+    // writes ("tavorn:S-5") as in the full one.
+    void commentLinksOpenTheirPages_data()
+    {
+        QTest::addColumn<bool>("byCode");
+        QTest::newRow("tavorn:<code>") << true;
+        QTest::newRow("tavorn://page/<id>") << false;
+    }
+    void commentLinksOpenTheirPages()
+    {
+        QFETCH(bool, byCode);
+        CommentsFixture f;
+        const QString link = byCode ? u"tavorn:S-5"_s : PageLink::url(f.other.id);
+        f.state.pm().setPmComments(
+            {{f.spec.id, {comment(f.spec.id, QString(), u"Choca con [Pagos](%1)."_s.arg(link))}}});
+        PMCommentsSection section(f.state, f.spec.id);
+        section.resize(272, 500);
+        section.show();
+        QLabel *body = section.findChild<QLabel *>(u"commentBody"_s);
+        QVERIFY(body->text().contains(u"href=\""_s + link.toHtmlEscaped() + u'"'));
+        Q_EMIT body->linkActivated(link);
+        QTRY_COMPARE(f.state.selectedPageID(), std::optional<QUuid>(f.other.id));
     }
 
     // Without Claude Code ready the review button stays enabled and opens
@@ -270,6 +335,21 @@ private Q_SLOTS:
         reviewing.setFixedWidth(272);
         reviewing.show();
         QVERIFY(appearance.save(reviewing, u"pm-comments-reviewing"_s));
+
+        AIState &ai = f.state.ai();
+        const quint64 review
+            = *ai.beginPMJob(u"Revisar S-5"_s, std::nullopt, PMJobOrigin{PMJobOrigin::page(f.other.id), [] {}});
+        ai.changePMJob(review, [](PMJob &shown) {
+            shown.running = false;
+            shown.error = AIState::friendly(u"API Error: Connection error."_s);
+        });
+        PMCommentsSection failed(f.state, f.other.id);
+        failed.setFixedWidth(272);
+        failed.show();
+        // As the details panel lays it out: its wrapped lines at this width.
+        failed.setFixedHeight(failed.heightForWidth(272));
+        QVERIFY(visible<StyledButton>(failed, u"pmJobRetry"_s).size() == 1);
+        QVERIFY(appearance.save(failed, u"pm-comments-failed"_s));
     }
 };
 

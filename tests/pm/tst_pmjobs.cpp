@@ -102,16 +102,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<PageStatus>("status");
         QTest::addColumn<QVariant>("setting");
+        QTest::addColumn<bool>("paused");
         QTest::addColumn<int>("claude"); // 0 unknown, 1 signed out, 2 signed in
         QTest::addColumn<bool>("starts");
-        QTest::newRow("into design") << PageStatus(PageStatus::design) << QVariant() << 2 << true;
-        QTest::newRow("into build") << PageStatus(PageStatus::build) << QVariant() << 2 << true;
-        QTest::newRow("into launched") << PageStatus(PageStatus::launched) << QVariant() << 2 << false;
-        QTest::newRow("into concept") << PageStatus(PageStatus::concept_) << QVariant() << 2 << false;
-        QTest::newRow("switched off") << PageStatus(PageStatus::design) << QVariant(false) << 2 << false;
-        QTest::newRow("switch not a boolean") << PageStatus(PageStatus::design) << QVariant(u"no"_s) << 2 << true;
-        QTest::newRow("Claude Code signed out") << PageStatus(PageStatus::design) << QVariant() << 1 << false;
-        QTest::newRow("Claude Code not looked up") << PageStatus(PageStatus::design) << QVariant() << 0 << false;
+        QTest::newRow("into design") << PageStatus(PageStatus::design) << QVariant() << false << 2 << true;
+        QTest::newRow("into build") << PageStatus(PageStatus::build) << QVariant() << false << 2 << true;
+        QTest::newRow("into launched") << PageStatus(PageStatus::launched) << QVariant() << false << 2 << false;
+        QTest::newRow("into concept") << PageStatus(PageStatus::concept_) << QVariant() << false << 2 << false;
+        QTest::newRow("switched off") << PageStatus(PageStatus::design) << QVariant(false) << false << 2 << false;
+        QTest::newRow("switch not a boolean")
+            << PageStatus(PageStatus::design) << QVariant(u"no"_s) << false << 2 << true;
+        QTest::newRow("Claude Code signed out") << PageStatus(PageStatus::design) << QVariant() << false << 1 << false;
+        QTest::newRow("paused") << PageStatus(PageStatus::design) << QVariant() << true << 2 << false;
+        QTest::newRow("Claude Code not looked up")
+            << PageStatus(PageStatus::design) << QVariant() << false << 0 << false;
     }
     void automaticReview()
     {
@@ -125,6 +129,8 @@ private Q_SLOTS:
         f.state.store()->put(spec);
         if (setting.isValid())
             f.defaults.setValue(u"pm.autoReview"_s, setting);
+        QFETCH(bool, paused);
+        f.defaults.setValue(u"pm.paused"_s, paused);
         if (claude == 2)
             signInClaude(f.state);
         else if (claude == 1)
@@ -191,6 +197,38 @@ private Q_SLOTS:
         // A search that failed (here: no backend) does not count as today's.
         if (change.isEmpty())
             QVERIFY(!f.defaults.contains(key));
+    }
+
+    // A review that Claude's service refused belongs to its page, in Spanish,
+    // and its retry runs the same review again; a search belongs to the home.
+    void failedJobsKnowWhereTheyWereAskedFor()
+    {
+        JobFixture f;
+        const PageSummary spec = f.spec(u"Exportar"_s);
+        f.answer("API Error: 400 invalid_request_error", true);
+        blockingWait(f.pm().reviewPage(spec.id));
+        AIState &ai = f.state().ai();
+        const QString title = u"Revisar "_s + spec.code().value_or(QString());
+        QCOMPARE(ai.pmJob()->title, title);
+        QCOMPARE(ai.pmJob()->error,
+                 std::optional<QString>(u"Claude no ha aceptado la petición de este trabajo. Vuelve a intentarlo; si "
+                                        "se repite, actualiza Claude Code."_s));
+        QCOMPARE(ai.pmJobOrigin().screen, PMJobOrigin::page(spec.id));
+
+        f.answer("Dos comentarios.");
+        ai.retryPMJob();
+        QTRY_VERIFY(ai.pmJob() && !ai.pmJob()->running);
+        QCOMPARE(ai.pmJob()->title, title);
+        QCOMPARE(ai.pmJob()->error, std::nullopt);
+        QCOMPARE(ai.pmJob()->summary, std::optional<QString>(u"Dos comentarios."_s));
+        // An ended job that did not fail is not asked for again.
+        ai.retryPMJob();
+        QVERIFY(!ai.pmJob()->running);
+
+        f.answer("API Error: Connection error.", true);
+        blockingWait(f.pm().refreshInsights());
+        QCOMPARE(ai.pmJobOrigin().screen, PMJobOrigin::home(f.session.product.id));
+        QVERIFY(ai.pmJobOrigin().retry);
     }
 
     void aSearchMarksTheDayOnlyWhenItSucceeds()

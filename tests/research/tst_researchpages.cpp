@@ -178,8 +178,9 @@ private Q_SLOTS:
         QVERIFY(f.page(*second).content.startsWith(u"## Quién\n\n"_s + QString(90, u'w')));
     }
 
-    // Only the notes section changes, up to the next level-2 heading; the
-    // reading goes, so the conversation is read again.
+    // The notes section changes to the end of the page, headings pasted with
+    // the earlier notes included; the reading goes, so the conversation is
+    // read again.
     void setNotes_data()
     {
         QTest::addColumn<QString>("content");
@@ -188,8 +189,9 @@ private Q_SLOTS:
         QTest::newRow("a read conversation")
             << u"## Quién\n\nAna\n\n## Notas\n\nviejas\n\n## Lo que ha leído Tavorn\n\n### Frases que importan\n«x»\n"_s
             << u" nuevas "_s << u"## Quién\n\nAna\n\n## Notas\n\nnuevas\n"_s;
-        QTest::newRow("sections after the notes stay") << u"## Notas\n\nviejas\n\n## Mías\n\nalgo\n"_s << u"nuevas"_s
-                                                       << u"## Notas\n\nnuevas\n\n## Mías\n\nalgo\n"_s;
+        QTest::newRow("headings of the earlier notes go")
+            << u"## Quién\n\nAna\n\n## Notas\n\nviejas\n\n## Resumen\n\nalgo\n\n## Lo que ha leído Tavorn\n\nx\n"_s
+            << u"nuevas"_s << u"## Quién\n\nAna\n\n## Notas\n\nnuevas\n"_s;
         QTest::newRow("a level-3 Notas is not the section")
             << u"## Quién\n\n### Notas\nx"_s << u"nuevas"_s << u"## Quién\n\n### Notas\nx\n## Notas\n\nnuevas\n"_s;
         QTest::newRow("no notes section")

@@ -19,6 +19,7 @@
 #include "ui/window/ContentPanel.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -75,6 +76,8 @@ private Q_SLOTS:
         QTest::newRow("talking, 7") << QuestionStage::talking << 7 << u"7 de 5 conversaciones"_s
                                     << u"Siguiente: Tavorn te dice qué has aprendido"_s;
         QTest::newRow("answered") << QuestionStage::answered << 6 << u"6 conversaciones"_s << u"→ Pagan en efectivo"_s;
+        QTest::newRow("answered by one") << QuestionStage::answered << 1 << u"1 conversación"_s
+                                         << u"→ Pagan en efectivo"_s;
     }
     void cardTexts()
     {
@@ -145,6 +148,11 @@ private Q_SLOTS:
         QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
         QCOMPARE(ConversationNotesField::readDropped(dir.filePath(u"pipe"_s)), std::nullopt);
         QCOMPARE(ConversationNotesField::readDropped(dir.path()), std::nullopt);
+        // An image or any other binary file is no transcript.
+        write(u"foto.png"_s, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+        QCOMPARE(ConversationNotesField::readDropped(dir.filePath(u"foto.png"_s)), std::nullopt);
+        write(u"ruido.bin"_s, QByteArray("\xff\xfe\xfa\xc3\x28\xa0\xa1\xe2\x28\xa1", 10));
+        QCOMPARE(ConversationNotesField::readDropped(dir.filePath(u"ruido.bin"_s)), std::nullopt);
     }
 
     // The first row whose condition holds decides the note.
@@ -205,6 +213,29 @@ private Q_SLOTS:
         QVERIFY(model.rows[2].detail.endsWith(u" · «siempre lo apunto tarde»"_s));
         QCOMPARE(model.talked, 2);
         Q_UNUSED(planned);
+    }
+
+    // A belief without a mark says nobody has spoken of it only until a
+    // conversation has been read; then it waits for what was learned.
+    void unmarkedBeliefsFollowTheReadings()
+    {
+        ResearchScreenFixture f;
+        const LocalPage question
+            = f.add(u"Pregunta · ¿Cómo?"_s, u"## Lo que creías al empezar\n\n- Se olvidan\n- ✓ Usan papel\n"_s);
+        const LocalPage talk = f.add(u"Conversación · P1 · Ana"_s, unreadNotes, question.id, 1);
+        QCOMPARE(QuestionScreenModel::of(f.state, question.id).unmarkedLabel, u"aún nadie"_s);
+        LocalPage read = talk;
+        read.content = readNotes;
+        f.state.store()->put(read);
+        QCOMPARE(QuestionScreenModel::of(f.state, question.id).unmarkedLabel, u"por marcar"_s);
+
+        QuestionView screen(f.state, question.id);
+        screen.resize(1100, 820);
+        screen.show();
+        QStringList marks;
+        for (const QLabel *mark : screen.findChildren<QLabel *>(u"beliefMark"_s))
+            marks.append(mark->text());
+        QCOMPARE(marks, (QStringList{u"por marcar"_s, u"confirmado"_s}));
     }
 
     void homeSuggestsAndLearns()
@@ -314,7 +345,9 @@ private Q_SLOTS:
                     "en efectivo\n- Les da igual\n\n## Qué hemos aprendido\n\n- Apuntan al final del mes · lo "
                     "dijeron 3 de 4\n"_s,
                     std::nullopt, 2);
-        f.add(u"Pregunta · ¿Por qué lo dejan a la segunda semana?"_s, QString(), std::nullopt, 3);
+        const LocalPage answered = f.add(u"Pregunta · ¿Por qué lo dejan a la segunda semana?"_s,
+                                         u"## Qué hemos aprendido\n\n- Se les acumula el trabajo\n"_s, std::nullopt, 3);
+        f.add(u"Conversación · P4 · Carpintera"_s, readNotes, answered.id, 8);
         f.add(u"Conversación · P1 · Autónoma"_s, readNotes, question.id, 5);
         f.add(u"Conversación · P2 · Diseñador"_s, unreadNotes, question.id, 6);
         f.add(u"Conversación · P3 · Fontanero"_s, u"## Notas\n\n"_s, question.id, 7);

@@ -14,6 +14,8 @@
 #include "ai/AIState.h"
 #include "github/GitHubEndpoints.h"
 #include "github/GitHubFeature.h"
+#include "home/VisitsState.h"
+#include "platform/NotificationCenter.h"
 #include "pm/PMState.h"
 #include "services/connections/ConnectionsState.h"
 #include "start/ProjectState.h"
@@ -76,6 +78,7 @@ class CreateProjectRealTest : public QObject
         SessionFixture f;
         QStringList steps;
         QList<bool> decisionOnBackend;
+        RecordingNotificationCenter notifications;
 
         Creation(ServiceStubs &stubs, const QStringList &knownRepos, const QStringList &mvp = {})
         {
@@ -89,6 +92,8 @@ class CreateProjectRealTest : public QObject
             f.state->setSelectedProductID(f.product.id);
             f.state->pm().setPmAutoReview(false);
             f.state->ai().setClaudeStatus(ClaudeFixture::signedIn());
+            f.state->ai().setNotificationCenter(&notifications);
+            f.state->visits().setNotificationsEnabled(true);
             f.state->connections().setGitHubToken(token);
             QObject::connect(&f.state->ai(), &AIState::pmJobChanged, &f.state->ai(), [this] {
                 const auto &job = f.state->ai().pmJob();
@@ -124,6 +129,14 @@ class CreateProjectRealTest : public QObject
 
         PMJob job() const { return *f.state->ai().pmJob(); }
         Product product() const { return f.store().products().value(0); }
+        // "title|body" of each notification posted.
+        QStringList posted() const
+        {
+            QStringList shown;
+            for (const LocalNotification &each : notifications.posted())
+                shown.append(each.title + u'|' + each.body);
+            return shown;
+        }
         QString ghCalls() const
         {
             QFile calls(QDir::homePath() + u"/gh-calls"_s);
@@ -175,6 +188,7 @@ private Q_SLOTS:
         QCOMPARE(c.product().githubRepo, std::optional<QString>(u"ana/mi-app"_s));
         QCOMPARE(c.f.state->pm().repoFolder(c.f.product.id), std::optional<QString>(folder));
         QCOMPARE(c.f.state->project().project()->branch, u"main"_s);
+        QCOMPARE(c.posted(), QStringList{u"Tavorn ha terminado|Crear el proyecto"_s});
         QCOMPARE(c.ghCalls(), u"repo create mi-app --private --source . --remote origin --push\n"_s);
         const QString remote = c.repos.remotePath(u"ana/mi-app"_s);
         QCOMPARE(GitRepositories::git(remote, {u"log"_s, u"-1"_s, u"--format=%s"_s, u"main"_s}).trimmed(),
@@ -204,9 +218,9 @@ private Q_SLOTS:
     }
 
     // A name that slugifies to nothing makes ~/Tavorn/producto. Claude Code
-    // commits but never makes the remote: the folder becomes the product's
-    // (the job succeeded) and the job says what is missing, without
-    // "Proyecto creado".
+    // commits but never makes the remote: the project is not made, so the
+    // folder does not become the product's and the job says what is missing,
+    // without "Proyecto creado".
     void withoutARemoteNothingIsLinked()
     {
         Creation c(m_claude.stubs, {});
@@ -226,7 +240,9 @@ private Q_SLOTS:
                                         "repositorio en Producción."_s));
         QVERIFY(!c.job().step.startsWith(u"Proyecto creado"_s));
         QCOMPARE(c.product().githubRepo, std::nullopt);
-        QCOMPARE(c.f.state->pm().repoFolder(c.f.product.id), std::optional<QString>(folder));
+        QCOMPARE(c.f.state->pm().repoFolder(c.f.product.id), std::nullopt);
+        QVERIFY(!c.f.state->project().newProductDone(c.product()).contains(NewProductStep::project));
+        QCOMPARE(c.posted(), QStringList{u"Tavorn no ha podido terminar|"_s + *c.job().error});
         QVERIFY(c.ghCalls().isEmpty());
         const QString prompt = promptSince(before);
         QVERIFY(prompt.contains(u"las specs del MVP: (aún no hay; usa product_summary)."_s));

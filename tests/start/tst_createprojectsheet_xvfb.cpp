@@ -3,6 +3,7 @@
 // "Crear el proyecto" is on (and then the creation starts with the reason of
 // the stack chosen), Escape.
 #include "ChildWidget.h"
+#include "ClaudeFixture.h"
 #include "StateFixture.h"
 #include "TavornTest.h"
 #include "ai/AIState.h"
@@ -45,6 +46,9 @@ struct SheetFixture
         // session: the job ends at once with its error.
         f.state.ai().setClaudeStatus(
             ClaudeCode::Status{u"/usr/bin/true"_s, std::nullopt, true, std::nullopt, std::nullopt});
+        // The creation needs a gh; this one is never run.
+        QDir().mkpath(QDir::homePath() + u"/.local/bin"_s);
+        test::writeScript(QDir::homePath() + u"/.local/bin/gh"_s, "exit 1");
         window.resize(800, 800);
         window.show();
         dialog = CreateProjectSheet::present(&window, f.state, product);

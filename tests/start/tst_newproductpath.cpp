@@ -5,6 +5,7 @@
 #include "AppearancePictures.h"
 #include "BlockingWait.h"
 #include "ChildWidget.h"
+#include "ClaudeFixture.h"
 #include "GitRepositories.h"
 #include "GoldenFile.h"
 #include "StateFixture.h"
@@ -77,10 +78,9 @@ struct PathFixture
         return CreateProjectSheetModel::of(f.state, product, stack, name);
     }
 
-    void signedIn(bool loggedIn = true)
+    void signedIn(bool loggedIn = true, const QString &program = u"/usr/bin/true"_s)
     {
-        f.state.ai().setClaudeStatus(
-            ClaudeCode::Status{u"/usr/bin/true"_s, std::nullopt, loggedIn, std::nullopt, std::nullopt});
+        f.state.ai().setClaudeStatus(ClaudeCode::Status{program, std::nullopt, loggedIn, std::nullopt, std::nullopt});
     }
 };
 
@@ -144,8 +144,12 @@ private Q_SLOTS:
             << u"Tus specs hablan de móvil y android: una app móvil."_s;
         QTest::newRow("desktop only") << QStringList{u"Vive en la barra de menús."_s} << QString() << u"swiftui"_s
                                       << u"Tus specs hablan de barra de menús: una app nativa encaja mejor."_s;
-        QTest::newRow("mac inside macro") << QStringList{u"Una macro de texto."_s} << QString() << u"swiftui"_s
-                                          << u"Tus specs hablan de mac: una app nativa encaja mejor."_s;
+        QTest::newRow("mac inside a word")
+            << QStringList{u"Una macro de texto con macarrones."_s} << QString() << u"nextjs"_s << web;
+        QTest::newRow("mac as a word") << QStringList{u"En el Mac, arriba."_s} << QString() << u"swiftui"_s
+                                       << u"Tus specs hablan de mac: una app nativa encaja mejor."_s;
+        QTest::newRow("macOS") << QStringList{u"Para macOS 14."_s} << QString() << u"swiftui"_s
+                               << u"Tus specs hablan de mac: una app nativa encaja mejor."_s;
         QTest::newRow("máquina is not mac")
             << QStringList{u"Una máquina de café."_s} << QString() << u"nextjs"_s << web;
         QTest::newRow("notificaciones") << QStringList{u"Avisa con notificaciones."_s} << QString() << u"expo"_s
@@ -306,16 +310,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("claude"); // 0 unknown, 1 signed out, 2 signed in
         QTest::addColumn<bool>("jobRunning");
+        QTest::addColumn<int>("gh"); // 0 nowhere, 1 in ~/.local/bin, 2 beside Claude Code
         QTest::addColumn<int>("blocker");
         QTest::addColumn<QString>("help");
         const QString needs = u"Necesito Claude Code con tu sesión iniciada en este ordenador"_s;
         const QString create = u"Crear el repositorio y la base del código"_s;
-        QTest::newRow("punctuation only") << u"¡¿…?!"_s << 0 << true << int(Blocker::noSlug) << needs;
-        QTest::newRow("not a GitHub name") << u"应用"_s << 2 << false << int(Blocker::noSlug) << create;
-        QTest::newRow("no status yet") << u"mi-app"_s << 0 << true << int(Blocker::noClaudeStatus) << needs;
-        QTest::newRow("signed out") << u"mi-app"_s << 1 << true << int(Blocker::signedOut) << needs;
-        QTest::newRow("a job running") << u"mi-app"_s << 2 << true << int(Blocker::jobRunning) << create;
-        QTest::newRow("ready") << u"Mi App"_s << 2 << false << int(Blocker::none) << create;
+        const QString noGh = u"Necesito gh para crear el repositorio en tu GitHub"_s;
+        QTest::newRow("punctuation only") << u"¡¿…?!"_s << 0 << true << 1 << int(Blocker::noSlug) << needs;
+        QTest::newRow("not a GitHub name") << u"应用"_s << 2 << false << 1 << int(Blocker::noSlug) << create;
+        QTest::newRow("no status yet") << u"mi-app"_s << 0 << true << 1 << int(Blocker::noClaudeStatus) << needs;
+        QTest::newRow("signed out") << u"mi-app"_s << 1 << true << 1 << int(Blocker::signedOut) << needs;
+        QTest::newRow("no gh") << u"mi-app"_s << 2 << true << 0 << int(Blocker::noGh) << noGh;
+        QTest::newRow("a job running") << u"mi-app"_s << 2 << true << 1 << int(Blocker::jobRunning) << create;
+        QTest::newRow("ready") << u"Mi App"_s << 2 << false << 1 << int(Blocker::none) << create;
+        QTest::newRow("gh beside Claude Code") << u"Mi App"_s << 2 << false << 2 << int(Blocker::none) << create;
     }
 
     void createBlockers()
@@ -325,14 +333,64 @@ private Q_SLOTS:
         QFETCH(bool, jobRunning);
         QFETCH(int, blocker);
         QFETCH(QString, help);
+        QFETCH(int, gh);
+        const QString userBin = QDir::homePath() + u"/.local/bin"_s;
+        QTemporaryDir claudeFolder;
+        QDir().mkpath(userBin);
+        QFile::remove(userBin + u"/gh"_s);
+        if (gh == 1)
+            test::writeScript(userBin + u"/gh"_s, "exit 0\n");
+        else if (gh == 2)
+            test::writeScript(claudeFolder.filePath(u"gh"_s), "exit 0\n");
         PathFixture p;
         if (claude > 0)
-            p.signedIn(claude == 2);
+            p.signedIn(claude == 2, gh == 2 ? claudeFolder.filePath(u"claude"_s) : u"/usr/bin/true"_s);
         if (jobRunning)
             p.f.state.ai().beginPMJob(u"Revisar S-1"_s);
         const CreateProjectSheetModel model = p.sheet(ProjectStack::nextjs, name);
+        QFile::remove(userBin + u"/gh"_s);
         QCOMPARE(int(model.blocker), blocker);
         QCOMPARE(model.createHelp, help);
+        QCOMPARE(model.footer.startsWith(u"No encuentro gh"_s), blocker == int(Blocker::noGh));
+    }
+
+    // A run that "succeeded" has made the project only once its first commit
+    // is pushed to its "origin".
+    void whatACreationMissed_data()
+    {
+        QTest::addColumn<int>("reached"); // 0 empty repository, 1 committed, 2 origin added, 3 pushed
+        QTest::addColumn<QString>("missing");
+        const QString origin = u"El proyecto está en ~/hecho, pero no se ha subido a GitHub: "_s;
+        QTest::newRow("empty") << 0
+                               << u"Claude Code ha terminado, pero ~/hecho no tiene ningún commit: el proyecto no "
+                                  "está creado. Vuelve a intentarlo."_s;
+        QTest::newRow("committed") << 1
+                                   << origin
+                + u"falta su remoto «origin». Súbelo con gh y enlaza el repositorio en Producción."_s;
+        QTest::newRow("origin, no push") << 2
+                                         << origin
+                + u"nada ha llegado a su remoto «origin». Súbelo con gh y enlaza el repositorio en Producción."_s;
+        QTest::newRow("pushed") << 3 << QString();
+    }
+    void whatACreationMissed()
+    {
+        QFETCH(int, reached);
+        test::GitRepositories repos;
+        const QString folder = QDir::homePath() + u"/hecho"_s;
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        test::GitRepositories::git(folder, {u"init"_s, u"-q"_s, u"-b"_s, u"main"_s});
+        if (reached >= 1)
+            test::GitRepositories::commit(folder, u"README.md"_s, u"Base del proyecto"_s);
+        if (reached >= 2) {
+            repos.makeRemote(u"ana/hecho"_s);
+            test::GitRepositories::git(folder,
+                                       {u"remote"_s, u"add"_s, u"origin"_s, u"https://github.com/ana/hecho.git"_s});
+        }
+        if (reached >= 3)
+            test::GitRepositories::git(folder, {u"push"_s, u"-q"_s, u"-f"_s, u"-u"_s, u"origin"_s, u"HEAD:main"_s});
+        const std::optional<QString> missing = test::blockingWait(ProjectState::whatCreationMissed(folder));
+        QTEST(missing.value_or(QString()), "missing");
     }
 
     void sheetLines()

@@ -147,6 +147,10 @@ private Q_SLOTS:
         QCOMPARE(sprint.range(QDate(2026, 3, 30)), u"28 – 10 abr"_s);
         sprint.startsOn = u"mañana"_s;
         QCOMPARE(sprint.range(QDate(2026, 3, 30)), u"30 – 10 abr"_s);
+        // Across a new year the first day keeps its month.
+        Sprint newYear = sprintEnding(u"2027-01-02"_s);
+        newYear.startsOn = u"2026-12-27"_s;
+        QCOMPARE(newYear.range(QDate(2026, 12, 28)), u"27 dic – 2 ene"_s);
     }
 
     void sprintDaysAreWrittenAndReadInOneFormat()

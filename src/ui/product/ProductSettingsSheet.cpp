@@ -8,6 +8,7 @@
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/window/SheetPresenter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,6 +48,7 @@ ProductSettingsSheet::ProductSettingsSheet(AppState &state, const Product &produ
     : QDialog(parent), m_model(new ProductSettingsModel(state, product, this))
 {
     setWindowTitle(u"Ajustes del producto"_s);
+    presentAsSheet(this);
     setFixedWidth(440);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);

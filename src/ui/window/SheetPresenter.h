@@ -46,12 +46,17 @@ private:
     std::optional<QString> m_shown;
 };
 
-// A sheet: `content` in a window-modal dialog over `window`, sized by the content.
+// A sheet: `content` in a window-modal dialog sized by the content, without
+// a title bar or window buttons of its own, centred over `window`.
 QDialog *makeSheet(QWidget *window, QWidget *content);
 
-// A palette: `content` in a window-modal dialog without a title bar of its
-// own, over the top centre of `window`, as a sheet drops from it.
+// A palette: the same, over the top centre of `window`, as a sheet drops
+// from it.
 QDialog *makePaletteSheet(QWidget *window, QWidget *content);
+
+// Makes a dialog of its own a sheet like makeSheet's, over the window of
+// its parent: for the sheets that are dialogs themselves.
+void presentAsSheet(QDialog *dialog);
 
 // Closes the sheet that holds `content`, as its own close button does.
 void dismissSheet(QWidget *content);

@@ -120,6 +120,22 @@ private Q_SLOTS:
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->windowModality(), Qt::WindowModal);
         QCOMPARE(dialog->parentWidget(), w.view.window());
+        if (name != u"errorMessage"_s) {
+            // A sheet of the window: no title bar or window buttons of its
+            // own, over the window's centre (the palette over its top). Shown
+            // with the window, it is placed before the test platform adds
+            // its 2-point frame around the window.
+            QVERIFY(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
+            const QRect window = w.view.window()->geometry();
+            QVERIFY2(qAbs(dialog->geometry().center().x() - window.center().x()) <= 2,
+                     qPrintable(u"%1+%2 over %3+%4"_s.arg(dialog->geometry().x())
+                                    .arg(dialog->width())
+                                    .arg(window.x())
+                                    .arg(window.width())));
+            QVERIFY(dialog->geometry().top() >= window.top() - 2);
+            if (name != u"search"_s && dialog->height() <= window.height())
+                QVERIFY(qAbs(dialog->geometry().center().y() - window.center().y()) <= 2);
+        }
         dialog->reject();
         QVERIFY(!isSet(f.state));
         QVERIFY(!w.dialog(name));
@@ -274,6 +290,25 @@ private Q_SLOTS:
                  qPrintable(u"%1 %2"_s.arg(palette->width()).arg(window.width())));
         QVERIFY(qAbs(palette->geometry().center().x() - window.center().x()) <= 1);
         QVERIFY(palette->geometry().top() < window.center().y());
+    }
+
+    // A sheet that is a dialog of its own (a research or product sheet) is
+    // presented as the window's sheets are.
+    void aDialogOfItsOwnBecomesASheet()
+    {
+        StateFixture f;
+        f.openWithProduct();
+        Window w(f);
+        auto *dialog = new QDialog(&w.view);
+        dialog->setFixedSize(300, 200);
+        presentAsSheet(dialog);
+        dialog->open();
+        QVERIFY(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        const QRect window = w.view.window()->geometry();
+        QTRY_VERIFY(qAbs(dialog->geometry().center().x() - window.center().x()) <= 1);
+        QVERIFY(qAbs(dialog->geometry().center().y() - window.center().y()) <= 1);
+        delete dialog;
     }
 
     void searchOpensPagesOfAnyProduct()

@@ -188,7 +188,7 @@ const QHash<QString, ClickCase> &cases()
                   return nullptr;
 
               for (StyledButton *chip : since->chips()) {
-                  if (chip->accessibleName().endsWith(u" pasó a Hecha"_s))
+                  if (chip->accessibleName().endsWith(u" pasó a Lanzada"_s))
                       return chip;
               }
               return nullptr;
