@@ -7,7 +7,6 @@
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/PlainScrollArea.h"
-#include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RaisedBlock.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -103,29 +102,8 @@ InsightCard::InsightCard(AppState &state, const PMInsightsCardModel::Insight &in
     textColumn->addStretch(1);
     column->addWidget(plainScrollArea(texts, this), 1);
     texts->setAutoFillBackground(false); // setWidget turns it on
-    if (!insight.action.isEmpty())
-        column->addWidget(makeActionButton(), 0, Qt::AlignLeft);
 }
 
-StyledButton *InsightCard::makeActionButton()
-{
-    m_action = new StyledButton(QuietButtonStyle(false), m_insight.action, this);
-    m_action->setObjectName(u"insightAction"_s);
-    m_action->setSymbol(u"sparkles"_s);
-    m_action->setToolTip(u"Tavorn lo hace ahora con tu Claude Code"_s);
-    m_action->setEnabled(m_insight.actionEnabled);
-    AppState &shared = m_state;
-    const QUuid id = m_insight.id;
-    connect(m_action, &QAbstractButton::clicked, &shared, [&shared, id] {
-        for (const PMInsight &each : shared.pm().carouselInsights()) {
-            if (each.id == id) {
-                startStateTask(shared, shared.pm().runInsight(each));
-                return;
-            }
-        }
-    });
-    return m_action;
-}
 
 void InsightCard::paintEvent(QPaintEvent *)
 {

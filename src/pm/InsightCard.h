@@ -11,9 +11,8 @@ class StyledButton;
 class WrappedText;
 
 // One insight in the carousel: its kind, the page it cites, whether it is
-// new, the button that sends it to the board, its title and reason as plain
-// text in a column that scrolls when it does not fit, and the action the AI
-// proposes.
+// new, the button that sends it to the board, and its title and reason as
+// plain text in a column that scrolls when it does not fit.
 class InsightCard final : public QWidget
 {
     Q_OBJECT
@@ -23,8 +22,6 @@ public:
     const PMInsightsCardModel::Insight &insight() const { return m_insight; }
     StyledButton *codeLink() const { return m_codeLink; }
     StyledButton *boardButton() const { return m_board; }
-    // The AI's proposed action, when the insight has one.
-    StyledButton *actionButton() const { return m_action; }
 
     // An icon button: the symbol at 11 points semibold in the muted text
     // colour, in a 22 × 22 frame that takes clicks everywhere.
@@ -34,13 +31,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    StyledButton *makeActionButton();
 
     AppState &m_state;
     PMInsightsCardModel::Insight m_insight;
     StyledButton *m_codeLink = nullptr;
     StyledButton *m_board = nullptr;
-    StyledButton *m_action = nullptr;
 };
 
 } // namespace tavorn

@@ -78,7 +78,7 @@ PMInsightsCardModel PMInsightsCardModel::of(const AppState &state, const QSet<QS
         fresh += isNew ? 1 : 0;
         model.carousel.append({insight.id, PMInsightsCard::label(insight), PMInsightsCard::color(insight),
                                pageCode(pages, insight.pageID), insight.pageID, isNew, insight.displayTitle(),
-                               insight.reason, insight.actionLabel, ready && !running});
+                               insight.reason});
     }
     model.count = insights.size();
     if (fresh > 0)

@@ -33,10 +33,6 @@ struct PMInsightsCardModel
         bool isNew = false;
         QString title;
         QString reason;
-        // What the AI proposes to do about it ("Añadir métrica"), offered
-        // on the card; on while Claude Code is ready and no job runs.
-        QString action;
-        bool actionEnabled = false;
         bool operator==(const Insight &) const = default;
     };
 

@@ -541,32 +541,6 @@ private Q_SLOTS:
         QCOMPARE(row->findChild<QWidget *>(u"reportIcon"_s)->y(), 12 + 2);
     }
 
-    // The action the AI proposes is offered on the insight's own card, while
-    // Claude Code is ready and no job runs; pressed, it runs as a job.
-    void theProposedActionIsOnTheCard()
-    {
-        CardFixture f;
-        PMInsight measured = insight(u"review"_s, u"Nadie mide si se usa la exportación"_s);
-        measured.actionLabel = u"Añadir métrica"_s;
-        measured.actionPrompt = u"Añade una métrica de uso a la spec."_s;
-        PMInsight bare = insight(u"idea"_s, u"Sin acción"_s);
-        bare.actionLabel.clear();
-        f.state.pm().setPmInsights({measured, bare});
-        PMInsightsCard card(f.state);
-        card.resize(1000, 700);
-        card.show();
-        const QList<InsightCard *> cards = card.carousel()->cards();
-        QCOMPARE(cards.size(), 2);
-        QVERIFY(!cards.at(1)->actionButton());
-        QCOMPARE(cards.at(0)->actionButton()->text(), u"Añadir métrica"_s);
-        QVERIFY(!cards.at(0)->actionButton()->isEnabled()); // Claude Code not ready
-
-        f.state.ai().setClaudeStatus(claude(true, true));
-        QTRY_VERIFY(card.carousel()->cards().first()->actionButton()->isEnabled());
-        card.carousel()->cards().first()->actionButton()->click();
-        QTRY_COMPARE(f.state.ai().pmJob().value_or(PMJob()).title, u"Añadir métrica"_s);
-    }
-
     // Titles, reasons and summaries come from the AI: markup in them is text.
     void outsideTextIsShownAsWritten()
     {
