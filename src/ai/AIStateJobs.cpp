@@ -78,7 +78,7 @@ std::optional<quint64> AIState::beginPMJob(const QString &title, const std::opti
     ++m_jobGeneration;
     m_busyGeneration = m_jobGeneration;
     m_busyJob = title;
-    setPmJob(PMJob{title, u"Empezando…"_s, 0, true, std::nullopt, pageID, std::nullopt});
+    setPmJob(PMJob{title, u"Empezando…"_s, 0, true, std::nullopt, pageID, std::nullopt, m_state.selectedProductID()});
     Q_EMIT busyJobChanged();
     return m_jobGeneration;
 }
@@ -113,7 +113,10 @@ quint64 AIState::showPMJob(const PMJob &job)
     if (m_busyGeneration != 0 && !m_busyRuns)
         releaseRunner(m_busyGeneration);
     ++m_jobGeneration;
-    setPmJob(job);
+    PMJob shown = job;
+    if (!shown.productID)
+        shown.productID = m_state.selectedProductID();
+    setPmJob(shown);
     return m_jobGeneration;
 }
 
@@ -150,6 +153,10 @@ QCoro::Task<PMRun> AIState::runPMJob(QString title, QString prompt, std::optiona
     const quint64 generation = *started;
     m_busyRuns = true;
     QPointer<AIState> self(this);
+    // A job belongs to the session: signing out terminates its program, and
+    // the job ends there without its closing sync, load or notification.
+    const CancellationToken session = m_state.sessionScope();
+    const CancellationToken stop = cancellation ? CancellationToken::either(*cancellation, session) : session.child();
     // The runner is free again however this ends, also when the visible job
     // was replaced meanwhile and no longer says so.
     struct Release
@@ -165,7 +172,7 @@ QCoro::Task<PMRun> AIState::runPMJob(QString title, QString prompt, std::optiona
 
     if (!claudeStatus()) {
         ClaudeCode::Status status = co_await ClaudeCode::status(m_claudeSetup);
-        if (!self)
+        if (!self || session.isCancelled())
             co_return PMRun{false, generation};
         setClaudeStatus(status);
     }
@@ -188,8 +195,8 @@ QCoro::Task<PMRun> AIState::runPMJob(QString title, QString prompt, std::optiona
         workFolder = applicationFolder();
         QDir().mkpath(workFolder);
     }
-    const bool success = co_await runJob(generation, std::move(prompt), workFolder, canBuild, cancellation);
-    if (!self)
+    const bool success = co_await runJob(generation, std::move(prompt), workFolder, canBuild, stop);
+    if (!self || session.isCancelled())
         co_return PMRun{false, generation};
     co_await endJob(generation, title, success, notify);
     co_return PMRun{success, generation};

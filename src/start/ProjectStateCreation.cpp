@@ -131,6 +131,9 @@ QCoro::Task<void> ProjectState::createProject(ProjectStack stack, QString name, 
         co_return;
     const quint64 preparing = *held;
     QPointer self(this);
+    // A creation runs on for its product when another is selected, and ends
+    // with the session.
+    const CancellationToken session = m_state.sessionScope();
     const auto fail = [&ai, preparing](const QString &error) {
         ai.changePMJob(preparing, [&](PMJob &job) { job = PMJob{createJobTitle, QString(), 0, false, error}; });
     };
@@ -167,6 +170,10 @@ QCoro::Task<void> ProjectState::createProject(ProjectStack stack, QString name, 
     }
     if (!self)
         co_return;
+    if (session.isCancelled()) {
+        removeFolder();
+        co_return;
+    }
     if (refusal) {
         // The empty folder stays: nothing was remembered of it.
         fail(*refusal);
@@ -188,6 +195,10 @@ QCoro::Task<void> ProjectState::createProject(ProjectStack stack, QString name, 
     co_await m_state.sync();
     if (!self)
         co_return;
+    if (session.isCancelled()) {
+        removeFolder();
+        co_return;
+    }
     const auto giveUp = [&] {
         if (m_state.store())
             m_state.deletePage(decision.id);
@@ -198,12 +209,13 @@ QCoro::Task<void> ProjectState::createProject(ProjectStack stack, QString name, 
         co_return;
     }
 
-    const QString prompt = createPrompt(product->name, stack, mvpList(specs()), slug);
+    // The product the creation started for, whichever is selected now.
+    const QString prompt = createPrompt(product->name, stack, mvpList(specs(product->id)), slug);
     // Handing over: the runner is free only until runPMJob takes it, before
     // this line ends.
     ai.dropPMJob(preparing);
     const PMRun ran = co_await ai.runPMJob(createJobTitle, prompt, folder, true, true);
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     if (ran.generation == 0) {
         giveUp();
@@ -215,13 +227,14 @@ QCoro::Task<void> ProjectState::createProject(ProjectStack stack, QString name, 
     const QUuid productID = product->id;
     m_state.pm().setRepoFolder(folder, productID);
     co_await linkRepository(folder, productID, ran.generation);
-    if (self)
+    if (self && !session.isCancelled())
         co_await refreshProject();
 }
 
 QCoro::Task<void> ProjectState::linkRepository(QString folder, QUuid productID, quint64 job)
 {
     QPointer self(this);
+    const CancellationToken session = m_state.sessionScope();
     const QString shown = ProjectFolderCardModel::displayPath(folder, QDir::homePath());
     std::optional<QString> address;
     try {
@@ -230,7 +243,7 @@ QCoro::Task<void> ProjectState::linkRepository(QString folder, QUuid productID, 
         const QStringList origin{u"config"_s, u"--get"_s, u"remote.origin.url"_s};
         address = co_await AppState::git(folder, origin);
     } catch (const Error &) { }
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     AIState &ai = m_state.ai();
     const auto failed
@@ -253,7 +266,7 @@ QCoro::Task<void> ProjectState::linkRepository(QString folder, QUuid productID, 
     } catch (const std::exception &error) {
         refusal = messageOf(error);
     }
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     if (refusal) {
         failed(u"El proyecto está en GitHub (%1), pero no he podido enlazarlo al producto: %2"_s.arg(*repo, *refusal));

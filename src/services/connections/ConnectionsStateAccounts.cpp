@@ -63,12 +63,13 @@ void ConnectionsState::keep(const QByteArray &data, const QString &account)
 QCoro::Task<void> ConnectionsState::connectVercel(QString token)
 {
     QPointer self(this);
+    const CancellationToken session = m_state.sessionScope();
     const QString trimmed = token.trimmed();
     if (trimmed.isEmpty())
         co_return;
     const VercelClient client(trimmed, m_endpoints.vercel, m_endpoints.allowLoopbackHttp);
     const QString login = co_await client.user();
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     keep(credentialJson(trimmed, login), u"vercel"_s);
     setVercelToken(trimmed);
@@ -78,12 +79,13 @@ QCoro::Task<void> ConnectionsState::connectVercel(QString token)
 QCoro::Task<void> ConnectionsState::connectExpo(QString token)
 {
     QPointer self(this);
+    const CancellationToken session = m_state.sessionScope();
     const QString trimmed = token.trimmed();
     if (trimmed.isEmpty())
         co_return;
     const ExpoClient client(trimmed, m_endpoints.expo, m_endpoints.allowLoopbackHttp);
     const ExpoClient::Viewer viewer = co_await client.viewer();
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     keep(credentialJson(trimmed, viewer.username), u"expo"_s);
     setExpoToken(trimmed);
@@ -93,12 +95,13 @@ QCoro::Task<void> ConnectionsState::connectExpo(QString token)
 QCoro::Task<void> ConnectionsState::connectSupabase(QString token)
 {
     QPointer self(this);
+    const CancellationToken session = m_state.sessionScope();
     const QString trimmed = token.trimmed();
     if (trimmed.isEmpty())
         co_return;
     const SupabaseManagementClient client(trimmed, m_endpoints.supabase, m_endpoints.allowLoopbackHttp);
     const QList<SupabaseProject> projects = co_await client.projects();
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     const QString login = projectCount(projects.size());
     keep(credentialJson(trimmed, login), u"supabase-produccion"_s);
@@ -109,10 +112,11 @@ QCoro::Task<void> ConnectionsState::connectSupabase(QString token)
 QCoro::Task<void> ConnectionsState::connectAppStore(QString issuerID, QString keyID, QString privateKey)
 {
     QPointer self(this);
+    const CancellationToken session = m_state.sessionScope();
     const AppStoreKey key{issuerID.trimmed(), keyID.trimmed().toUpper(), privateKey.trimmed()};
     const AppStoreConnectClient client(key, m_endpoints.appStore, m_state.clock(), m_endpoints.allowLoopbackHttp);
     co_await client.apps();
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     keep(compact(key.toJson()), u"appstore"_s);
     setAppStoreKey(key);
@@ -122,11 +126,12 @@ QCoro::Task<void> ConnectionsState::connectAppStore(QString issuerID, QString ke
 QCoro::Task<void> ConnectionsState::connectPlay(QByteArray json)
 {
     QPointer self(this);
+    const CancellationToken session = m_state.sessionScope();
     const GooglePlayAccount account = playAccountFrom(json);
     const GooglePlayClient client(account, {m_endpoints.play, m_endpoints.googleToken, m_endpoints.allowLoopbackHttp},
                                   m_playTokens, m_state.clock());
     co_await client.verify();
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     keep(compact(account.toJson()), u"googleplay"_s);
     setPlayAccount(account);

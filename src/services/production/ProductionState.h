@@ -53,9 +53,11 @@ public:
     // Reads every linked service of the selected product side by side and
     // stores the snapshot under that product, whatever is selected when the
     // reads end. A snapshot younger than reuseSeconds() is kept unless
-    // `force`. One load runs at a time: an unforced call during a load
-    // returns at once, a forced one makes one more load follow it and
-    // returns when that ends. Never throws.
+    // `force`. One load runs at a time per product, and another product's
+    // starts at once: an unforced call during that product's load returns at
+    // once, a forced one makes one more load follow it and returns when that
+    // ends. productionLoading() tells of the selected product's. Never
+    // throws.
     QCoro::Task<void> loadProduction(bool force);
     // 360 s for a repository read without a GitHub token (its rate limit is
     // low), else 120 s.
@@ -92,7 +94,7 @@ Q_SIGNALS:
     // After each completed load, with the product it read and its new
     // snapshot: what the notifications take alerts from.
     void productionLoaded(const tavorn::Product &product, const tavorn::ProductionSnapshot &snapshot);
-    // After the last queued load of a run of loads.
+    // After the last queued load of a run of loads of one product.
     void loadsEnded();
 
 private:
@@ -109,6 +111,7 @@ private:
     QCoro::Task<Read<GitHubState>> loadGitHubState(Product product);
     QCoro::Task<Read<VercelState>> loadVercelState(Product product);
     void forgetRejectedGitHubToken(const GitHubClient &client);
+    void showLoading();
 
     Loop &loop(Refresh refresh) { return m_loops[std::size_t(refresh)]; }
     const Loop &loop(Refresh refresh) const { return m_loops[std::size_t(refresh)]; }
@@ -120,7 +123,8 @@ private:
     bool linksProduction(const Product &product) const;
 
     AppState &m_state;
-    bool m_loadQueued = false;
+    // The products whose load runs, each with whether another read follows.
+    QHash<QUuid, bool> m_loads;
     int m_session = 0;
     std::array<Loop, 2> m_loops;
 };
