@@ -204,11 +204,11 @@ QCoro::Task<void> PMState::loadPMData()
         query.insert(u"status"_s, u"eq.open"_s);
         const QJsonArray rows = co_await m_state.client()->select(u"pm_insights"_s, query);
         insights = decodeRows<PMInsight>(rows);
-        insights->removeIf([this](const PMInsight &insight) { return m_closedHere.contains(insight.id); });
     } catch (const std::exception &) { }
     if (!self || productScope.isCancelled())
         co_return;
     if (insights) {
+        insights->removeIf([this](const PMInsight &insight) { return m_closedHere.contains(insight.id); });
         std::stable_sort(insights->begin(), insights->end(), [](const PMInsight &a, const PMInsight &b) {
             return PMInsight::kindRank(a.kind) < PMInsight::kindRank(b.kind);
         });
