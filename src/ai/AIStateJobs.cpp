@@ -110,7 +110,7 @@ std::optional<quint64> AIState::beginPMJob(const QString &title, const std::opti
     m_jobProduct = m_state.selectedProductID();
     m_busyGeneration = m_jobGeneration;
     m_busyJob = title;
-    setPmJob(PMJob{title, u"Empezando…"_s, 0, true, std::nullopt, pageID, std::nullopt});
+    setPmJob(PMJob{title, u"Empezando…"_s, 0, true, std::nullopt, pageID, std::nullopt, m_state.selectedProductID()});
     Q_EMIT busyJobChanged();
     return m_jobGeneration;
 }
@@ -147,7 +147,10 @@ quint64 AIState::showPMJob(const PMJob &job)
     ++m_jobGeneration;
     m_jobOrigin = {};
     m_jobProduct = m_state.selectedProductID();
-    setPmJob(job);
+    PMJob shown = job;
+    if (!shown.productID)
+        shown.productID = m_state.selectedProductID();
+    setPmJob(shown);
     return m_jobGeneration;
 }
 
@@ -214,6 +217,10 @@ QCoro::Task<PMRun> AIState::runPMJob(QString title, QString prompt, std::optiona
     m_jobStop = stop;
     m_jobStopGeneration = generation;
     QPointer<AIState> self(this);
+    // A job belongs to the session: signing out terminates its program, and
+    // the job ends there without its closing sync, load or notification.
+    const CancellationToken session = m_state.sessionScope();
+    const CancellationToken ended = cancellation ? CancellationToken::either(*cancellation, session) : session.child();
     // The runner is free again however this ends, also when the visible job
     // was replaced meanwhile and no longer says so.
     struct Release
@@ -233,7 +240,7 @@ QCoro::Task<PMRun> AIState::runPMJob(QString title, QString prompt, std::optiona
 
     if (!claudeStatus()) {
         ClaudeCode::Status status = co_await ClaudeCode::status(m_claudeSetup);
-        if (!self)
+        if (!self || session.isCancelled())
             co_return PMRun{false, generation};
         setClaudeStatus(status);
     }
@@ -256,11 +263,11 @@ QCoro::Task<PMRun> AIState::runPMJob(QString title, QString prompt, std::optiona
         workFolder = applicationFolder();
         QDir().mkpath(workFolder);
     }
-    const bool success = co_await runJob(generation, std::move(prompt), workFolder, canBuild, cancellation, stop);
-    if (!self)
+    const bool success = co_await runJob(generation, std::move(prompt), workFolder, canBuild, ended, stop);
+    if (!self || session.isCancelled())
         co_return PMRun{false, generation};
     // A stop ends the job as stopped, whatever its program managed to say.
-    if (stop.isCancelled() && !(cancellation && cancellation->isCancelled())) {
+    if (stop.isCancelled() && !ended.isCancelled()) {
         const QString reason = m_stopReason;
         changePMJob(generation, [&](PMJob &job) {
             job.error = reason;

@@ -22,6 +22,12 @@ struct PMJob
     std::optional<QUuid> pageID = std::nullopt;
     // The program's final answer.
     std::optional<QString> summary = std::nullopt;
+    // The product selected when the job started; nothing for a job of none.
+    std::optional<QUuid> productID = std::nullopt;
+
+    // Whether a product's home shows the job: its own job, or any job while
+    // it runs (it holds the runner the home's buttons wait for).
+    bool isShownFor(const QUuid &product) const { return running || !productID || *productID == product; }
 
     friend bool operator==(const PMJob &, const PMJob &) = default;
 };

@@ -63,6 +63,15 @@ AppState::AppState(std::unique_ptr<SupabaseClient> client, Clock &clock, UserDef
 
 AppState::~AppState() = default;
 
+void AppState::setSelectedProductID(const std::optional<QUuid> &productID)
+{
+    if (m_selectedProductID == productID)
+        return;
+    m_selectedProductID = productID;
+    m_productScope.end();
+    Q_EMIT selectedProductIDChanged();
+}
+
 std::unique_ptr<SupabaseClient> AppState::mainClient()
 {
     return SupabaseClient::create(Configuration::main());

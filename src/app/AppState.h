@@ -18,6 +18,7 @@
 #include "model/PageVersion.h"
 #include "model/Product.h"
 #include "platform/Clock.h"
+#include "platform/FlowScope.h"
 #include "platform/UserDefaults.h"
 #include "services/connections/Service.h"
 #include "sketches/Sketch.h"
@@ -157,7 +158,9 @@ public:
 
     // --- Selection and navigation
 
-    TAVORN_OBSERVED(std::optional<QUuid>, selectedProductID, setSelectedProductID);
+    const std::optional<QUuid> &selectedProductID() const { return m_selectedProductID; }
+    // A change ends the product scope before anyone hears of it.
+    void setSelectedProductID(const std::optional<QUuid> &productID);
     // While set, the main area shows this page's editor instead of screen().
     TAVORN_OBSERVED(std::optional<QUuid>, selectedPageID, setSelectedPageID);
     TAVORN_OBSERVED(Screen, screen, setScreen);
@@ -209,6 +212,14 @@ public:
     // whose latest version was edited last first.
     QList<SketchedSpec> sketchedSpecs() const;
     std::optional<PageKind> screenKind() const;
+
+    // --- Scopes of flows (see "Flows and their scopes" in the architecture)
+
+    // Ends on sign-out: what belongs to the signed-in person.
+    const CancellationToken &sessionScope() const { return m_sessionScope.token(); }
+    // Ends whenever the selected product changes, and on sign-out: what
+    // belongs to the product on screen.
+    const CancellationToken &productScope() const { return m_productScope.token(); }
 
     // --- Start-up, session and phase
 
@@ -488,6 +499,10 @@ private:
     QCoro::Task<void> runSync();
     // Signs out; `eraseLocalCopy` false keeps the user's store on disk.
     QCoro::Task<void> endSession(bool force, bool eraseLocalCopy);
+    // Ends the session's and the product's scopes, stops the build and the
+    // workshop turn (their programs terminated) and takes the visible job
+    // away.
+    void endSessionFlows();
     // A session the backend refused: the message, then a sign-out that keeps
     // the user's store for their next sign-in. Once, whoever notices first.
     QCoro::Task<void> endRejectedSession();
@@ -515,6 +530,10 @@ private:
         QList<PageSummary> pages;
     };
     mutable std::optional<PagesCache> m_pagesCache;
+
+    std::optional<QUuid> m_selectedProductID;
+    FlowScope m_sessionScope;
+    FlowScope m_productScope;
 
     std::unique_ptr<SupabaseClient> m_client;
     Clock &m_clock;

@@ -11,6 +11,7 @@
 #include "services/production/ProductionState.h"
 #include "start/ProjectState.h"
 #include "tasks/TasksState.h"
+#include "workshop/WorkshopState.h"
 
 #include <QPointer>
 
@@ -98,6 +99,7 @@ QCoro::Task<void> AppState::endSession(bool force, bool eraseLocalCopy)
         }
     }
     stopSyncTriggers();
+    endSessionFlows();
 
     // The open store knows whose copy it is, also once the session is gone.
     std::optional<QUuid> userID;
@@ -145,6 +147,18 @@ QCoro::Task<void> AppState::endSession(bool force, bool eraseLocalCopy)
     setSelectedPageID(std::nullopt);
     setSyncStatus(SyncStatus::idle());
     setPhase(Phase::signedOut);
+}
+
+void AppState::endSessionFlows()
+{
+    // Before the sign-out's own requests: an answer that comes in meanwhile
+    // finds its flow's scope ended and writes nothing.
+    m_sessionScope.end();
+    m_productScope.end();
+    workshop().stopBuild();
+    workshop().stopWorkshop();
+    // Nobody who signs in next sees this person's job.
+    ai().dropPMJob(ai().pmJobGeneration());
 }
 
 QCoro::Task<void> AppState::endRejectedSession()

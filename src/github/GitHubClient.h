@@ -68,8 +68,9 @@ public:
     static QCoro::Task<GitHubDeviceCode> startDeviceFlow(GitHubEndpoints endpoints, QString clientID);
     // ...then asks for the token once per pause (at least 5 s, +5 s after
     // each "slow_down") until the user approved, refused or the code ran out.
+    // Once `stop` is cancelled it asks no more and gives an empty token.
     static QCoro::Task<QString> waitForToken(GitHubEndpoints endpoints, QString clientID, GitHubDeviceCode code,
-                                             Clock &clock);
+                                             Clock &clock, CancellationToken stop = {});
     // The pause before the first token request.
     static qint64 firstPause(qint64 interval) { return std::max<qint64>(interval, 5); }
     // Whether a device code's verification address may be opened in the

@@ -55,16 +55,20 @@ QCoro::Task<GitHubDeviceCode> GitHubClient::startDeviceFlow(GitHubEndpoints endp
 }
 
 QCoro::Task<QString> GitHubClient::waitForToken(GitHubEndpoints endpoints, QString clientID, GitHubDeviceCode code,
-                                                Clock &clock)
+                                                Clock &clock, CancellationToken stop)
 {
     const QDateTime deadline = clock.now().addSecs(code.expiresIn);
     qint64 pause = firstPause(code.interval);
-    while (true) {
+    while (!stop.isCancelled()) {
         if (clock.now() >= deadline)
             throw GitHubError(u"El código ha caducado. Vuelve a intentarlo."_s);
         co_await clock.sleep(std::chrono::seconds(pause));
+        if (stop.isCancelled())
+            co_return QString();
         const GitHubTokenAnswer answer = co_await postForm<GitHubTokenAnswer>(endpoints, u"login/oauth/access_token"_s,
                                                                               tokenForm(clientID, code.deviceCode));
+        if (stop.isCancelled())
+            break;
         if (answer.accessToken)
             co_return *answer.accessToken;
         if (!answer.error)
@@ -79,6 +83,7 @@ QCoro::Task<QString> GitHubClient::waitForToken(GitHubEndpoints endpoints, QStri
             throw GitHubError(u"Has cancelado el permiso en GitHub."_s);
         throw GitHubError(u"GitHub no ha dado permiso (%1)."_s.arg(*answer.error));
     }
+    co_return QString();
 }
 
 bool GitHubClient::isVerificationAddress(const QString &address, const GitHubEndpoints &endpoints)

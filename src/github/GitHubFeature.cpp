@@ -78,11 +78,12 @@ QString GitHubFeature::gitHubClientID()
 QCoro::Task<void> GitHubFeature::connectGitHub(QString token)
 {
     QPointer self(this);
+    const CancellationToken session = m_state.sessionScope();
     const QString trimmed = token.trimmed();
     if (trimmed.isEmpty())
         co_return;
     const GitHubUser user = co_await GitHubClient(trimmed, m_endpoints).user();
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     m_state.connections().keep(credentialJson(trimmed, user.login), keychainAccount);
     m_state.connections().setGitHubToken(trimmed);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace tavorn {
 
@@ -48,7 +49,42 @@ public:
                                 std::move(callback), Qt::SingleShotConnection);
     }
 
+    // A token cancelled with this one or by its own cancel(): a flow that
+    // belongs to a scope and can also be stopped on its own.
+    CancellationToken child() const
+    {
+        CancellationToken made;
+        made.follow(*this);
+        return made;
+    }
+
+    // A token cancelled with either of these (a sheet's flow also ends with
+    // the session).
+    static CancellationToken either(const CancellationToken &one, const CancellationToken &other)
+    {
+        CancellationToken made;
+        made.follow(one);
+        made.follow(other);
+        return made;
+    }
+
 private:
+    explicit CancellationToken(std::shared_ptr<detail::CancellationState> state) : m_state(std::move(state)) { }
+
+    void follow(const CancellationToken &parent) const
+    {
+        if (parent.isCancelled()) {
+            m_state->cancelled = true;
+            return;
+        }
+        // This token's state is the context: the link goes when it does.
+        QObject::connect(parent.m_state.get(), &detail::CancellationState::cancelRequested, m_state.get(),
+                         [state = std::weak_ptr(m_state)] {
+                             if (const auto alive = state.lock())
+                                 CancellationToken(alive).cancel();
+                         });
+    }
+
     std::shared_ptr<detail::CancellationState> m_state;
 };
 

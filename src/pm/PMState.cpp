@@ -182,6 +182,9 @@ QCoro::Task<void> PMState::loadPMData()
 {
     QPointer<PMState> self(this);
     loadReports();
+    // The lists are the selected product's: another product selected while
+    // the backend answers ends this load.
+    const CancellationToken productScope = m_state.productScope();
     const auto selected = m_state.selectedProductID();
     if (!m_state.client() || !selected)
         co_return;
@@ -202,9 +205,10 @@ QCoro::Task<void> PMState::loadPMData()
         const QJsonArray rows = co_await m_state.client()->select(u"pm_insights"_s, query);
         insights = decodeRows<PMInsight>(rows);
     } catch (const std::exception &) { }
-    if (!self || !isSelected(productID))
+    if (!self || productScope.isCancelled())
         co_return;
     if (insights) {
+        insights->removeIf([this](const PMInsight &insight) { return m_closedHere.contains(insight.id); });
         std::stable_sort(insights->begin(), insights->end(), [](const PMInsight &a, const PMInsight &b) {
             return PMInsight::kindRank(a.kind) < PMInsight::kindRank(b.kind);
         });
@@ -237,7 +241,7 @@ QCoro::Task<void> PMState::loadPMData()
         const QJsonArray rows = co_await m_state.client()->select(u"pm_insights"_s, query);
         closed = decodeTitles(rows);
     } catch (const std::exception &) { }
-    if (!self || !isSelected(productID))
+    if (!self || productScope.isCancelled())
         co_return;
     if (closed) {
         setClosedInsights(*closed);
@@ -256,12 +260,14 @@ QCoro::Task<void> PMState::loadPMData()
     try {
         comments = co_await openComments(pageIDs);
     } catch (const std::exception &) { }
-    if (!self || !isSelected(productID))
+    if (!self || productScope.isCancelled())
         co_return;
     if (comments) {
         CommentsByPage byPage;
-        for (const PMComment &comment : *comments)
-            byPage[comment.pageID].append(comment);
+        for (const PMComment &comment : *comments) {
+            if (!m_closedHere.contains(comment.id))
+                byPage[comment.pageID].append(comment);
+        }
         setPmComments(byPage);
         m_commentsProduct = productID;
     } else if (m_commentsProduct != productID) {
@@ -272,6 +278,8 @@ QCoro::Task<void> PMState::loadPMData()
 
 QCoro::Task<void> PMState::setInsightStatus(QUuid id, QString status)
 {
+    QPointer<PMState> self(this);
+    m_closedHere.insert(id);
     QList<PMInsight> insights = pmInsights();
     insights.removeIf([&](const PMInsight &insight) { return insight.id == id; });
     setPmInsights(insights);
@@ -286,12 +294,16 @@ QCoro::Task<void> PMState::setInsightStatus(QUuid id, QString status)
             co_await client->update(u"pm_insights"_s, id, values);
         } catch (const std::exception &) {
             // Still open in the backend: it comes back with the next load.
+            if (self)
+                m_closedHere.remove(id);
         }
     }
 }
 
 QCoro::Task<void> PMState::resolveComment(PMComment comment, bool dismissed)
 {
+    QPointer<PMState> self(this);
+    m_closedHere.insert(comment.id);
     CommentsByPage comments = pmComments();
     if (auto entry = comments.find(comment.pageID); entry != comments.end()) {
         entry->removeIf([&](const PMComment &each) { return each.id == comment.id; });
@@ -303,6 +315,8 @@ QCoro::Task<void> PMState::resolveComment(PMComment comment, bool dismissed)
             co_await client->update(u"pm_comments"_s, comment.id, values);
         } catch (const std::exception &) {
             // Still open in the backend: it comes back with the next load.
+            if (self)
+                m_closedHere.remove(comment.id);
         }
     }
 }

@@ -204,6 +204,10 @@ private:
     std::optional<QUuid> m_insightsProduct;
     std::optional<QUuid> m_closedProduct;
     std::optional<QUuid> m_commentsProduct;
+    // Insights and comments closed here: a load that was in flight when one
+    // was closed, or that the backend answered before the close reached it,
+    // does not bring it back. One whose close the backend refused leaves.
+    QSet<QUuid> m_closedHere;
 
     // The pages of one product in the store, selected or not.
     QList<PageSummary> pagesOf(const QUuid &productID) const;

@@ -103,7 +103,11 @@ QCoro::Task<std::pair<bool, bool>> repositoryAndUpstream(QString folder)
 } // namespace
 
 ProjectState::ProjectState(AppState &state) : QObject(&state), m_state(state), m_chooseFolder(RepoFolderPanel::choose)
-{ }
+{
+    // The card shows the selected product's folder: another product's git
+    // line, progress or error goes at once, and its own read follows.
+    connect(&state, &AppState::selectedProductIDChanged, this, &ProjectState::forget);
+}
 
 QString ProjectState::tavornProjectsFolder()
 {
@@ -176,16 +180,16 @@ QCoro::Task<ProjectStatus> ProjectState::readStatus(QString folder)
 
 QCoro::Task<void> ProjectState::refreshProject()
 {
-    const std::optional<QUuid> productID = m_state.selectedProductID();
     const std::optional<QString> folder = projectFolder();
     if (!folder) {
         setProject(std::nullopt);
         co_return;
     }
     QPointer self(this);
+    const CancellationToken productScope = m_state.productScope();
     const ProjectStatus status = co_await readStatus(*folder);
     // A reading of a folder no longer shown has nothing to say.
-    if (!self || m_state.selectedProductID() != productID || projectFolder() != folder)
+    if (!self || productScope.isCancelled() || projectFolder() != folder)
         co_return;
     setProject(status);
 }
@@ -219,6 +223,10 @@ QCoro::Task<void> ProjectState::cloneProject()
         co_return;
     }
     QPointer self(this);
+    // The clone goes on for its product; the card it reports on is the
+    // selected product's only while that one stays selected.
+    const CancellationToken productScope = m_state.productScope();
+    const CancellationToken session = m_state.sessionScope();
     bool cloned = false;
     for (const QString &gh : ghCandidates()) {
         if (!QFileInfo::exists(gh))
@@ -239,14 +247,14 @@ QCoro::Task<void> ProjectState::cloneProject()
             const QStringList arguments{u"clone"_s, address, destination};
             co_await run(GitEnvironment::program(), arguments);
         } catch (const Error &error) {
-            if (self) {
+            if (self && !productScope.isCancelled()) {
                 setProjectError(failure.arg(repo, error.message()));
                 setProjectWorking(std::nullopt);
             }
             co_return;
         }
     }
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     // The person chose a folder meanwhile: the clone stays in ~/Tavorn unused.
     if (m_state.pm().repoFolder(productID) != folderBefore) {
@@ -254,8 +262,10 @@ QCoro::Task<void> ProjectState::cloneProject()
         co_return;
     }
     m_state.pm().setRepoFolder(destination, productID);
+    if (productScope.isCancelled())
+        co_return;
     co_await refreshProject();
-    if (self)
+    if (self && !productScope.isCancelled())
         setProjectWorking(std::nullopt);
 }
 
@@ -271,6 +281,7 @@ QCoro::Task<void> ProjectState::syncProject()
     setProjectWorking(u"Sincronizando con GitHub…"_s);
     const std::optional<ProjectStatus> known = project();
     QPointer self(this);
+    const CancellationToken productScope = m_state.productScope();
     bool failed = false;
     try {
         const QStringList pull{u"pull"_s, u"--ff-only"_s, u"--quiet"_s};
@@ -278,7 +289,7 @@ QCoro::Task<void> ProjectState::syncProject()
     } catch (const Error &) {
         failed = true;
     }
-    if (!self)
+    if (!self || productScope.isCancelled())
         co_return;
     // Only a failure needs to know why.
     std::pair<bool, bool> shape(true, true);
@@ -300,7 +311,7 @@ QCoro::Task<void> ProjectState::syncProject()
                   "tu editor."_s);
     }
     co_await refreshProject();
-    if (self)
+    if (self && !productScope.isCancelled())
         setProjectWorking(std::nullopt);
 }
 

@@ -97,8 +97,9 @@ public:
     // for, and why.
     StackRecommendation recommendedStack() const;
     // The selected product's specs, by number (unnumbered last), then
-    // position, then title.
+    // position, then title; or those of a given product.
     QList<PageSummary> specs() const;
+    QList<PageSummary> specs(const QUuid &productID) const;
 
     // --- Creating a project
 

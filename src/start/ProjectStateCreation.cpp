@@ -143,6 +143,9 @@ QCoro::Task<void> ProjectState::createProject(ProjectStack stack, QString name, 
         co_return;
     const quint64 preparing = *held;
     QPointer self(this);
+    // A creation runs on for its product when another is selected, and ends
+    // with the session.
+    const CancellationToken session = m_state.sessionScope();
     const auto fail = [&ai, preparing](const QString &error) {
         ai.changePMJob(preparing, [&](PMJob &job) { job = PMJob{createJobTitle, QString(), 0, false, error}; });
     };
@@ -179,6 +182,10 @@ QCoro::Task<void> ProjectState::createProject(ProjectStack stack, QString name, 
     }
     if (!self)
         co_return;
+    if (session.isCancelled()) {
+        removeFolder();
+        co_return;
+    }
     if (refusal) {
         // The empty folder stays: nothing was remembered of it.
         fail(*refusal);
@@ -200,6 +207,10 @@ QCoro::Task<void> ProjectState::createProject(ProjectStack stack, QString name, 
     co_await m_state.sync();
     if (!self)
         co_return;
+    if (session.isCancelled()) {
+        removeFolder();
+        co_return;
+    }
     const auto giveUp = [&] {
         if (m_state.store())
             m_state.deletePage(decision.id);
@@ -210,14 +221,15 @@ QCoro::Task<void> ProjectState::createProject(ProjectStack stack, QString name, 
         co_return;
     }
 
-    const QString prompt = createPrompt(product->name, stack, mvpList(specs()), slug);
+    // The product the creation started for, whichever is selected now.
+    const QString prompt = createPrompt(product->name, stack, mvpList(specs(product->id)), slug);
     // Handing over: the runner is free only until runPMJob takes it, before
     // this line ends.
     ai.dropPMJob(preparing);
     // Notified here, not by the runner: a run that succeeded has not made
     // the project until its first commit is on GitHub.
     const PMRun ran = co_await ai.runPMJob(createJobTitle, prompt, folder, false, true);
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     if (ran.generation == 0) {
         giveUp();
@@ -225,15 +237,16 @@ QCoro::Task<void> ProjectState::createProject(ProjectStack stack, QString name, 
     }
     if (ran.success)
         co_await finishCreation(folder, product->id, ran.generation);
-    if (self && ran.closed)
+    if (self && !session.isCancelled() && ran.closed)
         notifyCreationEnd(ai, ran.generation);
 }
 
 QCoro::Task<void> ProjectState::finishCreation(QString folder, QUuid productID, quint64 job)
 {
     QPointer self(this);
+    const CancellationToken session = m_state.sessionScope();
     const std::optional<QString> missing = co_await whatCreationMissed(folder);
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     if (missing) {
         m_state.ai().changePMJob(job, [&](PMJob &shown) { shown.error = *missing; });
@@ -241,7 +254,7 @@ QCoro::Task<void> ProjectState::finishCreation(QString folder, QUuid productID, 
     }
     m_state.pm().setRepoFolder(folder, productID);
     co_await linkRepository(folder, productID, job);
-    if (self)
+    if (self && !session.isCancelled())
         co_await refreshProject();
 }
 
@@ -281,6 +294,7 @@ QCoro::Task<std::optional<QString>> ProjectState::whatCreationMissed(QString fol
 QCoro::Task<void> ProjectState::linkRepository(QString folder, QUuid productID, quint64 job)
 {
     QPointer self(this);
+    const CancellationToken session = m_state.sessionScope();
     const QString shown = ProjectFolderCardModel::displayPath(folder, QDir::homePath());
     std::optional<QString> address;
     try {
@@ -289,7 +303,7 @@ QCoro::Task<void> ProjectState::linkRepository(QString folder, QUuid productID, 
         const QStringList origin{u"config"_s, u"--get"_s, u"remote.origin.url"_s};
         address = co_await AppState::git(folder, origin);
     } catch (const Error &) { }
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     AIState &ai = m_state.ai();
     const auto failed
@@ -312,7 +326,7 @@ QCoro::Task<void> ProjectState::linkRepository(QString folder, QUuid productID, 
     } catch (const std::exception &error) {
         refusal = messageOf(error);
     }
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     if (refusal) {
         failed(u"El proyecto está en GitHub (%1), pero no he podido enlazarlo al producto: %2"_s.arg(*repo, *refusal));

@@ -63,10 +63,18 @@ QStringList hits(const QString &text, const QStringList &words)
 
 QList<PageSummary> ProjectState::specs() const
 {
+    const std::optional<QUuid> productID = m_state.selectedProductID();
+    return productID ? specs(*productID) : QList<PageSummary>();
+}
+
+QList<PageSummary> ProjectState::specs(const QUuid &productID) const
+{
     QList<PageSummary> found;
-    for (const PageSummary &page : m_state.pages()) {
-        if (page.kind == PageKind::spec)
-            found.append(page);
+    if (!m_state.store())
+        return found;
+    for (const LocalPage &page : m_state.store()->pages()) {
+        if (page.productID == productID && page.kind == PageKind::spec)
+            found.append(page.summary());
     }
     const auto number = [](const PageSummary &page) { return page.number.value_or(std::numeric_limits<int>::max()); };
     std::sort(found.begin(), found.end(), [&](const PageSummary &a, const PageSummary &b) {

@@ -175,7 +175,7 @@ void StartChoice::refresh()
     m_connect->updateGeometry();
     m_document->setEnabled(!jobRunning(ai));
     m_idea->setEnabled(!jobRunning(ai));
-    if (ai.pmJob()) {
+    if (ai.pmJob() && ai.pmJob()->isShownFor(m_product.id)) {
         if (!m_jobRow) {
             m_jobRow = new PMJobRow(m_state, *ai.pmJob(), {}, this);
             m_column->insertWidget(3, m_jobRow);

@@ -62,7 +62,9 @@ void WorkshopState::startBuild(const BuildBrief &brief, const QString &repo)
     }
     const quint64 number = ++m_buildNumber;
     m_buildJob = 0;
-    CancellationToken cancellation;
+    // A build belongs to the session, not to the product on screen: it runs
+    // on for its own product when another is selected.
+    const CancellationToken cancellation = m_state.sessionScope().child();
     SharedTask<void> task = SharedTask<void>::start(runBuild(number, brief, repo, cancellation));
     // A build that ended before its first wait left nothing to keep.
     if (task.isRunning())
@@ -244,10 +246,9 @@ QCoro::Task<void> WorkshopState::runBuild(quint64 number, BuildBrief brief, QStr
     QString specCode;
     if (brief.specID) {
         m_state.setStatus(PageStatus::build, *brief.specID);
-        for (const PageSummary &page : m_state.pages()) {
-            if (page.id == *brief.specID)
-                specCode = page.code().value_or(QString());
-        }
+        // By id: the product on screen may be another one by now.
+        if (const std::optional<LocalPage> spec = m_state.localPage(*brief.specID))
+            specCode = spec->summary().code().value_or(QString());
     }
     const QString prompt = buildPrompt(product->name, worktree.branch, brief, specCode);
 

@@ -59,7 +59,9 @@ void WorkshopState::startTurn(const QUuid &specID, const QString &text, const st
     const quint64 number = ++m_turnNumber;
     setWorkshopRunning(specID);
     setWorkshopStep(u"Pensando…"_s);
-    CancellationToken cancellation;
+    // A turn belongs to the session; its workshop is keyed by spec, so a
+    // product switch leaves it running.
+    const CancellationToken cancellation = m_state.sessionScope().child();
     SharedTask<void> task = SharedTask<void>::start(runWorkshopTurn(number, specID, text, publishing, cancellation));
     // A turn that ended before its first wait has nothing left to stop.
     if (task.isRunning() && number == m_turnNumber && workshopRunning())

@@ -176,8 +176,14 @@ private Q_SLOTS:
         QSignalSpy busy(&b.ai(), &AIState::busyJobChanged);
         b.workshop().stopBuild();
         QVERIFY(!b.workshop().isBuilding());
-        const PMJob stopped{u"Construir S-7 Exportar a CSV"_s, u"Preparando una copia aparte del código…"_s, 0, false,
-                            WorkshopState::stoppedText};
+        const PMJob stopped{u"Construir S-7 Exportar a CSV"_s,
+                            u"Preparando una copia aparte del código…"_s,
+                            0,
+                            false,
+                            WorkshopState::stoppedText,
+                            std::nullopt,
+                            std::nullopt,
+                            b.product.id};
         QCOMPARE(*b.ai().pmJob(), stopped);
 
         b.workshop().startBuild(second, b.clone);

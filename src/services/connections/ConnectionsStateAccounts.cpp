@@ -70,6 +70,7 @@ void ConnectionsState::sayUnremembered()
 QCoro::Task<void> ConnectionsState::connectVercel(QString token)
 {
     QPointer self(this);
+    const CancellationToken session = m_state.sessionScope();
     const QString trimmed = token.trimmed();
     if (trimmed.isEmpty())
         co_return;
@@ -80,7 +81,7 @@ QCoro::Task<void> ConnectionsState::connectVercel(QString token)
     } catch (const std::exception &error) {
         FirstConnection::rethrow(error, u"Vercel"_s, true);
     }
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     keep(credentialJson(trimmed, login), u"vercel"_s);
     setVercelToken(trimmed);
@@ -90,6 +91,7 @@ QCoro::Task<void> ConnectionsState::connectVercel(QString token)
 QCoro::Task<void> ConnectionsState::connectExpo(QString token)
 {
     QPointer self(this);
+    const CancellationToken session = m_state.sessionScope();
     const QString trimmed = token.trimmed();
     if (trimmed.isEmpty())
         co_return;
@@ -100,7 +102,7 @@ QCoro::Task<void> ConnectionsState::connectExpo(QString token)
     } catch (const std::exception &error) {
         FirstConnection::rethrow(error, u"Expo"_s, true);
     }
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     keep(credentialJson(trimmed, viewer.username), u"expo"_s);
     setExpoToken(trimmed);
@@ -110,6 +112,7 @@ QCoro::Task<void> ConnectionsState::connectExpo(QString token)
 QCoro::Task<void> ConnectionsState::connectSupabase(QString token)
 {
     QPointer self(this);
+    const CancellationToken session = m_state.sessionScope();
     const QString trimmed = token.trimmed();
     if (trimmed.isEmpty())
         co_return;
@@ -120,7 +123,7 @@ QCoro::Task<void> ConnectionsState::connectSupabase(QString token)
     } catch (const std::exception &error) {
         FirstConnection::rethrow(error, u"Supabase"_s, true);
     }
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     const QString login = projectCount(projects.size());
     keep(credentialJson(trimmed, login), u"supabase-produccion"_s);
@@ -131,6 +134,7 @@ QCoro::Task<void> ConnectionsState::connectSupabase(QString token)
 QCoro::Task<void> ConnectionsState::connectAppStore(QString issuerID, QString keyID, QString privateKey)
 {
     QPointer self(this);
+    const CancellationToken session = m_state.sessionScope();
     const AppStoreKey key{issuerID.trimmed(), keyID.trimmed().toUpper(), privateKey.trimmed()};
     const AppStoreConnectClient client(key, m_endpoints.appStore, m_state.clock(), m_endpoints.allowLoopbackHttp);
     try {
@@ -138,7 +142,7 @@ QCoro::Task<void> ConnectionsState::connectAppStore(QString issuerID, QString ke
     } catch (const std::exception &error) {
         FirstConnection::rethrow(error, u"App Store Connect"_s, false);
     }
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     keep(compact(key.toJson()), u"appstore"_s);
     setAppStoreKey(key);
@@ -148,6 +152,7 @@ QCoro::Task<void> ConnectionsState::connectAppStore(QString issuerID, QString ke
 QCoro::Task<void> ConnectionsState::connectPlay(QByteArray json)
 {
     QPointer self(this);
+    const CancellationToken session = m_state.sessionScope();
     const GooglePlayAccount account = playAccountFrom(json);
     const GooglePlayClient client(account, {m_endpoints.play, m_endpoints.googleToken, m_endpoints.allowLoopbackHttp},
                                   m_playTokens, m_state.clock());
@@ -156,7 +161,7 @@ QCoro::Task<void> ConnectionsState::connectPlay(QByteArray json)
     } catch (const std::exception &error) {
         FirstConnection::rethrow(error, u"Google"_s, false);
     }
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     keep(compact(account.toJson()), u"googleplay"_s);
     setPlayAccount(account);

@@ -72,6 +72,7 @@ QCoro::Task<void> after(SharedTask<void> before)
 QCoro::Task<void> ConnectionsState::connectFigma(QString token)
 {
     QPointer self(this);
+    const CancellationToken session = m_state.sessionScope();
     const QString trimmed = token.trimmed();
     if (trimmed.isEmpty())
         co_return;
@@ -82,7 +83,7 @@ QCoro::Task<void> ConnectionsState::connectFigma(QString token)
     } catch (const std::exception &error) {
         FirstConnection::rethrow(error, u"Figma"_s, true);
     }
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     keep(QJsonDocument(QJsonObject{{u"token"_s, trimmed}, {u"login"_s, login}}).toJson(QJsonDocument::Compact),
          u"figma"_s);
@@ -107,8 +108,9 @@ QCoro::Task<void> ConnectionsState::addFigmaFile(QString link, QUuid productID)
     const SharedTask<void> edit
         = SharedTask<void>::start(addFigmaFileInTurn(m_figmaEdits.value(productID), *key, *token, productID, added));
     m_figmaEdits.insert(productID, edit);
+    const CancellationToken session = m_state.sessionScope();
     co_await edit.join();
-    if (!self || !*added)
+    if (!self || session.isCancelled() || !*added)
         co_return;
     // The version linked counts as seen; the load runs outside the turn.
     DesignState &design = m_state.design();
@@ -120,15 +122,16 @@ QCoro::Task<void> ConnectionsState::addFigmaFileInTurn(SharedTask<void> before, 
                                                        QUuid productID, FigmaAdded added)
 {
     QPointer self(this);
+    const CancellationToken session = m_state.sessionScope();
     co_await after(before);
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     const std::optional<Product> product = productIn(m_state.products(), productID);
     if (!product || links(*product, key))
         co_return;
     const FigmaClient client(token, m_state.design().endpoints());
     const FigmaFile file = co_await client.file(key);
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     // Read again: the list may have changed while Figma answered.
     const std::optional<Product> current = productIn(m_state.products(), productID);

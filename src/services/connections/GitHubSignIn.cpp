@@ -14,6 +14,11 @@ GitHubSignIn::GitHubSignIn(AppState &state, QString clientID, QObject *parent)
     : QObject(parent), m_state(state), m_clientID(std::move(clientID))
 { }
 
+GitHubSignIn::~GitHubSignIn()
+{
+    m_scope.end();
+}
+
 void GitHubSignIn::setDeviceCode(std::optional<GitHubDeviceCode> code)
 {
     m_deviceCode = std::move(code);
@@ -24,18 +29,21 @@ QCoro::Task<void> GitHubSignIn::deviceFlow()
 {
     QPointer self(this);
     AppState &state = m_state;
+    const CancellationToken stop = CancellationToken::either(m_scope.token(), state.sessionScope());
     const QString clientID = m_clientID;
     const GitHubEndpoints endpoints = state.github().endpoints();
     const GitHubDeviceCode code = co_await GitHubClient::startDeviceFlow(endpoints, clientID);
-    if (self)
-        setDeviceCode(code);
+    if (stop.isCancelled())
+        co_return;
+    setDeviceCode(code);
     Clipboard::copy(code.userCode);
     // Only GitHub's own page: the answer names the address to open.
     if (GitHubClient::isVerificationAddress(code.verificationUri, endpoints))
         state.openURL(QUrl(code.verificationUri));
     try {
-        const QString token = co_await GitHubClient::waitForToken(endpoints, clientID, code, state.clock());
-        co_await state.github().connectGitHub(token);
+        const QString token = co_await GitHubClient::waitForToken(endpoints, clientID, code, state.clock(), stop);
+        if (!stop.isCancelled())
+            co_await state.github().connectGitHub(token);
     } catch (...) {
         if (self)
             setDeviceCode(std::nullopt);

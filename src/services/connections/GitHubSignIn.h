@@ -1,6 +1,7 @@
 #pragma once
 
 #include "github/GitHubRecords.h"
+#include "platform/FlowScope.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -21,6 +22,9 @@ class GitHubSignIn final : public QObject
     Q_OBJECT
 public:
     GitHubSignIn(AppState &state, QString clientID, QObject *parent = nullptr);
+    // The sign-in ends with its sheet: no further token request, and an
+    // approval given later connects nothing.
+    ~GitHubSignIn() override;
 
     // The code GitHub waits for; nothing while no sign-in waits.
     const std::optional<GitHubDeviceCode> &deviceCode() const { return m_deviceCode; }
@@ -38,6 +42,7 @@ private:
     AppState &m_state;
     QString m_clientID;
     std::optional<GitHubDeviceCode> m_deviceCode;
+    FlowScope m_scope;
 };
 
 } // namespace tavorn

@@ -75,6 +75,8 @@ public:
     // or nothing without a snapshot or figures. Event names (set by the
     // product's own users) appear only when they are of `isPlainEventName`.
     std::optional<QString> metricsContext() const;
+    // The same of a given product.
+    std::optional<QString> metricsContext(const QUuid &productID) const;
     static bool isPlainEventName(const QString &name);
 
     // The services worth connecting for `product`, read against the

@@ -103,8 +103,11 @@ QCoro::Task<void> MetricsState::connectMetrics(Service service, QString key, QSt
         co_return;
     key = key.trimmed();
     projectID = projectID.trimmed();
+    // The link is its product's, whichever is selected when the service
+    // answers; after a sign-out it is nobody's.
+    const CancellationToken session = m_state.sessionScope();
     co_await testRead(service, key, projectID, host);
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
 
     const QString name = MetricsConnection::key(service, product->id);
@@ -119,7 +122,8 @@ QCoro::Task<void> MetricsState::connectMetrics(Service service, QString key, QSt
     // The JSON text: the settings file keeps text as it is.
     m_state.defaults().setValue(name,
                                 QString::fromUtf8(QJsonDocument(connection.toJson()).toJson(QJsonDocument::Compact)));
-    co_await loadMetrics(true);
+    if (m_state.selectedProductID() == product->id)
+        co_await loadMetrics(true);
 }
 
 void MetricsState::disconnectMetrics(Service service)

@@ -51,10 +51,13 @@ bool MetricsState::isPlainEventName(const QString &name)
 
 std::optional<QString> MetricsState::metricsContext() const
 {
-    const std::optional<Product> product = m_state.selectedProduct();
-    if (!product)
-        return std::nullopt;
-    const auto found = metrics().constFind(product->id);
+    const std::optional<QUuid> productID = m_state.selectedProductID();
+    return productID ? metricsContext(*productID) : std::nullopt;
+}
+
+std::optional<QString> MetricsState::metricsContext(const QUuid &productID) const
+{
+    const auto found = metrics().constFind(productID);
     if (found == metrics().cend())
         return std::nullopt;
     const MetricsSnapshot &snapshot = *found;
@@ -122,21 +125,24 @@ QCoro::Task<void> MetricsState::checkWithData(QUuid pageID)
         co_return;
     const QString title = page->title;
 
+    // The check belongs to its page's product, also once another is
+    // selected: the figures it sends are that product's.
+    const CancellationToken session = m_state.sessionScope();
     co_await loadMetrics(true);
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
-    const std::optional<QString> figures = metricsContext();
+    const std::optional<QString> figures = metricsContext(product->id);
     if (!figures)
         co_return;
     const QString prompt
         = checkPrompt(product->name, title, pageID, m_state.clock().now().toLocalTime().date(), *figures);
     AIState &ai = m_state.ai();
     const PMRun run = co_await ai.runPMJob(u"Comprobar con los datos"_s, prompt, std::nullopt, true, false);
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     // The page the job rewrote through the page tools comes down.
     co_await m_state.sync();
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     // Only this check's own job may point at the page.
     if (run.generation != 0)

@@ -6,6 +6,7 @@ namespace tavorn {
 
 ProductionState::ProductionState(AppState &state) : QObject(&state), m_state(state)
 {
+    connect(&state, &AppState::selectedProductIDChanged, this, &ProductionState::showLoading);
     connect(&state, &AppState::selectedProductIDChanged, this, &ProductionState::restartLoops);
 }
 

@@ -55,12 +55,14 @@ public:
     // reads end; a service it cannot reach keeps its earlier state. Each
     // request keeps to the endpoints' time limit; no refusal forgets an
     // account. A snapshot younger than reuseSeconds() is kept unless
-    // `force`. One load runs at a time: an unforced call during a load
-    // returns at once, a forced one makes one more load follow it and
-    // returns when that ends. Never throws.
+    // `force`. One load runs at a time per product, and another product's
+    // starts at once: an unforced call during that product's load returns at
+    // once, a forced one makes one more load follow it and returns when that
+    // ends. productionLoading() tells of the selected product's. Never
+    // throws.
     QCoro::Task<void> loadProduction(bool force);
-    // Ends the running load's requests at once (a queued load is dropped):
-    // each stopped service keeps what the last snapshot had of it.
+    // Ends the selected product's running load at once (a queued read is
+    // dropped): each stopped service keeps what the last snapshot had of it.
     void stopLoading();
     // 360 s for a repository read without a GitHub token (its rate limit is
     // low), else 120 s.
@@ -97,7 +99,7 @@ Q_SIGNALS:
     // After each completed load, with the product it read and its new
     // snapshot: what the notifications take alerts from.
     void productionLoaded(const tavorn::Product &product, const tavorn::ProductionSnapshot &snapshot);
-    // After the last queued load of a run of loads.
+    // After the last queued load of a run of loads of one product.
     void loadsEnded();
 
 private:
@@ -113,6 +115,7 @@ private:
     QCoro::Task<void> read(Product product);
     QCoro::Task<Read<GitHubState>> loadGitHubState(Product product, CancellationToken stop);
     QCoro::Task<Read<VercelState>> loadVercelState(Product product, CancellationToken stop);
+    void showLoading();
 
     Loop &loop(Refresh refresh) { return m_loops[std::size_t(refresh)]; }
     const Loop &loop(Refresh refresh) const { return m_loops[std::size_t(refresh)]; }
@@ -124,10 +127,11 @@ private:
     bool linksProduction(const Product &product) const;
 
     AppState &m_state;
-    bool m_loadQueued = false;
+    // The products whose load runs, each with whether another read follows.
+    QHash<QUuid, bool> m_loads;
     int m_session = 0;
-    // The running load's.
-    CancellationToken m_stop;
+    // Each running load's stop, by product.
+    QHash<QUuid, CancellationToken> m_stops;
     std::array<Loop, 2> m_loops;
 };
 

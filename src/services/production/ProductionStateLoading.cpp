@@ -35,15 +35,15 @@ template <typename T> QCoro::Task<std::optional<T>> settle(QCoro::Task<T> &task,
     co_return std::nullopt;
 }
 
-bool stillInStore(const AppState &state, const QUuid &productID)
+std::optional<Product> productIn(const AppState &state, const QUuid &productID)
 {
     if (!state.store())
-        return false;
+        return std::nullopt;
     for (const Product &product : state.store()->products()) {
         if (product.id == productID)
-            return true;
+            return product;
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace
@@ -59,38 +59,54 @@ QCoro::Task<void> ProductionState::loadProduction(bool force)
     std::optional<Product> product = m_state.selectedProduct();
     if (!product)
         co_return;
-    if (m_productionLoading) {
+    const QUuid productID = product->id;
+    if (m_loads.contains(productID)) {
         // A forced load (a new link, the refresh button) must see the
-        // services as they are now: one more load follows the running one.
+        // services as they are now: one more read follows the running one.
         if (!force)
             co_return;
-        m_loadQueued = true;
-        co_await qCoro(this, &ProductionState::loadsEnded);
+        m_loads.insert(productID, true);
+        while (self && m_loads.contains(productID))
+            co_await qCoro(this, &ProductionState::loadsEnded);
         co_return;
     }
     if (!force) {
-        const auto stored = m_production.constFind(product->id);
+        const auto stored = m_production.constFind(productID);
         if (stored != m_production.cend() && stored->fetchedAt.secsTo(m_state.clock().now()) < reuseSeconds(*product))
             co_return;
     }
-    setProductionLoading(true);
+    // Another product's slow read does not hold this one back.
+    m_loads.insert(productID, false);
+    showLoading();
     co_await read(*product);
-    while (self && m_loadQueued) {
-        m_loadQueued = false;
-        product = m_state.selectedProduct();
+    while (self && m_loads.value(productID)) {
+        m_loads.insert(productID, false);
+        // Read anew: a service linked meanwhile counts.
+        product = productIn(m_state, productID);
         if (product)
             co_await read(*product);
     }
     if (!self)
         co_return;
-    setProductionLoading(false);
+    m_loads.remove(productID);
+    m_stops.remove(productID);
+    showLoading();
     Q_EMIT loadsEnded();
 }
 
 void ProductionState::stopLoading()
 {
-    m_loadQueued = false;
-    m_stop.cancel();
+    const std::optional<QUuid> selected = m_state.selectedProductID();
+    if (!selected || !m_loads.contains(*selected))
+        return;
+    m_loads.insert(*selected, false);
+    m_stops.value(*selected).cancel();
+}
+
+void ProductionState::showLoading()
+{
+    const std::optional<QUuid> selected = m_state.selectedProductID();
+    setProductionLoading(selected && m_loads.contains(*selected));
 }
 
 QCoro::Task<void> ProductionState::read(Product product)
@@ -98,7 +114,7 @@ QCoro::Task<void> ProductionState::read(Product product)
     QPointer self(this);
     const int session = m_session;
     const CancellationToken stop;
-    m_stop = stop;
+    m_stops.insert(product.id, stop);
     ProductionSnapshot snapshot;
     snapshot.fetchedAt = m_state.clock().now();
     ConnectionsState &connections = m_state.connections();
@@ -117,7 +133,7 @@ QCoro::Task<void> ProductionState::read(Product product)
     std::tie(snapshot.play, snapshot.playError) = co_await play;
     // A sign-out, or the product's removal, while the services answered
     // leaves nothing behind.
-    if (!self || session != m_session || !stillInStore(m_state, product.id))
+    if (!self || session != m_session || !productIn(m_state, product.id))
         co_return;
     if (const auto previous = m_production.constFind(product.id); previous != m_production.cend())
         snapshot = snapshot.keepingKnown(*previous, stop.isCancelled());
@@ -195,7 +211,8 @@ QCoro::Task<ProductionState::Read<VercelState>> ProductionState::loadVercelState
 void ProductionState::forgetSession()
 {
     ++m_session;
-    m_loadQueued = false;
+    for (bool &queued : m_loads)
+        queued = false;
     setProduction({});
 }
 

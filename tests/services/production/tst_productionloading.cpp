@@ -416,36 +416,48 @@ private Q_SLOTS:
         QCOMPARE(x.connections().gitHubToken(), gitHubToken);
     }
 
-    void oneLoadRunsAtATimeAndAForcedOneFollowsIt()
+    // One load per product at a time: during it an unforced call returns at
+    // once and a forced one follows it. Another product selected meanwhile is
+    // read at once, not after the slow read, and each snapshot goes to its
+    // own product.
+    void loadsRunOnePerProductAndAnotherProductIsReadAtOnce()
     {
         Fixture x;
         x.linkVercel();
         x.connectVercel();
+        x.connectGitHub();
         const Product first = x.product;
-        const Product second = test::StateFixture::makeProduct(u"Beta"_s);
+        Product second = test::StateFixture::makeProduct(u"Beta"_s);
+        second.githubRepo = u"octo/app"_s;
         QList<Product> products = x.f.state.store()->products();
         products.append(second);
         x.f.state.store()->setProducts(products);
         QSignalSpy loaded(&x.production(), &ProductionState::productionLoaded);
+        x.services.stubs.hold(VercelStub::serviceName, u"GET /v6/deployments"_s);
 
         auto running = x.production().loadProduction(false);
+        QTRY_COMPARE(x.services.stubs.heldCount(), 1);
         QVERIFY(x.production().productionLoading());
-        // Another product selected meanwhile: the running load still stores
-        // under the first.
-        x.f.state.setSelectedProductID(second.id);
-        auto unforced = x.production().loadProduction(false);
-        QVERIFY(unforced.isReady());
+        QVERIFY(x.production().loadProduction(false).isReady());
         auto forced = x.production().loadProduction(true);
         QVERIFY(!forced.isReady());
+
+        x.f.state.setSelectedProductID(second.id);
+        QVERIFY(!x.production().productionLoading());
+        blockingWait(x.production().loadProduction(false));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(loaded[0][0].value<Product>().id, second.id);
+        QVERIFY(x.production().production().value(second.id).gitHub);
+        QVERIFY(!running.isReady());
+
+        x.services.stubs.release();
         blockingWait(std::move(forced));
         QVERIFY(running.isReady());
-        QVERIFY(!x.production().productionLoading());
-        QCOMPARE(loaded.size(), 2);
-        QCOMPARE(loaded[0][0].value<Product>().id, first.id);
-        QCOMPARE(loaded[1][0].value<Product>().id, second.id);
+        QCOMPARE(loaded.size(), 3);
+        QCOMPARE(loaded[1][0].value<Product>().id, first.id);
+        QCOMPARE(loaded[2][0].value<Product>().id, first.id);
         QVERIFY(x.production().production().value(first.id).vercel);
-        QVERIFY(x.production().production().contains(second.id));
-        QCOMPARE(x.reads(VercelStub::serviceName), 1); // the second product links nothing
+        QCOMPARE(x.reads(VercelStub::serviceName), 2);
     }
 
     void aSignOutDuringALoadKeepsNothing()

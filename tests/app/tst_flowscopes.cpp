@@ -1,0 +1,309 @@
+// Flows end with what they belong to: the session, the selected product or
+// a sheet. Each case holds an answer at the stand-in or the local backend,
+// ends the scope while it is held, then lets the answer in and looks at
+// what it wrote.
+#include "TavornTest.h"
+
+#include "BlockingWait.h"
+#include "ClaudeFixture.h"
+#include "GitHubServices.h"
+#include "GitRepositories.h"
+#include "MetricsServices.h"
+#include "ReleaseServices.h"
+#include "SessionFixture.h"
+#include "StateFixture.h"
+#include "ai/AIState.h"
+#include "github/GitHubFeature.h"
+#include "platform/DetachedTask.h"
+#include "platform/Uuid.h"
+#include "pm/PMState.h"
+#include "services/connections/ConnectionsState.h"
+#include "services/connections/GitHubSignIn.h"
+#include "services/metrics/MetricsConnection.h"
+#include "services/metrics/MetricsState.h"
+#include "start/ProjectStack.h"
+#include "start/ProjectState.h"
+#include "workshop/WorkshopState.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <csignal>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace tavorn;
+using namespace tavorn::servicestubs;
+using namespace tavorn::test;
+
+namespace {
+
+// A result line of Claude Code's stream.
+QByteArray resultLine(const QByteArray &text)
+{
+    return "echo '{\"type\":\"result\",\"subtype\":\"success\",\"is_error\":false,\"result\":\"" + text + "\"}'\n";
+}
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// A signed-in state whose Claude Code is a script that keeps its standard
+// input (the prompt) beside it.
+struct ScriptedSession
+{
+    QTemporaryDir programs;
+    SessionFixture f;
+
+    ScriptedSession() { f.start(); }
+
+    void useProgram(const QByteArray &body)
+    {
+        const QString path = writeScript(programs.filePath(u"claude"_s), recordInvocation + body);
+        f.state->ai().setClaudeStatus(ClaudeCode::Status{path, u"2.0.0"_s, true, u"claude.ai"_s, std::nullopt});
+        f.state->pm().setPmAutoReview(false);
+    }
+    QString prompt() const { return readFile(programs.filePath(u"stdin"_s)); }
+};
+
+} // namespace
+
+class FlowScopesTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_runtime;
+
+private Q_SLOTS:
+    void initTestCase() { useOwnRuntimeFolder(m_runtime); }
+
+    // A connection check that answers after the sign-out writes no item and
+    // no account: the next person on this computer finds none.
+    void aSignOutDuringAConnectionCheckKeepsNoAccount_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("account");
+        QTest::newRow("Vercel") << VercelStub::serviceName << u"vercel"_s;
+        QTest::newRow("Supabase") << SupabaseManagementStub::serviceName << u"supabase-produccion"_s;
+        QTest::newRow("GitHub") << GitHubStub::serviceName << u"github"_s;
+    }
+    void aSignOutDuringAConnectionCheckKeepsNoAccount()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, account);
+        SessionFixture f;
+        f.start();
+        ReleaseServices services;
+        ConnectionsState &connections = f.state->connections();
+        connections.setEndpoints(services.endpoints());
+        GitHubEndpoints gitHub;
+        gitHub.api = gitHub.web = services.stubs.baseUrl(GitHubStub::serviceName);
+        gitHub.allowLoopbackHttp = true;
+        f.state->github().setEndpoints(gitHub);
+        services.stub<VercelStub>().setFixture({{u"token"_s, u"vc_good"_s}, {u"username"_s, u"ana"_s}});
+        services.stub<SupabaseManagementStub>().setFixture(
+            {{u"token"_s, u"sbp_good"_s}, {u"projects"_s, QJsonArray()}});
+        services.stubs.github().setFixture({{u"token"_s, u"gho_good"_s}, {u"login"_s, u"octo"_s}});
+        services.stubs.hold(service, u"*"_s);
+
+        QCoro::Task<void> connecting = service == VercelStub::serviceName ? connections.connectVercel(u"vc_good"_s)
+            : service == GitHubStub::serviceName ? f.state->github().connectGitHub(u"gho_good"_s)
+                                                 : connections.connectSupabase(u"sbp_good"_s);
+        QTRY_COMPARE(services.stubs.heldCount(), 1);
+        blockingWait(f.state->signOut(true));
+        services.stubs.release();
+        blockingWait(std::move(connecting));
+
+        QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
+        QCOMPARE(f.keychain.load(account), std::nullopt);
+        QCOMPARE(connections.vercelLogin(), std::nullopt);
+        QCOMPARE(connections.supabaseLogin(), std::nullopt);
+        QCOMPARE(connections.gitHubLogin(), std::nullopt);
+    }
+
+    // Signing out during a build terminates its program and takes its job
+    // away: nothing of it is left running or on screen for the next person.
+    void aSignOutDuringABuildLeavesNoProgramAndNoJob()
+    {
+        GitRepositories repos;
+        repos.makeRemote(u"acme/app"_s);
+        const QString clone = repos.home() + u"/code/salida"_s;
+        QDir(clone).removeRecursively();
+        repos.clone(u"acme/app"_s, clone);
+        ScriptedSession s;
+        s.f.state->setSelectedProductID(s.f.product.id);
+        s.useProgram("echo $$ > \"$dir/pid\"\nexec sleep 60\n");
+        BuildBrief brief;
+        brief.id = QUuid::createUuid();
+        brief.title = u"Exportar"_s;
+        brief.slug = u"exportar"_s;
+        brief.task = u"Exporta."_s;
+        WorkshopState &workshop = s.f.state->workshop();
+        AIState &ai = s.f.state->ai();
+
+        workshop.startBuild(brief, clone);
+        const QString pidFile = s.programs.filePath(u"pid"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!readFile(pidFile).trimmed().isEmpty(), 30000);
+        const pid_t program = pid_t(readFile(pidFile).trimmed().toInt());
+        QVERIFY(program > 0);
+        QCOMPARE(ai.busyJob(), std::optional<QString>(u"Construir Exportar"_s));
+
+        blockingWait(s.f.state->signOut(true));
+        QVERIFY(!workshop.buildTask());
+        QCOMPARE(ai.pmJob(), std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(program, 0) != 0, 10000);
+        QTRY_COMPARE(ai.busyJob(), std::nullopt);
+    }
+
+    // Another product selected while the creation's decision page syncs:
+    // the prompt still names the first product's MVP specs only.
+    void aProductSwitchDuringProjectCreationKeepsItsSpecs()
+    {
+        ScriptedSession s;
+        const Product beta = s.f.server.addProduct(u"Beta"_s);
+        for (const auto &[productID, title] :
+             {std::pair{s.f.product.id, u"Registro de Alfa"_s}, std::pair{beta.id, u"Pagos de Beta"_s}}) {
+            LocalPage spec
+                = SignedInBackend::newPage(productID, title, u"Con el móvil."_s, std::nullopt, 1, PageKind::spec);
+            spec.status = PageStatus::concept_;
+            s.f.server.writePage(spec);
+        }
+        s.f.sync();
+        s.f.state->setSelectedProductID(s.f.product.id);
+        s.useProgram(resultLine("Hecho."));
+        s.f.server.backend.hold(u"POST /rest/v1/rpc/sync_page"_s);
+
+        QCoro::Task<void> creating
+            = s.f.state->project().createProject(ProjectStack::nextjs, u"Alfa web"_s, u"Porque sí."_s);
+        QTRY_COMPARE_WITH_TIMEOUT(s.f.server.backend.heldCount(), 1, 30000);
+        s.f.state->setSelectedProductID(beta.id);
+        s.f.server.backend.release();
+        blockingWait(std::move(creating), 60s);
+
+        const QString prompt = s.prompt();
+        QVERIFY2(prompt.contains(u"«Alfa»"_s), qPrintable(prompt));
+        QVERIFY(prompt.contains(u"Registro de Alfa"_s));
+        QVERIFY(!prompt.contains(u"Pagos de Beta"_s));
+    }
+
+    // Another product selected while the decision check loads its figures:
+    // the check still sends the first product's figures.
+    void aProductSwitchDuringTheDecisionCheckKeepsItsFigures()
+    {
+        ScriptedSession s;
+        MetricsServices services;
+        const QJsonArray weekly{QJsonArray{u"2026-12-14T00:00:00Z"_s, 40}, QJsonArray{u"2026-12-21T00:00:00Z"_s, 48}};
+        services.postHog(
+            {{u"projects"_s, QJsonObject{{u"77"_s, QJsonObject{{u"weekly"_s, weekly}, {u"events"_s, QJsonArray()}}}}}});
+        MetricsState &metrics = s.f.state->metrics();
+        metrics.setEndpoints(services.endpoints());
+        const QString name = MetricsConnection::key(Service::posthog, s.f.product.id);
+        s.f.keychain.save(MetricsServices::postHogKey.toUtf8(), name);
+        s.f.defaults.setValue(
+            name,
+            QJsonDocument(MetricsConnection{u"Proyecto 77"_s, u"77"_s, services.postHogHost()}.toJson()).toJson());
+        const Product beta = s.f.server.addProduct(u"Beta"_s);
+        s.f.sync();
+        s.f.state->setSelectedProductID(s.f.product.id);
+        LocalPage decision
+            = SignedInBackend::newPage(s.f.product.id, u"Precio"_s, u"## Cómo sabremos si acertamos\n\nMás altas.\n"_s,
+                                       std::nullopt, 1, PageKind::decision);
+        s.f.store().put(decision);
+        s.useProgram(resultLine("Hecho."));
+        services.stubs.hold(PostHogStub::serviceName, u"*"_s);
+
+        QCoro::Task<void> checking = metrics.checkWithData(decision.id);
+        QTRY_VERIFY(services.stubs.heldCount() > 0);
+        s.f.state->setSelectedProductID(beta.id);
+        services.stubs.release();
+        blockingWait(std::move(checking), 60s);
+
+        const QString prompt = s.prompt();
+        QVERIFY2(prompt.contains(u"«Alfa»"_s), qPrintable(prompt));
+        QVERIFY(prompt.contains(u"personas activas por semana (PostHog): "_s));
+        QVERIFY(prompt.contains(u": 48"_s));
+    }
+
+    // The GitHub sign-in ends with its sheet: no token request after the
+    // close, and the approval GitHub would give next connects nothing.
+    void aClosedGitHubSignInAsksNoMore()
+    {
+        StateFixture f;
+        GitHubServices services;
+        f.state.github().setEndpoints(services.endpoints());
+        f.state.setURLOpener([](const QUrl &) {});
+        const QJsonObject pending{{u"status"_s, 200},
+                                  {u"body"_s, QJsonObject{{u"error"_s, u"authorization_pending"_s}}}};
+        const QJsonObject approved{{u"status"_s, 200}, {u"body"_s, QJsonObject{{u"access_token"_s, u"gho_good"_s}}}};
+        services.load(QJsonObject{{u"token"_s, u"gho_good"_s},
+                                  {u"login"_s, u"octo"_s},
+                                  {u"device"_s,
+                                   QJsonObject{{u"device_code"_s, u"dev-1"_s},
+                                               {u"user_code"_s, u"WXYZ-0000"_s},
+                                               {u"verification_uri"_s, u"https://github.com/login/device"_s},
+                                               {u"expires_in"_s, 900},
+                                               {u"interval"_s, 5}}},
+                                  {u"tokenAnswers"_s, QJsonArray{pending, approved}}});
+        auto *signIn = new GitHubSignIn(f.state, u"client-1"_s);
+        bool ended = false;
+        startDetached(
+            nullptr,
+            [&]() -> QCoro::Task<void> {
+                co_await signIn->deviceFlow();
+                ended = true;
+            },
+            logFailure(u"device flow"_s));
+        const auto tokenRequests = [&] { return services.requests(u"POST"_s, u"/login/oauth/access_token"_s).size(); };
+        QTRY_VERIFY(signIn->deviceCode());
+        QTRY_VERIFY(f.clock.activeTimerCount() > 0);
+        f.clock.advance(5s);
+        QTRY_COMPARE(tokenRequests(), 1);
+        // Waiting for the next request.
+        QTRY_VERIFY(f.clock.activeTimerCount() > 0);
+
+        delete signIn;
+        f.clock.advance(5s);
+        QTRY_VERIFY(ended);
+        QCOMPARE(tokenRequests(), 1);
+        QCOMPARE(f.state.connections().gitHubLogin(), std::nullopt);
+        QCOMPARE(f.keychain.load(u"github"_s), std::nullopt);
+    }
+
+    // An insight closed while a load is in flight stays closed when that
+    // load answers with it still open.
+    void aClosedInsightStaysClosedThroughAnOverlappingLoad()
+    {
+        SessionFixture f;
+        f.start();
+        f.state->setSelectedProductID(f.product.id);
+        const QJsonObject row{{u"product_id"_s, Uuid::lower(f.product.id)},
+                              {u"kind"_s, u"idea"_s},
+                              {u"title"_s, u"Cobrar en euros"_s},
+                              {u"reason"_s, u"Porque sí"_s},
+                              {u"action_label"_s, u"Hazlo"_s},
+                              {u"action_prompt"_s, u"Haz esto"_s}};
+        const QUuid insight
+            = *Uuid::parse(blockingWait(f.server.client->insert(u"pm_insights"_s, row)).value(u"id"_s).toString());
+        PMState &pm = f.state->pm();
+        blockingWait(pm.loadPMData());
+        QCOMPARE(pm.pmInsights().size(), 1);
+
+        // The close reaches the backend only after the load has read it.
+        f.server.backend.hold(u"PATCH /rest/v1/pm_insights"_s);
+        QCoro::Task<void> closing = pm.setInsightStatus(insight, u"dismissed"_s);
+        QVERIFY(pm.pmInsights().isEmpty());
+        QTRY_COMPARE(f.server.backend.heldCount(), 1);
+        blockingWait(pm.loadPMData());
+        QVERIFY(pm.pmInsights().isEmpty());
+        f.server.backend.release();
+        blockingWait(std::move(closing));
+        blockingWait(pm.loadPMData());
+        QVERIFY(pm.pmInsights().isEmpty());
+    }
+};
+
+TAVORN_TEST_MAIN(FlowScopesTest)
+#include "tst_flowscopes.moc"
