@@ -576,6 +576,24 @@ std::optional<QString> MarkdownTextEdit::linkTargetAt(QPoint point) const
     return std::nullopt;
 }
 
+QRect MarkdownTextEdit::imageArea(const QTextBlock &block) const
+{
+    const QRectF area = DecorationPainter::imageRect(*this, block);
+    if (area.isEmpty())
+        return {};
+    const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return area.translated(-scrolled).toAlignedRect();
+}
+
+std::optional<QString> MarkdownTextEdit::blockedImageHostAt(QPoint point) const
+{
+    const QTextBlock block = cursorForPosition(point).block();
+    const LineStyle *style = LiveStyling::lineStyle(block);
+    if (!style || !style->image || style->image->blockedHost.isEmpty() || !imageArea(block).contains(point))
+        return std::nullopt;
+    return style->image->blockedHost;
+}
+
 bool MarkdownTextEdit::handleTaskClick(QPoint point)
 {
     const QPointF doc = point + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
@@ -639,9 +657,15 @@ void MarkdownTextEdit::mousePressEvent(QMouseEvent *event)
     flush();
     m_tableTarget.reset();
     m_pressedLink.reset();
+    m_pressedImageHost.reset();
     if (event->button() == Qt::LeftButton) {
         const QPoint point = event->position().toPoint();
         if (handleTaskClick(point)) {
+            event->accept();
+            return;
+        }
+        m_pressedImageHost = blockedImageHostAt(point);
+        if (m_pressedImageHost) {
             event->accept();
             return;
         }
@@ -655,6 +679,12 @@ void MarkdownTextEdit::mousePressEvent(QMouseEvent *event)
 
 void MarkdownTextEdit::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (const auto host = std::exchange(m_pressedImageHost, std::nullopt)) {
+        event->accept();
+        if (event->button() == Qt::LeftButton && blockedImageHostAt(event->position().toPoint()) == host)
+            Q_EMIT showImagesRequested(*host);
+        return;
+    }
     QTextEdit::mouseReleaseEvent(event);
     const auto pressed = std::exchange(m_pressedLink, std::nullopt);
     if (event->button() == Qt::LeftButton && pressed && selection().length == 0) {
@@ -668,7 +698,8 @@ void MarkdownTextEdit::mouseReleaseEvent(QMouseEvent *event)
 void MarkdownTextEdit::mouseMoveEvent(QMouseEvent *event)
 {
     QTextEdit::mouseMoveEvent(event);
-    viewport()->setCursor(linkAt(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    const QPoint point = event->position().toPoint();
+    viewport()->setCursor(linkAt(point) || blockedImageHostAt(point) ? Qt::PointingHandCursor : Qt::IBeamCursor);
 }
 
 void MarkdownTextEdit::notePlace()
