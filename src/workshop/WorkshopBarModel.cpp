@@ -43,7 +43,8 @@ std::optional<QUrl> WorkshopBarModel::pullRequestOf(const std::optional<QString>
 {
     const QString text = workshopPR ? *workshopPR : buildPR ? buildPR->toString() : QString();
     const QUrl url(text, QUrl::StrictMode);
-    if (text.isEmpty() || !url.isValid() || url.scheme().isEmpty())
+    // Read back from the settings file, so opened only as a web page.
+    if (text.isEmpty() || !url.isValid() || url.scheme() != u"https"_s || url.host().isEmpty())
         return std::nullopt;
     return url;
 }

@@ -37,7 +37,7 @@ struct WorkshopBarModel
     // or for a share that is no number.
     static std::optional<QString> usageText(const std::optional<ClaudeUsage> &usage);
     // The workshop's own address first, then the last build's; only an
-    // address that parses.
+    // https address with a host.
     static std::optional<QUrl> pullRequestOf(const std::optional<QString> &workshopPR,
                                              const std::optional<QUrl> &buildPR);
 

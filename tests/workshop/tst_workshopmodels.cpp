@@ -79,6 +79,14 @@ private Q_SLOTS:
         QTest::newRow("none") << std::optional<QString>() << std::optional<QUrl>() << QString();
         QTest::newRow("empty text") << std::optional(QString()) << std::optional<QUrl>() << QString();
         QTest::newRow("no address") << std::optional(u"ver el PR"_s) << std::optional<QUrl>() << QString();
+        // The settings file is outside data: only a web page is opened.
+        QTest::newRow("a file") << std::optional(u"file:///home/ana/.bashrc"_s) << std::optional<QUrl>() << QString();
+        QTest::newRow("a program's scheme")
+            << std::optional(u"vscode://file/etc/passwd"_s) << std::optional(build) << QString();
+        QTest::newRow("plain http") << std::optional(u"http://github.com/o/r/pull/9"_s) << std::optional<QUrl>()
+                                    << QString();
+        QTest::newRow("a build's that is no web page")
+            << std::optional<QString>() << std::optional(QUrl(u"javascript:alert(1)"_s)) << QString();
     }
     void pullRequestAddress()
     {
