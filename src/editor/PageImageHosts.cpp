@@ -35,8 +35,7 @@ bool mayLoad(const AppState &state, const QUuid &productID, const QUrl &url)
     if (isOwnStorage(state, url))
         return true;
     const QString host = url.host().toLower();
-    return !host.isEmpty()
-        && state.defaults().stringList(settingKey(productID)).contains(host);
+    return !host.isEmpty() && state.defaults().stringList(settingKey(productID)).contains(host);
 }
 
 void allow(AppState &state, const QUuid &productID, const QString &host)

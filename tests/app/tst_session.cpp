@@ -1,5 +1,6 @@
 #include "TavornTest.h"
 
+#include "AnthropicStub.h"
 #include "RedirectTarget.h"
 #include "ServiceStubs.h"
 #include "SessionFixture.h"

@@ -194,11 +194,14 @@ private Q_SLOTS:
         QCOMPARE(DecorationPainter::showImagesText(placeholder->blockedHost), u"Mostrar imágenes de localhost"_s);
         QTest::qWait(300);
         QCOMPARE(requests, 0);
-        const QImage shown = p.window.grab().toImage();
-        QVERIFY(shown.save(outputDir() + u"/page-image-placeholder.png"_s));
-
+        // The placeholder: a box of its own colour where the picture would be.
         const QRect area = p.text()->imageArea(otherLine);
         QVERIFY(!area.isEmpty());
+        const QImage shown = p.window.grab().toImage();
+        QVERIFY(shown.save(outputDir() + u"/page-image-placeholder.png"_s));
+        const QPoint inside = p.text()->viewport()->mapTo(&p.window, area.topLeft() + QPoint(6, 6));
+        const QPoint beside = p.text()->viewport()->mapTo(&p.window, area.topRight() + QPoint(20, 6));
+        QVERIFY(shown.pixelColor(inside) != shown.pixelColor(beside));
         QVERIFY(clickAt(p.text()->viewport(), 1, area.center()));
         QTRY_COMPARE_WITH_TIMEOUT(requests, 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(LiveStyling::lineStyle(otherLine)->image

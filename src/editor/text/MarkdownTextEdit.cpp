@@ -657,16 +657,17 @@ void MarkdownTextEdit::mousePressEvent(QMouseEvent *event)
     flush();
     m_tableTarget.reset();
     m_pressedLink.reset();
-    m_pressedImageHost.reset();
     if (event->button() == Qt::LeftButton) {
         const QPoint point = event->position().toPoint();
         if (handleTaskClick(point)) {
             event->accept();
             return;
         }
-        m_pressedImageHost = blockedImageHostAt(point);
-        if (m_pressedImageHost) {
+        // On the press, as a task box: the line it is on may become the
+        // one being edited before the button is released.
+        if (const std::optional<QString> host = blockedImageHostAt(point)) {
             event->accept();
+            Q_EMIT showImagesRequested(*host);
             return;
         }
         m_tableTarget = tableTarget(point);
@@ -679,12 +680,6 @@ void MarkdownTextEdit::mousePressEvent(QMouseEvent *event)
 
 void MarkdownTextEdit::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (const auto host = std::exchange(m_pressedImageHost, std::nullopt)) {
-        event->accept();
-        if (event->button() == Qt::LeftButton && blockedImageHostAt(event->position().toPoint()) == host)
-            Q_EMIT showImagesRequested(*host);
-        return;
-    }
     QTextEdit::mouseReleaseEvent(event);
     const auto pressed = std::exchange(m_pressedLink, std::nullopt);
     if (event->button() == Qt::LeftButton && pressed && selection().length == 0) {

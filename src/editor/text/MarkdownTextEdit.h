@@ -181,7 +181,6 @@ private:
     Place m_place;
     bool m_keepingPlace = false;
     std::optional<QString> m_pressedLink;
-    std::optional<QString> m_pressedImageHost;
     std::optional<int> m_tableTarget;
     QTimer m_flushTimer;
     std::optional<TextSelection> m_findIndicator;
