@@ -95,10 +95,13 @@ private Q_SLOTS:
         QVERIFY(theirs != first);
         QCOMPARE(blockingWait(second.accessTokens()).size(), 1);
 
-        // A bare token of unknown owner, as an older build kept it, is replaced.
+        // A bare token of unknown owner, as an older build kept it, is
+        // replaced by the next user to run a job.
         f.keychain.save(first.toUtf8(), AIState::pmTokenAccount);
-        QVERIFY(blockingWait(second.ai().pmToken()) != first);
-        QVERIFY(f.keychain.contains(AIState::pmTokenAccount));
+        auto carla = f.signedInClient(u"carla@example.com"_s, f.keychain);
+        AppState third(std::move(carla), Clock::system(), f.defaults, f.keychain);
+        QVERIFY(blockingWait(third.ai().pmToken()) != first);
+        QVERIFY(f.keychain.load(AIState::pmTokenAccount) != first.toUtf8());
     }
 
     // A desktop whose keychain refuses every save: the jobs of one run share
