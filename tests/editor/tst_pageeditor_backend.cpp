@@ -184,6 +184,9 @@ private Q_SLOTS:
         const QString content = u"![propia](%1)\n\n![ajena](%2)\n\nfin"_s.arg(own.toString(), other);
         p.text()->clearFocus();
         p.text()->setText(content);
+        // The caret on the last line: the click's focus makes that line the
+        // one being edited, never the placeholder's.
+        p.text()->setSelection({int(content.size()), 0});
         const QTextBlock ownLine = p.text()->document()->findBlockByNumber(0);
         const QTextBlock otherLine = p.text()->document()->findBlockByNumber(2);
         QTRY_VERIFY_WITH_TIMEOUT(LiveStyling::lineStyle(ownLine)->image, 10000);
