@@ -71,6 +71,7 @@ AISettingsSheet::AISettingsSheet(AppState &state, QWidget *parent)
     connect(&ai, &AIState::claudeConnectErrorChanged, this, &AISettingsSheet::showEngine);
     connect(&ai, &AIState::pmJobChanged, this, &AISettingsSheet::showJob);
     connect(&ai, &AIState::anthropicKeyHintChanged, this, &AISettingsSheet::showKey);
+    connect(&ai, &AIState::anthropicKeyNotRememberedChanged, this, &AISettingsSheet::showKey);
     connect(&ai, &AIState::monthSpentChanged, this, &AISettingsSheet::showKey);
     connect(&ai, &AIState::monthlyCapChanged, this, &AISettingsSheet::showKey);
     connect(&state, &AppState::selectedProductIDChanged, this, &AISettingsSheet::showCodeFolder);
@@ -376,6 +377,14 @@ void AISettingsSheet::showKey()
         QObject::connect(disconnect, &StyledButton::clicked, this, [this] { m_state.ai().disconnectAnthropic(); });
         keyRow->addWidget(disconnect);
         column->addLayout(keyRow);
+        auto *notRemembered = themedLabel(
+            u"Este ordenador no tiene un llavero que funcione: Tavorn usará la clave hasta que lo cierres, "
+            u"pero no la recordará."_s,
+            12, QFont::Normal, Theme::textMuted, m_keyForm);
+        notRemembered->setObjectName(u"keyNotRemembered"_s);
+        notRemembered->setTextFormat(Qt::PlainText);
+        notRemembered->setWordWrap(true);
+        column->addWidget(notRemembered);
         auto *capRow = new QHBoxLayout;
         capRow->addWidget(themedLabel(u"Tope mensual"_s, 0, QFont::Normal, Theme::textMuted, m_keyForm));
         capRow->addWidget(new MonthlyCapField(m_state, m_keyForm), 1);
@@ -384,6 +393,7 @@ void AISettingsSheet::showKey()
         m_keyForm->show();
     }
     line->setText(AISettingsModel::keyLine(*hint, ai.monthSpent(), ai.monthlyCap()));
+    m_keyForm->findChild<QLabel *>(u"keyNotRemembered"_s)->setVisible(ai.anthropicKeyNotRemembered());
 }
 
 QWidget *AISettingsSheet::footer()

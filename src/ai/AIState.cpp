@@ -22,25 +22,29 @@ namespace {
 // "tokenID": "<upper-case UUID>"}; items kept before the token's id was
 // stored lack "tokenID". Anything else (such as a bare token of unknown
 // owner) is no token.
-struct StoredToken
-{
-    QString token;
-    std::optional<QUuid> tokenID;
-};
-
-std::optional<StoredToken> storedTokenFor(const QByteArray &data, const QUuid &userID)
+std::optional<AIState::JobToken> storedTokenFor(const QByteArray &data, const QUuid &userID)
 {
     try {
         const QJsonObject object = Json::parseObject(data);
         if (Json::required<QUuid>(object, u"userID"_s) != userID)
             return std::nullopt;
-        return StoredToken{Json::required<QString>(object, u"token"_s), Json::optional<QUuid>(object, u"tokenID"_s)};
+        return AIState::JobToken{userID, Json::required<QString>(object, u"token"_s),
+                                 Json::optional<QUuid>(object, u"tokenID"_s)};
     } catch (const Json::DecodeError &) {
         return std::nullopt;
     }
 }
 
 } // namespace
+
+std::optional<AIState::JobToken> AIState::knownPMToken(const QUuid &userID)
+{
+    if (m_jobToken && m_jobToken->userID == userID)
+        return m_jobToken;
+    if (const std::optional<QByteArray> stored = m_state.keychain().load(pmTokenAccount))
+        return storedTokenFor(*stored, userID);
+    return std::nullopt;
+}
 
 QCoro::Task<QString> AIState::pmToken()
 {
@@ -50,13 +54,16 @@ QCoro::Task<QString> AIState::pmToken()
     if (!client->session())
         throw SupabaseError::notSignedIn();
     const QUuid userID = client->session()->userID;
-    if (const auto stored = m_state.keychain().load(pmTokenAccount)) {
-        if (auto kept = storedTokenFor(*stored, userID))
-            co_return kept->token;
+    if (std::optional<JobToken> known = knownPMToken(userID)) {
+        m_jobToken = known;
+        co_return known->token;
     }
     QPointer<AIState> self(this);
     const NewAccessToken created = co_await m_state.createAccessToken(pmTokenName, true);
     if (self) {
+        // Held here as well: on a desktop whose keychain refuses it, the one
+        // token serves every job of this run and sign-out still revokes it.
+        m_jobToken = JobToken{userID, created.token, created.id};
         const QJsonObject stored{
             {u"userID"_s, Uuid::upper(userID)}, {u"token"_s, created.token}, {u"tokenID"_s, Uuid::upper(created.id)}};
         m_state.keychain().save(QJsonDocument(stored).toJson(QJsonDocument::Compact), pmTokenAccount);
@@ -64,13 +71,35 @@ QCoro::Task<QString> AIState::pmToken()
     co_return created.token;
 }
 
+QCoro::Task<QString> AIState::replacePMToken()
+{
+    SupabaseClient *client = m_state.client();
+    if (client && client->session()) {
+        const std::optional<JobToken> old = knownPMToken(client->session()->userID);
+        m_jobToken.reset();
+        m_state.keychain().remove(pmTokenAccount);
+        QPointer<AIState> self(this);
+        if (old && old->tokenID) {
+            try {
+                co_await m_state.revokeAccessToken(*old->tokenID);
+            } catch (const std::exception &failure) {
+                // Refused already, most likely revoked in the access screen.
+                qWarning("Tavorn: no se pudo revocar el acceso anterior de los trabajos de IA: %s",
+                         qUtf8Printable(messageOf(failure)));
+            }
+            if (!self)
+                throw SupabaseError::notSignedIn();
+        }
+    }
+    co_return co_await pmToken();
+}
+
 QCoro::Task<void> AIState::revokePMToken()
 {
     SupabaseClient *client = m_state.client();
     if (!client || !client->session())
         co_return;
-    const std::optional<QByteArray> data = m_state.keychain().load(pmTokenAccount);
-    const std::optional<StoredToken> stored = data ? storedTokenFor(*data, client->session()->userID) : std::nullopt;
+    const std::optional<JobToken> stored = knownPMToken(client->session()->userID);
     if (!stored)
         co_return;
     QPointer<AIState> self(this);
@@ -92,8 +121,10 @@ QCoro::Task<void> AIState::revokePMToken()
         qWarning("Tavorn: no se pudo revocar el acceso de los trabajos de IA: %s", qUtf8Printable(messageOf(failure)));
         co_return;
     }
-    if (self)
-        m_state.keychain().remove(pmTokenAccount);
+    if (!self)
+        co_return;
+    m_jobToken.reset();
+    m_state.keychain().remove(pmTokenAccount);
 }
 
 void AIState::setClaudeUsage(const std::optional<ClaudeUsage> &usage)

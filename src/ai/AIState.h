@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUuid>
 #include <QVariantMap>
 
 #include <chrono>
@@ -54,14 +55,28 @@ public:
     const std::optional<ClaudeUsage> &claudeUsage() const { return m_claudeUsage; }
     void setClaudeUsage(const std::optional<ClaudeUsage> &usage);
 
+    // The access token of the app's own Claude Code jobs, with its user and
+    // its id on the backend (none for items of older builds).
+    struct JobToken
+    {
+        QUuid userID;
+        QString token;
+        std::optional<QUuid> tokenID;
+    };
+
     // The access token with which the local Claude Code reaches the MCP
-    // endpoint: the one kept in the keychain account "pm-mcp-token" when it
-    // was made for the signed-in user, else a new writable token
-    // "Tavorn · Tavorn", kept there with that user's id and the token's.
-    // Throws when there is no session or the backend refuses.
+    // endpoint: the one held for the signed-in user since it was made or
+    // read in this run, else the one kept in the keychain account
+    // "pm-mcp-token" for that user, else a new writable token
+    // "Tavorn · Tavorn", kept there with that user's id and the token's (and
+    // held for the run, so a keychain that refuses it does not make a token
+    // a job). Throws when there is no session or the backend refuses.
     QCoro::Task<QString> pmToken();
+    // A token the endpoint refused: revokes it where the backend still
+    // knows it (a failure only warns), forgets it and makes a new one.
+    QCoro::Task<QString> replacePMToken();
     // At sign-out: deletes the signed-in user's job token on the backend,
-    // then its keychain item, so the write access it gives ends with the
+    // then forgets it here and in the keychain, so the write access it gives ends with the
     // session. When the backend cannot be reached the item stays, and the
     // next sign-out of that user tries again. Never throws.
     QCoro::Task<void> revokePMToken();
@@ -71,6 +86,8 @@ public:
 
     TAVORN_OBSERVED(std::optional<QString>, anthropicKeyHint, setAnthropicKeyHint);
     TAVORN_STORED(std::optional<QString>, anthropicKey, setAnthropicKey);
+    // The key in use could not be stored: this desktop has no working keychain.
+    TAVORN_OBSERVED(bool, anthropicKeyNotRemembered, setAnthropicKeyNotRemembered, false);
     TAVORN_OBSERVED(std::optional<PMJob>, pmJob, setPmJob);
     TAVORN_OBSERVED(std::optional<ClaudeCode::Status>, claudeStatus, setClaudeStatus);
     TAVORN_OBSERVED(std::optional<QString>, claudeConnecting, setClaudeConnecting);
@@ -151,26 +168,37 @@ public:
     // The folder jobs without a code folder run in.
     static QString applicationFolder();
 
-    // Reads the stored Anthropic key; nothing stored, or bytes that are not
-    // UTF-8, leave it unset.
+    // The key, the month's spending and the cap belong to one user on this
+    // computer: the signed-in one (else the owner of the open local copy).
+    // Reads that user's stored Anthropic key ("anthropic.<user id>");
+    // nothing stored, or bytes that are not UTF-8, leave it unset. The item
+    // "anthropic" of older builds, of unknown owner, is deleted unread.
     void loadAnthropicKey();
     // Tests a key the user typed (blanks around it taken off) and keeps it
-    // in the keychain item "anthropic"; Anthropic's refusal or a failed
-    // request is thrown unchanged and the key held before stays. An empty
-    // text does nothing. The key belongs to this computer: signing out keeps
-    // it, only disconnectAnthropic() forgets it.
+    // in the user's keychain item; Anthropic's refusal or a failed request
+    // is thrown unchanged and the key held before stays. An empty text does
+    // nothing; with nobody signed in it throws. When the keychain refuses
+    // the key, it is used until the app quits and anthropicKeyNotRemembered
+    // says so.
     QCoro::Task<void> connectAnthropic(QString key);
+    // Forgets the key here and in the user's keychain item.
     void disconnectAnthropic();
+    // At sign-out: the key leaves memory, its keychain item stays for its
+    // user's next sign-in.
+    void forgetAnthropicKey();
+    static QString anthropicAccount(const QUuid &userID);
     // Where keys are tested: Anthropic's own address (tests: the stand-in).
     const AnthropicAPI &anthropicAPI() const { return m_anthropicAPI; }
     void setAnthropicAPI(AnthropicAPI api) { m_anthropicAPI = std::move(api); }
 
-    // The dollars spent through the key in this calendar month, kept in the
-    // setting "pm.spent.<year>-<month>" (0 when nothing is stored).
+    // The dollars the user spent through the key in this calendar month,
+    // kept in the setting "pm.spent.<user id>.<year>-<month>" (0 when nothing
+    // is stored or nobody is signed in).
     double monthSpent() const;
     void setMonthSpent(double dollars);
-    // The most the key may spend in a month, "pm.monthlyCap": 5 when it
-    // holds no number; a negative, non-finite or missing cap is stored as 0.
+    // The most the user's key may spend in a month, "pm.monthlyCap.<user
+    // id>": 5 when it holds no number; a negative, non-finite or missing cap
+    // is stored as 0.
     double monthlyCap() const;
     void setMonthlyCap(double cap);
 
@@ -202,6 +230,7 @@ public:
 Q_SIGNALS:
     void claudeUsageChanged();
     void anthropicKeyHintChanged();
+    void anthropicKeyNotRememberedChanged();
     void pmJobChanged();
     void claudeStatusChanged();
     void claudeConnectingChanged();
@@ -221,7 +250,9 @@ private:
     QCoro::Task<void> endJob(quint64 generation, QString title, bool success, bool notify);
     // Frees the runner when job `generation` holds it.
     void releaseRunner(quint64 generation);
-    QString monthKey() const;
+    std::optional<JobToken> knownPMToken(const QUuid &userID);
+    std::optional<QUuid> keyOwner() const;
+    std::optional<QString> monthKey() const;
     // Reads the download folder now and every half second until dropped.
     std::unique_ptr<ClockTimer> watchDownload();
 
@@ -244,6 +275,7 @@ private:
     QString m_stopReason;
     std::chrono::milliseconds m_jobIdleLimit = std::chrono::minutes(10);
     std::optional<ClaudeUsage> m_claudeUsage;
+    std::optional<JobToken> m_jobToken;
     ClaudeCode::Setup m_claudeSetup;
     AnthropicAPI m_anthropicAPI = AnthropicAPI::main();
 };

@@ -4,9 +4,11 @@
 
 #include "ai/AnthropicClient.h"
 #include "app/AppState.h"
+#include "backend/SupabaseError.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "platform/UserDefaults.h"
+#include "platform/Uuid.h"
 
 #include <QDir>
 #include <QPointer>
@@ -20,9 +22,14 @@ namespace tavorn {
 
 namespace {
 
-const QString anthropicAccount = u"anthropic"_s;
-const QString monthlyCapKey = u"pm.monthlyCap"_s;
+// Older builds kept one key for whoever signed in next; it is dropped unread.
+const QString sharedAnthropicAccount = u"anthropic"_s;
 constexpr double defaultMonthlyCap = 5;
+
+QString monthlyCapKey(const QUuid &userID)
+{
+    return u"pm.monthlyCap."_s + Uuid::lower(userID);
+}
 
 QString hintOf(const QString &key)
 {
@@ -56,9 +63,27 @@ qint64 downloadedBytes()
 
 } // namespace
 
+QString AIState::anthropicAccount(const QUuid &userID)
+{
+    return u"anthropic."_s + Uuid::lower(userID);
+}
+
+std::optional<QUuid> AIState::keyOwner() const
+{
+    if (const SupabaseClient *client = m_state.client(); client && client->session())
+        return client->session()->userID;
+    if (const LocalStore *store = m_state.store())
+        return store->userID();
+    return std::nullopt;
+}
+
 void AIState::loadAnthropicKey()
 {
-    const std::optional<QByteArray> stored = m_state.keychain().load(anthropicAccount);
+    m_state.keychain().remove(sharedAnthropicAccount);
+    const std::optional<QUuid> owner = keyOwner();
+    if (!owner)
+        return;
+    const std::optional<QByteArray> stored = m_state.keychain().load(anthropicAccount(*owner));
     if (!stored)
         return;
     const std::optional<QString> key = utf8Text(*stored);
@@ -68,54 +93,84 @@ void AIState::loadAnthropicKey()
     setAnthropicKeyHint(hintOf(*key));
 }
 
+void AIState::forgetAnthropicKey()
+{
+    setAnthropicKey(std::nullopt);
+    setAnthropicKeyHint(std::nullopt);
+    setAnthropicKeyNotRemembered(false);
+    // The next user's month and cap are their own.
+    Q_EMIT monthSpentChanged();
+    Q_EMIT monthlyCapChanged();
+}
+
 QCoro::Task<void> AIState::connectAnthropic(QString typed)
 {
     const QString key = Text::trimWhitespace(typed);
     if (key.isEmpty())
         co_return;
+    const std::optional<QUuid> owner = keyOwner();
+    if (!owner)
+        throw SupabaseError::notSignedIn();
     QPointer<AIState> self(this);
     const AnthropicClient client(key, m_anthropicAPI);
     co_await client.check();
-    if (!self)
+    // Signed out, or another user signed in, while the key was checked.
+    if (!self || keyOwner() != owner)
         co_return;
-    m_state.keychain().save(key.toUtf8(), anthropicAccount);
+    // Without a working keychain the key lasts until the app quits.
+    setAnthropicKeyNotRemembered(!m_state.keychain().save(key.toUtf8(), anthropicAccount(*owner)));
     setAnthropicKey(key);
     setAnthropicKeyHint(hintOf(key));
 }
 
 void AIState::disconnectAnthropic()
 {
-    m_state.keychain().remove(anthropicAccount);
+    if (const std::optional<QUuid> owner = keyOwner())
+        m_state.keychain().remove(anthropicAccount(*owner));
     setAnthropicKey(std::nullopt);
     setAnthropicKeyHint(std::nullopt);
+    setAnthropicKeyNotRemembered(false);
 }
 
-QString AIState::monthKey() const
+std::optional<QString> AIState::monthKey() const
 {
+    const std::optional<QUuid> owner = keyOwner();
+    if (!owner)
+        return std::nullopt;
     const QDate today = m_state.clock().now().toLocalTime().date();
-    return u"pm.spent.%1-%2"_s.arg(today.year()).arg(today.month());
+    return u"pm.spent.%1.%2-%3"_s.arg(Uuid::lower(*owner)).arg(today.year()).arg(today.month());
 }
 
 double AIState::monthSpent() const
 {
-    return m_state.defaults().number(monthKey()).value_or(0);
+    const std::optional<QString> key = monthKey();
+    return key ? m_state.defaults().number(*key).value_or(0) : 0;
 }
 
 void AIState::setMonthSpent(double dollars)
 {
-    m_state.defaults().setValue(monthKey(), dollars);
+    const std::optional<QString> key = monthKey();
+    if (!key)
+        return;
+    m_state.defaults().setValue(*key, dollars);
     Q_EMIT monthSpentChanged();
 }
 
 double AIState::monthlyCap() const
 {
-    return m_state.defaults().number(monthlyCapKey).value_or(defaultMonthlyCap);
+    const std::optional<QUuid> owner = keyOwner();
+    if (!owner)
+        return defaultMonthlyCap;
+    return m_state.defaults().number(monthlyCapKey(*owner)).value_or(defaultMonthlyCap);
 }
 
 void AIState::setMonthlyCap(double cap)
 {
+    const std::optional<QUuid> owner = keyOwner();
+    if (!owner)
+        return;
     // Not a number, or no number at all (infinite), is no cap to keep.
-    m_state.defaults().setValue(monthlyCapKey, std::isfinite(cap) && cap >= 0 ? cap : 0.0);
+    m_state.defaults().setValue(monthlyCapKey(*owner), std::isfinite(cap) && cap >= 0 ? cap : 0.0);
     Q_EMIT monthlyCapChanged();
 }
 

@@ -317,8 +317,7 @@ QCoro::Task<bool> AIState::runJob(quint64 generation, QString prompt, QString fo
         if (!co_await tokenAccepted(mcpURL, token)) {
             if (!self)
                 co_return false;
-            m_state.keychain().remove(pmTokenAccount);
-            token = co_await pmToken();
+            token = co_await replacePMToken();
         }
     } catch (const std::exception &failure) {
         if (self)

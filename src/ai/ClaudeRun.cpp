@@ -69,7 +69,8 @@ QStringList runArguments(const RunOptions &options, const QString &configPath)
                       u"--strict-mcp-config"_s, u"--allowedTools"_s, options.canBuild ? buildTools : readOnlyTools,
                       u"--disallowedTools"_s, options.canBuild ? buildForbidden : readOnlyForbidden,
                       u"--permission-mode"_s, u"dontAsk"_s, u"--max-turns"_s, QString::number(options.maxTurns)});
-    if (options.userSettingsOnly)
+    // A job that only reads runs no hook of the folder it reads.
+    if (options.userSettingsOnly || !options.canBuild)
         arguments.append({u"--setting-sources"_s, u"user"_s});
     if (options.resume)
         arguments.append({u"--resume"_s, *options.resume});

@@ -27,7 +27,8 @@ struct RunOptions
     bool canBuild = false;
     std::optional<QString> resume; // the session of an earlier run
     // Only the user's own settings are read, never the folder's (so none of
-    // its hooks run): for a folder of someone else's code.
+    // its hooks run): for a build in a folder of someone else's code. A job
+    // that cannot build always reads the user's settings only.
     bool userSettingsOnly = false;
 };
 

@@ -1,9 +1,12 @@
 #include "ai/RepoReader.h"
 
 #include "ai/RepoFiles.h"
+#include "platform/GitEnvironment.h"
+#include "platform/ProcessRun.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -19,6 +22,30 @@ namespace tavorn {
 namespace {
 
 const QString outsideAnswer = u"Esa ruta está fuera del repositorio."_s;
+const QString secretNameAnswer = u"Archivo omitido: puede contener secretos."_s;
+const QString secretContentAnswer = u"Archivo omitido: contiene un secreto."_s;
+const QString ignoredAnswer = u"Archivo omitido: git lo ignora."_s;
+
+// The paths git prints with -z, below the folder it ran in.
+QSet<QString> gitPaths(const QByteArray &output)
+{
+    QSet<QString> paths;
+    for (const QByteArray &path : output.split('\0')) {
+        if (!path.isEmpty())
+            paths.insert(QFile::decodeName(path));
+    }
+    return paths;
+}
+
+QCoro::Task<ProcessResult> runGit(QString folder, QStringList arguments)
+{
+    ProcessRequest request;
+    request.program = GitEnvironment::program();
+    request.arguments = std::move(arguments);
+    request.workingDirectory = std::move(folder);
+    request.environment = GitEnvironment::forReading();
+    co_return co_await runProcess(std::move(request));
+}
 
 QJsonObject stringProperty(const QString &description = {})
 {
@@ -171,15 +198,61 @@ QString RepoReader::run(const QString &name, const QJsonObject &input) const
     return u"Herramienta desconocida."_s;
 }
 
+QCoro::Task<RepoReader> RepoReader::open(QString root)
+{
+    const QString folder = RepoFiles::resolved(root);
+    std::optional<QSet<QString>> files;
+    try {
+        const QStringList inside{u"rev-parse"_s, u"--is-inside-work-tree"_s};
+        const ProcessResult repository = co_await runGit(folder, inside);
+        if (repository.succeeded() && repository.standardOutput.trimmed() == "true") {
+            // Tracked files, and new ones git would add, less any git ignores.
+            const QStringList listed{u"ls-files"_s, u"-z"_s, u"--cached"_s, u"--others"_s, u"--exclude-standard"_s};
+            const QStringList ignored{u"ls-files"_s, u"-z"_s, u"--cached"_s, u"--ignored"_s, u"--exclude-standard"_s};
+            const ProcessResult all = co_await runGit(folder, listed);
+            const ProcessResult left = co_await runGit(folder, ignored);
+            files = QSet<QString>();
+            if (all.succeeded() && left.succeeded())
+                *files = gitPaths(all.standardOutput).subtract(gitPaths(left.standardOutput));
+        }
+    } catch (const std::exception &failure) {
+        // Without git nothing says what is ignored: the other rules still hold.
+        qWarning("Tavorn: no se pudo preguntar a git qué archivos sigue: %s", failure.what());
+    }
+    co_return RepoReader(std::move(root), std::move(files));
+}
+
 bool RepoReader::isSecret(const QString &fileName)
 {
     const QString name = fileName.toLower();
     static const QString endings[] = {u".pem"_s, u".p8"_s, u".p12"_s, u".key"_s, u".provisionprofile"_s, u".jks"_s};
-    static const QString names[] = {u"id_rsa"_s, u"id_ed25519"_s, u".netrc"_s, u".npmrc"_s, u".pgpass"_s};
-    return name.startsWith(u".env"_s)
+    static const QString names[] = {u".netrc"_s, u".npmrc"_s, u".pgpass"_s};
+    // Every ssh private key (id_rsa, id_ecdsa, id_ed25519_sk…): no extension.
+    const bool sshKey = name.startsWith(u"id_"_s) && !name.contains(u'.');
+    return sshKey || name.startsWith(u".env"_s)
         || std::any_of(std::begin(endings), std::end(endings), [&](const QString &e) { return name.endsWith(e); })
         || name.contains(u"credentials"_s) || name.contains(u"secret"_s)
         || std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+bool RepoReader::holdsSecret(const QByteArray &bytes)
+{
+    if (bytes.contains("-----BEGIN") && bytes.contains("PRIVATE KEY-----"))
+        return true;
+    // A token in a remote's address, and npm's and yarn's registry tokens.
+    if (bytes.contains("x-access-token:") || bytes.contains("_authToken=") || bytes.contains("npmAuthToken"))
+        return true;
+    if (!bytes.contains("service_account"))
+        return false;
+    static const QRegularExpression serviceAccount(uR"("type"\s*:\s*"service_account")"_s);
+    return serviceAccount.match(QString::fromLatin1(bytes)).hasMatch();
+}
+
+bool RepoReader::mayRead(const QString &relativePath) const
+{
+    if (relativePath.split(u'/').contains(u".git"_s))
+        return false;
+    return !m_gitFiles || m_gitFiles->contains(relativePath);
 }
 
 QString RepoReader::resolvedRoot() const
@@ -224,10 +297,18 @@ QString RepoReader::read(const QString &path) const
     // The name asked for and the name it leads to: a harmless link to a key
     // is refused, and so is a key's name on a link to anything.
     if (isSecret(lastComponent(*file)) || isSecret(lastComponent(cleanedPath(path))))
-        return u"Archivo omitido: puede contener secretos."_s;
+        return secretNameAnswer;
+    const QString root = resolvedRoot();
+    const QString relative = *file == root ? QString() : file->mid(root.size() + (root.endsWith(u'/') ? 0 : 1));
+    if (relative.split(u'/').contains(u".git"_s))
+        return secretNameAnswer;
     const std::optional<RepoFiles::FileBytes> read = RepoFiles::readRegular(QFile::encodeName(*file), maxReadBytes);
     if (!read)
         return u"No existe ese archivo."_s;
+    if (!mayRead(relative))
+        return ignoredAnswer;
+    if (holdsSecret(read->bytes))
+        return secretContentAnswer;
     const bool cut = read->size > maxReadBytes;
     const std::optional<QString> text = decodedUtf8(cut ? withoutSplitCharacter(read->bytes) : read->bytes);
     if (!text)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -16,10 +19,22 @@ namespace tavorn {
 // Generated folders are left out of listings and searches, files that may
 // hold secrets are never read, and only regular files are opened, without
 // waiting on a FIFO. Every answer is small enough to go back to the model.
+// What is never read or searched: anything under a .git folder, files whose
+// name says they may hold secrets, files whose content holds one and, in a
+// git repository, every file git ignores.
 class RepoReader
 {
 public:
-    explicit RepoReader(QString root) : m_root(std::move(root)) { }
+    // With `gitFiles` (paths below the root) only those files are read and
+    // searched; without, the folder is taken to be outside git.
+    explicit RepoReader(QString root, std::optional<QSet<QString>> gitFiles = std::nullopt)
+        : m_root(std::move(root)), m_gitFiles(std::move(gitFiles))
+    { }
+
+    // A reader of `root` that, when the folder is in a git repository, reads
+    // only the files git tracks or would track (none it ignores); a repository
+    // whose files git cannot list gives a reader that reads nothing.
+    static QCoro::Task<RepoReader> open(QString root);
 
     const QString &root() const { return m_root; }
 
@@ -31,6 +46,12 @@ public:
 
     // Whether a file of this name (the last path component) may hold secrets.
     static bool isSecret(const QString &fileName);
+    // Whether these bytes hold a secret: a private key block, a cloud service
+    // account, a token in a git address or a package registry token.
+    static bool holdsSecret(const QByteArray &bytes);
+    // Whether the file at this path below the root may be read: not inside
+    // a .git folder and, in a git repository, one git does not ignore.
+    bool mayRead(const QString &relativePath) const;
 
     // The most bytes of a file that are read; a search passes larger ones over.
     static constexpr qint64 maxReadBytes = 150'000;
@@ -49,6 +70,7 @@ private:
     QString resolvedRoot() const;
 
     QString m_root;
+    std::optional<QSet<QString>> m_gitFiles;
 };
 
 } // namespace tavorn

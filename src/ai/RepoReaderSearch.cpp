@@ -95,7 +95,7 @@ QStringList matchesIn(const Candidate &candidate, const Needle &needle, int limi
 {
     const std::optional<RepoFiles::FileBytes> file
         = RepoFiles::readRegular(candidate.openPath, RepoReader::maxReadBytes, RepoReader::maxReadBytes);
-    if (!file || !needle.mayMatch(file->bytes))
+    if (!file || !needle.mayMatch(file->bytes) || RepoReader::holdsSecret(file->bytes))
         return {};
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(file->bytes);
@@ -121,14 +121,15 @@ QStringList matchesIn(const Candidate &candidate, const Needle &needle, int limi
 
 // The walk over a folder, depth first in the order the file system lists
 // entries, yielding the files to search: skipped folders are not entered,
-// secret-named files and anything but regular files are passed over, and a
+// secret-named files, files the reader may not read and anything but regular
+// files are passed over, and a
 // symbolic link counts only when it leads to a regular file inside the root
 // (never into a folder, so a loop of links cannot hold the walk).
 class Walk
 {
 public:
-    Walk(const QString &folder, const QString &root)
-        : m_root(root), m_rootPrefix(QFile::encodeName(root.endsWith(u'/') ? root : root + u'/'))
+    Walk(const RepoReader &reader, const QString &folder, const QString &root)
+        : m_reader(reader), m_root(root), m_rootPrefix(QFile::encodeName(root.endsWith(u'/') ? root : root + u'/'))
     {
         enter(QFile::encodeName(folder));
     }
@@ -207,6 +208,8 @@ private:
         if ((type != DT_REG && type != DT_LNK) || RepoReader::isSecret(QFile::decodeName(entry.name)))
             return;
         const QByteArray shown = entry.path.mid(m_rootPrefix.size());
+        if (!m_reader.mayRead(QFile::decodeName(shown)))
+            return;
         if (type == DT_REG) {
             found.append({entry.path, shown});
             return;
@@ -216,11 +219,13 @@ private:
         struct stat status
         { };
         if (!RepoFiles::isWithin(target, m_root) || ::stat(targetPath.constData(), &status) != 0
-            || !S_ISREG(status.st_mode) || RepoReader::isSecret(target.mid(target.lastIndexOf(u'/') + 1)))
+            || !S_ISREG(status.st_mode) || RepoReader::isSecret(target.mid(target.lastIndexOf(u'/') + 1))
+            || !m_reader.mayRead(QFile::decodeName(targetPath.mid(m_rootPrefix.size()))))
             return;
         found.append({targetPath, shown});
     }
 
+    const RepoReader &m_reader;
     QString m_root;
     QByteArray m_rootPrefix;
     QList<Level> m_levels; // the innermost last
@@ -237,7 +242,7 @@ QString RepoReader::search(const QString &text, const QString &path) const
         return u"Esa ruta está fuera del repositorio."_s;
 
     const Needle needle(text);
-    Walk walk(*folder, resolvedRoot());
+    Walk walk(*this, *folder, resolvedRoot());
     QStringList results;
     // Files are read on every core, a batch at a time, and their results
     // taken in walk order, so the first 80 are those a walk one file after

@@ -133,6 +133,7 @@ QCoro::Task<void> AppState::endSession(bool force, bool eraseLocalCopy)
     connections().disconnectAppStore();
     connections().disconnectPlay();
     connections().disconnectFigma();
+    ai().forgetAnthropicKey();
     metrics().forget();
 
     github().forgetSession();

@@ -1,5 +1,9 @@
 #include "backend/TestBuild.h"
 
+#include "platform/HttpAddress.h"
+
+#include <QUrl>
+
 using namespace Qt::StringLiterals;
 
 namespace tavorn::TestBuild {
@@ -12,8 +16,8 @@ bool isActive()
 
 bool isActive(const Configuration &configuration)
 {
-    const QString address = configuration.string(Configuration::supabaseURLKey).value_or(QString());
-    return address.contains(u"127.0.0.1"_s) || address.contains(u"localhost"_s);
+    const QUrl address(configuration.string(Configuration::supabaseURLKey).value_or(QString()), QUrl::StrictMode);
+    return address.isValid() && HttpAddress::isLoopbackHost(address.host());
 }
 
 } // namespace tavorn::TestBuild

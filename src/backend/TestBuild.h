@@ -12,9 +12,10 @@ namespace TestBuild {
 // Worked out once per process from Configuration::main().
 bool isActive();
 
-// The rule: the configured backend address contains "127.0.0.1" or
-// "localhost" anywhere (a plain substring test, case as written). A missing
-// or non-text value is a release build.
+// The rule: the configured backend address's host is this machine
+// ("localhost" or a loopback IP address). A missing or non-text value, or
+// an address elsewhere that only names "localhost" in its path, is a
+// release build.
 bool isActive(const Configuration &configuration);
 
 } // namespace TestBuild

@@ -6,6 +6,7 @@
 #include "editor/MarkdownTextView.h"
 #include "editor/NewAreaDialog.h"
 #include "editor/PageDraft.h"
+#include "editor/PageImageHosts.h"
 #include "editor/TitleField.h"
 #include "editor/text/MarkdownTextEdit.h"
 #include "model/PageModule.h"
@@ -138,6 +139,12 @@ DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditor
     });
     connect(m_editor, &MarkdownTextView::imagesPasted, this, &DocumentColumn::imagesPasted);
     connect(m_editor, &MarkdownTextView::pageLinkActivated, this, &DocumentColumn::pageLinkActivated);
+    connect(m_editor->textView(), &MarkdownTextEdit::showImagesRequested, this, [this](const QString &host) {
+        if (!m_hasPage)
+            return;
+        PageImageHosts::allow(m_state, m_page.productID, host);
+        followImagePolicy();
+    });
 
     m_suggestions = new QWidget(m_editor->textView()->viewport());
     m_suggestions->setBackgroundRole(QPalette::Window);
@@ -160,12 +167,23 @@ DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditor
     loadFromDraft();
 }
 
+void DocumentColumn::followImagePolicy()
+{
+    m_editor->textView()->styling().setImagePolicy(
+        [state = QPointer<AppState>(&m_state), productID = m_page.productID](const QUrl &url) {
+            return state && PageImageHosts::mayLoad(*state, productID, url);
+        });
+}
+
 void DocumentColumn::setPage(const LocalPage &page)
 {
     const bool suggestionsChange = !m_hasPage || page.kind != m_page.kind || page.status != m_page.status;
+    const bool productChanges = !m_hasPage || page.productID != m_page.productID;
     const bool pillsChange = suggestionsChange || page.area != m_page.area || page.writtenBy != m_page.writtenBy;
     m_page = page;
     m_hasPage = true;
+    if (productChanges)
+        followImagePolicy();
     if (pillsChange)
         rebuildPills();
     if (suggestionsChange)

@@ -65,6 +65,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The page's images load from the addresses its product allows.
+    void followImagePolicy();
     StyledButton *makePill(QWidget *content, const QString &help, void (DocumentColumn::*fill)(QMenu &));
     void rebuildPills();
     void rebuildSuggestions();

@@ -21,8 +21,9 @@ QList<qint64> numbersOf(const QString &version)
 
 bool isUsable(const AppcastItem &item)
 {
-    return !item.version.isEmpty() && item.downloadPage.isValid()
-        && (item.downloadPage.scheme() == u"https" || item.downloadPage.scheme() == u"http");
+    // The page is opened in the browser to fetch a program: never over plain http.
+    return !item.version.isEmpty() && item.downloadPage.isValid() && item.downloadPage.scheme() == u"https"
+        && !item.downloadPage.host().isEmpty();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +12,8 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 namespace {
+
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 bool readJson(QIODevice &device, QSettings::SettingsMap &map)
 {
@@ -27,6 +30,9 @@ bool readJson(QIODevice &device, QSettings::SettingsMap &map)
 
 bool writeJson(QIODevice &device, const QSettings::SettingsMap &map)
 {
+    // The settings hold private texts (workshop chats, reports): the owner's only.
+    if (auto *file = qobject_cast<QFileDevice *>(&device))
+        file->setPermissions(ownerOnly);
     const QJsonDocument document(QJsonObject::fromVariantMap(map));
     return device.write(document.toJson(QJsonDocument::Indented)) >= 0;
 }
@@ -49,6 +55,9 @@ UserDefaults &UserDefaults::standard()
 UserDefaults::UserDefaults(const QString &filePath, QObject *parent) : QObject(parent)
 {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
+    // A file older builds wrote readable by everyone becomes private at once.
+    if (QFile::exists(filePath))
+        QFile::setPermissions(filePath, ownerOnly);
     m_settings = std::make_unique<QSettings>(filePath, jsonFormat());
 }
 

@@ -75,7 +75,10 @@ QCoro::Task<void> PMState::documentWithKey(Product product, QString folder)
 
     QPointer self(this);
     const AnthropicClient client(*key, ai.anthropicAPI());
-    RepoConversation conversation(RepoReader(folder), documentKeyRequest(product.name));
+    RepoReader reader = co_await RepoReader::open(folder);
+    if (!self)
+        co_return;
+    RepoConversation conversation(std::move(reader), documentKeyRequest(product.name));
     const AnthropicModel model = AnthropicModel::deep;
     std::optional<QString> answer;
     try {

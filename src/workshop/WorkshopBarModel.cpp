@@ -2,6 +2,7 @@
 
 #include "ai/AIState.h"
 #include "app/AppState.h"
+#include "github/GitHubFeature.h"
 #include "workshop/WorkshopPage.h"
 #include "workshop/WorkshopState.h"
 
@@ -25,7 +26,7 @@ WorkshopBarModel WorkshopBarModel::of(const AppState &state, const Workshop &wor
     model.running = state.workshop().workshopRunning() == workshop.specID;
     model.saving = state.workshop().saves().isHeld(workshop.specID.toString());
     model.pullRequest = pullRequestOf(workshop, state.workshop().buildPR(workshop.specID),
-                                      state.workshop().buildPRBranch(workshop.specID));
+                                      state.workshop().buildPRBranch(workshop.specID), state.github().endpoints().web);
     return model;
 }
 
@@ -41,14 +42,18 @@ std::optional<QString> WorkshopBarModel::usageText(const std::optional<ClaudeUsa
 }
 
 std::optional<QUrl> WorkshopBarModel::pullRequestOf(const Workshop &workshop, const std::optional<QUrl> &buildPR,
-                                                    const std::optional<QString> &buildBranch)
+                                                    const std::optional<QString> &buildBranch, const QUrl &gitHubWeb)
 {
     // A build works on a branch of its own: its pull request is another
     // branch's unless the workshop took over that very branch.
     const bool buildsOwn = buildPR && buildBranch == workshop.branch;
     const QString text = workshop.prURL ? *workshop.prURL : buildsOwn ? buildPR->toString() : QString();
     const QUrl url(text, QUrl::StrictMode);
-    if (text.isEmpty() || !url.isValid() || url.scheme().isEmpty())
+    if (text.isEmpty() || !url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    // Read back from the settings file, so opened only as a web page.
+    const bool onGitHub = gitHubWeb.isValid() && !gitHubWeb.host().isEmpty() && gitHubWeb.isParentOf(url);
+    if (url.scheme() != u"https"_s && !onGitHub)
         return std::nullopt;
     return url;
 }

@@ -39,9 +39,10 @@ struct WorkshopBarModel
     // or for a share that is no number.
     static std::optional<QString> usageText(const std::optional<ClaudeUsage> &usage);
     // The workshop's own address first, then the last build's when that
-    // build was on the workshop's branch; only an address that parses.
+    // build was on the workshop's branch; only an https address with a host,
+    // or one on the configured GitHub site (the stand-in's, in a test build).
     static std::optional<QUrl> pullRequestOf(const Workshop &workshop, const std::optional<QUrl> &buildPR,
-                                             const std::optional<QString> &buildBranch);
+                                             const std::optional<QString> &buildBranch, const QUrl &gitHubWeb);
 
     friend bool operator==(const WorkshopBarModel &, const WorkshopBarModel &) = default;
 };

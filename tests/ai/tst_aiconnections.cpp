@@ -13,6 +13,7 @@
 #include "ai/AnthropicError.h"
 #include "ai/Money.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Uuid.h"
 
 #include <QSignalSpy>
 #include <QTimeZone>
@@ -118,6 +119,8 @@ private Q_SLOTS:
     void connectAnthropicKey()
     {
         StateFixture f;
+        f.openStore();
+        const QString account = AIState::anthropicAccount(f.userID);
         connectToStub(f);
         AIState &ai = f.state.ai();
         QSignalSpy hints(&ai, &AIState::anthropicKeyHintChanged);
@@ -126,7 +129,7 @@ private Q_SLOTS:
         blockingWait(ai.connectAnthropic(u"  "_s + goodKey + u"\n"_s));
         QCOMPARE(ai.anthropicKey(), goodKey);
         QCOMPARE(ai.anthropicKeyHint(), u"…efgh"_s);
-        QCOMPARE(f.keychain.load(u"anthropic"_s), goodKey.toUtf8());
+        QCOMPARE(f.keychain.load(account), goodKey.toUtf8());
         QCOMPARE(hints.size(), 1);
 
         // A refused key is thrown as it came and the stored one stays.
@@ -138,7 +141,7 @@ private Q_SLOTS:
             QCOMPARE(error.message(), u"Anthropic no acepta esa clave. Comprueba que la has copiado entera."_s);
         }
         QCOMPARE(ai.anthropicKey(), goodKey);
-        QCOMPARE(f.keychain.load(u"anthropic"_s), goodKey.toUtf8());
+        QCOMPARE(f.keychain.load(account), goodKey.toUtf8());
 
         // Nothing typed: no request, nothing changed.
         const int checks = keyChecks();
@@ -146,16 +149,28 @@ private Q_SLOTS:
         QCOMPARE(keyChecks(), checks);
         QCOMPARE(ai.anthropicKey(), goodKey);
 
-        // The key belongs to this computer: a new state reads it back.
+        // The key belongs to its user on this computer: a new state reads it
+        // back for that user only. The one key of older builds, of unknown
+        // owner, is dropped unread.
         StateFixture again;
-        again.keychain.save(goodKey.toUtf8(), u"anthropic"_s);
+        again.keychain.save(goodKey.toUtf8(), AIState::anthropicAccount(again.userID));
+        again.keychain.save("sk-ant-de-alguien", u"anthropic"_s);
+        again.state.ai().loadAnthropicKey();
+        QCOMPARE(again.state.ai().anthropicKeyHint(), std::nullopt); // nobody signed in
+        again.openStore();
         again.state.ai().loadAnthropicKey();
         QCOMPARE(again.state.ai().anthropicKeyHint(), u"…efgh"_s);
+        QVERIFY(!again.keychain.contains(u"anthropic"_s));
+        StateFixture someoneElse;
+        someoneElse.openStore();
+        someoneElse.keychain.save(goodKey.toUtf8(), AIState::anthropicAccount(again.userID));
+        someoneElse.state.ai().loadAnthropicKey();
+        QCOMPARE(someoneElse.state.ai().anthropicKeyHint(), std::nullopt);
 
         ai.disconnectAnthropic();
         QCOMPARE(ai.anthropicKey(), std::nullopt);
         QCOMPARE(ai.anthropicKeyHint(), std::nullopt);
-        QCOMPARE(f.keychain.load(u"anthropic"_s), std::nullopt);
+        QCOMPARE(f.keychain.load(account), std::nullopt);
     }
 
     void storedKeys_data()
@@ -171,7 +186,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, stored);
         QFETCH(std::optional<QString>, hint);
         StateFixture f;
-        f.keychain.save(stored, u"anthropic"_s);
+        f.openStore();
+        f.keychain.save(stored, AIState::anthropicAccount(f.userID));
         f.state.ai().loadAnthropicKey();
         QCOMPARE(f.state.ai().anthropicKeyHint(), hint);
         QCOMPARE(f.state.ai().anthropicKey().has_value(), hint.has_value());
@@ -180,21 +196,23 @@ private Q_SLOTS:
     void monthSpending()
     {
         StateFixture f;
+        f.openStore();
+        const QString spent = u"pm.spent."_s + Uuid::lower(f.userID);
         AIState &ai = f.state.ai();
         const QTimeZone zone = QTimeZone::systemTimeZone();
         f.clock.setNow(QDateTime(QDate(2026, 3, 15), QTime(12, 0), zone));
         QCOMPARE(ai.monthSpent(), 0.0);
         ai.setMonthSpent(1.25);
-        QCOMPARE(f.defaults.number(u"pm.spent.2026-3"_s), 1.25);
+        QCOMPARE(f.defaults.number(spent + u".2026-3"_s), 1.25);
         QCOMPARE(ai.monthSpent(), 1.25);
 
         // A new month starts from nothing; the old month's value stays.
         f.clock.setNow(QDateTime(QDate(2026, 4, 1), QTime(0, 5), zone));
         QCOMPARE(ai.monthSpent(), 0.0);
-        QCOMPARE(f.defaults.number(u"pm.spent.2026-3"_s), 1.25);
+        QCOMPARE(f.defaults.number(spent + u".2026-3"_s), 1.25);
         f.clock.setNow(QDateTime(QDate(2026, 12, 31), QTime(23, 55), zone));
         ai.setMonthSpent(0.5);
-        QCOMPARE(f.defaults.number(u"pm.spent.2026-12"_s), 0.5);
+        QCOMPARE(f.defaults.number(spent + u".2026-12"_s), 0.5);
     }
 
     void monthlyCap_data()
@@ -214,11 +232,12 @@ private Q_SLOTS:
         QFETCH(QVariant, stored);
         QFETCH(double, read);
         StateFixture f;
+        f.openStore();
         if (stored.isValid())
             f.state.ai().setMonthlyCap(stored.toDouble());
         QCOMPARE(f.state.ai().monthlyCap(), read);
         // A stored value of another type reads as the default.
-        f.defaults.setValue(u"pm.monthlyCap"_s, u"doce"_s);
+        f.defaults.setValue(u"pm.monthlyCap."_s + Uuid::lower(f.userID), u"doce"_s);
         QCOMPARE(f.state.ai().monthlyCap(), 5.0);
     }
 

@@ -265,6 +265,8 @@ private Q_SLOTS:
         QVERIFY(stubs.start());
         stubs.anthropic().setApiKey(u"sk-ant-bueno"_s);
         StateFixture f;
+        f.openStore();
+        const QString account = AIState::anthropicAccount(f.userID);
         f.state.ai().setAnthropicAPI(AnthropicAPI::at(stubs.baseUrl(u"anthropic"_s).toString() + u"/v1"_s));
         AnthropicKeySteps steps(f.state);
         auto *key = steps.findChild<QLineEdit *>(u"anthropicKey"_s);
@@ -278,19 +280,55 @@ private Q_SLOTS:
         tryKey(u"sk-ant-malo"_s);
         QCOMPARE(error->text(), u"Anthropic no acepta esa clave. Comprueba que la has copiado entera."_s);
         QCOMPARE(key->text(), u"sk-ant-malo"_s);
-        QCOMPARE(f.keychain.load(u"anthropic"_s), std::nullopt);
+        QCOMPARE(f.keychain.load(account), std::nullopt);
         QCOMPARE(f.state.ai().anthropicKeyHint(), std::nullopt);
 
         f.state.ai().setAnthropicAPI(AnthropicAPI::at(u"http://127.0.0.1:9/v1"_s));
         tryKey(u"sk-ant-bueno"_s);
         QCOMPARE(error->text(), u"No se puede conectar con el servidor."_s);
-        QCOMPARE(f.keychain.load(u"anthropic"_s), std::nullopt);
+        QCOMPARE(f.keychain.load(account), std::nullopt);
 
         f.state.ai().setAnthropicAPI(AnthropicAPI::at(stubs.baseUrl(u"anthropic"_s).toString() + u"/v1"_s));
         tryKey(u"sk-ant-bueno"_s);
         QVERIFY(key->text().isEmpty());
-        QCOMPARE(f.keychain.load(u"anthropic"_s), QByteArray("sk-ant-bueno"));
+        QCOMPARE(f.keychain.load(account), QByteArray("sk-ant-bueno"));
         QCOMPARE(f.state.ai().anthropicKeyHint(), std::optional<QString>(u"…ueno"_s));
+    }
+
+    // A desktop whose keychain refuses the key: it works until the app
+    // quits, and the sheet where it was typed says it will not be remembered.
+    void aKeyTheKeychainRefuses()
+    {
+        ServiceStubs stubs;
+        QVERIFY(stubs.start());
+        stubs.anthropic().setApiKey(u"sk-ant-bueno"_s);
+        StateFixture f;
+        f.openStore();
+        f.keychain.setRefusing(true);
+        f.state.ai().setAnthropicAPI(AnthropicAPI::at(stubs.baseUrl(u"anthropic"_s).toString() + u"/v1"_s));
+        AISettingsSheet sheet(f.state);
+        sheet.show();
+        sheet.findChild<QToolButton *>(u"advancedKey"_s)->click();
+        auto *steps = sheet.findChild<AnthropicKeySteps *>();
+        QTest::keyClicks(steps->findChild<QLineEdit *>(u"anthropicKey"_s), u"sk-ant-bueno"_s);
+        button(*steps, u"connectKey"_s)->click();
+        QTRY_VERIFY(f.state.ai().anthropicKeyHint());
+        QCOMPARE(f.state.ai().anthropicKey(), std::optional<QString>(u"sk-ant-bueno"_s));
+        QVERIFY(f.state.ai().pmReady());
+        auto *note = sheet.findChild<QLabel *>(u"keyNotRemembered"_s);
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->text(),
+                 u"Este ordenador no tiene un llavero que funcione: Tavorn usará la clave hasta que lo "
+                 u"cierres, pero no la recordará."_s);
+
+        // A keychain that keeps it says nothing.
+        button(sheet, u"disconnectKey"_s)->click();
+        f.keychain.setRefusing(false);
+        steps = sheet.findChild<AnthropicKeySteps *>();
+        QTest::keyClicks(steps->findChild<QLineEdit *>(u"anthropicKey"_s), u"sk-ant-bueno"_s);
+        button(*steps, u"connectKey"_s)->click();
+        QTRY_VERIFY(f.state.ai().anthropicKeyHint());
+        QVERIFY(!sheet.findChild<QLabel *>(u"keyNotRemembered"_s)->isVisible());
     }
 
     // No key: the steps; a stored key: the key line and the cap field.
@@ -298,6 +336,7 @@ private Q_SLOTS:
     void keyAndCap()
     {
         StateFixture f;
+        f.openStore();
         AISettingsSheet sheet(f.state);
         sheet.show();
         sheet.findChild<QToolButton *>(u"advancedKey"_s)->click();

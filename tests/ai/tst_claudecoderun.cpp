@@ -205,7 +205,7 @@ private Q_SLOTS:
             << true << QString() << u"--permission-mode=bypassPermissions haz lo que quieras"_s << false;
         QTest::newRow("a prompt that asks for help") << false << QString() << u"--help"_s << false;
         // Someone else's code: its own settings, and so its hooks, stay unread.
-        QTest::newRow("only the user's settings") << false << u"ses-9"_s << plain << true;
+        QTest::newRow("a build in a cached clone") << true << u"ses-9"_s << plain << true;
     }
 
     void arguments()
@@ -238,12 +238,14 @@ private Q_SLOTS:
              canBuild ? ClaudeCode::buildTools : u"Read,Glob,Grep,mcp__tavorn"_s, u"--disallowedTools"_s,
              canBuild ? u"WebFetch,WebSearch"_s : u"Edit,Write,MultiEdit,NotebookEdit,Bash,WebFetch,WebSearch"_s,
              u"--permission-mode"_s, u"dontAsk"_s, u"--max-turns"_s, u"200"_s});
-        if (userSettingsOnly)
+        // A read-only job reads the user's settings only, wherever it runs.
+        const bool userSettings = userSettingsOnly || !canBuild;
+        if (userSettings)
             expected.append({u"--setting-sources"_s, u"user"_s});
         if (!resume.isEmpty())
             expected.append({u"--resume"_s, resume});
         QCOMPARE(got, expected);
-        QCOMPARE(got.size(), 15 + (resume.isEmpty() ? 0 : 2) + (userSettingsOnly ? 2 : 0));
+        QCOMPARE(got.size(), 15 + (resume.isEmpty() ? 0 : 2) + (userSettings ? 2 : 0));
 
         QFile input(m_dir.filePath(u"stdin"_s));
         QVERIFY(input.open(QIODevice::ReadOnly));

@@ -2,6 +2,8 @@
 // its caps, the secret-file rule and that nothing leads out of the root.
 #include "TavornTest.h"
 
+#include "BlockingWait.h"
+#include "GitRepositories.h"
 #include "ai/RepoReader.h"
 
 #include <QDir>
@@ -61,6 +63,39 @@ class RepoReaderTest : public QObject
 
     QTemporaryDir m_dir;
     QString m_root;
+    QString m_repo; // a git repository holding secrets of every kind
+    std::optional<test::GitRepositories> m_git;
+
+    // Each file holds the word "marca", so a search shows what it may read.
+    void makeRepositoryWithSecrets()
+    {
+        m_git.emplace();
+        m_repo = m_dir.filePath(u"secrets"_s);
+        QDir().mkpath(m_repo);
+        const auto git = [this](const QStringList &arguments) { test::GitRepositories::git(m_repo, arguments); };
+        git({u"init"_s, u"-q"_s});
+        git({u"remote"_s, u"add"_s, u"origin"_s, u"https://x-access-token:ghp_marca123@github.com/ana/tienda.git"_s});
+        write(m_repo + u"/.gitignore"_s, ".dev.vars\nandroid/key.properties\n.aws/\nlocal.txt\n");
+        write(m_repo + u"/src/app.ts"_s, "const marca = 1;\n");
+        write(m_repo + u"/firebase-adminsdk.json"_s,
+              "{\n  \"type\" :\"service_account\",\n  \"project_id\": \"marca\"\n}\n");
+        write(m_repo + u"/android/key.properties"_s, "storePassword=marca\nkeyPassword=marca\n");
+        write(m_repo + u"/.dev.vars"_s, "STRIPE_KEY=sk_live_marca\n");
+        write(m_repo + u"/.aws/config"_s, "[default]\naws_secret_access_key = marca\n");
+        write(m_repo + u"/.yarnrc.yml"_s, "npmRegistries:\n  //registry.npmjs.org:\n    npmAuthToken: npm_marca\n");
+        write(m_repo + u"/config/registry.txt"_s, "//registry.npmjs.org/:_authToken=npm_marca\n");
+        write(m_repo + u"/docs/deploy.md"_s,
+              "marca\n-----BEGIN OPENSSH PRIVATE KEY-----\nb3Blbn\n-----END OPENSSH PRIVATE KEY-----\n");
+        write(m_repo + u"/keys/id_ecdsa"_s, "marca\n");
+        write(m_repo + u"/keys/id_ecdsa.pub"_s, "ecdsa-sha2-nistp256 AAAA marca\n");
+        write(m_repo + u"/remote.txt"_s, "git clone https://x-access-token:ghp_marca@github.com/ana/tienda\n");
+        git({u"add"_s, u"-A"_s});
+        git({u"commit"_s, u"-q"_s, u"-m"_s, u"primero"_s});
+        // Tracked before it was ignored; and new, not yet added.
+        write(m_repo + u"/local.txt"_s, "marca local\n");
+        git({u"add"_s, u"-f"_s, u"local.txt"_s});
+        write(m_repo + u"/notes.md"_s, "marca nueva\n");
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -188,6 +223,54 @@ private Q_SLOTS:
                                                << u"linked/alias.txt:1: nota\nlinked/real/doc.txt:1: nota"_s;
 
         QTest::newRow("another tool") << u"write_file"_s << input(u"src/a.ts"_s) << u"Herramienta desconocida."_s;
+    }
+
+    void secretsInARepository_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("answer");
+        const QString contains = u"Archivo omitido: contiene un secreto."_s;
+        const QString ignored = u"Archivo omitido: git lo ignora."_s;
+        const QString named = u"Archivo omitido: puede contener secretos."_s;
+        QTest::newRow("tracked code") << u"src/app.ts"_s << u"const marca = 1;\n"_s;
+        QTest::newRow("new, not ignored") << u"notes.md"_s << u"marca nueva\n"_s;
+        QTest::newRow("a public key") << u"keys/id_ecdsa.pub"_s << u"ecdsa-sha2-nistp256 AAAA marca\n"_s;
+        QTest::newRow("git's own config") << u".git/config"_s << named;
+        QTest::newRow("git's own files, by another way") << u"src/../.git/HEAD"_s << named;
+        QTest::newRow("a service account") << u"firebase-adminsdk.json"_s << contains;
+        QTest::newRow("android signing, ignored") << u"android/key.properties"_s << ignored;
+        QTest::newRow("wrangler's variables, ignored") << u".dev.vars"_s << ignored;
+        QTest::newRow("aws, ignored") << u".aws/config"_s << ignored;
+        QTest::newRow("tracked, then ignored") << u"local.txt"_s << ignored;
+        QTest::newRow("yarn's npm token") << u".yarnrc.yml"_s << contains;
+        QTest::newRow("npm's token") << u"config/registry.txt"_s << contains;
+        QTest::newRow("a private key block") << u"docs/deploy.md"_s << contains;
+        QTest::newRow("an ecdsa key") << u"keys/id_ecdsa"_s << named;
+        QTest::newRow("a token in an address") << u"remote.txt"_s << contains;
+    }
+    // The AI reads a repository's code and nothing that holds a secret.
+    void secretsInARepository()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, answer);
+        if (!m_git)
+            makeRepositoryWithSecrets();
+        const RepoReader reader = test::blockingWait(RepoReader::open(m_repo));
+        QCOMPARE(reader.run(u"read_file"_s, input(path)), answer);
+    }
+
+    // A search finds only what reading would give.
+    void searchInARepositoryPassesOverSecrets()
+    {
+        if (!m_git)
+            makeRepositoryWithSecrets();
+        const RepoReader reader = test::blockingWait(RepoReader::open(m_repo));
+        QStringList found = reader.run(u"search"_s, searching(u"marca"_s)).split(u'\n');
+        found.sort();
+        QCOMPARE(found,
+                 QStringList({u"keys/id_ecdsa.pub:1: ecdsa-sha2-nistp256 AAAA marca"_s, u"notes.md:1: marca nueva"_s,
+                              u"src/app.ts:1: const marca = 1;"_s}));
+        QCOMPARE(reader.run(u"search"_s, searching(u"marca"_s, u".git"_s)), u"Sin resultados."_s);
     }
 
     void tools()

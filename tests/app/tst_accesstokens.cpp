@@ -95,10 +95,44 @@ private Q_SLOTS:
         QVERIFY(theirs != first);
         QCOMPARE(blockingWait(second.accessTokens()).size(), 1);
 
-        // A bare token of unknown owner, as an older build kept it, is replaced.
+        // A bare token of unknown owner, as an older build kept it, is
+        // replaced by the next user to run a job.
         f.keychain.save(first.toUtf8(), AIState::pmTokenAccount);
-        QVERIFY(blockingWait(second.ai().pmToken()) != first);
-        QVERIFY(f.keychain.contains(AIState::pmTokenAccount));
+        auto carla = f.signedInClient(u"carla@example.com"_s, f.keychain);
+        AppState third(std::move(carla), Clock::system(), f.defaults, f.keychain);
+        QVERIFY(blockingWait(third.ai().pmToken()) != first);
+        QVERIFY(f.keychain.load(AIState::pmTokenAccount) != first.toUtf8());
+    }
+
+    // A desktop whose keychain refuses every save: the jobs of one run share
+    // one token, a refused token is revoked as it is replaced, and sign-out
+    // still revokes the last.
+    void theAgentTokenWithoutAKeychain()
+    {
+        BackendFixture f;
+        f.keychain.setRefusing(true);
+        const auto agentTokens = [&f] {
+            QList<QUuid> ids;
+            for (const AccessToken &token : blockingWait(f.state->accessTokens())) {
+                if (token.name == u"Tavorn · Tavorn"_s)
+                    ids.append(token.id);
+            }
+            return ids;
+        };
+        const QString first = blockingWait(f.state->ai().pmToken());
+        QCOMPARE(blockingWait(f.state->ai().pmToken()), first);
+        QCOMPARE(blockingWait(f.state->ai().pmToken()), first);
+        QCOMPARE(agentTokens().size(), 1);
+
+        const QUuid firstID = agentTokens().first();
+        const QString second = blockingWait(f.state->ai().replacePMToken());
+        QVERIFY(second != first);
+        const QList<QUuid> left = agentTokens();
+        QCOMPARE(left.size(), 1);
+        QVERIFY(left.first() != firstID);
+
+        blockingWait(f.state->signOut(true));
+        QCOMPARE(f.backend.allRows(u"access_tokens"_s).size(), 0);
     }
 
     // Signing out ends the write access of the app's own jobs: the row on

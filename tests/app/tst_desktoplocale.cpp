@@ -93,6 +93,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(std::optional<double>, cap);
         StateFixture f;
+        f.openStore();
         f.state.ai().setMonthlyCap(8);
         MonthlyCapField field(f.state);
         field.show();
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void capShown()
     {
         StateFixture f;
+        f.openStore();
         f.state.ai().setMonthlyCap(1500.25);
         MonthlyCapField field(f.state);
         field.show();

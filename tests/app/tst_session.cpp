@@ -1,7 +1,10 @@
 #include "TavornTest.h"
 
+#include "AnthropicStub.h"
 #include "RedirectTarget.h"
+#include "ServiceStubs.h"
 #include "SessionFixture.h"
+#include "ai/AIState.h"
 #include "backend/SupabaseError.h"
 
 #include <QCoroNetworkReply>
@@ -321,6 +324,43 @@ private Q_SLOTS:
         QVERIFY(blockingWait(f.state->signUp(u"otra@example.com"_s, u"una-clave-larga-3"_s)));
         QCOMPARE(f.state->email(), u"otra@example.com"_s);
         QCOMPARE(f.state->phase(), AppState::Phase::needsProduct);
+    }
+
+    // The Anthropic key, the month's spending and the cap are one user's:
+    // the next person to sign up on this desktop starts without them, and
+    // the first user finds them again on signing back in.
+    void theAnthropicKeyStaysWithItsUser()
+    {
+        servicestubs::ServiceStubs stubs;
+        QVERIFY(stubs.start());
+        const QString key = u"sk-ant-api03-de-ana-1234"_s;
+        stubs.anthropic().setApiKey(key);
+        SessionFixture f;
+        f.start();
+        AIState &ai = f.state->ai();
+        ai.setAnthropicAPI(AnthropicAPI::at(stubs.baseUrl(u"anthropic"_s).toString() + u"/v1"_s));
+        blockingWait(ai.connectAnthropic(key));
+        ai.setMonthSpent(3.5);
+        ai.setMonthlyCap(40);
+
+        blockingWait(f.state->signOut(false));
+        QCOMPARE(ai.anthropicKey(), std::nullopt);
+        QCOMPARE(ai.anthropicKeyHint(), std::nullopt);
+        QVERIFY(blockingWait(f.state->signUp(u"berta@example.com"_s, u"una-clave-larga-4"_s)));
+        QCOMPARE(f.state->email(), u"berta@example.com"_s);
+        QCOMPARE(ai.anthropicKey(), std::nullopt);
+        QCOMPARE(ai.anthropicKeyHint(), std::nullopt);
+        QVERIFY(!ai.pmReady());
+        QCOMPARE(ai.monthSpent(), 0.0);
+        QCOMPARE(ai.monthlyCap(), 5.0);
+        ai.setMonthlyCap(10);
+
+        blockingWait(f.state->signOut(false));
+        blockingWait(f.state->signIn(f.server.email, f.server.password));
+        QCOMPARE(ai.anthropicKey(), std::optional<QString>(key));
+        QCOMPARE(ai.anthropicKeyHint(), std::optional<QString>(u"…1234"_s));
+        QCOMPARE(ai.monthSpent(), 3.5);
+        QCOMPARE(ai.monthlyCap(), 40.0);
     }
 };
 

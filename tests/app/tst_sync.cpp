@@ -212,7 +212,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             pages.append(serverPage(f, u"P%1"_s.arg(i)));
         f.sync();
-        f.keychain.save("sk-ant-1234", u"anthropic"_s);
+        f.keychain.save("sk-ant-1234", AIState::anthropicAccount(f.server.userID));
         f.keychain.save(R"({"token":"gh"})", u"github"_s);
         f.state->ai().loadAnthropicKey();
         f.state->connections().setGitHubLogin(u"ana"_s);
@@ -234,8 +234,9 @@ private Q_SLOTS:
         QVERIFY(!f.state->client()->session());
         QVERIFY(!f.state->selectedProductID());
         QVERIFY(!f.state->connections().gitHubLogin() && !f.keychain.contains(u"github"_s));
-        QCOMPARE(f.state->ai().anthropicKey(), std::optional<QString>(u"sk-ant-1234"_s));
-        QVERIFY(f.keychain.contains(u"anthropic"_s));
+        // The key leaves with its user; its item waits for their next sign-in.
+        QCOMPARE(f.state->ai().anthropicKey(), std::nullopt);
+        QVERIFY(f.keychain.contains(AIState::anthropicAccount(f.server.userID)));
     }
 
     void signOutWithNothingPendingSendsNothing()

@@ -117,19 +117,22 @@ private Q_SLOTS:
         QCOMPARE(SupabaseClient::create(backendAt(u"https://x.example"_s), keychain)->session(), std::nullopt);
     }
 
-    void testBuildIsASubstringTest_data()
+    void testBuildIsABackendOnThisMachine_data()
     {
         QTest::addColumn<QJsonValue>("url");
         QTest::addColumn<bool>("testBuild");
         QTest::newRow("loopback with port") << QJsonValue(u"http://127.0.0.1:54321"_s) << true;
         QTest::newRow("localhost") << QJsonValue(u"http://localhost"_s) << true;
-        QTest::newRow("localhost in a path") << QJsonValue(u"https://x.example/localhost/"_s) << true;
-        QTest::newRow("upper case is not") << QJsonValue(u"http://LOCALHOST"_s) << false;
+        QTest::newRow("localhost in upper case") << QJsonValue(u"http://LOCALHOST:8000"_s) << true;
+        QTest::newRow("loopback IPv6") << QJsonValue(u"http://[::1]:54321"_s) << true;
+        QTest::newRow("localhost in a path") << QJsonValue(u"https://x.example/localhost/"_s) << false;
+        QTest::newRow("localhost in a host name") << QJsonValue(u"https://localhost.example.com"_s) << false;
+        QTest::newRow("loopback as a user name") << QJsonValue(u"https://127.0.0.1@x.example"_s) << false;
         QTest::newRow("hosted") << QJsonValue(u"https://abc.supabase.co"_s) << false;
         QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << false;
         QTest::newRow("not text") << QJsonValue(true) << false;
     }
-    void testBuildIsASubstringTest()
+    void testBuildIsABackendOnThisMachine()
     {
         QFETCH(QJsonValue, url);
         QFETCH(bool, testBuild);

@@ -2,6 +2,8 @@
 
 #include "BackendCall.h"
 #include "McpCall.h"
+#include "McpService.h"
+#include "platform/Clock.h"
 
 using namespace Qt::StringLiterals;
 
@@ -237,6 +239,32 @@ private Q_SLOTS:
         // The token is in no log line, whichever way it came.
         for (const LoggedRequest &entry : m_backend->requestLog().entries())
             QVERIFY(!entry.query.contains(token) && !entry.path.contains(token));
+    }
+
+    // Tokens cannot be guessed at speed: past 20 wrong tokens in a minute a
+    // client is refused, even with a right one, until the minute is over.
+    void wrongTokensAreLimitedPerClient()
+    {
+        tavorn::ManualClock clock;
+        DevBackendOptions options;
+        options.clock = &clock;
+        DevBackend backend(options);
+        backend.setPasswordIterations(1);
+        QVERIFY(backend.start());
+        BackendCall call(backend);
+        const QString token = accessToken(call, call.signUp(u"eva@example.com"_s), u"Conectar · IA"_s, false).second;
+        McpCall mcp(backend, token);
+        const QString wrong = token.left(token.size() - 1) + u"x"_s;
+        for (int attempt = 1; attempt <= McpService::wrongTokensPerMinute; ++attempt)
+            QCOMPARE(mcp.rpc(u"ping"_s, {}, McpCall::Via::Header, wrong).status, 401);
+        const McpAnswer refused = mcp.rpc(u"ping"_s, {}, McpCall::Via::Header, token);
+        QCOMPARE(refused.status, 429);
+        QCOMPARE(refused.header("Retry-After"), "60");
+        QCOMPARE(mcp.rpc(u"ping"_s, {}, McpCall::Via::Key, wrong).status, 429);
+
+        clock.advance(std::chrono::seconds(61));
+        QCOMPARE(mcp.rpc(u"ping"_s, {}, McpCall::Via::Header, token).status, 200);
+        QCOMPARE(mcp.rpc(u"ping"_s, {}, McpCall::Via::Header, wrong).status, 401);
     }
 
     void rightsFollowTheToken()

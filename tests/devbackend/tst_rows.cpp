@@ -297,6 +297,26 @@ private Q_SLOTS:
         QCOMPARE(m_call->get("/rest/v1/access_tokens", m_luis).array().size(), 0);
     }
 
+    // A token's scope is fixed when it is made: its owner cannot turn a
+    // read-only token writable (nor a writable one read-only) over REST.
+    void accessTokenScopeIsFixed()
+    {
+        const Answer created = m_call->post("/rest/v1/rpc/create_access_token",
+                                            QJsonObject{{"token_name", "Cursor"}, {"writable", false}}, m_ana,
+                                            {{"Accept", "application/vnd.pgrst.object+json"}});
+        QCOMPARE(created.status, 200);
+        const QString id = created.object().value("id").toString();
+        for (const char *change : {R"({"can_write":true})", R"({"name":"otro","can_write":true})"}) {
+            const Answer patched = m_call->send("PATCH", "/rest/v1/access_tokens?id=eq." + id, change, {}, m_ana);
+            QCOMPARE(patched.status, 403);
+            QCOMPARE(patched.object().value("code").toString(), u"42501"_s);
+        }
+        const QJsonObject row
+            = m_call->get("/rest/v1/access_tokens?select=name,can_write", m_ana).array()[0].toObject();
+        QCOMPARE(row.value("can_write").toBool(true), false);
+        QCOMPARE(row.value("name").toString(), u"Cursor"_s);
+    }
+
     void rowCapLimitsReads()
     {
         const QString workspace = m_call->workspaceOf(m_ana);

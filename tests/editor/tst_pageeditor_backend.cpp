@@ -1,18 +1,25 @@
 #include "TavornTest.h"
 
+#include "PngImage.h"
 #include "SessionFixture.h"
+#include "WindowClicks.h"
+#include "backend/ImageCache.h"
 #include "editor/DocumentColumn.h"
 #include "editor/EditorHeader.h"
 #include "editor/EditorImages.h"
 #include "editor/MarkdownTextView.h"
 #include "editor/PageEditorView.h"
+#include "editor/PageImageHosts.h"
 #include "editor/SaveTemplateSheet.h"
+#include "editor/text/DecorationPainter.h"
+#include "editor/text/LiveStyling.h"
 #include "editor/text/MarkdownTextEdit.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/ThemeApplier.h"
 #include "ui/window/MainView.h"
 
 #include <QBuffer>
+#include <QHttpServer>
 #include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -152,6 +159,63 @@ private Q_SLOTS:
         QCOMPARE(lines[0], u"uno"_s);
         QVERIFY2(lines[1].startsWith(u"![captura final]("_s) && lines[1].endsWith(u".png)"_s), qPrintable(lines[1]));
         QVERIFY(lines[1].contains(u"/page-images/"_s));
+    }
+
+    // A page may hold an image address a model was talked into writing:
+    // images of Tavorn's own storage show at once, one from another host is
+    // not requested until the user asks to see that host's images, which is
+    // then remembered for the product.
+    void imagesOfAnotherHostWaitUntilAllowed()
+    {
+        QHttpServer elsewhere;
+        int requests = 0;
+        elsewhere.route(u"/gato.png"_s, [&requests] {
+            ++requests;
+            return QHttpServerResponse("image/png", test::pngOf(120, 60, Qt::blue));
+        });
+        const quint16 port = elsewhere.listen(QHostAddress::LocalHost, 0);
+        QVERIFY(port != 0);
+        ImageCache::shared().setAllowLoopbackHttp(true);
+
+        OpenPage p;
+        const QUrl own
+            = blockingWait(p.f.state->uploadImage(test::pngOf(80, 40, Qt::red), u"png"_s, u"image/png"_s, p.page.id));
+        const QString other = u"http://localhost:%1/gato.png?texto=lo-que-dice-la-pagina"_s.arg(port);
+        const QString content = u"![propia](%1)\n\n![ajena](%2)\n\nfin"_s.arg(own.toString(), other);
+        p.text()->clearFocus();
+        p.text()->setText(content);
+        // The caret on the last line: the click's focus makes that line the
+        // one being edited, never the placeholder's.
+        p.text()->setSelection({int(content.size()), 0});
+        const QTextBlock ownLine = p.text()->document()->findBlockByNumber(0);
+        const QTextBlock otherLine = p.text()->document()->findBlockByNumber(2);
+        QTRY_VERIFY_WITH_TIMEOUT(LiveStyling::lineStyle(ownLine)->image, 10000);
+        QVERIFY(LiveStyling::lineStyle(ownLine)->image->blockedHost.isEmpty());
+        const std::optional<ImageSpan> placeholder = LiveStyling::lineStyle(otherLine)->image;
+        QVERIFY(placeholder);
+        QCOMPARE(placeholder->blockedHost, u"localhost"_s);
+        QCOMPARE(DecorationPainter::showImagesText(placeholder->blockedHost), u"Mostrar imágenes de localhost"_s);
+        QTest::qWait(300);
+        QCOMPARE(requests, 0);
+        // The placeholder: a box of its own colour where the picture would be.
+        const QRect area = p.text()->imageArea(otherLine);
+        QVERIFY(!area.isEmpty());
+        const QImage shown = p.window.grab().toImage();
+        QVERIFY(shown.save(outputDir() + u"/page-image-placeholder.png"_s));
+        const QPoint inside = p.text()->viewport()->mapTo(&p.window, area.topLeft() + QPoint(6, 6));
+        const QPoint beside = p.text()->viewport()->mapTo(&p.window, area.topRight() + QPoint(20, 6));
+        QVERIFY(shown.pixelColor(inside) != shown.pixelColor(beside));
+        QVERIFY(clickAt(p.text()->viewport(), 1, area.center()));
+        QTRY_COMPARE_WITH_TIMEOUT(requests, 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(LiveStyling::lineStyle(otherLine)->image
+                                     && LiveStyling::lineStyle(otherLine)->image->blockedHost.isEmpty(),
+                                 10000);
+        QCOMPARE(LiveStyling::lineStyle(otherLine)->image->image.size(), QSizeF(120, 60));
+        // Remembered for this product and host only.
+        QVERIFY(PageImageHosts::mayLoad(*p.f.state, p.f.product.id, QUrl(u"https://localhost/otra.png"_s)));
+        QVERIFY(!PageImageHosts::mayLoad(*p.f.state, QUuid::createUuid(), QUrl(other)));
+        QVERIFY(!PageImageHosts::mayLoad(*p.f.state, p.f.product.id, QUrl(u"https://ejemplo.com/gato.png"_s)));
+        QCOMPARE(p.text()->text(), content);
     }
 
     void uploadErrors()

@@ -63,6 +63,11 @@ private Q_SLOTS:
         QCOMPARE(item->downloadPage, QUrl(u"https://tavorn.example/tavorn-0.1.10.tar.gz"_s));
         QVERIFY(!Appcast::newest("<rss><channel><item>"));
         QVERIFY(!Appcast::newest("<rss><channel></channel></rss>"));
+        // A program is downloaded only from an https page.
+        QByteArray plain = feed(u"0.1.10"_s);
+        plain.replace("https://tavorn.example", "http://tavorn.example");
+        QVERIFY(plain.contains("http://tavorn.example"));
+        QVERIFY(!Appcast::newest(plain));
     }
 
     void versionOrder_data()

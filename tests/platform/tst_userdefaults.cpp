@@ -61,6 +61,28 @@ private Q_SLOTS:
         QVERIFY(!defaults.contains(u"x"_s));
     }
 
+    // The settings hold workshop chats and reports: only their owner may read
+    // them, a new file and one an older build left readable to all alike.
+    void theFileIsPrivate()
+    {
+        QTemporaryDir dir;
+        const QString fresh = dir.filePath(u"fresh.json"_s);
+        const QString older = dir.filePath(u"older.json"_s);
+        QFile file(older);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"a\": 1}");
+        file.close();
+        QVERIFY(
+            QFile::setPermissions(older, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup));
+        const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+        for (const QString &path : {fresh, older}) {
+            UserDefaults defaults(path);
+            defaults.setValue(u"workshop.chat"_s, u"privado"_s);
+            defaults.sync();
+            QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser), ownerOnly);
+        }
+    }
+
     void standardLivesInTheConfigFolder()
     {
         QVERIFY(UserDefaults::standard().filePath().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));

@@ -263,7 +263,7 @@ private Q_SLOTS:
         QFETCH(double, dollars);
         QFETCH(bool, keyKept);
         KeyFixture f(offline ? AnthropicAPI::at(u"http://127.0.0.1:1/v1"_s) : api());
-        f.keychain.save(key.toUtf8(), u"anthropic"_s);
+        f.keychain.save(key.toUtf8(), AIState::anthropicAccount(f.userID));
         f.state.ai().setMonthlyCap(cap);
         m_stubs.anthropic().setScript(AnthropicScript{script});
 
@@ -278,7 +278,7 @@ private Q_SLOTS:
         QVERIFY2(qAbs(job.dollars - dollars) < 1e-9, qPrintable(QString::number(job.dollars)));
         QVERIFY(qAbs(f.state.ai().monthSpent() - dollars) < 1e-9);
         QCOMPARE(f.state.ai().anthropicKey().has_value(), keyKept);
-        QCOMPARE(f.keychain.load(u"anthropic"_s).has_value(), keyKept);
+        QCOMPARE(f.keychain.load(AIState::anthropicAccount(f.userID)).has_value(), keyKept);
         if (cap == 0.0) {
             QCOMPARE(job.title, u"Documentar"_s);
             QCOMPARE(job.step, QString());

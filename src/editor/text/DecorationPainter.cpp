@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QTextBlock>
 
+using namespace Qt::StringLiterals;
+
 namespace tavorn::DecorationPainter {
 
 namespace {
@@ -155,6 +157,21 @@ void drawDecoration(QPainter &painter, const Geometry &g, const QTextBlock &bloc
     }
 }
 
+// An image from a host not allowed yet: a framed box offering to show it.
+void drawPlaceholder(QPainter &painter, const QRectF &box, const QString &host, Appearance appearance)
+{
+    QPainterPath frame;
+    frame.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    painter.fillPath(frame, Theme::color(EditorColors::codeBlockFill, appearance));
+    painter.setPen(QPen(Theme::color(EditorColors::codeBlockStroke, appearance), 1));
+    painter.drawPath(frame);
+    painter.setPen(Theme::color(EditorColors::link, appearance));
+    painter.setFont(Theme::font(13, QFont::Medium));
+    const QRectF inside = box.adjusted(12, 0, -12, 0);
+    const QString text = painter.fontMetrics().elidedText(showImagesText(host), Qt::ElideMiddle, int(inside.width()));
+    painter.drawText(inside, Qt::AlignCenter, text);
+}
+
 } // namespace
 
 std::pair<int, int> span(const QTextBlock &block)
@@ -166,6 +183,20 @@ std::pair<int, int> span(const QTextBlock &block)
     while (last.next().isValid() && tableOf(last.next()) == table)
         last = last.next();
     return {tableStart(block).blockNumber(), last.blockNumber()};
+}
+
+QRectF imageRect(const MarkdownTextEdit &view, const QTextBlock &block)
+{
+    const LineStyle *style = LiveStyling::lineStyle(block);
+    if (!style || !style->image)
+        return {};
+    const QRectF frame = Geometry{view}.fragment(block);
+    return QRectF(0, frame.top() + 6, style->image->image.size().width(), style->image->image.size().height());
+}
+
+QString showImagesText(const QString &host)
+{
+    return u"Mostrar imágenes de "_s + host;
 }
 
 void paint(QPainter &painter, const MarkdownTextEdit &view, const QTextBlock &first, const QTextBlock &last)
@@ -227,10 +258,10 @@ void paint(QPainter &painter, const MarkdownTextEdit &view, const QTextBlock &fi
         }
         for (const Decoration &decoration : style->decorations)
             drawDecoration(painter, g, block, decoration, body, appearance);
-        if (style->image) {
-            const QRectF frame = g.fragment(block);
-            const QRectF target(0, frame.top() + 6, style->image->image.size().width(),
-                                style->image->image.size().height());
+        if (style->image && !style->image->blockedHost.isEmpty()) {
+            drawPlaceholder(painter, imageRect(view, block), style->image->blockedHost, appearance);
+        } else if (style->image) {
+            const QRectF target = imageRect(view, block);
             painter.save();
             QPainterPath clip;
             clip.addRoundedRect(target, 6, 6);

@@ -18,6 +18,13 @@ std::pair<int, int> span(const QTextBlock &block);
 
 void paint(QPainter &painter, const MarkdownTextEdit &view, const QTextBlock &first, const QTextBlock &last);
 
+// Where the block's image, or the placeholder in its place, is drawn, in
+// document coordinates; empty for a block without one.
+QRectF imageRect(const MarkdownTextEdit &view, const QTextBlock &block);
+
+// The placeholder's offer for images of `host`.
+QString showImagesText(const QString &host);
+
 } // namespace DecorationPainter
 
 } // namespace tavorn

@@ -24,6 +24,9 @@ public:
         m_size = QSizeF(width, height);
     }
 
+    // The room of a picture not at hand: a placeholder drawn instead.
+    explicit InlineImage(QSizeF size) : m_size(size) { }
+
     const QImage &image() const { return m_image; }
     QSizeF size() const { return m_size; }
 

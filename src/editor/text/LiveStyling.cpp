@@ -151,6 +151,12 @@ void LiveStyling::setImages(ImageLookup lookup, Loader loader)
     m_loader = std::move(loader);
 }
 
+void LiveStyling::setImagePolicy(std::function<bool(const QUrl &)> mayLoad)
+{
+    m_lookup.mayLoad = std::move(mayLoad);
+    restyleWhere([](const LineStyle &line) { return !line.imageUrls.isEmpty(); });
+}
+
 MarkdownStyler LiveStyling::styler() const
 {
     return MarkdownStyler(m_metrics, m_lookup, m_maxImageWidth);

@@ -34,6 +34,9 @@ public:
     // Where images come from (ImageCache::shared() unless a test says
     // otherwise).
     void setImages(ImageLookup lookup, Loader loader);
+    // Which image addresses may be fetched (none until this is called), and
+    // every line with an image restyled by it.
+    void setImagePolicy(std::function<bool(const QUrl &)> mayLoad);
 
     // The paragraphs being edited: blocks first to last; none without focus.
     void setActiveBlocks(std::optional<std::pair<int, int>> blocks);

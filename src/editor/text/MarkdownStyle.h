@@ -90,6 +90,9 @@ struct ImageSpan
     int start = 0;
     int length = 0;
     InlineImage image;
+    // Set for an image from a host not allowed to load: a placeholder
+    // offering to show that host's images is drawn in its place.
+    QString blockedHost;
 };
 
 // Whether a line is inside a fenced code block, as seen by the next line.

@@ -59,13 +59,13 @@ struct SpanMatch
 
 ImageLookup ImageLookup::none()
 {
-    return {[](const QUrl &) { return std::optional<QImage>(); }, [](const QUrl &) { return false; }};
+    return {[](const QUrl &) { return std::optional<QImage>(); }, [](const QUrl &) { return false; }, {}};
 }
 
 ImageLookup ImageLookup::cache()
 {
     return {[](const QUrl &url) { return ImageCache::shared().image(url); },
-            [](const QUrl &url) { return ImageCache::shared().needsLoad(url); }};
+            [](const QUrl &url) { return ImageCache::shared().needsLoad(url); }, [](const QUrl &) { return false; }};
 }
 
 const MarkdownStyler::Patterns &MarkdownStyler::patterns()
@@ -421,6 +421,17 @@ void MarkdownStyler::styleInline(Draft &draft, QStringView text, bool active, QL
                 grey();
                 return;
             }
+            const bool mayLoad = !m_images.mayLoad || m_images.mayLoad(url);
+            if (!active && !mayLoad) {
+                const InlineImage placeholder(QSizeF(qMin(m_maxImageWidth, placeholderWidth), placeholderHeight));
+                draft.hide(m.capturedStart(0), m.capturedLength(0));
+                ParagraphStyle paragraph;
+                paragraph.minHeight = placeholder.size().height() + 12;
+                draft.style.paragraph = paragraph;
+                draft.style.image
+                    = ImageSpan{int(m.capturedStart(0)), int(m.capturedLength(0)), placeholder, url.host()};
+                return;
+            }
             if (!active) {
                 if (const std::optional<QImage> image = m_images.image(url)) {
                     InlineImage inlineImage(*image, m_maxImageWidth);
@@ -428,12 +439,13 @@ void MarkdownStyler::styleInline(Draft &draft, QStringView text, bool active, QL
                     ParagraphStyle paragraph;
                     paragraph.minHeight = inlineImage.size().height() + 12;
                     draft.style.paragraph = paragraph;
-                    draft.style.image = ImageSpan{int(m.capturedStart(0)), int(m.capturedLength(0)), inlineImage};
+                    draft.style.image
+                        = ImageSpan{int(m.capturedStart(0)), int(m.capturedLength(0)), inlineImage, QString()};
                     return;
                 }
             }
             grey();
-            if (m_images.needsLoad(url))
+            if (mayLoad && m_images.needsLoad(url))
                 imagesToLoad.append(url);
         });
     }

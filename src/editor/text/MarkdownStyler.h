@@ -11,14 +11,18 @@
 
 namespace tavorn {
 
-// Downloaded images as the styling sees them.
+// Downloaded images as the styling sees them, and which addresses may be
+// fetched at all: an image from an address that may not shows a placeholder
+// naming its host instead. Without `mayLoad` every address may.
 struct ImageLookup
 {
     std::function<std::optional<QImage>(const QUrl &)> image;
     std::function<bool(const QUrl &)> needsLoad;
+    std::function<bool(const QUrl &)> mayLoad;
 
     static ImageLookup none();
-    static ImageLookup cache(); // ImageCache::shared()
+    // ImageCache::shared(), fetching nothing until told what may load.
+    static ImageLookup cache();
 };
 
 // The lines of a text, for styling a range of them. Line i is the i-th
@@ -48,6 +52,9 @@ public:
     static const Patterns &patterns();
 
     static constexpr qreal tableCellPadding = 12;
+    // The box shown for an image not fetched yet.
+    static constexpr qreal placeholderWidth = 360;
+    static constexpr qreal placeholderHeight = 56;
     static constexpr qreal tableMinColumnWidth = 64;
 
     MarkdownStyler(StyleMetrics metrics, ImageLookup images, qreal maxImageWidth);

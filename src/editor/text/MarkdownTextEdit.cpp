@@ -576,6 +576,24 @@ std::optional<QString> MarkdownTextEdit::linkTargetAt(QPoint point) const
     return std::nullopt;
 }
 
+QRect MarkdownTextEdit::imageArea(const QTextBlock &block) const
+{
+    const QRectF area = DecorationPainter::imageRect(*this, block);
+    if (area.isEmpty())
+        return {};
+    const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return area.translated(-scrolled).toAlignedRect();
+}
+
+std::optional<QString> MarkdownTextEdit::blockedImageHostAt(QPoint point) const
+{
+    const QTextBlock block = cursorForPosition(point).block();
+    const LineStyle *style = LiveStyling::lineStyle(block);
+    if (!style || !style->image || style->image->blockedHost.isEmpty() || !imageArea(block).contains(point))
+        return std::nullopt;
+    return style->image->blockedHost;
+}
+
 bool MarkdownTextEdit::handleTaskClick(QPoint point)
 {
     const QPointF doc = point + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
@@ -645,6 +663,13 @@ void MarkdownTextEdit::mousePressEvent(QMouseEvent *event)
             event->accept();
             return;
         }
+        // On the press, as a task box: the line it is on may become the
+        // one being edited before the button is released.
+        if (const std::optional<QString> host = blockedImageHostAt(point)) {
+            event->accept();
+            Q_EMIT showImagesRequested(*host);
+            return;
+        }
         m_tableTarget = tableTarget(point);
         m_pressedLink = linkTargetAt(point);
     }
@@ -668,7 +693,8 @@ void MarkdownTextEdit::mouseReleaseEvent(QMouseEvent *event)
 void MarkdownTextEdit::mouseMoveEvent(QMouseEvent *event)
 {
     QTextEdit::mouseMoveEvent(event);
-    viewport()->setCursor(linkAt(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    const QPoint point = event->position().toPoint();
+    viewport()->setCursor(linkAt(point) || blockedImageHostAt(point) ? Qt::PointingHandCursor : Qt::IBeamCursor);
 }
 
 void MarkdownTextEdit::notePlace()

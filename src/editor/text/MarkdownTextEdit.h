@@ -67,6 +67,11 @@ public:
     std::optional<QUrl> linkAt(QPoint point) const;
     // Its address as written.
     std::optional<QString> linkTargetAt(QPoint point) const;
+    // Where the block's image or image placeholder is, in viewport
+    // coordinates; empty when it has none.
+    QRect imageArea(const QTextBlock &block) const;
+    // The host named by the image placeholder under a viewport point.
+    std::optional<QString> blockedImageHostAt(QPoint point) const;
 
     // A widget above the first line that scrolls with the text (the page's
     // pills and title): it spans the view's width and takes the height it
@@ -94,6 +99,8 @@ Q_SIGNALS:
     void imagesPasted(const QList<tavorn::ImagePayload> &images);
     // A click on a link: its address as written.
     void linkActivated(const QString &target);
+    // A click on the placeholder of an image from `host`.
+    void showImagesRequested(const QString &host);
     void moduleChosen(const tavorn::PageModule &module);
 
 protected:

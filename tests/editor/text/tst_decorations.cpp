@@ -62,7 +62,7 @@ ImageLookup sampleImages()
     gradient.setColorAt(1, QColor(0xE08A3C));
     painter.fillRect(picture.rect(), gradient);
     painter.end();
-    return {[picture](const QUrl &) { return std::optional<QImage>(picture); }, [](const QUrl &) { return false; }};
+    return {[picture](const QUrl &) { return std::optional<QImage>(picture); }, [](const QUrl &) { return false; }, {}};
 }
 
 QRect lineRect(MarkdownTextEdit *view, int position)

@@ -119,6 +119,7 @@ private Q_SLOTS:
         MarkdownTextEdit view;
         view.resize(700, 400);
         view.show();
+        view.styling().setImagePolicy([](const QUrl &) { return true; });
         const QString text = u"uno\n![perro](%1)\ndos"_s.arg(url("/perro.png").toString());
         view.setText(text);
         const QTextBlock line = view.document()->findBlockByNumber(1);

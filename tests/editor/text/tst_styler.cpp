@@ -24,7 +24,8 @@ ImageLookup someImagesLoaded()
                     return QImage(1000, 500, QImage::Format_RGB32);
                 return std::nullopt;
             },
-            [](const QUrl &url) { return !url.path().endsWith(u"loaded.png"); }};
+            [](const QUrl &url) { return !url.path().endsWith(u"loaded.png"); },
+            {}};
 }
 
 // The styled text as one description per line, "|" between lines.

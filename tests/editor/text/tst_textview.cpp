@@ -47,7 +47,10 @@ void compareWithFullStyling(MarkdownTextEdit *view)
         const QTextBlock last = view->document()->findBlockByNumber(blocks->second);
         active = MarkdownStyler::Range{first.position(), last.position() + last.length() - first.position()};
     }
-    const MarkdownStyler styler(view->styling().metrics(), ImageLookup::none(), view->maxImageWidth());
+    // No image fetched, and none allowed: as a view told nothing.
+    ImageLookup images = ImageLookup::none();
+    images.mayLoad = [](const QUrl &) { return false; };
+    const MarkdownStyler styler(view->styling().metrics(), images, view->maxImageWidth());
     const auto full = styler.styleText(view->text(), active);
     const QStringList lines = view->text().split(u'\n');
     QCOMPARE(view->document()->blockCount(), lines.size());

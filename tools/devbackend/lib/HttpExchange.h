@@ -28,6 +28,7 @@ struct HttpRequest
     QList<QueryItem> query; // decoded, in order
     QHash<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
+    QString peer; // the client's address
 
     QByteArray header(const QByteArray &lowerName) const { return headers.value(lowerName); }
     // The first item with this name, or a null string.

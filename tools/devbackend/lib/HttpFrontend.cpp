@@ -78,6 +78,7 @@ bool HttpFrontend::handleRequest(const QHttpServerRequest &request, QTcpSocket *
     for (const auto &[name, value] : request.headers())
         copy.headers.insert(name.toLower(), value);
     copy.body = request.body();
+    copy.peer = socket->peerAddress().toString();
     m_dispatch(std::move(copy),
                PendingReply(std::make_unique<QHttpServerResponder>(makeResponder(request, socket)), socket));
     return true;

@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tavorn::devbackend {
@@ -62,6 +64,12 @@ HttpResponse unauthorized()
         .withHeader("WWW-Authenticate", "Bearer realm=\"tavorn\"");
 }
 
+HttpResponse tooManyWrongTokens(qint64 retryAfterSeconds)
+{
+    return rpcFailure(429, -32002, u"Demasiados accesos no válidos: espera un minuto."_s)
+        .withHeader("Retry-After", QByteArray::number(retryAfterSeconds));
+}
+
 // The agent word of a token name "<purpose> · <agent>": its last piece
 // between middle dots, trimmed; the whole name when that leaves nothing.
 QString agentOf(const QString &tokenName)
@@ -100,9 +108,15 @@ HttpResponse McpService::handle(const HttpRequest &request)
         return HttpResponse::json(405, errorMessage(QJsonValue::Null, methodNotFound, u"Method not allowed"_s))
             .withHeader("Allow", "POST");
     }
+    if (recentWrongTokens(request.peer) >= wrongTokensPerMinute) {
+        const qint64 waited = m_wrongTokens.value(request.peer).first().secsTo(m_clock.now());
+        return tooManyWrongTokens(std::max<qint64>(1, 60 - waited));
+    }
     const std::optional<AgentAccess> access = authenticate(request);
-    if (!access)
+    if (!access) {
+        m_wrongTokens[request.peer].append(m_clock.now());
         return unauthorized();
+    }
 
     QJsonParseError parsed;
     const QJsonDocument document = QJsonDocument::fromJson(request.body, &parsed);
@@ -156,6 +170,20 @@ HttpResponse McpService::answerBatch(const QJsonArray &messages, const AgentAcce
     HttpResponse response = HttpResponse::json(200, QJsonDocument(QJsonArray()));
     response.body = '[' + answers.join(',') + ']';
     return response;
+}
+
+qsizetype McpService::recentWrongTokens(const QString &client)
+{
+    const auto found = m_wrongTokens.find(client);
+    if (found == m_wrongTokens.end())
+        return 0;
+    const QDateTime now = m_clock.now();
+    found->removeIf([&](const QDateTime &at) { return at.secsTo(now) >= 60; });
+    if (found->isEmpty()) {
+        m_wrongTokens.erase(found);
+        return 0;
+    }
+    return found->size();
 }
 
 std::optional<AgentAccess> McpService::authenticate(const HttpRequest &request)

@@ -5,6 +5,8 @@
 #include "McpTools.h"
 #include "ServerTime.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -19,6 +21,9 @@ namespace tavorn::devbackend {
 // access token, as "Authorization: Bearer <token>" or the query key "key",
 // looked up by its hash; a token that is missing, wrong or revoked gets 401
 // and leaves no trace, a known one has its last_used_at set on every call.
+// A client that sent 20 wrong tokens within a minute gets 429 for every
+// request until the oldest of them is a minute old, so tokens cannot be
+// guessed at speed.
 // A batch holds at most 100 messages, and no answer passes 16 MB: past that
 // the client gets a JSON-RPC error instead of the work being done.
 class McpService final
@@ -30,7 +35,12 @@ public:
 
     HttpResponse handle(const HttpRequest &request);
 
+    static constexpr int wrongTokensPerMinute = 20;
+
 private:
+    // Forgets the client's wrong tokens older than a minute; how many are left.
+    qsizetype recentWrongTokens(const QString &client);
+
     std::optional<AgentAccess> authenticate(const HttpRequest &request);
     // The answer to one request message, encoded, or nothing for a notification.
     std::optional<QByteArray> answer(const QJsonObject &message, const AgentAccess &access);
@@ -43,6 +53,7 @@ private:
     Database &m_db;
     ServerClock &m_clock;
     McpTools m_tools;
+    QHash<QString, QList<QDateTime>> m_wrongTokens; // by client address
 };
 
 } // namespace tavorn::devbackend

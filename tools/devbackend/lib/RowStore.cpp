@@ -24,6 +24,12 @@ namespace {
         400, u"PGRST204"_s, u"Could not find the '%1' column of '%2' in the schema cache"_s.arg(column, table.name)));
 }
 
+// What PostgreSQL answers an update of a column whose privilege was revoked.
+[[noreturn]] void fixedColumnRefused(const Table &table)
+{
+    throw ApiFailure(postgrestError(403, u"42501"_s, u"permission denied for table %1"_s.arg(table.name)));
+}
+
 [[noreturn]] void securityRefused(const Table &table, const std::optional<QString> &user)
 {
     throw ApiFailure(postgrestError(user ? 403 : 401, u"42501"_s,
@@ -313,6 +319,8 @@ QList<qint64> RowStore::update(const Table &table, const QJsonObject &values, co
         const Column *column = table.column(it.key());
         if (!column || column->hidden)
             unknownWriteColumn(table, it.key());
+        if (column->fixed)
+            fixedColumnRefused(table);
         const QVariant value = RowCodec::fromJson(*column, it.value());
         if (column->name == table.owner.column)
             checkOwner(table, value, user);

@@ -115,8 +115,10 @@ TableRegistry TableRegistry::standard()
     r.add({"access_tokens",
            {keyColumn(), Column("user_id", T::Uuid).defaultsToCurrentUser(), Column("name", T::Text).required(),
             Column("hint", T::Text).defaultsTo(""), Column("token_hash", T::Text).required().secret(),
-            Column("can_write", T::Boolean).defaultsTo(false), Column("created_at", T::Timestamp).defaultsToNow(),
-            Column("last_used_at", T::Timestamp)},
+            // A token's scope is chosen when it is made: a read-only token
+            // never becomes writable.
+            Column("can_write", T::Boolean).defaultsTo(false).fixedOnceMade(),
+            Column("created_at", T::Timestamp).defaultsToNow(), Column("last_used_at", T::Timestamp)},
            OwnerRule::user("user_id"),
            {{"token_hash"}}});
     // What the AI product manager leaves through the MCP tools; the app

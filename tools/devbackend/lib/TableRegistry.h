@@ -34,6 +34,7 @@ struct Column
     QJsonValue fillValue;
     bool touchOnUpdate = false; // set to now by every update
     bool hidden = false; // never read or written over REST
+    bool fixed = false; // set when the row is made, never changed after
     QString references; // a table whose "id" this column holds
     OnDelete onDelete = OnDelete::Cascade;
     QStringList allowed; // the only texts a Text column takes, when not empty
@@ -78,6 +79,11 @@ struct Column
     Column &secret()
     {
         hidden = true;
+        return *this;
+    }
+    Column &fixedOnceMade()
+    {
+        fixed = true;
         return *this;
     }
     // The values the app's records accept: anything else is refused as a
