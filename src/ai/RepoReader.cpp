@@ -43,7 +43,7 @@ QCoro::Task<ProcessResult> runGit(QString folder, QStringList arguments)
     request.program = GitEnvironment::program();
     request.arguments = std::move(arguments);
     request.workingDirectory = std::move(folder);
-    request.environment = GitEnvironment::forReading();
+    request.environment = GitEnvironment::unattended();
     co_return co_await runProcess(std::move(request));
 }
 
