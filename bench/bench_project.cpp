@@ -70,7 +70,7 @@ int main(int argc, char *argv[])
         ProcessRequest request;
         request.program = GitEnvironment::program();
         request.arguments = {u"-C"_s, folder, u"status"_s, u"--porcelain"_s};
-        request.environment = GitEnvironment::forReading();
+        request.environment = GitEnvironment::unattended();
         test::blockingWait(runProcess(std::move(request)), std::chrono::minutes(2));
     });
     const double refresh
