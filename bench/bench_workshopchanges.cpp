@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
         ProcessRequest request;
         request.program = GitEnvironment::program();
         request.arguments = {u"-C"_s, folder, u"diff"_s, u"--numstat"_s, base};
-        request.environment = GitEnvironment::forReading();
+        request.environment = GitEnvironment::unattended();
         test::blockingWait(runProcess(std::move(request)), std::chrono::minutes(2));
     });
     const double listed = medianMs(runs, [&] { changes(); });
