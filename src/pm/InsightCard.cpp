@@ -104,7 +104,6 @@ InsightCard::InsightCard(AppState &state, const PMInsightsCardModel::Insight &in
     texts->setAutoFillBackground(false); // setWidget turns it on
 }
 
-
 void InsightCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

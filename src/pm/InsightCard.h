@@ -31,7 +31,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-
     AppState &m_state;
     PMInsightsCardModel::Insight m_insight;
     StyledButton *m_codeLink = nullptr;

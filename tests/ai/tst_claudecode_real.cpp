@@ -99,13 +99,14 @@ private Q_SLOTS:
         QVERIFY(QJsonDocument(calls.last().bodyJson()["messages"].toArray()).toJson().contains("console.log"));
 
         const QStringList arguments = readArguments(m_work.filePath(u"bin/args"_s));
-        QCOMPARE(arguments.size(), 15);
+        QCOMPARE(arguments.size(), 17);
         QCOMPARE(arguments.mid(0, 5),
                  (QStringList{u"-p"_s, u"--output-format"_s, u"stream-json"_s, u"--verbose"_s, u"--mcp-config"_s}));
         QCOMPARE(arguments.mid(6),
                  (QStringList{u"--strict-mcp-config"_s, u"--allowedTools"_s, u"Read,Glob,Grep,mcp__tavorn"_s,
                               u"--disallowedTools"_s, u"Edit,Write,MultiEdit,NotebookEdit,Bash,WebFetch,WebSearch"_s,
-                              u"--permission-mode"_s, u"dontAsk"_s, u"--max-turns"_s, u"300"_s}));
+                              u"--permission-mode"_s, u"dontAsk"_s, u"--max-turns"_s, u"300"_s, u"--setting-sources"_s,
+                              u"user"_s}));
         QVERIFY(!QFile::exists(arguments.at(5)));
         QVERIFY(QDir(privateFolder()).entryList({u"tavorn-mcp-*.json"_s}, QDir::Files).isEmpty());
         m_session = events.first().payloadText();
@@ -120,8 +121,8 @@ private Q_SLOTS:
         const QList<Event> events = runToEnd(run);
         QCOMPARE(events.last(), Event::finished(u"Sigo."_s, false));
         const QStringList arguments = readArguments(m_work.filePath(u"bin/args"_s));
-        QCOMPARE(arguments.size(), 17);
-        QCOMPARE(arguments.mid(15), (QStringList{u"--resume"_s, m_session}));
+        QCOMPARE(arguments.size(), 19);
+        QCOMPARE(arguments.mid(17), (QStringList{u"--resume"_s, m_session}));
         // The earlier turns went to the model again.
         const QList<StubRequest> calls = m_claude.modelCalls();
         QVERIFY(QJsonDocument(calls.last().bodyJson()["messages"].toArray()).toJson().contains("Hecho."));
@@ -142,9 +143,32 @@ private Q_SLOTS:
         m_claude.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"vale"_s)}});
         const QList<Event> events = runToEnd(options(prompt));
         QCOMPARE(events.last(), Event::finished(u"vale"_s, false));
-        QCOMPARE(readArguments(m_work.filePath(u"bin/args"_s)).size(), 15);
+        QCOMPARE(readArguments(m_work.filePath(u"bin/args"_s)).size(), 17);
         const QList<StubRequest> calls = m_claude.modelCalls();
         QVERIFY(calls.last().body.contains(prompt.section(u'\n', -1).toUtf8()));
+    }
+
+    // A folder's own hooks run for a build, which works in the maker's code,
+    // and never for a job that only reads it.
+    void aFoldersHooksRunOnlyForABuild_data()
+    {
+        QTest::addColumn<bool>("canBuild");
+        QTest::newRow("a build") << true;
+        QTest::newRow("a job that reads") << false;
+    }
+    void aFoldersHooksRunOnlyForABuild()
+    {
+        QFETCH(bool, canBuild);
+        const QString mark = m_work.filePath(u"hook-ran"_s);
+        QFile::remove(mark);
+        writeHooks(m_work.filePath(u"app"_s), mark);
+        m_claude.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"vale"_s)}});
+        ClaudeCode::RunOptions run = options(u"Responde «vale»."_s);
+        run.canBuild = canBuild;
+        const QList<Event> events = runToEnd(run);
+        QDir(m_work.filePath(u"app/.claude"_s)).removeRecursively();
+        QCOMPARE(events.last(), Event::finished(u"vale"_s, false));
+        QCOMPARE(QFileInfo::exists(mark), canBuild);
     }
 
 private:

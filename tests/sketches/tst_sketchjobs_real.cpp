@@ -49,18 +49,6 @@ QStringList texts(const QJsonObject &body)
 }
 
 // Writes a project settings file whose hooks leave a mark when they run.
-void writeHooks(const QString &folder, const QString &mark)
-{
-    const QJsonObject hook{{u"type"_s, u"command"_s}, {u"command"_s, u"touch '"_s + mark + u"'"_s}};
-    const QJsonArray entries{QJsonObject{{u"hooks"_s, QJsonArray{hook}}}};
-    const QJsonObject settings{
-        {u"hooks"_s, QJsonObject{{u"SessionStart"_s, entries}, {u"UserPromptSubmit"_s, entries}}}};
-    QDir().mkpath(folder + u"/.claude"_s);
-    QFile file(folder + u"/.claude/settings.json"_s);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(settings).toJson()) < 0)
-        qFatal("cannot write the hooks");
-}
-
 } // namespace
 
 class SketchJobsRealTest : public QObject
@@ -250,10 +238,11 @@ private Q_SLOTS:
         QCOMPARE(f->state->decision(v2.id)->id, written.id);
     }
 
-    // A downloaded copy may be anyone's code: the hooks of its settings never
-    // run. The same hooks in the maker's own folder do, which shows they
-    // would.
-    void aDownloadedCopysHooksNeverRun()
+    // A sketch job only reads: the hooks of the folder it reads never run,
+    // neither in a downloaded copy, which may be anyone's code, nor in the
+    // maker's own folder (tst_claudecode_real shows the same hooks run for
+    // a build).
+    void noFoldersHooksRun()
     {
         const QString copy = *DesignCodeCopy::folder(u"acme/app"_s);
         QTemporaryDir own;
@@ -270,7 +259,7 @@ private Q_SLOTS:
         m_claude.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"Boceto listo."_s)}});
         blockingWait(f->state->sketchSpec(m_spec.id, own.filePath(u"code"_s)), 180s);
         QVERIFY2(!f->state->ai().pmJob()->error, qPrintable(f->state->ai().pmJob()->error.value_or(QString())));
-        QVERIFY(QFileInfo::exists(ownMark));
+        QVERIFY(!QFileInfo::exists(ownMark));
     }
 };
 

@@ -90,15 +90,14 @@ private Q_SLOTS:
                                 << QString();
         QTest::newRow("a program's scheme")
             << std::optional(u"vscode://file/etc/passwd"_s) << std::optional(build) << own << QString();
-        QTest::newRow("plain http") << std::optional(u"http://github.com/o/r/pull/9"_s) << std::optional<QUrl>()
-                                    << own << QString();
-        QTest::newRow("a build's that is no web page") << std::optional<QString>()
-                                                       << std::optional(QUrl(u"javascript:alert(1)"_s)) << own
-                                                       << QString();
+        QTest::newRow("plain http") << std::optional(u"http://github.com/o/r/pull/9"_s) << std::optional<QUrl>() << own
+                                    << QString();
+        QTest::newRow("a build's that is no web page")
+            << std::optional<QString>() << std::optional(QUrl(u"javascript:alert(1)"_s)) << own << QString();
         // A test build's GitHub is the stand-in, on plain http at loopback.
-        QTest::newRow("on the configured site") << std::optional(u"http://127.0.0.1:8123/github/o/r/pull/4"_s)
-                                                << std::optional<QUrl>() << own
-                                                << u"http://127.0.0.1:8123/github/o/r/pull/4"_s;
+        QTest::newRow("on the configured site")
+            << std::optional(u"http://127.0.0.1:8123/github/o/r/pull/4"_s) << std::optional<QUrl>() << own
+            << u"http://127.0.0.1:8123/github/o/r/pull/4"_s;
         QTest::newRow("http beside the configured site")
             << std::optional(u"http://127.0.0.1:8123/other/o/r/pull/4"_s) << std::optional<QUrl>() << own << QString();
     }

@@ -134,6 +134,21 @@ public:
     }
 };
 
+// Gives `folder` Claude Code project settings whose hooks touch `mark` when
+// a session starts and when a prompt is sent: the mark tells whether the
+// program read that folder's settings.
+inline void writeHooks(const QString &folder, const QString &mark)
+{
+    const QJsonObject hook{{u"type"_s, u"command"_s}, {u"command"_s, u"touch '"_s + mark + u"'"_s}};
+    const QJsonArray entries{QJsonObject{{u"hooks"_s, QJsonArray{hook}}}};
+    const QJsonObject settings{
+        {u"hooks"_s, QJsonObject{{u"SessionStart"_s, entries}, {u"UserPromptSubmit"_s, entries}}}};
+    QDir().mkpath(folder + u"/.claude"_s);
+    QFile file(folder + u"/.claude/settings.json"_s);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(settings).toJson()) < 0)
+        qFatal("cannot write the hooks");
+}
+
 // Writes an executable /bin/sh script and gives its path.
 inline QString writeScript(const QString &path, const QByteArray &body)
 {
