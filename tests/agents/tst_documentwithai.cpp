@@ -3,6 +3,7 @@
 // the network until one is, the access made for the job, the pages that
 // arrive against the baseline, and the ask step's request and buttons, all
 // through the sheet's widgets.
+#include "PaintWait.h"
 #include "TavornTest.h"
 
 #include "AppearancePictures.h"
@@ -439,15 +440,15 @@ private Q_SLOTS:
         f.open();
         f.sheet->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.sheet.get()));
-        QTest::qWait(50);
+        QVERIFY(waitForPaint(f.sheet.get()));
         QVERIFY(appearance.save(*f.sheet, u"documentwithai-connect"_s));
 
         f.choose(u"claudeCode"_s);
         f.create();
-        QTest::qWait(50);
+        QVERIFY(waitForPaint(f.sheet.get()));
         QVERIFY(appearance.save(*f.sheet, u"documentwithai-instructions"_s));
         f.sheet->scrollArea()->verticalScrollBar()->setValue(f.sheet->step(2)->y() - 28);
-        QTest::qWait(50);
+        QVERIFY(waitForPaint(f.sheet.get()));
         QVERIFY(appearance.save(*f.sheet, u"documentwithai-ask"_s));
 
         f.use(f.model().created()->token);
@@ -456,7 +457,9 @@ private Q_SLOTS:
         f.writePage(u"Pagos con tarjeta"_s, u"Cobros"_s, PageKind::spec);
         f.pass();
         f.sheet->copyPromptButton()->click();
-        QTest::qWait(500); // the scroll to step 3
+        QScrollBar *bar = f.sheet->scrollArea()->verticalScrollBar();
+        QTRY_COMPARE(bar->value(), std::min(f.sheet->step(3)->y(), bar->maximum()));
+        QVERIFY(waitForPaint(f.sheet.get()));
         QVERIFY(appearance.save(*f.sheet, u"documentwithai-arrivals"_s));
     }
 };

@@ -6,6 +6,7 @@
 // both appearances. Registered twice: under Xvfb and offscreen.
 #include "BlockingWait.h"
 #include "FigmaServices.h"
+#include "PaintWait.h"
 #include "StateFixture.h"
 #include "TavornTest.h"
 
@@ -204,7 +205,7 @@ private Q_SLOTS:
         s.canvas()->horizontalScrollBar()->setValue(1500);
         s.canvas()->verticalScrollBar()->setValue(500);
         QTRY_VERIFY(!s.canvas()->picture()->image().isNull());
-        QTest::qWait(50);
+        QVERIFY(waitForPaint(s.screen.get()));
         const QImage shown = s.shown();
         QVERIFY(shown.save(outputDir() + u"/framedetail-corner-"_s + QGuiApplication::platformName() + u".png"_s));
         QWidget *viewport = s.canvas()->viewport();
@@ -373,7 +374,7 @@ private Q_SLOTS:
             ->insertPlainText(u"¿Más aire aquí?"_s);
         s.model().select(u"b"_s);
         QTRY_VERIFY(!s.canvas()->picture()->image().isNull());
-        QTest::qWait(100);
+        QVERIFY(waitForPaint(s.screen.get()));
         const QString platform = QGuiApplication::platformName();
         QVERIFY(appearance.save(s.shown(), u"framedetail-"_s + platform));
     }

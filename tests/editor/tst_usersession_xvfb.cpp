@@ -4,6 +4,7 @@
 // clicking a page link, a long title and the X11 key bindings. Registered
 // twice: under Xvfb (the X11 platform, its key bindings and its repaints) and
 // offscreen. Pictures before and after each case go to the test output.
+#include "PaintWait.h"
 #include "StateFixture.h"
 #include "TavornTest.h"
 
@@ -92,7 +93,7 @@ struct EditorSession
     {
         auto *layout = static_cast<MarkdownDocumentLayout *>(text()->document()->documentLayout());
         QTRY_VERIFY_WITH_TIMEOUT(layout->isComplete(), 60000);
-        QTest::qWait(30);
+        QVERIFY(waitForPaint(window.get()));
     }
 
     // What the window shows now: the screen's own pixels where the platform

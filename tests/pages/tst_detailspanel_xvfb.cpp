@@ -1,6 +1,7 @@
 // The details panel as a person meets it in the main window: Ctrl+. hides
 // and shows it, and pictures of a spec in design in both appearances.
 // Registered twice: under Xvfb (X11 key handling and repaints) and offscreen.
+#include "PaintWait.h"
 #include "StateFixture.h"
 #include "TavornTest.h"
 
@@ -67,7 +68,7 @@ struct PanelSession
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         f.state.setSelectedPageID(page.id);
         QTRY_VERIFY(screen());
-        QTest::qWait(50);
+        QVERIFY(waitForPaint(window.get()));
     }
 
     PageEditorView *screen() const { return window->findChild<PageEditorView *>(); }
@@ -130,7 +131,7 @@ private Q_SLOTS:
     {
         const PictureAppearance appearance;
         PanelSession s;
-        QTest::qWait(100);
+        QVERIFY(waitForPaint(s.window.get()));
         const QString platform = QGuiApplication::platformName();
         QVERIFY(appearance.save(s.shown(), u"detailspanel-"_s + platform));
         // The whole column, also what is scrolled out of sight.

@@ -3,6 +3,7 @@
 // backlog with the wheel. Registered twice: under Xvfb (the X11 platform, its
 // key bindings and its repaints) and offscreen. Pictures of each case go to
 // the test output.
+#include "PaintWait.h"
 #include "TasksFixture.h"
 #include "TavornTest.h"
 #include "WindowClicks.h"
@@ -67,10 +68,10 @@ struct BoardSession
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
 
-    // After a turn of the event loop, as the screen shows it by then.
+    // As the screen shows it once what is queued ran and it repainted.
     void picture(const QString &name) const
     {
-        QTest::qWait(20);
+        QVERIFY(waitForPaint(window.get()));
         QVERIFY(window->grab().save(QDir(outputDir()).filePath(name + u".png"_s)));
     }
 
@@ -165,7 +166,7 @@ private Q_SLOTS:
             QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                               Qt::NoScrollPhase, false);
             QApplication::sendEvent(viewport, &wheel);
-            QTest::qWait(5);
+            QVERIFY(waitForPaint(viewport));
         }
         QCOMPARE(backlog->cards().size(), 100);
         // Once laid out, the content holds every card at its full height.

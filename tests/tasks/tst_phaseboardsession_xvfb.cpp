@@ -2,6 +2,7 @@
 // clearing it, and choosing areas in the area menu with the mouse and the
 // keyboard. Registered twice: under Xvfb (the X11 platform, its key
 // bindings and its repaints) and offscreen. Pictures go to the test output.
+#include "PaintWait.h"
 #include "PhaseBoardFixture.h"
 #include "TavornTest.h"
 
@@ -64,7 +65,7 @@ struct BoardSession
 
     void picture(const QString &name) const
     {
-        QTest::qWait(20);
+        QVERIFY(waitForPaint(screen.get()));
         QVERIFY(screen->grab().save(QDir(outputDir()).filePath(name + u".png"_s)));
     }
 

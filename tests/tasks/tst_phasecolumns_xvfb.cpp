@@ -4,6 +4,7 @@
 // twice: under Xvfb (the X11 platform, its drag and drop and key bindings)
 // and offscreen. A picture of the columns after the drags goes to the test
 // output.
+#include "PaintWait.h"
 #include "StateFixture.h"
 #include "TavornTest.h"
 #include "pm/PMState.h"
@@ -151,7 +152,7 @@ private Q_SLOTS:
         w.drag(w.build->card(w.login.id), w.launched, QPoint(22, 450));
         QTRY_COMPARE(w.f.page(w.login.id).status, PageStatus(PageStatus::launched));
         QCOMPARE(w.launched->count(), 1);
-        QTest::qWait(20);
+        QVERIFY(waitForPaint(&w.window));
         QVERIFY(w.window.grab().save(QDir(outputDir()).filePath(u"phasecolumns-after-drags.png"_s)));
     }
 
@@ -206,7 +207,7 @@ private Q_SLOTS:
         w.press(Qt::Key_Escape);
         QVERIFY(!w.research->isAdding());
         QCOMPARE(w.specs(PageStatus::research).size(), 2);
-        QTest::qWait(20);
+        QVERIFY(waitForPaint(&w.window));
         QVERIFY(w.window.grab().save(QDir(outputDir()).filePath(u"phasecolumns-ideas.png"_s)));
     }
 };
