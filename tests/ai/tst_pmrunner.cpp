@@ -232,7 +232,7 @@ private Q_SLOTS:
         } else {
             // The state's clock drives the limit: ten minutes of silence.
             f.session.clock.advance(std::chrono::minutes(10) - std::chrono::seconds(1));
-            QTest::qWait(50);
+            QCoreApplication::processEvents();
             QVERIFY(f.ai().pmJob()->running);
             f.session.clock.advance(std::chrono::seconds(1));
         }

@@ -195,8 +195,8 @@ private Q_SLOTS:
         QVERIFY(placeholder);
         QCOMPARE(placeholder->blockedHost, u"localhost"_s);
         QCOMPARE(DecorationPainter::showImagesText(placeholder->blockedHost), u"Mostrar imágenes de localhost"_s);
-        QTest::qWait(300);
-        QCOMPARE(requests, 0);
+        // Asked for with the own image, which has come: nothing more follows.
+        QVERIFY(!QTest::qWaitFor([&] { return requests > 0; }, 300));
         // The placeholder: a box of its own colour where the picture would be.
         const QRect area = p.text()->imageArea(otherLine);
         QVERIFY(!area.isEmpty());

@@ -166,7 +166,8 @@ private Q_SLOTS:
             QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                               Qt::NoScrollPhase, false);
             QApplication::sendEvent(viewport, &wheel);
-            QVERIFY(waitForPaint(viewport));
+            // The content covers the viewport: it is what repaints.
+            QVERIFY(waitForPaint(scroll->widget()));
         }
         QCOMPARE(backlog->cards().size(), 100);
         // Once laid out, the content holds every card at its full height.
