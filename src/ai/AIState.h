@@ -125,6 +125,13 @@ public:
     // Whether the visible job is the one running on the runner (not a
     // record shown while it waits), so that cancelPMJob() stops it.
     bool visibleJobRuns() const { return m_busyRuns && m_busyGeneration == m_jobGeneration; }
+    // Whether cancelPMJob() would stop the visible job: it runs, or it holds
+    // the runner while getting ready with a stop of its own.
+    bool visibleJobStops() const { return m_busyGeneration == m_jobGeneration && m_jobStop.has_value(); }
+    // The stop of job `generation` while it holds the runner to get ready
+    // (begun with beginPMJob, before its run): cancelPMJob() cancels it as it
+    // stops a running program. It goes with the runner.
+    CancellationToken preparingStop(quint64 generation);
 
     // Starts a visible job while the runner is free and makes the runner
     // busy with it until the job is marked not running or its run ends: its

@@ -110,7 +110,8 @@ std::optional<quint64> AIState::beginPMJob(const QString &title, const std::opti
     m_jobOrigin = std::move(origin);
     m_busyGeneration = m_jobGeneration;
     m_busyJob = title;
-    setPmJob(PMJob{title, u"Empezando…"_s, 0, true, std::nullopt, pageID, std::nullopt, m_state.selectedProductID()});
+    const std::optional<QUuid> productID = m_jobOrigin.productID ? m_jobOrigin.productID : m_state.selectedProductID();
+    setPmJob(PMJob{title, u"Empezando…"_s, 0, true, std::nullopt, pageID, std::nullopt, productID});
     Q_EMIT busyJobChanged();
     return m_jobGeneration;
 }
@@ -160,6 +161,8 @@ void AIState::releaseRunner(quint64 generation)
     m_busyGeneration = 0;
     m_busyJob.reset();
     m_busyRuns = false;
+    if (m_jobStopGeneration == generation)
+        m_jobStop.reset();
     Q_EMIT busyJobChanged();
 }
 
@@ -171,6 +174,16 @@ void AIState::retryPMJob()
     // The retry begins a new job, which replaces the origin it is called from.
     const std::function<void()> retry = m_jobOrigin.retry;
     retry();
+}
+
+CancellationToken AIState::preparingStop(quint64 generation)
+{
+    const CancellationToken stop;
+    if (m_busyGeneration == generation && !m_busyRuns) {
+        m_jobStop = stop;
+        m_jobStopGeneration = generation;
+    }
+    return stop;
 }
 
 void AIState::cancelPMJob()

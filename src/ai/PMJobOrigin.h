@@ -4,6 +4,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <optional>
 
 namespace tavorn {
 
@@ -16,6 +17,9 @@ struct PMJobOrigin
     QString screen;
     // Asks for the same job again; empty when it cannot be repeated.
     std::function<void()> retry;
+    // The product the job is for; the selected one when it begins if empty
+    // (a flow that awaited something first names the product it started for).
+    std::optional<QUuid> productID;
 
     static QString home(const QUuid &productID)
     {

@@ -105,7 +105,7 @@ void PMJobRow::stop()
     WorkshopState &workshop = m_state.workshop();
     if (workshop.showsBuildJob())
         workshop.stopBuild();
-    else if (m_state.ai().visibleJobRuns())
+    else if (m_state.ai().visibleJobStops())
         m_state.ai().cancelPMJob();
 }
 

@@ -113,8 +113,13 @@ void DesignState::setFileState(const QString &key, DesignFileState state)
 
 void DesignState::forgetForNewAccount()
 {
-    ++m_generation;
+    m_account.end();
     setDesign({});
+}
+
+CancellationToken DesignState::loadScope() const
+{
+    return CancellationToken::either(m_account.token(), m_state.sessionScope());
 }
 
 QCoro::Task<void> DesignState::loadDesign(QString key, bool force)
@@ -129,7 +134,7 @@ QCoro::Task<void> DesignState::loadDesign(QString key, bool force)
         co_return;
     }
     setLoading(key, true);
-    const quint64 generation = m_generation;
+    const CancellationToken scope = loadScope();
     const FigmaClient client(*token, m_endpoints);
     DesignFileState copy = m_design.value(key);
 
@@ -153,8 +158,8 @@ QCoro::Task<void> DesignState::loadDesign(QString key, bool force)
     } catch (...) { }
     if (!self)
         co_return;
-    if (generation != m_generation) {
-        // Answers for an account that was replaced meanwhile.
+    if (scope.isCancelled()) {
+        // Answers for an account that was replaced or signed out meanwhile.
         setLoading(key, false);
         co_return;
     }
@@ -179,7 +184,7 @@ QCoro::Task<void> DesignState::loadDesign(QString key, bool force)
     copy.seenChanged = m_design.value(key).seenChanged;
     setFileState(key, std::move(copy));
     notifyDesign(key);
-    co_await loadImages(*file, client, generation);
+    co_await loadImages(*file, client, scope);
     if (self)
         setLoading(key, false);
 }
@@ -200,14 +205,17 @@ QCoro::Task<void> DesignState::loadAllDesign()
     const std::optional<Product> product = m_state.selectedProduct();
     if (!product)
         co_return;
+    // The files shown are the selected product's: another selected stops
+    // the round.
+    const CancellationToken productScope = m_state.productScope();
     for (const FigmaFileRef &file : product->figmaFiles) {
         co_await loadDesign(file.key, false);
-        if (!self)
+        if (!self || productScope.isCancelled())
             co_return;
     }
 }
 
-QCoro::Task<void> DesignState::loadImages(FigmaFile file, FigmaClient client, quint64 generation)
+QCoro::Task<void> DesignState::loadImages(FigmaFile file, FigmaClient client, CancellationToken scope)
 {
     QPointer self(this);
     const QStringList ids = missingImages(file, m_design.value(file.key).images);
@@ -218,17 +226,17 @@ QCoro::Task<void> DesignState::loadImages(FigmaFile file, FigmaClient client, qu
         } catch (...) {
             co_return;
         }
-        if (!self || generation != m_generation)
+        if (!self || scope.isCancelled())
             co_return;
         for (auto it = addresses.cbegin(); it != addresses.cend(); ++it) {
-            co_await downloadImage(file, it.key(), it.value(), generation);
-            if (!self || generation != m_generation)
+            co_await downloadImage(file, it.key(), it.value(), scope);
+            if (!self || scope.isCancelled())
                 co_return;
         }
     }
 }
 
-QCoro::Task<void> DesignState::downloadImage(FigmaFile file, QString frameID, QUrl address, quint64 generation)
+QCoro::Task<void> DesignState::downloadImage(FigmaFile file, QString frameID, QUrl address, CancellationToken scope)
 {
     QPointer self(this);
     const std::optional<QString> target = imagePath(file, frameID);
@@ -242,7 +250,7 @@ QCoro::Task<void> DesignState::downloadImage(FigmaFile file, QString frameID, QU
     } catch (...) {
         co_return;
     }
-    if (!self || generation != m_generation)
+    if (!self || scope.isCancelled())
         co_return;
     // An error page (an expired address answers 403 with XML) is no image.
     if (answer.status < 200 || answer.status > 299 || !isPNG(answer.body))

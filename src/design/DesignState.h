@@ -5,6 +5,8 @@
 #include "design/FigmaEndpoints.h"
 #include "model/FigmaFileRef.h"
 
+#include "platform/FlowScope.h"
+
 #include <QCoroTask>
 #include <QHash>
 #include <QObject>
@@ -106,9 +108,12 @@ Q_SIGNALS:
 
 private:
     std::optional<QDateTime> seenDate(const QString &key) const;
-    QCoro::Task<void> loadImages(FigmaFile file, FigmaClient client, quint64 generation);
+    // The scope of a load: it ends with the session or when another
+    // account is connected.
+    CancellationToken loadScope() const;
+    QCoro::Task<void> loadImages(FigmaFile file, FigmaClient client, CancellationToken scope);
     // Writes one frame's PNG when the download is a 2xx PNG.
-    QCoro::Task<void> downloadImage(FigmaFile file, QString frameID, QUrl address, quint64 generation);
+    QCoro::Task<void> downloadImage(FigmaFile file, QString frameID, QUrl address, CancellationToken scope);
     // The new-comment notifications of a loaded file.
     void notifyDesign(const QString &key);
     void setFileState(const QString &key, DesignFileState state);
@@ -117,9 +122,9 @@ private:
     AppState &m_state;
     FigmaEndpoints m_endpoints;
     HttpClient *m_images; // child
-    // Raised when another account is connected: loads of an older one drop
+    // Ended when another account is connected: loads of an older one drop
     // their answers.
-    quint64 m_generation = 0;
+    FlowScope m_account;
 };
 
 } // namespace tavorn

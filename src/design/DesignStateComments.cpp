@@ -90,6 +90,7 @@ QCoro::Task<void> DesignState::postComment(QString message, QString key, std::op
     if (trimmed.isEmpty() || !token)
         co_return;
     const FigmaClient client(*token, m_endpoints);
+    const CancellationToken scope = loadScope();
     FigmaComment posted;
     try {
         posted = co_await client.comment(key, trimmed, frameID, point, replyTo);
@@ -98,7 +99,7 @@ QCoro::Task<void> DesignState::postComment(QString message, QString key, std::op
             throw FigmaError(u"Comentar necesita conexión a internet."_s);
         throw;
     }
-    if (!self || !m_design.contains(key))
+    if (!self || scope.isCancelled() || !m_design.contains(key))
         co_return;
     DesignFileState state = m_design.value(key);
     state.comments.append(posted);

@@ -143,7 +143,7 @@ QCoro::Task<void> InterviewModel::send()
         co_return;
     // A refused job never became the visible one: the job there is another's.
     std::optional<QString> answer;
-    if (run.generation != 0 && ai.pmJob())
+    if (run.generation != 0 && ai.pmJobGeneration() == run.generation && ai.pmJob())
         answer = run.success ? ai.pmJob()->summary : ai.pmJob()->error;
     if (!answer || Text::trimWhitespace(*answer).isEmpty())
         answer = noAnswer;

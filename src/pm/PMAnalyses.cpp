@@ -77,10 +77,11 @@ QList<PageSummary> PMState::pagesOf(const QUuid &productID) const
 
 void PMState::addReport(const QUuid &productID, const PMReport &report)
 {
-    // The selected product's list is the one shown; another product's is
-    // read from and written to its own key only.
+    // The list shown is the one of the product whose reports were loaded
+    // last; another product's is read from and written to its own key only.
+    const bool shown = m_reportsProduct == productID;
     QList<PMReport> reports;
-    if (isSelected(productID)) {
+    if (shown) {
         reports = pmReports();
     } else {
         const auto stored = m_state.defaults().string(reportsKey(productID));
@@ -89,7 +90,7 @@ void PMState::addReport(const QUuid &productID, const PMReport &report)
     }
     reports.prepend(report);
     reports = reports.mid(0, maxReports);
-    if (isSelected(productID)) {
+    if (shown) {
         setPmReports(reports);
         saveReports(productID);
     } else {
@@ -103,7 +104,8 @@ QCoro::Task<void> PMState::runAnalysis(PMAnalysis analysis)
     if (!product)
         co_return;
     const QString date = LongDate::format(m_state.clock().now().toLocalTime().date());
-    const QString prompt = analysisPrompt(product->name, productionContext(), openInsightsList(), analysis.task(date));
+    const QString prompt = analysisPrompt(product->name, productionContext(*product), openInsightsList(product->id),
+                                          analysis.task(date));
     QPointer<PMState> self(this);
     const PMRun run = co_await m_state.ai().runPMJob(analysis.title(), prompt, repoFolder(product->id), true, false);
     if (!self || !run.success)

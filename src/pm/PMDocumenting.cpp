@@ -77,9 +77,10 @@ QCoro::Task<void> PMState::documentProductIn(Product product, QString folder)
     }
     QPointer self(this);
     AppState &state = m_state;
-    PMJobOrigin origin{PMJobOrigin::home(product.id), [&state, product, folder] {
-                           startStateTask(state, state.pm().documentProductIn(product, folder));
-                       }};
+    PMJobOrigin origin{
+        PMJobOrigin::home(product.id),
+        [&state, product, folder] { startStateTask(state, state.pm().documentProductIn(product, folder)); },
+        product.id};
     const PMRun run = co_await ai.runPMJob(jobTitle(product), documentPrompt(product.name), folder, true, false,
                                            std::nullopt, std::nullopt, std::move(origin));
     if (!self || !run.success)

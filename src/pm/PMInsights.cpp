@@ -53,15 +53,29 @@ std::optional<QDateTime> PMState::insightsAt(const QUuid &productID) const
 
 QString PMState::productionContext() const
 {
-    if (!m_state.selectedProduct())
-        return u"ninguno"_s;
-    return ProductionContext::of(m_state).text();
+    const std::optional<Product> product = m_state.selectedProduct();
+    return product ? productionContext(*product) : u"ninguno"_s;
 }
 
-QString PMState::openInsightsList() const
+QString PMState::productionContext(const Product &product) const
+{
+    return ProductionContext::of(m_state, product).text();
+}
+
+QList<PMInsight> PMState::openInsightsOf(const QUuid &productID) const
+{
+    return m_insightsProduct == productID ? pmInsights() : QList<PMInsight>();
+}
+
+QStringList PMState::closedInsightsOf(const QUuid &productID) const
+{
+    return m_closedProduct == productID ? closedInsights() : QStringList();
+}
+
+QString PMState::openInsightsList(const QUuid &productID) const
 {
     QStringList titles;
-    for (const PMInsight &insight : pmInsights())
+    for (const PMInsight &insight : openInsightsOf(productID))
         titles.append(insight.title);
     return quotedList(titles);
 }
@@ -112,15 +126,15 @@ QCoro::Task<void> PMState::refreshInsights()
     const auto product = m_state.selectedProduct();
     if (!product)
         co_return;
-    const QString prompt
-        = insightsPrompt(product->name, productionContext(), openInsightsList(), pmInsights().size(), closedInsights());
+    const QString prompt = insightsPrompt(product->name, productionContext(*product), openInsightsList(product->id),
+                                          openInsightsOf(product->id).size(), closedInsightsOf(product->id));
     QSet<QUuid> before;
-    for (const PMInsight &insight : pmInsights())
+    for (const PMInsight &insight : openInsightsOf(product->id))
         before.insert(insight.id);
     QPointer<PMState> self(this);
     AppState &state = m_state;
     PMJobOrigin origin{PMJobOrigin::home(product->id),
-                       [&state] { startStateTask(state, state.pm().refreshInsights()); }};
+                       [&state] { startStateTask(state, state.pm().refreshInsights()); }, product->id};
     const PMRun run = co_await m_state.ai().runPMJob(u"Buscar avisos"_s, prompt, repoFolder(product->id), false, false,
                                                      std::nullopt, std::nullopt, std::move(origin));
     if (!self || !run.success)
@@ -174,7 +188,7 @@ QCoro::Task<void> PMState::runInsight(PMInsight insight)
     QPointer<PMState> self(this);
     AppState &state = m_state;
     PMJobOrigin origin{PMJobOrigin::home(product->id),
-                       [&state, insight] { startStateTask(state, state.pm().runInsight(insight)); }};
+                       [&state, insight] { startStateTask(state, state.pm().runInsight(insight)); }, product->id};
     const bool success = co_await m_state.ai().runPM(title, insightPrompt(product->name, insight),
                                                      repoFolder(product->id), true, false, std::move(origin));
     if (!self || !success)

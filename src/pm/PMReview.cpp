@@ -58,7 +58,7 @@ QCoro::Task<void> PMState::reviewPage(QUuid pageID)
     // The comments arrive with the runner's reload of the product's data.
     AppState &state = m_state;
     PMJobOrigin origin{PMJobOrigin::page(pageID),
-                       [&state, pageID] { startStateTask(state, state.pm().reviewPage(pageID)); }};
+                       [&state, pageID] { startStateTask(state, state.pm().reviewPage(pageID)); }, product->id};
     co_await m_state.ai().runPM(u"Revisar "_s + reviewCode(*page), reviewPrompt(product->name, *page),
                                 repoFolder(product->id), true, false, std::move(origin));
 }

@@ -94,14 +94,10 @@ QString PMState::boardKey(const QUuid &productID)
     return u"pm.board."_s + Uuid::upper(productID);
 }
 
-bool PMState::isSelected(const QUuid &productID) const
-{
-    return m_state.selectedProductID() == productID;
-}
-
 void PMState::loadReports()
 {
     const auto productID = m_state.selectedProductID();
+    m_reportsProduct = productID;
     if (!productID) {
         setPmReports({});
         return;
@@ -120,8 +116,8 @@ void PMState::removeReport(const QUuid &id)
     QList<PMReport> reports = pmReports();
     reports.removeIf([&](const PMReport &report) { return report.id == id; });
     setPmReports(reports);
-    if (const auto productID = m_state.selectedProductID())
-        saveReports(*productID);
+    if (m_reportsProduct)
+        saveReports(*m_reportsProduct);
 }
 
 void PMState::saveBoardInsights()

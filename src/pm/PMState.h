@@ -77,8 +77,13 @@ public:
 
     // The production picture of the selected product ("ninguno" without one).
     QString productionContext() const;
-    // The open insights' titles between « and », or "ninguno".
-    QString openInsightsList() const;
+    QString productionContext(const Product &product) const;
+    // The product's open insights and the titles of its closed ones, as
+    // loaded; none while the lists loaded are another product's.
+    QList<PMInsight> openInsightsOf(const QUuid &productID) const;
+    QStringList closedInsightsOf(const QUuid &productID) const;
+    // The product's open insights' titles between « and », or "ninguno".
+    QString openInsightsList(const QUuid &productID) const;
     static QString insightsPrompt(const QString &productName, const QString &productionContext,
                                   const QString &openInsights, qsizetype openCount, const QStringList &closed);
     // "Nada nuevo desde la última vez.", "1 aviso nuevo.", "3 avisos nuevos."
@@ -191,7 +196,6 @@ Q_SIGNALS:
     void pmPausedChanged();
 
 private:
-    bool isSelected(const QUuid &productID) const;
     QCoro::Task<QList<PMComment>> openComments(QStringList pageIDs);
     // The documenting of one product, which need not stay selected.
     QCoro::Task<void> documentProductIn(Product product, QString folder);
@@ -201,6 +205,8 @@ private:
 
     AppState &m_state;
     // The product whose backend results each list holds, if any.
+    // The product whose reports pmReports holds.
+    std::optional<QUuid> m_reportsProduct;
     std::optional<QUuid> m_insightsProduct;
     std::optional<QUuid> m_closedProduct;
     std::optional<QUuid> m_commentsProduct;

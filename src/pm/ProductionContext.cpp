@@ -10,26 +10,23 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
-ProductionContext ProductionContext::of(const AppState &state)
+ProductionContext ProductionContext::of(const AppState &state, const Product &product)
 {
     ProductionContext context;
-    const auto product = state.selectedProduct();
-    if (!product)
-        return context;
-    context.metrics = state.metrics().metricsContext();
+    context.metrics = state.metrics().metricsContext(product.id);
     // Only a name of GitHub's own characters goes into a prompt.
-    if (product->githubRepo && RepoName::isValid(*product->githubRepo))
-        context.githubRepo = product->githubRepo;
-    context.vercel = product->vercelProjectName.has_value();
-    context.expo = product->expoAppName.has_value();
-    const auto snapshot = state.production().production().constFind(product->id);
+    if (product.githubRepo && RepoName::isValid(*product.githubRepo))
+        context.githubRepo = product.githubRepo;
+    context.vercel = product.vercelProjectName.has_value();
+    context.expo = product.expoAppName.has_value();
+    const auto snapshot = state.production().production().constFind(product.id);
     if (snapshot != state.production().production().cend()) {
         for (const ProductionAlert &alert : state.production().productionAlerts(*snapshot))
             context.alertTitles.append(alert.title);
         if (snapshot->supabase)
             context.securityLints = snapshot->supabase->security;
     }
-    for (const ServiceAdvice &each : state.metrics().serviceAdvice(*product))
+    for (const ServiceAdvice &each : state.metrics().serviceAdvice(product))
         context.advice.append({each.service.name(), each.reason});
     return context;
 }

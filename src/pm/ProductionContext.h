@@ -11,6 +11,7 @@
 namespace tavorn {
 
 class AppState;
+struct Product;
 
 // The one-line picture of a product's production that the daily review and
 // the analyses put into their prompts: what is linked, the production
@@ -32,8 +33,8 @@ struct ProductionContext
     std::optional<QString> metrics;
     QList<Advice> advice;
 
-    // What the application holds now for the selected product.
-    static ProductionContext of(const AppState &state);
+    // What the application holds now for `product`, selected or not.
+    static ProductionContext of(const AppState &state, const Product &product);
 
     // The parts joined by ", ", or "sin servicios conectados" when none
     // applies.

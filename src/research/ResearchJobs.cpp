@@ -4,6 +4,7 @@
 
 #include "ai/AIState.h"
 #include "app/AppState.h"
+#include "backend/LocalStore.h"
 #include "platform/Uuid.h"
 
 #include <QPointer>
@@ -74,63 +75,82 @@ std::optional<PageSummary> ResearchState::selectedPage(const QUuid &pageID) cons
     return std::nullopt;
 }
 
-QCoro::Task<void> ResearchState::runJob(QString title, QString prompt, QUuid pageID, bool markFromStart)
+QCoro::Task<void> ResearchState::runJob(QString title, QString prompt, QUuid pageID, QUuid productID,
+                                        bool markFromStart)
 {
     QPointer<ResearchState> self(this);
+    const CancellationToken session = m_state.sessionScope();
+    PMJobOrigin origin;
+    origin.productID = productID;
     const PMRun run = co_await m_state.ai().runPMJob(std::move(title), std::move(prompt), std::nullopt, true, false,
-                                                     markFromStart ? std::optional<QUuid>(pageID) : std::nullopt);
-    if (!self)
+                                                     markFromStart ? std::optional<QUuid>(pageID) : std::nullopt,
+                                                     std::nullopt, std::move(origin));
+    if (!self || session.isCancelled())
         co_return;
     co_await m_state.sync();
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     // Only this job offers the page: a refused one leaves the running job alone.
     if (run.generation != 0)
         m_state.ai().changePMJob(run.generation, [&](PMJob &job) { job.pageID = pageID; });
 }
 
+// Each job runs on for the page's product when another is selected during
+// its first sync, and ends with the session.
+
 QCoro::Task<void> ResearchState::prepareQuestion(QUuid questionID)
 {
     const auto question = selectedPage(questionID);
     if (!question)
         co_return;
-    const QString productName = m_state.selectedProduct()->name;
+    const Product product = *m_state.selectedProduct();
     QPointer<ResearchState> self(this);
+    const CancellationToken session = m_state.sessionScope();
     co_await m_state.sync();
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
-    co_await runJob(u"Preparar la pregunta"_s, preparePrompt(productName, questionID, questionText(*question)),
-                    questionID, false);
+    co_await runJob(u"Preparar la pregunta"_s, preparePrompt(product.name, questionID, questionText(*question)),
+                    questionID, product.id, false);
 }
 
 QCoro::Task<void> ResearchState::readConversation(QUuid conversationID)
 {
     if (!selectedPage(conversationID))
         co_return;
-    const QString productName = m_state.selectedProduct()->name;
+    const Product product = *m_state.selectedProduct();
     QPointer<ResearchState> self(this);
+    const CancellationToken session = m_state.sessionScope();
     co_await m_state.sync();
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
-    co_await runJob(u"Leer la conversación"_s, readPrompt(productName, conversationID), conversationID, true);
+    co_await runJob(u"Leer la conversación"_s, readPrompt(product.name, conversationID), conversationID, product.id,
+                    true);
 }
 
 QCoro::Task<void> ResearchState::learnFromQuestion(QUuid questionID)
 {
     if (!selectedPage(questionID))
         co_return;
-    const QString productName = m_state.selectedProduct()->name;
+    const Product product = *m_state.selectedProduct();
     QPointer<ResearchState> self(this);
+    const CancellationToken session = m_state.sessionScope();
     co_await m_state.sync();
-    if (!self)
+    if (!self || session.isCancelled() || !m_state.store())
         co_return;
-    // Read after the sync: conversations noted offline have their numbers now.
+    // Read after the sync (conversations noted offline have their numbers
+    // now), among the question's own product's pages.
+    QList<PageSummary> pages;
+    for (const LocalPage &page : m_state.store()->pages()) {
+        if (page.productID == product.id)
+            pages.append(page.summary());
+    }
     QStringList codes;
-    for (const PageSummary &talk : conversations(questionID)) {
+    for (const PageSummary &talk : conversationsAmong(pages, questionID)) {
         if (const auto code = talk.code())
             codes.append(*code);
     }
-    co_await runJob(u"Qué hemos aprendido"_s, learnPrompt(productName, questionID, codes), questionID, false);
+    co_await runJob(u"Qué hemos aprendido"_s, learnPrompt(product.name, questionID, codes), questionID, product.id,
+                    false);
 }
 
 } // namespace tavorn

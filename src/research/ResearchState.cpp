@@ -73,8 +73,13 @@ QList<PageSummary> ResearchState::researchQuestions() const
 
 QList<PageSummary> ResearchState::conversations(const QUuid &questionID) const
 {
+    return conversationsAmong(m_state.pages(), questionID);
+}
+
+QList<PageSummary> ResearchState::conversationsAmong(const QList<PageSummary> &pages, const QUuid &questionID)
+{
     QList<PageSummary> found;
-    for (const PageSummary &page : m_state.pages()) {
+    for (const PageSummary &page : pages) {
         if (page.parentID == questionID && page.title.startsWith(conversationPrefix))
             found.append(page);
     }

@@ -83,7 +83,11 @@ public:
 private:
     QString content(const QUuid &pageID) const;
     std::optional<PageSummary> selectedPage(const QUuid &pageID) const;
-    QCoro::Task<void> runJob(QString title, QString prompt, QUuid pageID, bool markFromStart);
+    // The question's conversations among `pages`.
+    static QList<PageSummary> conversationsAmong(const QList<PageSummary> &pages, const QUuid &questionID);
+    // The job of one page of `productID`, which may no longer be the
+    // selected product.
+    QCoro::Task<void> runJob(QString title, QString prompt, QUuid pageID, QUuid productID, bool markFromStart);
 
     AppState &m_state;
 };

@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "pm/PMState.h"
 #include "pm/RepoCheckout.h"
+#include "start/FreeFolder.h"
 #include "workshop/BuildBrief.h"
 #include "workshop/BuildError.h"
 
@@ -71,22 +72,6 @@ std::pair<int, int> aheadBehind(const std::optional<QString> &output)
     if (numbers.size() != 2)
         return {0, 0};
     return {numbers[0], numbers[1]};
-}
-
-// Removes a folder only when it lies inside `root`.
-void removeInside(const QString &folder, const QString &root)
-{
-    const QString clean = QDir::cleanPath(folder);
-    if (clean.startsWith(QDir::cleanPath(root) + u'/'))
-        QDir(clean).removeRecursively();
-}
-
-QString freeDestination(const QString &projects, const QString &name)
-{
-    QString destination = projects + u'/' + name;
-    for (int n = 2; QFileInfo::exists(destination) || QFileInfo(destination).isSymLink(); ++n)
-        destination = projects + u'/' + name + u'-' + QString::number(n);
-    return destination;
 }
 
 // Whether `folder` is a git repository, and whether its branch follows one
@@ -213,15 +198,20 @@ QCoro::Task<void> ProjectState::cloneProject()
     if (name.isEmpty())
         name = QString(repo).replace(u'/', u'-');
     const QString projects = tavornProjectsFolder();
-    const QString destination = freeDestination(projects, name);
     const QString failure = u"No he podido bajar %1: %2"_s;
 
     setProjectWorking(u"Bajando %1 de GitHub…"_s.arg(repo));
-    if (!QDir().mkpath(projects)) {
-        setProjectError(failure.arg(repo, u"no se puede crear la carpeta %1"_s.arg(projects)));
+    // The clone goes into a folder it makes itself, so that the folder it
+    // may remove again is never one that was there before.
+    QString destination;
+    try {
+        destination = makeFreeFolder(projects, name);
+    } catch (const Error &error) {
+        setProjectError(failure.arg(repo, error.message()));
         setProjectWorking(std::nullopt);
         co_return;
     }
+    const auto removeDestination = [destination, projects] { removeFolderInside(destination, projects); };
     QPointer self(this);
     // The clone goes on for its product; the card it reports on is the
     // selected product's only while that one stays selected.
@@ -236,8 +226,10 @@ QCoro::Task<void> ProjectState::cloneProject()
             co_await run(gh, arguments);
             cloned = true;
         } catch (const Error &) {
-            // What gh left behind would stop git's own clone.
-            removeInside(destination, projects);
+            // What gh left behind would stop git's own clone into the same
+            // folder, empty again.
+            removeDestination();
+            QDir().mkdir(destination);
         }
         break;
     }
@@ -247,6 +239,7 @@ QCoro::Task<void> ProjectState::cloneProject()
             const QStringList arguments{u"clone"_s, address, destination};
             co_await run(GitEnvironment::program(), arguments);
         } catch (const Error &error) {
+            removeDestination();
             if (self && !productScope.isCancelled()) {
                 setProjectError(failure.arg(repo, error.message()));
                 setProjectWorking(std::nullopt);
@@ -254,10 +247,14 @@ QCoro::Task<void> ProjectState::cloneProject()
             co_return;
         }
     }
-    if (!self || session.isCancelled())
+    if (!self || session.isCancelled()) {
+        removeDestination();
         co_return;
-    // The person chose a folder meanwhile: the clone stays in ~/Tavorn unused.
+    }
+    // The person chose a folder meanwhile: that choice stays, and the clone
+    // nobody will use goes.
     if (m_state.pm().repoFolder(productID) != folderBefore) {
+        removeDestination();
         setProjectWorking(std::nullopt);
         co_return;
     }

@@ -14,11 +14,11 @@
 #include "pm/PMState.h"
 #include "pm/PromptQuote.h"
 #include "pm/RepoCheckout.h"
+#include "start/FreeFolder.h"
 #include "start/ProjectFolderCardModel.h"
 #include "workshop/BuildBrief.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -28,25 +28,6 @@ namespace tavorn {
 namespace {
 
 const QString fallbackSlug = u"producto"_s;
-
-// The first free ~/Tavorn/<slug>, <slug>-2, <slug>-3…, made empty now; a
-// folder someone made meanwhile is skipped, not reused. Throws when the
-// projects folder or the new one cannot be made.
-QString makeFreeFolder(const QString &projects, const QString &slug)
-{
-    if (!QDir().mkpath(projects))
-        throw Error(u"No he podido crear la carpeta %1."_s.arg(projects));
-    for (int n = 1;; ++n) {
-        const QString folder = projects + u'/' + slug + (n == 1 ? QString() : u'-' + QString::number(n));
-        const QFileInfo info(folder);
-        if (info.exists() || info.isSymLink())
-            continue;
-        if (QDir().mkdir(folder))
-            return folder;
-        if (!QFileInfo::exists(folder))
-            throw Error(u"No he podido crear la carpeta %1."_s.arg(folder));
-    }
-}
 
 double nextTopLevelPosition(const LocalStore &store, const QUuid &productID)
 {
@@ -144,10 +125,18 @@ QCoro::Task<void> ProjectState::createProject(ProjectStack stack, QString name, 
     const quint64 preparing = *held;
     QPointer self(this);
     // A creation runs on for its product when another is selected, and ends
-    // with the session.
+    // with the session; "Parar" while it gets ready ends it too.
     const CancellationToken session = m_state.sessionScope();
+    const CancellationToken stop = ai.preparingStop(preparing);
     const auto fail = [&ai, preparing](const QString &error) {
         ai.changePMJob(preparing, [&](PMJob &job) { job = PMJob{createJobTitle, QString(), 0, false, error}; });
+    };
+    // Stopped before its run: nothing of it is left, and the job says so.
+    const auto stopped = [&] {
+        if (!stop.isCancelled())
+            return false;
+        fail(AIState::stoppedText);
+        return true;
     };
     // A build that shows its own record takes the runner back: this one stops.
     const auto stillHeld = [&ai, preparing] { return ai.pmJobGeneration() == preparing; };
@@ -167,10 +156,7 @@ QCoro::Task<void> ProjectState::createProject(ProjectStack stack, QString name, 
         co_return;
     }
     // Whatever is given up before the run leaves nothing of this creation.
-    const auto removeFolder = [folder, projects] {
-        if (QDir::cleanPath(folder).startsWith(QDir::cleanPath(projects) + u'/'))
-            QDir(folder).removeRecursively();
-    };
+    const auto removeFolder = [folder, projects] { removeFolderInside(folder, projects); };
 
     ai.changePMJob(preparing, [](PMJob &job) { job.step = u"Preparando la carpeta…"_s; });
     std::optional<QString> refusal;
@@ -182,7 +168,7 @@ QCoro::Task<void> ProjectState::createProject(ProjectStack stack, QString name, 
     }
     if (!self)
         co_return;
-    if (session.isCancelled()) {
+    if (session.isCancelled() || stopped()) {
         removeFolder();
         co_return;
     }
@@ -216,6 +202,10 @@ QCoro::Task<void> ProjectState::createProject(ProjectStack stack, QString name, 
             m_state.deletePage(decision.id);
         removeFolder();
     };
+    if (stopped()) {
+        giveUp();
+        co_return;
+    }
     if (!stillHeld()) {
         giveUp();
         co_return;
@@ -228,7 +218,10 @@ QCoro::Task<void> ProjectState::createProject(ProjectStack stack, QString name, 
     ai.dropPMJob(preparing);
     // Notified here, not by the runner: a run that succeeded has not made
     // the project until its first commit is on GitHub.
-    const PMRun ran = co_await ai.runPMJob(createJobTitle, prompt, folder, false, true);
+    PMJobOrigin origin;
+    origin.productID = product->id;
+    const PMRun ran = co_await ai.runPMJob(createJobTitle, prompt, folder, false, true, std::nullopt, std::nullopt,
+                                           std::move(origin));
     if (!self || session.isCancelled())
         co_return;
     if (ran.generation == 0) {

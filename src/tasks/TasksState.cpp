@@ -125,11 +125,6 @@ void TasksState::forget()
     setTasksError(std::nullopt);
 }
 
-bool TasksState::isSelected(const QUuid &productID) const
-{
-    return m_state.selectedProductID() == productID;
-}
-
 QDate TasksState::today() const
 {
     return m_state.clock().now().toLocalTime().date();
@@ -190,7 +185,9 @@ QCoro::Task<void> TasksState::loadTasks()
         co_return;
     QPointer<TasksState> self(this);
     const QUuid productID = *selected;
-    const CancellationToken cancel = m_loads;
+    // The lists are the selected product's: a switch or the sign-out ends the
+    // load and aborts its requests.
+    const CancellationToken cancel = CancellationToken::either(m_loads, m_state.productScope());
     LoadScope scope(this);
     const qsizetype editsBefore = m_editedDuringLoads.size();
     const qsizetype sprintEditsBefore = m_sprintsEditedDuringLoads.size();
@@ -206,7 +203,7 @@ QCoro::Task<void> TasksState::loadTasks()
         sprints = decodeRows<Sprint>(co_await std::move(sprintRows));
     } catch (const std::exception &) { }
     // An answer for a product no longer selected belongs to nobody.
-    if (!self || cancel.isCancelled() || !isSelected(productID))
+    if (!self || cancel.isCancelled())
         co_return;
     if (!tasks || !sprints) {
         setTasksError(readFailure);
@@ -245,6 +242,7 @@ QCoro::Task<std::optional<PMTask>> TasksState::createTask(QString title, std::op
         values.insert(u"sprint_id"_s, Uuid::lower(sprint->id));
 
     QPointer<TasksState> self(this);
+    const CancellationToken productScope = m_state.productScope();
     std::optional<PMTask> created;
     ++m_runningCreations;
     try {
@@ -253,7 +251,7 @@ QCoro::Task<std::optional<PMTask>> TasksState::createTask(QString title, std::op
     } catch (const std::exception &) { }
     if (self && --m_runningCreations == 0)
         m_reservedPosition.reset();
-    if (!self || !isSelected(*productID))
+    if (!self || productScope.isCancelled())
         co_return created;
     if (!created) {
         setTasksError(createFailure);
@@ -294,24 +292,24 @@ void TasksState::updateTask(const QUuid &id, const Change &change)
     setTasks(tasks);
     noteEdit(m_editedDuringLoads, id);
     if (m_state.client())
-        startDetached(this, writeTask(id, changedColumns(changed), changed.productID),
-                      logFailure(u"guardar una tarea"_s));
+        startDetached(this, writeTask(id, changedColumns(changed)), logFailure(u"guardar una tarea"_s));
 }
 
-QCoro::Task<void> TasksState::writeTask(QUuid id, QJsonObject values, QUuid productID)
+QCoro::Task<void> TasksState::writeTask(QUuid id, QJsonObject values)
 {
     QPointer<TasksState> self(this);
     WriteScope scope(this);
     SupabaseClient *client = m_state.client();
     if (!client)
         co_return;
+    const CancellationToken productScope = m_state.productScope();
     bool failed = false;
     try {
         co_await client->update(u"tasks"_s, id, values);
     } catch (const std::exception &) {
         failed = true;
     }
-    if (!self || !failed || !isSelected(productID))
+    if (!self || !failed || productScope.isCancelled())
         co_return;
     // The reload decides what stays: the backend's rows, or the local change
     // and the read failure when the backend cannot be read either.
@@ -386,12 +384,13 @@ QCoro::Task<void> TasksState::startSprint(int weeks)
         {u"ends_on"_s, Sprint::dayText(last)},
     };
     QPointer<TasksState> self(this);
+    const CancellationToken productScope = m_state.productScope();
     std::optional<Sprint> started;
     try {
         const QJsonObject row = co_await client->insert(u"sprints"_s, values);
         started = Sprint::fromJson(row);
     } catch (const std::exception &) { }
-    if (!self || !isSelected(*productID))
+    if (!self || productScope.isCancelled())
         co_return;
     if (!started) {
         setTasksError(startFailure);
@@ -455,9 +454,11 @@ QCoro::Task<void> TasksState::taskFromInsight(QUuid insightID, std::optional<Tas
     if (!hold)
         co_return;
     QPointer<TasksState> self(this);
+    // The insight is closed for whoever made the task: not after sign-out.
+    const CancellationToken session = m_state.sessionScope();
     const auto task = co_await createTask(insight.displayTitle(), insight.pageID, status.has_value(),
                                           status.value_or(TaskStatus::todo));
-    if (!self || !task)
+    if (!self || !task || session.isCancelled())
         co_return;
     co_await m_state.pm().setInsightStatus(insightID, u"done"_s);
 }

@@ -116,9 +116,8 @@ private:
     // The next position for a creation: creations still waiting for the
     // backend took theirs already, so each gets its own.
     double reservePosition();
-    bool isSelected(const QUuid &productID) const;
     static QJsonObject changedColumns(const PMTask &task);
-    QCoro::Task<void> writeTask(QUuid id, QJsonObject values, QUuid productID);
+    QCoro::Task<void> writeTask(QUuid id, QJsonObject values);
     QCoro::Task<void> removeTask(QUuid id);
 
     AppState &m_state;

@@ -6,6 +6,7 @@
 
 #include "BlockingWait.h"
 #include "ClaudeFixture.h"
+#include "FigmaServices.h"
 #include "GitHubServices.h"
 #include "GitRepositories.h"
 #include "MetricsServices.h"
@@ -13,10 +14,12 @@
 #include "SessionFixture.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
+#include "design/DesignState.h"
 #include "github/GitHubFeature.h"
 #include "platform/DetachedTask.h"
 #include "platform/Uuid.h"
 #include "pm/PMState.h"
+#include "research/ResearchState.h"
 #include "services/connections/ConnectionsState.h"
 #include "services/connections/GitHubSignIn.h"
 #include "services/metrics/MetricsConnection.h"
@@ -158,10 +161,18 @@ private Q_SLOTS:
         QTRY_COMPARE(ai.busyJob(), std::nullopt);
     }
 
-    // Another product selected while the creation's decision page syncs:
-    // the prompt still names the first product's MVP specs only.
-    void aProductSwitchDuringProjectCreationKeepsItsSpecs()
+    // Another product selected while a flow started for the first one syncs
+    // its pages: the job and its prompt are still the first product's, with
+    // that product's pages only.
+    void aProductSwitchDuringAFlowsSyncKeepsItsProduct_data()
     {
+        QTest::addColumn<QString>("flow");
+        QTest::newRow("project creation") << u"creation"_s;
+        QTest::newRow("research") << u"research"_s;
+    }
+    void aProductSwitchDuringAFlowsSyncKeepsItsProduct()
+    {
+        QFETCH(QString, flow);
         ScriptedSession s;
         const Product beta = s.f.server.addProduct(u"Beta"_s);
         for (const auto &[productID, title] :
@@ -171,22 +182,72 @@ private Q_SLOTS:
             spec.status = PageStatus::concept_;
             s.f.server.writePage(spec);
         }
+        const LocalPage question
+            = SignedInBackend::newPage(s.f.product.id, ResearchState::questionPrefix + u"¿Cómo apuntan?"_s);
+        s.f.server.writePage(question);
+        const LocalPage talk = SignedInBackend::newPage(s.f.product.id, ResearchState::conversationPrefix + u"Ana"_s,
+                                                        QString(), question.id);
+        s.f.server.writePage(talk);
         s.f.sync();
+        const std::optional<QString> talkCode = s.f.state->localPage(talk.id)->summary().code();
+        QVERIFY(talkCode);
         s.f.state->setSelectedProductID(s.f.product.id);
         s.useProgram(resultLine("Hecho."));
         s.f.server.backend.hold(u"POST /rest/v1/rpc/sync_page"_s);
 
-        QCoro::Task<void> creating
-            = s.f.state->project().createProject(ProjectStack::nextjs, u"Alfa web"_s, u"Porque sí."_s);
+        QCoro::Task<void> running = [&] {
+            if (flow == u"creation"_s)
+                return s.f.state->project().createProject(ProjectStack::nextjs, u"Alfa web"_s, u"Porque sí."_s);
+            // A page written here gives the research job's first sync something to send.
+            s.f.store().put(SignedInBackend::newPage(s.f.product.id, u"Nota"_s));
+            return s.f.state->research().learnFromQuestion(question.id);
+        }();
         QTRY_COMPARE_WITH_TIMEOUT(s.f.server.backend.heldCount(), 1, 30000);
         s.f.state->setSelectedProductID(beta.id);
         s.f.server.backend.release();
-        blockingWait(std::move(creating), 60s);
+        blockingWait(std::move(running), 60s);
 
         const QString prompt = s.prompt();
         QVERIFY2(prompt.contains(u"«Alfa»"_s), qPrintable(prompt));
-        QVERIFY(prompt.contains(u"Registro de Alfa"_s));
         QVERIFY(!prompt.contains(u"Pagos de Beta"_s));
+        if (flow == u"creation"_s)
+            QVERIFY(prompt.contains(u"Registro de Alfa"_s));
+        else
+            QVERIFY2(prompt.contains(u"sus conversaciones ("_s + *talkCode + u")"_s), qPrintable(prompt));
+        QVERIFY(s.f.state->ai().pmJob());
+        QCOMPARE(s.f.state->ai().pmJob()->productID, std::optional(s.f.product.id));
+    }
+
+    // "Parar" while a creation gets ready (its decision page syncing) ends
+    // it: Claude Code never runs, the folder and the decision page go, and
+    // the job says it was stopped.
+    void aCreationStoppedWhileGettingReadyLeavesNothing()
+    {
+        QDir(ProjectState::tavornProjectsFolder()).removeRecursively();
+        ScriptedSession s;
+        s.f.state->setSelectedProductID(s.f.product.id);
+        s.useProgram(resultLine("Hecho."));
+        s.f.server.backend.hold(u"POST /rest/v1/rpc/sync_page"_s);
+        AIState &ai = s.f.state->ai();
+
+        QCoro::Task<void> creating
+            = s.f.state->project().createProject(ProjectStack::nextjs, u"Alfa web"_s, u"Porque sí."_s);
+        QTRY_COMPARE_WITH_TIMEOUT(s.f.server.backend.heldCount(), 1, 30000);
+        const QString folder = ProjectState::tavornProjectsFolder() + u"/alfa-web"_s;
+        QVERIFY(QFileInfo::exists(folder));
+        QVERIFY(ai.visibleJobStops());
+        ai.cancelPMJob();
+        s.f.server.backend.release();
+        blockingWait(std::move(creating), 60s);
+
+        QVERIFY(!QFileInfo::exists(s.programs.filePath(u"stdin"_s)));
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(ai.pmJob());
+        QCOMPARE(ai.pmJob()->error, std::optional(AIState::stoppedText));
+        QVERIFY(!ai.pmJob()->running);
+        QCOMPARE(ai.busyJob(), std::nullopt);
+        for (const PageSummary &page : s.f.state->pages())
+            QVERIFY2(page.kind != PageKind::decision, qPrintable(page.title));
     }
 
     // Another product selected while the decision check loads its figures:
@@ -225,6 +286,40 @@ private Q_SLOTS:
         QVERIFY2(prompt.contains(u"«Alfa»"_s), qPrintable(prompt));
         QVERIFY(prompt.contains(u"personas activas por semana (PostHog): "_s));
         QVERIFY(prompt.contains(u": 48"_s));
+        QVERIFY(s.f.state->ai().pmJob());
+        QCOMPARE(s.f.state->ai().pmJob()->productID, std::optional(s.f.product.id));
+    }
+
+    // A Figma file that answers while the sign-out's own requests are on
+    // their way writes nothing: no seen date, no image.
+    void aDesignLoadAnsweredDuringTheSignOutWritesNothing()
+    {
+        SessionFixture f;
+        f.start();
+        FigmaServices figma;
+        const QString key = u"AbC123defG"_s;
+        DesignState &design = f.state->design();
+        design.setEndpoints(figma.endpoints());
+        f.keychain.save(QJsonDocument(QJsonObject{{u"token"_s, FigmaServices::token}, {u"login"_s, u"ana"_s}}).toJson(),
+                        u"figma"_s);
+        f.state->connections().loadFigma();
+        figma.figma().setFile(key, FigmaServices::file(2));
+        QDir(DesignState::cacheRoot()).removeRecursively();
+        figma.stubs.hold(servicestubs::FigmaStub::serviceName, u"GET /v1/files/"_s + key);
+
+        QCoro::Task<void> loading = design.loadDesign(key, false);
+        QTRY_COMPARE(figma.stubs.heldCount(), 1);
+        f.server.backend.hold(u"POST /auth/v1/logout"_s);
+        QCoro::Task<void> signingOut = f.state->signOut(true);
+        QTRY_COMPARE(f.server.backend.heldCount(), 1);
+        figma.stubs.release();
+        blockingWait(std::move(loading));
+        f.server.backend.release();
+        blockingWait(std::move(signingOut));
+
+        QCOMPARE(f.state->defaults().number(u"figmaSeen."_s + key), std::nullopt);
+        QVERIFY(!QFileInfo::exists(DesignState::cacheRoot() + u'/' + key));
+        QVERIFY(design.design().isEmpty());
     }
 
     // The GitHub sign-in ends with its sheet: no token request after the

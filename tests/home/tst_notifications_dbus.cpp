@@ -210,7 +210,7 @@ private Q_SLOTS:
         const QUuid beta = f.state.products().at(1).id;
         const LocalPage spec = f.addPage(beta, PageKind::spec, u"Exportar"_s);
         const auto ended = [&ai](const QString &title, const QString &screen) {
-            const quint64 job = *ai.beginPMJob(title, std::nullopt, PMJobOrigin{screen, {}});
+            const quint64 job = *ai.beginPMJob(title, std::nullopt, PMJobOrigin{screen, {}, std::nullopt});
             ai.changePMJob(job, [](PMJob &shown) { shown.running = false; });
             ai.notifyPM(u"Tavorn ha terminado"_s, title);
         };

@@ -411,8 +411,8 @@ private Q_SLOTS:
         else if (jobState == 4) {
             // Its failure shows on the page that asked for it.
             AIState &ai = f.state.ai();
-            const quint64 review = *ai.beginPMJob(u"Revisar S-1"_s, std::nullopt,
-                                                  PMJobOrigin{PMJobOrigin::page(QUuid::createUuid()), {}});
+            const quint64 review = *ai.beginPMJob(
+                u"Revisar S-1"_s, std::nullopt, PMJobOrigin{PMJobOrigin::page(QUuid::createUuid()), {}, std::nullopt});
             ai.changePMJob(review, [](PMJob &shown) {
                 shown.running = false;
                 shown.error = u"Claude Code se ha cerrado."_s;
@@ -586,8 +586,8 @@ private Q_SLOTS:
         // A job asked for from the home that failed: named, in Spanish, with
         // its retry.
         AIState &ai = f.state.ai();
-        const quint64 job
-            = *ai.beginPMJob(u"Documentar Alfa"_s, std::nullopt, PMJobOrigin{PMJobOrigin::home(f.product.id), [] {}});
+        const quint64 job = *ai.beginPMJob(u"Documentar Alfa"_s, std::nullopt,
+                                           PMJobOrigin{PMJobOrigin::home(f.product.id), [] {}, std::nullopt});
         ai.changePMJob(job, [](PMJob &shown) {
             shown.running = false;
             shown.error = AIState::friendly(u"API Error: 400 {\"type\":\"error\"}"_s);

@@ -146,8 +146,9 @@ private Q_SLOTS:
         f.signInClaude();
         AIState &ai = f.state.ai();
         int retried = 0;
-        const quint64 review = *ai.beginPMJob(u"Revisar S-2"_s, std::nullopt,
-                                              PMJobOrigin{PMJobOrigin::page(f.spec.id), [&retried] { ++retried; }});
+        const quint64 review
+            = *ai.beginPMJob(u"Revisar S-2"_s, std::nullopt,
+                             PMJobOrigin{PMJobOrigin::page(f.spec.id), [&retried] { ++retried; }, std::nullopt});
         ai.changePMJob(review, [](PMJob &shown) {
             shown.running = false;
             shown.error = AIState::friendly(u"API Error: 400 invalid_request_error"_s);
@@ -337,8 +338,8 @@ private Q_SLOTS:
         QVERIFY(appearance.save(reviewing, u"pm-comments-reviewing"_s));
 
         AIState &ai = f.state.ai();
-        const quint64 review
-            = *ai.beginPMJob(u"Revisar S-5"_s, std::nullopt, PMJobOrigin{PMJobOrigin::page(f.other.id), [] {}});
+        const quint64 review = *ai.beginPMJob(u"Revisar S-5"_s, std::nullopt,
+                                              PMJobOrigin{PMJobOrigin::page(f.other.id), [] {}, std::nullopt});
         ai.changePMJob(review, [](PMJob &shown) {
             shown.running = false;
             shown.error = AIState::friendly(u"API Error: Connection error."_s);

@@ -233,11 +233,14 @@ private Q_SLOTS:
     }
 
     // A folder chosen while the clone runs is the one that stays: the
-    // clone's end neither replaces it nor reads its own folder. A second
+    // clone's end neither replaces it nor reads its own folder, and the
+    // folder the clone made goes; one that was there before stays. A second
     // clone pressed meanwhile runs nothing.
     void aFolderChosenDuringACloneWins()
     {
         m_repos.makeRemote(u"ana/tienda"_s);
+        const QString projects = ProjectState::tavornProjectsFolder();
+        GitRepositories::write(projects + u"/tienda/mio.txt"_s, "mío\n");
         const QString runs = QDir::homePath() + u"/gh-runs"_s;
         QFile::remove(runs);
         makeGhStandIn(u"#!/bin/sh\necho x >> '%1'\nexit 4\n"_s.arg(runs));
@@ -252,6 +255,9 @@ private Q_SLOTS:
         test::blockingWait(std::move(clone));
         QCOMPARE(project.fixture.state.pm().repoFolder(project.product.id), std::optional<QString>(chosen));
         QVERIFY(!project.project().projectWorking());
+        QCOMPARE(QDir(projects).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"tienda"_s});
+        QCOMPARE(QDir(projects + u"/tienda"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{u"mio.txt"_s});
         QFile ran(runs);
         QVERIFY(ran.open(QIODevice::ReadOnly));
         QCOMPARE(ran.readAll(), QByteArray("x\n"));
@@ -265,6 +271,7 @@ private Q_SLOTS:
         QVERIFY2(error.startsWith(u"No he podido bajar ana/nada: "_s) && error.size() > 30, qPrintable(error));
         QVERIFY(!project.project().projectWorking());
         QVERIFY(!project.fixture.state.pm().repoFolder(project.product.id));
+        QVERIFY(!QFileInfo::exists(ProjectState::tavornProjectsFolder() + u"/nada"_s));
     }
 
     void refusesAnUnsafeRepositoryName_data()

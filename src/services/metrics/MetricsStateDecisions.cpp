@@ -137,7 +137,11 @@ QCoro::Task<void> MetricsState::checkWithData(QUuid pageID)
     const QString prompt
         = checkPrompt(product->name, title, pageID, m_state.clock().now().toLocalTime().date(), *figures);
     AIState &ai = m_state.ai();
-    const PMRun run = co_await ai.runPMJob(u"Comprobar con los datos"_s, prompt, std::nullopt, true, false);
+    // The job is the checked product's, whichever is selected by now.
+    PMJobOrigin origin;
+    origin.productID = product->id;
+    const PMRun run = co_await ai.runPMJob(u"Comprobar con los datos"_s, prompt, std::nullopt, true, false,
+                                           std::nullopt, std::nullopt, std::move(origin));
     if (!self || session.isCancelled())
         co_return;
     // The page the job rewrote through the page tools comes down.
