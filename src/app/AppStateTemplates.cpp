@@ -39,8 +39,9 @@ QList<PageTemplate> AppState::templates(PageKind kind, bool idea) const
 QCoro::Task<void> AppState::saveTemplate(QUuid pageID, QString name)
 {
     QPointer<AppState> self(this);
+    const CancellationToken session = m_sessionScope.token();
     co_await flushAll();
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     const auto page = localPage(pageID);
     const auto product = page ? productInStore(page->productID) : std::nullopt;
@@ -54,7 +55,7 @@ QCoro::Task<void> AppState::saveTemplate(QUuid pageID, QString name)
     const QJsonObject row = co_await needingConnection(u"Guardar una plantilla"_s,
                                                        m_client->insert(templatesTable, values, PageTemplate::columns));
     const PageTemplate saved = PageTemplate::fromJson(row);
-    if (!self || !m_store)
+    if (!self || session.isCancelled() || !m_store)
         co_return;
     // Read again: a sync may have replaced the list meanwhile.
     QList<PageTemplate> list = m_store->templates();

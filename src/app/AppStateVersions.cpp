@@ -30,8 +30,9 @@ QCoro::Task<QList<PageVersion>> AppState::loadVersions(QUuid pageID)
 QCoro::Task<void> AppState::restore(PageVersion version, QUuid pageID)
 {
     QPointer<AppState> self(this);
+    const CancellationToken session = m_sessionScope.token();
     co_await flushAll();
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     // The backend keeps the text it replaces, but an edit not sent yet never
     // reached it: that text is kept here and the sync makes it a version.

@@ -56,10 +56,27 @@ QCoro::Task<void> PMState::documentWithKey(Product product, QString folder)
     if (!key)
         co_return;
     // One job at a time, as on Claude Code: a running one keeps its record.
-    const std::optional<quint64> started = ai.beginPMJob(u"Documentar"_s);
+    PMJobOrigin origin;
+    origin.productID = product.id;
+    const std::optional<quint64> started = ai.beginPMJob(u"Documentar"_s, std::nullopt, std::move(origin));
     if (!started)
         co_return;
     const quint64 job = *started;
+    // The conversation ends with the session, and on "Parar" between two
+    // calls: nothing more is asked, spent or written.
+    const CancellationToken session = m_state.sessionScope();
+    const CancellationToken stop = ai.preparingStop(job);
+    const auto ended = [&] {
+        if (session.isCancelled())
+            return true;
+        if (!stop.isCancelled())
+            return false;
+        ai.changePMJob(job, [](PMJob &record) {
+            record.running = false;
+            record.error = AIState::stoppedText;
+        });
+        return true;
+    };
     if (ai.monthSpent() >= ai.monthlyCap()) {
         ai.changePMJob(job, [](PMJob &record) {
             record.step.clear();
@@ -76,7 +93,7 @@ QCoro::Task<void> PMState::documentWithKey(Product product, QString folder)
     QPointer self(this);
     const AnthropicClient client(*key, ai.anthropicAPI());
     RepoReader reader = co_await RepoReader::open(folder);
-    if (!self)
+    if (!self || ended())
         co_return;
     RepoConversation conversation(std::move(reader), documentKeyRequest(product.name));
     const AnthropicModel model = AnthropicModel::deep;
@@ -85,11 +102,13 @@ QCoro::Task<void> PMState::documentWithKey(Product product, QString folder)
         for (int calls = 1;; ++calls) {
             const AnthropicClient::Reply reply = co_await client.message(
                 model, documentKeySystem(), conversation.messages(), RepoReader::tools(), maxTokens);
-            if (!self)
+            if (!self || session.isCancelled())
                 co_return;
             const double cost = reply.usage.dollars(model);
             ai.setMonthSpent(ai.monthSpent() + cost);
             ai.changePMJob(job, [&](PMJob &record) { record.dollars += cost; });
+            if (ended())
+                co_return;
             conversation.addReply(reply);
             const QList<AnthropicClient::ToolUse> toolCalls = reply.toolUses();
             if (toolCalls.isEmpty() || reply.stopReason != u"tool_use"_s) {
@@ -105,7 +124,7 @@ QCoro::Task<void> PMState::documentWithKey(Product product, QString folder)
                 throw Error(tooLarge);
         }
     } catch (const std::exception &failure) {
-        if (!self)
+        if (!self || ended())
             co_return;
         const auto *anthropic = dynamic_cast<const AnthropicError *>(&failure);
         if (anthropic && anthropic->isUnauthorized())

@@ -91,17 +91,21 @@ QCoro::Task<void> WorkshopState::openWorkshop(PageSummary page)
     }
 
     QPointer<WorkshopState> self(this);
+    // The opening is the spec's: it goes on when another product is
+    // selected, without taking the screen, and ends with the session.
+    const CancellationToken session = m_state.sessionScope();
+    const CancellationToken productScope = m_state.productScope();
     const QString code = page.code().value_or(QString());
     const QString slug = BuildBrief::branchSlug(code.isEmpty() ? page.title : code + u' ' + page.title);
     AgentWorktree worktree;
     try {
         worktree = co_await makeWorktree(*folder, product->id, slug);
     } catch (const std::exception &failure) {
-        if (self)
+        if (self && !session.isCancelled())
             m_state.setErrorMessage(messageOf(failure));
         co_return;
     }
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     QString base = u"HEAD"_s;
     try {
@@ -110,7 +114,7 @@ QCoro::Task<void> WorkshopState::openWorkshop(PageSummary page)
         if (!read.isEmpty())
             base = read;
     } catch (const std::exception &) { }
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
 
     Workshop made;
@@ -121,7 +125,8 @@ QCoro::Task<void> WorkshopState::openWorkshop(PageSummary page)
     storeWorkshop(made);
     if (page.status != PageStatus::build)
         m_state.setStatus(PageStatus::build, page.id);
-    m_state.show(AppScreen::workshop(page.id));
+    if (!productScope.isCancelled())
+        m_state.show(AppScreen::workshop(page.id));
 
     const std::optional<LocalPage> local = m_state.localPage(page.id);
     QString prompt;

@@ -219,6 +219,30 @@ private Q_SLOTS:
         QCOMPARE(f.state.store()->pages().value(elsewhere.id), elsewhere);
     }
 
+    // "Parar" while it reads ends the reading at the next answer: nothing
+    // more is asked, no page is written and the runner is free.
+    void aStopEndsTheReading()
+    {
+        KeyFixture f(api());
+        m_stubs.anthropic().setScript(AnthropicScript{threeTurns()});
+        AIState &ai = f.state.ai();
+        connect(&ai, &AIState::pmJobChanged, this, [&] {
+            if (ai.pmJob() && ai.pmJob()->running && ai.pmJob()->step.startsWith(u"Leyendo"_s)) {
+                QVERIFY(ai.visibleJobStops());
+                ai.cancelPMJob();
+            }
+        });
+
+        blockingWait(f.state.pm().documentRepoWithKey(makeFolder(u"tienda"_s)));
+
+        QCOMPARE(ai.pmJob()->error, std::optional(AIState::stoppedText));
+        QVERIFY(!ai.pmJob()->running);
+        QCOMPARE(ai.pmJob()->pageID, std::nullopt);
+        QVERIFY(f.overviews().isEmpty());
+        QCOMPARE(calls().size(), 2);
+        QCOMPARE(ai.busyJob(), std::nullopt);
+    }
+
     void stops_data()
     {
         QTest::addColumn<QList<AnthropicTurn>>("script");
