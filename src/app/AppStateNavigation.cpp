@@ -162,8 +162,9 @@ QCoro::Task<void> AppState::open(QUuid pageID)
     const QUuid productID = it->productID;
     if (m_selectedProductID != productID) {
         QPointer<AppState> self(this);
+        const CancellationToken session = m_sessionScope.token();
         co_await selectProduct(productID);
-        if (!self)
+        if (!self || session.isCancelled())
             co_return;
     }
     setSelectedPageID(pageID);

@@ -158,8 +158,10 @@ QCoro::Task<void> AppState::selectProduct(QUuid productID)
     if (m_selectedProductID == productID)
         co_return;
     QPointer<AppState> self(this);
+    // A choice made before a sign-out selects nothing for whoever comes next.
+    const CancellationToken session = m_sessionScope.token();
     co_await flushAll();
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     setSelectedProductID(productID);
     setSelectedPageID(std::nullopt);

@@ -83,6 +83,9 @@ QCoro::Task<std::optional<QUuid>> GitHubFeature::writeOverview(QUuid productID)
         co_return std::nullopt;
 
     const GitHubClient gitHub = client();
+    // The page is this session's: once signed out, the store may be another
+    // person's.
+    const CancellationToken session = m_state.sessionScope();
     OverviewMarkdown::Inputs inputs;
     try {
         inputs.info = co_await gitHub.repo(*repo);
@@ -100,7 +103,7 @@ QCoro::Task<std::optional<QUuid>> GitHubFeature::writeOverview(QUuid productID)
     inputs.merged = co_await std::move(merged);
     inputs.open = co_await std::move(open);
     inputs.releases = co_await std::move(releases);
-    if (!self)
+    if (!self || session.isCancelled())
         co_return std::nullopt;
 
     // A sync may have brought the page, or the maker deleted it, meanwhile.

@@ -74,10 +74,15 @@ QCoro::Task<void> GitHubFeature::runPass(bool force)
         co_return;
     setGitHubChecking(true);
     const GitHubClient gitHub = client();
+    // A pass is the session's: signing out ends it after the product being
+    // checked, and the next person's pass can begin.
+    const CancellationToken session = m_state.sessionScope();
     for (const Product &product : std::as_const(due)) {
         co_await checkProduct(gitHub, product, m_state.clock().now());
         if (!self)
             co_return;
+        if (session.isCancelled())
+            break;
     }
     setGitHubChecking(false);
 }
@@ -85,13 +90,14 @@ QCoro::Task<void> GitHubFeature::runPass(bool force)
 QCoro::Task<void> GitHubFeature::checkProduct(GitHubClient gitHub, Product product, QDateTime now)
 {
     QPointer self(this);
+    const CancellationToken session = m_state.sessionScope();
     DateByProduct checked = gitHubCheckedAt();
     checked.insert(product.id, now);
     setGitHubCheckedAt(checked);
     const QString repo = *product.githubRepo;
     try {
         const QList<GitHubRelease> releases = co_await gitHub.releases(repo);
-        if (!self)
+        if (!self || session.isCancelled())
             co_return;
         const std::optional<QDateTime> mark
             = product.githubSyncedAt ? ServerDate::parse(*product.githubSyncedAt) : std::nullopt;
@@ -118,7 +124,7 @@ QCoro::Task<void> GitHubFeature::checkProduct(GitHubClient gitHub, Product produ
             }
             const std::optional<QString> name
                 = co_await importRelease(release, previous, repo, product.id, firstPass, gitHub);
-            if (!self)
+            if (!self || session.isCancelled())
                 co_return;
             if (name)
                 imported.append(*name);
@@ -131,7 +137,7 @@ QCoro::Task<void> GitHubFeature::checkProduct(GitHubClient gitHub, Product produ
             if (!backend)
                 co_return;
             co_await backend->update(u"products"_s, product.id, syncedAtColumn(text));
-            if (!self)
+            if (!self || session.isCancelled())
                 co_return;
             if (LocalStore *store = m_state.store()) {
                 QList<Product> products = store->products();
@@ -150,7 +156,7 @@ QCoro::Task<void> GitHubFeature::checkProduct(GitHubClient gitHub, Product produ
         else if (!gitHubNotes().contains(product.id) && releases.isEmpty())
             setNote(product.id, u"El repositorio aún no tiene releases publicados."_s);
     } catch (const std::exception &failure) {
-        if (!self)
+        if (!self || session.isCancelled())
             co_return;
         // A refused token is said; the account stays until the user
         // replaces or removes it.

@@ -54,6 +54,7 @@ QCoro::Task<std::optional<QString>> GitHubFeature::importRelease(GitHubRelease r
                                                                  QUuid productID, bool history, GitHubClient gitHub)
 {
     QPointer self(this);
+    const CancellationToken session = m_state.sessionScope();
     QPointer<LocalStore> store = m_state.store();
     if (!store)
         co_return std::nullopt;
@@ -69,7 +70,7 @@ QCoro::Task<std::optional<QString>> GitHubFeature::importRelease(GitHubRelease r
         } catch (const std::exception &) {
             messages.clear();
         }
-        if (!self || !store)
+        if (!self || !store || session.isCancelled())
             co_return std::nullopt;
     }
     QStringList items = messages;
@@ -91,7 +92,7 @@ QCoro::Task<std::optional<QString>> GitHubFeature::importRelease(GitHubRelease r
         } catch (const std::exception &) {
             // A pull request GitHub does not give is left out.
         }
-        if (!self || !store)
+        if (!self || !store || session.isCancelled())
             co_return std::nullopt;
     }
 

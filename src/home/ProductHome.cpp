@@ -399,11 +399,13 @@ void HomeWithPages::writeOverview()
         [this, productID = m_product.id]() -> QCoro::Task<void> {
             QPointer self(this);
             AppState &state = m_state;
+            // The overview opens only while its product is still the one shown.
+            const CancellationToken productScope = state.productScope();
             const std::optional<QUuid> page = co_await state.github().writeOverview(productID);
             if (!self)
                 co_return;
             m_writingOverview = false;
-            if (page)
+            if (page && !productScope.isCancelled())
                 state.setSelectedPageID(*page);
             else
                 m_redraw->post();
