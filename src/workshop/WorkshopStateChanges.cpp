@@ -43,8 +43,10 @@ QCoro::Task<void> WorkshopState::requestChange(QString text, bool now)
     store->put(page);
 
     QPointer<WorkshopState> self(this);
+    // The workshop opens only for the product still on screen.
+    const CancellationToken productScope = m_state.productScope();
     co_await m_state.sync();
-    if (!self)
+    if (!self || productScope.isCancelled())
         co_return;
     if (now) {
         const QList<PageSummary> pages = m_state.pages();

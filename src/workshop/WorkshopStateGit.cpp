@@ -192,13 +192,17 @@ QCoro::Task<void> WorkshopState::discardWorkshop(QUuid specID)
     if (workshopRunning() == specID)
         stopWorkshop();
     QPointer<WorkshopState> self(this);
+    // The worktree is gone either way, so is its record; the board is shown
+    // only while the product stays on screen.
+    const CancellationToken productScope = m_state.productScope();
     // Named first: g++ 12 mishandles a braced temporary inside co_await.
     const AgentWorktree worktree{found->folder, found->branch};
     co_await removeWorktree(worktree);
     if (!self)
         co_return;
     forgetWorkshop(specID);
-    m_state.show(AppScreen::board());
+    if (!productScope.isCancelled())
+        m_state.show(AppScreen::board());
 }
 
 } // namespace tavorn

@@ -82,12 +82,13 @@ QCoro::Task<void> ConnectionsState::updateProduct(QUuid productID, QString servi
 {
     LinkRefusal::checkWritable(m_state, productID);
     QPointer self(this);
+    const CancellationToken session = m_state.sessionScope();
     try {
         co_await m_state.client()->update(productsTable, productID, values);
     } catch (const std::exception &error) {
         LinkRefusal::rethrow(error, service);
     }
-    if (!self || !m_state.store())
+    if (!self || session.isCancelled() || !m_state.store())
         co_return;
     // Read again: the list may have changed while the backend answered.
     std::optional<Product> product = productIn(m_state.store()->products(), productID);
@@ -169,9 +170,10 @@ QCoro::Task<void> ConnectionsState::setPlayPackage(std::optional<QString> packag
                                       {m_endpoints.play, m_endpoints.googleToken, m_endpoints.allowLoopbackHttp},
                                       m_playTokens, m_state.clock());
         QPointer self(this);
+        const CancellationToken session = m_state.sessionScope();
         // Only a check that the account reads the app.
         co_await client.state(*linked);
-        if (!self)
+        if (!self || session.isCancelled())
             co_return;
     }
     QJsonObject values;
