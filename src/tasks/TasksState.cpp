@@ -116,6 +116,11 @@ TasksState::TasksState(AppState &state) : QObject(&state), m_state(state)
     connect(&state, &AppState::selectedProductIDChanged, this, &TasksState::forget);
 }
 
+bool TasksState::isSelected(const QUuid &productID) const
+{
+    return m_state.selectedProductID() == productID;
+}
+
 void TasksState::forget()
 {
     m_loads.cancel();
@@ -242,7 +247,9 @@ QCoro::Task<std::optional<PMTask>> TasksState::createTask(QString title, std::op
         values.insert(u"sprint_id"_s, Uuid::lower(sprint->id));
 
     QPointer<TasksState> self(this);
-    const CancellationToken productScope = m_state.productScope();
+    // The answer is keyed by its product: it joins the list while that
+    // product is the one shown (again), never after the sign-out.
+    const CancellationToken session = m_state.sessionScope();
     std::optional<PMTask> created;
     ++m_runningCreations;
     try {
@@ -251,7 +258,7 @@ QCoro::Task<std::optional<PMTask>> TasksState::createTask(QString title, std::op
     } catch (const std::exception &) { }
     if (self && --m_runningCreations == 0)
         m_reservedPosition.reset();
-    if (!self || productScope.isCancelled())
+    if (!self || session.isCancelled() || !isSelected(*productID))
         co_return created;
     if (!created) {
         setTasksError(createFailure);
@@ -384,13 +391,13 @@ QCoro::Task<void> TasksState::startSprint(int weeks)
         {u"ends_on"_s, Sprint::dayText(last)},
     };
     QPointer<TasksState> self(this);
-    const CancellationToken productScope = m_state.productScope();
+    const CancellationToken session = m_state.sessionScope();
     std::optional<Sprint> started;
     try {
         const QJsonObject row = co_await client->insert(u"sprints"_s, values);
         started = Sprint::fromJson(row);
     } catch (const std::exception &) { }
-    if (!self || productScope.isCancelled())
+    if (!self || session.isCancelled() || !isSelected(*productID))
         co_return;
     if (!started) {
         setTasksError(startFailure);

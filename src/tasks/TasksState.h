@@ -116,6 +116,7 @@ private:
     // The next position for a creation: creations still waiting for the
     // backend took theirs already, so each gets its own.
     double reservePosition();
+    bool isSelected(const QUuid &productID) const;
     static QJsonObject changedColumns(const PMTask &task);
     QCoro::Task<void> writeTask(QUuid id, QJsonObject values);
     QCoro::Task<void> removeTask(QUuid id);

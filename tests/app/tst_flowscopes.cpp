@@ -26,6 +26,7 @@
 #include "services/metrics/MetricsState.h"
 #include "start/ProjectStack.h"
 #include "start/ProjectState.h"
+#include "tasks/TasksState.h"
 #include "workshop/WorkshopState.h"
 
 #include <QJsonArray>
@@ -290,36 +291,66 @@ private Q_SLOTS:
         QCOMPARE(s.f.state->ai().pmJob()->productID, std::optional(s.f.product.id));
     }
 
-    // A Figma file that answers while the sign-out's own requests are on
-    // their way writes nothing: no seen date, no image.
-    void aDesignLoadAnsweredDuringTheSignOutWritesNothing()
+    // An answer that comes while the sign-out's own requests are on their
+    // way writes nothing: no seen date or image of a Figma file; no task
+    // shown and no insight closed for a task made from it.
+    void anAnswerDuringTheSignOutWritesNothing_data()
     {
+        QTest::addColumn<QString>("flow");
+        QTest::newRow("design load") << u"design"_s;
+        QTest::newRow("task from an insight") << u"task"_s;
+    }
+    void anAnswerDuringTheSignOutWritesNothing()
+    {
+        QFETCH(QString, flow);
         SessionFixture f;
         f.start();
+        f.state->setSelectedProductID(f.product.id);
         FigmaServices figma;
         const QString key = u"AbC123defG"_s;
         DesignState &design = f.state->design();
-        design.setEndpoints(figma.endpoints());
-        f.keychain.save(QJsonDocument(QJsonObject{{u"token"_s, FigmaServices::token}, {u"login"_s, u"ana"_s}}).toJson(),
-                        u"figma"_s);
-        f.state->connections().loadFigma();
-        figma.figma().setFile(key, FigmaServices::file(2));
-        QDir(DesignState::cacheRoot()).removeRecursively();
-        figma.stubs.hold(servicestubs::FigmaStub::serviceName, u"GET /v1/files/"_s + key);
-
-        QCoro::Task<void> loading = design.loadDesign(key, false);
-        QTRY_COMPARE(figma.stubs.heldCount(), 1);
+        QCoro::Task<void> running = [&]() -> QCoro::Task<void> {
+            if (flow == u"design"_s) {
+                design.setEndpoints(figma.endpoints());
+                f.keychain.save(
+                    QJsonDocument(QJsonObject{{u"token"_s, FigmaServices::token}, {u"login"_s, u"ana"_s}}).toJson(),
+                    u"figma"_s);
+                f.state->connections().loadFigma();
+                figma.figma().setFile(key, FigmaServices::file(2));
+                QDir(DesignState::cacheRoot()).removeRecursively();
+                figma.stubs.hold(servicestubs::FigmaStub::serviceName, u"GET /v1/files/"_s + key);
+                return design.loadDesign(key, false);
+            }
+            const QJsonObject row{{u"product_id"_s, Uuid::lower(f.product.id)},
+                                  {u"kind"_s, u"idea"_s},
+                                  {u"title"_s, u"Cobrar en euros"_s},
+                                  {u"reason"_s, u"Porque sí"_s},
+                                  {u"action_label"_s, u"Hazlo"_s},
+                                  {u"action_prompt"_s, u"Haz esto"_s}};
+            const QUuid insight
+                = *Uuid::parse(blockingWait(f.server.client->insert(u"pm_insights"_s, row)).value(u"id"_s).toString());
+            blockingWait(f.state->pm().loadPMData());
+            f.server.backend.hold(u"POST /rest/v1/tasks"_s);
+            return f.state->tasks().taskFromInsight(insight, std::nullopt);
+        }();
+        const auto held = [&] { return flow == u"design"_s ? figma.stubs.heldCount() : f.server.backend.heldCount(); };
+        QTRY_COMPARE(held(), 1);
         f.server.backend.hold(u"POST /auth/v1/logout"_s);
         QCoro::Task<void> signingOut = f.state->signOut(true);
-        QTRY_COMPARE(f.server.backend.heldCount(), 1);
-        figma.stubs.release();
-        blockingWait(std::move(loading));
+        QTRY_VERIFY(f.server.backend.requestLog().count(u"POST"_s, u"/auth/v1/logout"_s) == 1);
+        if (flow == u"design"_s)
+            figma.stubs.release();
+        else
+            f.server.backend.release(u"POST /rest/v1/tasks"_s);
+        blockingWait(std::move(running));
+        QVERIFY(f.state->tasks().tasks().isEmpty());
         f.server.backend.release();
         blockingWait(std::move(signingOut));
 
         QCOMPARE(f.state->defaults().number(u"figmaSeen."_s + key), std::nullopt);
         QVERIFY(!QFileInfo::exists(DesignState::cacheRoot() + u'/' + key));
         QVERIFY(design.design().isEmpty());
+        QCOMPARE(f.server.backend.requestLog().count(u"PATCH"_s, u"/rest/v1/pm_insights"_s), 0);
     }
 
     // The GitHub sign-in ends with its sheet: no token request after the
