@@ -55,6 +55,18 @@ QString readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// An open insight of the fixture's product, on the backend.
+QUuid insertInsight(SessionFixture &f)
+{
+    const QJsonObject row{{u"product_id"_s, Uuid::lower(f.product.id)},
+                          {u"kind"_s, u"idea"_s},
+                          {u"title"_s, u"Cobrar en euros"_s},
+                          {u"reason"_s, u"Porque sí"_s},
+                          {u"action_label"_s, u"Hazlo"_s},
+                          {u"action_prompt"_s, u"Haz esto"_s}};
+    return *Uuid::parse(blockingWait(f.server.client->insert(u"pm_insights"_s, row)).value(u"id"_s).toString());
+}
+
 // A signed-in state whose Claude Code is a script that keeps its standard
 // input (the prompt) beside it.
 struct ScriptedSession
@@ -321,14 +333,7 @@ private Q_SLOTS:
                 figma.stubs.hold(servicestubs::FigmaStub::serviceName, u"GET /v1/files/"_s + key);
                 return design.loadDesign(key, false);
             }
-            const QJsonObject row{{u"product_id"_s, Uuid::lower(f.product.id)},
-                                  {u"kind"_s, u"idea"_s},
-                                  {u"title"_s, u"Cobrar en euros"_s},
-                                  {u"reason"_s, u"Porque sí"_s},
-                                  {u"action_label"_s, u"Hazlo"_s},
-                                  {u"action_prompt"_s, u"Haz esto"_s}};
-            const QUuid insight
-                = *Uuid::parse(blockingWait(f.server.client->insert(u"pm_insights"_s, row)).value(u"id"_s).toString());
+            const QUuid insight = insertInsight(f);
             blockingWait(f.state->pm().loadPMData());
             f.server.backend.hold(u"POST /rest/v1/tasks"_s);
             return f.state->tasks().taskFromInsight(insight, std::nullopt);
@@ -405,14 +410,7 @@ private Q_SLOTS:
         SessionFixture f;
         f.start();
         f.state->setSelectedProductID(f.product.id);
-        const QJsonObject row{{u"product_id"_s, Uuid::lower(f.product.id)},
-                              {u"kind"_s, u"idea"_s},
-                              {u"title"_s, u"Cobrar en euros"_s},
-                              {u"reason"_s, u"Porque sí"_s},
-                              {u"action_label"_s, u"Hazlo"_s},
-                              {u"action_prompt"_s, u"Haz esto"_s}};
-        const QUuid insight
-            = *Uuid::parse(blockingWait(f.server.client->insert(u"pm_insights"_s, row)).value(u"id"_s).toString());
+        const QUuid insight = insertInsight(f);
         PMState &pm = f.state->pm();
         blockingWait(pm.loadPMData());
         QCOMPARE(pm.pmInsights().size(), 1);
