@@ -128,8 +128,11 @@ QCoro::Task<void> ProjectState::createProject(ProjectStack stack, QString name, 
     // with the session; "Parar" while it gets ready ends it too.
     const CancellationToken session = m_state.sessionScope();
     const CancellationToken stop = ai.preparingStop(preparing);
-    const auto fail = [&ai, preparing](const QString &error) {
-        ai.changePMJob(preparing, [&](PMJob &job) { job = PMJob{createJobTitle, QString(), 0, false, error}; });
+    // The job stays its product's: another product's home does not show it.
+    const auto fail = [&ai, preparing, productID = product->id](const QString &error) {
+        ai.changePMJob(preparing, [&](PMJob &job) {
+            job = PMJob{createJobTitle, QString(), 0, false, error, std::nullopt, std::nullopt, productID};
+        });
     };
     // Stopped before its run: nothing of it is left, and the job says so.
     const auto stopped = [&] {

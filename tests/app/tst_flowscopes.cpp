@@ -258,6 +258,7 @@ private Q_SLOTS:
         QVERIFY(ai.pmJob());
         QCOMPARE(ai.pmJob()->error, std::optional(AIState::stoppedText));
         QVERIFY(!ai.pmJob()->running);
+        QCOMPARE(ai.pmJob()->productID, std::optional(s.f.product.id));
         QCOMPARE(ai.busyJob(), std::nullopt);
         for (const PageSummary &page : s.f.state->pages())
             QVERIFY2(page.kind != PageKind::decision, qPrintable(page.title));
