@@ -48,17 +48,19 @@ public:
     std::optional<quint32> activationTime(quint32 window)
     {
         std::optional<quint32> time;
-        const bool heard = QTest::qWaitFor([&] {
-            while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-                if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
-                    const auto *message = reinterpret_cast<xcb_client_message_event_t *>(event);
-                    if (message->type == m_activeWindow && message->window == window && !time)
-                        time = message->data.data32[1];
+        const bool heard = QTest::qWaitFor(
+            [&] {
+                while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+                    if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                        const auto *message = reinterpret_cast<xcb_client_message_event_t *>(event);
+                        if (message->type == m_activeWindow && message->window == window && !time)
+                            time = message->data.data32[1];
+                    }
+                    std::free(event);
                 }
-                std::free(event);
-            }
-            return time.has_value();
-        }, 3000);
+                return time.has_value();
+            },
+            3000);
         return heard ? time : std::nullopt;
     }
 
