@@ -1,6 +1,7 @@
-// The editor as a person feels it: the real main window (on an X server of
-// its own when scripts/bench runs it) opens a page of 20 KB, 200 KB and 1 MB
-// of mixed Markdown, and 200 keys are typed into the middle of it through
+// The editor as a person feels it: signed in to the local backend (which
+// another device of the user's filled) and synced, the real main window (on
+// an X server of its own when scripts/bench runs it) opens a page of 20 KB,
+// 200 KB and 1 MB of mixed Markdown, and 200 keys are typed into the middle of it through
 // the window, one every 100 ms. For each size it prints
 // - the open to its first paint and to every line laid out (wall time, from
 //   the event that opens the page),
@@ -13,24 +14,32 @@
 // - the main thread's CPU of the save after the pause in typing.
 // TAVORN_BENCH_SIZES ("1mb", "20kb,200kb") picks some of the sizes.
 #include "support/BenchHome.h"
-#include "support/BenchState.h"
 #include "support/Figures.h"
 #include "support/SamplePage.h"
 
+#include "DevBackend.h"
 #include "app/AppState.h"
-#include "backend/LocalStore.h"
+#include "backend/Configuration.h"
+#include "backend/SupabaseClient.h"
+#include "backend/SyncEngine.h"
 #include "editor/DocumentColumn.h"
 #include "editor/MarkdownTextView.h"
 #include "editor/PageDraft.h"
 #include "editor/PageEditorView.h"
 #include "editor/text/MarkdownDocumentLayout.h"
 #include "editor/text/MarkdownTextEdit.h"
+#include "platform/Clock.h"
+#include "platform/MemoryKeychain.h"
+#include "platform/UserDefaults.h"
 #include "ui/style/ThemeApplier.h"
 #include "ui/window/MainView.h"
 
 #include <QApplication>
+#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 #include <QTimer>
 
@@ -144,17 +153,44 @@ int main(int argc, char *argv[])
         const QStringList names = picked.split(u',');
         sizes.removeIf([&](const auto &size) { return !names.contains(size.first); });
     }
-    const QUuid userID = QUuid::createUuid();
-    const Product product = bench::benchProduct(userID);
     const QDateTime now = QDateTime::currentDateTimeUtc();
+
+    // The local backend, where another device of the user's already wrote
+    // the product and its pages.
+    devbackend::DevBackend backend;
+    backend.setPasswordIterations(1000);
+    if (!backend.start()) {
+        std::fprintf(stderr, "the local backend did not start\n");
+        return 1;
+    }
+    const QString email = u"ana@example.com"_s;
+    const QString password = u"una-clave-larga-1"_s;
+    if (!backend.createUser(email, password)) {
+        std::fprintf(stderr, "the local backend refused the account\n");
+        return 1;
+    }
+    const Configuration configuration(QJsonObject{{Configuration::supabaseURLKey, backend.baseUrl().toString()},
+                                                  {Configuration::supabaseAnonKeyKey, backend.anonKey()}});
     QUuid startID;
     QList<QUuid> pageIDs;
-    {
-        LocalStore store(userID);
-        store.setProducts({product});
+    QUuid productID;
+    try {
+        MemoryKeychain deviceKeychain;
+        const std::unique_ptr<SupabaseClient> device = SupabaseClient::create(configuration, deviceKeychain);
+        QCoro::waitFor(device->signIn(email, password));
+        const QJsonArray workspaces = QCoro::waitFor(device->select(u"workspaces"_s));
+        const Product product = Product::fromJson(
+            QCoro::waitFor(device->insert(u"products"_s,
+                                          QJsonObject{{u"workspace_id"_s, workspaces.first().toObject().value(u"id"_s)},
+                                                      {u"name"_s, u"Producto"_s},
+                                                      {u"slug"_s, u"producto"_s}})));
+        productID = product.id;
+        const auto write = [&](const LocalPage &page) {
+            QCoro::waitFor(device->rpc(u"sync_page"_s, SyncEngine::syncPageParams(page)));
+        };
         const LocalPage start = benchPage(product.id, 1, u"Inicio"_s, u"Una página corta."_s, now);
         startID = start.id;
-        store.put(start);
+        write(start);
         for (int i = 0; i < sizes.size(); ++i) {
             // Its images on plain http, which the image cache refuses before
             // any request: the 1 MB page would otherwise start thousands of
@@ -163,14 +199,30 @@ int main(int argc, char *argv[])
             content.replace(u"](https://ejemplo.es/imagen-"_s, u"](http://ejemplo.es/imagen-"_s);
             const LocalPage page = benchPage(product.id, i + 2, u"Especificación de "_s + sizes[i].first, content, now);
             pageIDs.append(page.id);
-            store.put(page);
+            write(page);
         }
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "the pages could not be written to the backend: %s\n", error.what());
+        return 1;
     }
 
-    bench::BenchState session(home, now, userID, product);
-    AppState &state = session.state;
-    ManualClock &clock = session.clock;
-    state.setPhase(AppState::Phase::ready);
+    // Tavorn on this machine, signed in as the user does and synced.
+    ManualClock clock(now);
+    UserDefaults defaults(home.settingsFile());
+    MemoryKeychain keychain;
+    AppState state(SupabaseClient::create(configuration, keychain, clock), clock, defaults, keychain);
+    try {
+        QCoro::waitFor(state.start());
+        QCoro::waitFor(state.signIn(email, password));
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "the sign-in failed: %s\n", error.what());
+        return 1;
+    }
+    if (state.phase() != AppState::Phase::ready || !state.localPage(pageIDs.last())) {
+        std::fprintf(stderr, "the signed-in app has not got the pages\n");
+        return 1;
+    }
+    state.setSelectedProductID(productID);
     state.setSelectedPageID(startID);
 
     MainView window(state);
@@ -194,10 +246,12 @@ int main(int argc, char *argv[])
         QTimer::singleShot(0, &window, [&] {
             sinceOpen.start();
             state.setSelectedPageID(id);
-            auto *screen = window.findChild<PageEditorView *>();
-            if (screen && screen->pageID() == id) {
-                text = screen->column()->editor()->textView();
-                watch = std::make_unique<PaintWatch>(text->viewport());
+            // The screen it replaced may still wait for its deletion.
+            for (PageEditorView *screen : window.findChildren<PageEditorView *>()) {
+                if (screen->pageID() == id) {
+                    text = screen->column()->editor()->textView();
+                    watch = std::make_unique<PaintWatch>(text->viewport());
+                }
             }
         });
         app.takeLongestPass();

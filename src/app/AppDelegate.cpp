@@ -36,9 +36,9 @@ QCoro::Task<void> AppDelegate::finishBeforeTermination()
         Q_EMIT readyToTerminate();
 }
 
-void AppDelegate::notificationClicked(const QVariantMap &userInfo)
+void AppDelegate::notificationClicked(const QVariantMap &userInfo, const QString &activationToken)
 {
-    Q_EMIT activationRequested();
+    Q_EMIT activationRequested(activationToken);
     if (m_state)
         startDetached(m_state.data(), m_state->visits().openNotification(userInfo),
                       logFailure(u"no se pudo abrir un aviso"_s));

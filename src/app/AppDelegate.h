@@ -29,12 +29,15 @@ public:
     void requestTermination();
     bool isTerminating() const { return m_terminating; }
 
-    void notificationClicked(const QVariantMap &userInfo);
+    // `activationToken`: the notification server's, for the window to come
+    // forward with.
+    void notificationClicked(const QVariantMap &userInfo, const QString &activationToken = {});
 
 Q_SIGNALS:
     void readyToTerminate();
-    // The window is to come to the front, for a clicked notification.
-    void activationRequested();
+    // The window is to come to the front, for a clicked notification, with
+    // the token of that click (empty when there is none).
+    void activationRequested(const QString &activationToken);
 
 private:
     QCoro::Task<void> finishBeforeTermination();

@@ -4,6 +4,7 @@
 #include "app/RootView.h"
 #include "app/TestBuildBadge.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowActivation.h"
 #include "ui/style/AppIcon.h"
 #include "ui/style/TextSize.h"
 
@@ -63,13 +64,9 @@ void AppWindow::rebuildContent()
     static_cast<QVBoxLayout *>(m_content->layout())->addWidget(m_root);
 }
 
-void AppWindow::bringToFront()
+void AppWindow::bringToFrontWith(const QString &activationToken)
 {
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
+    WindowActivation::bringToFront(this, activationToken);
 }
 
 void AppWindow::showEvent(QShowEvent *event)

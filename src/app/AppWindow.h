@@ -25,7 +25,10 @@ public:
     AppMenus *menus() const { return m_menus; }
 
     // Brings the window to the front, also over another application's.
-    void bringToFront();
+    void bringToFront() { bringToFrontWith({}); }
+    // The same with the activation token of the click that asked for it
+    // (a notification's), which a window manager may need to let it come.
+    void bringToFrontWith(const QString &activationToken);
 
 Q_SIGNALS:
     void shown();

@@ -45,7 +45,7 @@ TavornApp::TavornApp(SingleInstance &instance, QStringList arguments, std::uniqu
     connect(m_window.get(), &AppWindow::closed, m_delegate.get(), &AppDelegate::requestTermination);
     connect(m_window.get(), &AppWindow::quitRequested, m_window.get(), &QWidget::close);
     connect(m_delegate.get(), &AppDelegate::readyToTerminate, this, &TavornApp::terminated);
-    connect(m_delegate.get(), &AppDelegate::activationRequested, m_window.get(), &AppWindow::bringToFront);
+    connect(m_delegate.get(), &AppDelegate::activationRequested, m_window.get(), &AppWindow::bringToFrontWith);
     // A sign-in finished in the browser brings the window back.
     connect(m_state.get(), &AppState::activationRequested, m_window.get(), &AppWindow::bringToFront);
     connect(m_notifications.get(), &NotificationCenter::activated, m_delegate.get(), &AppDelegate::notificationClicked);

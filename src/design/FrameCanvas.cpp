@@ -127,9 +127,13 @@ void FrameCanvas::layoutContent()
     m_image->setGeometry(m_picture->rect());
 
     const QList<FramePin> pins = m_model.comments().pins;
-    for (const FramePin &pin : pins) {
-        if (PinView *view = m_pins.value(pin.comment.id))
-            view->placeAt(QPointF(origin) + FrameZoom::pinOrigin(pin.point, m_shownZoom));
+    QList<QPointF> points;
+    for (const FramePin &pin : pins)
+        points.append(pin.point);
+    const QList<QPointF> pinOrigins = FrameZoom::pinOrigins(points, m_shownZoom);
+    for (qsizetype i = 0; i < pins.size(); ++i) {
+        if (PinView *view = m_pins.value(pins[i].comment.id))
+            view->placeAt(QPointF(origin) + pinOrigins[i]);
     }
     if (const std::optional<QPointF> &pending = m_model.pending()) {
         if (m_pendingPin)
@@ -163,6 +167,8 @@ void FrameCanvas::redraw()
             view->show();
         }
         view->setSelected(m_model.highlighted() == pin.comment.id);
+        // A later pin lies over an earlier one it was moved beside.
+        view->raise();
         kept.insert(pin.comment.id, view);
     }
     qDeleteAll(m_pins);

@@ -74,6 +74,22 @@ QPointF pinOrigin(QPointF point, double zoom)
     return {point.x() * zoom, point.y() * zoom - pinSide};
 }
 
+QList<QPointF> pinOrigins(const QList<QPointF> &points, double zoom)
+{
+    const auto covers = [](QPointF a, QPointF b) {
+        return std::abs(a.x() - b.x()) < pinSide / 2 && std::abs(a.y() - b.y()) < pinSide / 2;
+    };
+    QList<QPointF> origins;
+    origins.reserve(points.size());
+    for (const QPointF &point : points) {
+        QPointF origin = pinOrigin(point, zoom);
+        while (std::any_of(origins.cbegin(), origins.cend(), [&](QPointF placed) { return covers(origin, placed); }))
+            origin.rx() += pinSide * 3 / 4;
+        origins.append(origin);
+    }
+    return origins;
+}
+
 QPointF composerOrigin(QPointF point, double zoom)
 {
     return {point.x() * zoom + composerOffset, point.y() * zoom - pinSide};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -53,6 +54,11 @@ QPointF framePoint(QPointF click, double zoom);
 QPointF sentPoint(QPointF point);
 // Top-left corner of a pin whose bottom-left corner touches the point.
 QPointF pinOrigin(QPointF point, double zoom);
+// Top-left corners of pins at `points`, earliest first: a pin that would lie
+// on an earlier one (two comments on the same spot, such as two sent to the
+// whole frame) moves right by three quarters of a pin, so each stays in sight
+// and can be clicked.
+QList<QPointF> pinOrigins(const QList<QPointF> &points, double zoom);
 // Top-left corner of the composer beside a pending pin.
 QPointF composerOrigin(QPointF point, double zoom);
 

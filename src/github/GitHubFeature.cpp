@@ -8,6 +8,7 @@
 #include "github/ReleaseText.h"
 #include "pm/PMState.h"
 #include "services/connections/ConnectionsState.h"
+#include "services/connections/FirstConnection.h"
 #include "services/connections/LinkRefusal.h"
 #include "services/production/ProductionState.h"
 
@@ -82,7 +83,12 @@ QCoro::Task<void> GitHubFeature::connectGitHub(QString token)
     const QString trimmed = token.trimmed();
     if (trimmed.isEmpty())
         co_return;
-    const GitHubUser user = co_await GitHubClient(trimmed, m_endpoints).user();
+    GitHubUser user;
+    try {
+        user = co_await GitHubClient(trimmed, m_endpoints).user();
+    } catch (const std::exception &error) {
+        FirstConnection::rethrow(error, u"GitHub"_s, true);
+    }
     if (!self || session.isCancelled())
         co_return;
     m_state.connections().keep(credentialJson(trimmed, user.login), keychainAccount);

@@ -14,6 +14,7 @@
 #include "pages/SpecTasksSection.h"
 #include "pages/VersionRow.h"
 #include "platform/DetachedTask.h"
+#include "platform/RepeatingRefresh.h"
 #include "pm/PMCommentsSection.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -182,6 +183,9 @@ DetailsPanel::DetailsPanel(AppState &state, MarkdownEditorController *controller
     viewport()->setAutoFillBackground(false);
     build();
     connect(m_model, &DetailsPanelModel::changed, this, &DetailsPanel::followModel);
+    // "Editada hace 25 segundos" moves on; the rows are drawn again only
+    // when their words change.
+    refreshEvery(this, state.clock(), std::chrono::seconds(30), [this] { m_redraw.post(); });
 }
 
 QWidget *DetailsPanel::addBlock(Block block, QWidget *widget)

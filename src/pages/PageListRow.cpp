@@ -6,6 +6,7 @@
 #include "pages/ListRowStyle.h"
 #include "pages/ListText.h"
 #include "platform/RelativeDate.h"
+#include "platform/RepeatingRefresh.h"
 #include "ui/style/AIWrittenBadge.h"
 #include "ui/style/StatusIcon.h"
 #include "ui/style/StyledButton.h"
@@ -89,6 +90,15 @@ PageListRow::PageListRow(AppState &state, const PageSummary &page, bool showArea
     const QUuid id = page.id;
     connect(m_button, &QAbstractButton::clicked, this, [&state, id] { selectLater(state, id); });
     PageContextMenu::attach(m_button, state, [this] { return m_page; });
+    // A list left open does not keep saying "hace 1 minuto".
+    refreshEvery(this, state.clock(), std::chrono::seconds(30), [this] { rewordEdited(); });
+}
+
+void PageListRow::rewordEdited()
+{
+    const QString words = RelativeDate::format(m_page.editedAt, m_state.clock().now());
+    if (words != m_edited->text())
+        m_edited->setText(words);
 }
 
 QString PageListRow::tooltip(const PageSummary &page)
@@ -98,9 +108,6 @@ QString PageListRow::tooltip(const PageSummary &page)
 
 void PageListRow::paintEvent(QPaintEvent *)
 {
-    // The edit time is worded when the row is drawn, so a list left open
-    // does not keep saying "hace 1 minuto".
-    m_edited->setText(RelativeDate::format(m_page.editedAt, m_state.clock().now()));
     QPainter painter(this);
     painter.fillRect(QRect(0, height() - 1, width(), 1), Theme::color(Theme::border));
 }

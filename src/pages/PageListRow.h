@@ -32,6 +32,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void rewordEdited();
+
     AppState &m_state;
     PageSummary m_page;
     StyledButton *m_button;

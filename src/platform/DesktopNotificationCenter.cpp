@@ -5,6 +5,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
@@ -36,6 +38,8 @@ std::unique_ptr<NotificationCenter> NotificationCenter::createSystem()
 DesktopNotificationCenter::DesktopNotificationCenter(QObject *parent) : NotificationCenter(parent)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.connect(service, path, interface, u"ActivationToken"_s, this,
+                SLOT(onActivationToken(uint, QString, QDBusMessage)));
     bus.connect(service, path, interface, u"ActionInvoked"_s, this, SLOT(onActionInvoked(uint, QString, QDBusMessage)));
     bus.connect(service, path, interface, u"NotificationClosed"_s, this,
                 SLOT(onNotificationClosed(uint, uint, QDBusMessage)));
@@ -57,17 +61,26 @@ void DesktopNotificationCenter::add(const LocalNotification &notification)
                 // The unique name that answered is the server that owns
                 // the id: only its signals about it count.
                 if (!reply.isError())
-                    m_shown.insert(reply.value(), {userInfo, reply.reply().service()});
+                    m_shown.insert(reply.value(), {userInfo, reply.reply().service(), {}});
                 w->deleteLater();
             });
 }
 
+void DesktopNotificationCenter::onActivationToken(uint id, const QString &token, const QDBusMessage &message)
+{
+    const auto it = m_shown.find(id);
+    if (it != m_shown.end() && message.service() == it->owner)
+        it->activationToken = token;
+}
+
 void DesktopNotificationCenter::onActionInvoked(uint id, const QString &actionKey, const QDBusMessage &message)
 {
-    const auto it = m_shown.constFind(id);
-    if (it == m_shown.constEnd() || actionKey != defaultAction || message.service() != it->owner)
+    const auto it = m_shown.find(id);
+    if (it == m_shown.end() || actionKey != defaultAction || message.service() != it->owner)
         return;
-    Q_EMIT activated(it->userInfo);
+    // A token serves one activation.
+    const QString token = std::exchange(it->activationToken, QString());
+    Q_EMIT activated(it->userInfo, token);
 }
 
 void DesktopNotificationCenter::onNotificationClosed(uint id, uint, const QDBusMessage &message)

@@ -9,7 +9,9 @@
 namespace tavorn {
 
 // A local notification: shown at once, with the default sound; a click hands
-// its user info back through NotificationCenter::activated.
+// its user info back through NotificationCenter::activated, with the
+// activation token the notification server gave for that click (empty when
+// it gave none).
 struct LocalNotification
 {
     QString identifier;
@@ -37,7 +39,7 @@ public:
     static std::unique_ptr<NotificationCenter> createSystem();
 
 Q_SIGNALS:
-    void activated(const QVariantMap &userInfo);
+    void activated(const QVariantMap &userInfo, const QString &activationToken);
 };
 
 // Keeps what was posted; tests click notifications by identifier.
@@ -55,7 +57,7 @@ public:
     {
         for (const LocalNotification &notification : std::as_const(m_posted)) {
             if (notification.identifier == identifier) {
-                Q_EMIT activated(notification.userInfo);
+                Q_EMIT activated(notification.userInfo, QString());
                 return;
             }
         }

@@ -98,6 +98,14 @@ QCoro::Task<void> PMState::documentFromGitHub()
     co_await documentFromRepo(product->id, std::nullopt);
 }
 
+PMJobOrigin PMState::documentFromRepoOrigin(const QUuid &productID)
+{
+    // The repository is searched for and downloaded anew.
+    AppState &state = m_state;
+    return {PMJobOrigin::home(productID),
+            [&state, productID] { startStateTask(state, state.pm().documentFromRepo(productID, std::nullopt)); }};
+}
+
 void PMState::documentAfterLink(const QUuid &productID)
 {
     if (!pmDocumentAfterGitHub())
@@ -106,7 +114,7 @@ void PMState::documentAfterLink(const QUuid &productID)
     AIState &ai = m_state.ai();
     // While another job runs, documenting does not start, as the runner would
     // refuse it.
-    const std::optional<quint64> job = ai.beginPMJob(u"Documentar"_s);
+    const std::optional<quint64> job = ai.beginPMJob(u"Documentar"_s, std::nullopt, documentFromRepoOrigin(productID));
     if (!job)
         return;
     ai.changePMJob(*job, [](PMJob &preparing) { preparing.step = u"Preparando…"_s; });
@@ -130,7 +138,7 @@ QCoro::Task<void> PMState::documentFromRepo(QUuid productID, std::optional<quint
     const QString repo = *product->githubRepo;
     const QString title = jobTitle(*product);
     if (!job)
-        job = ai.beginPMJob(title);
+        job = ai.beginPMJob(title, std::nullopt, documentFromRepoOrigin(productID));
     if (!job)
         co_return;
     const PMJob searching{

@@ -8,6 +8,7 @@
 #include "ai/AnthropicError.h"
 #include "ai/RepoConversation.h"
 #include "app/AppState.h"
+#include "app/StateTask.h"
 #include "platform/Error.h"
 
 #include <QFileInfo>
@@ -56,8 +57,12 @@ QCoro::Task<void> PMState::documentWithKey(Product product, QString folder)
     if (!key)
         co_return;
     // One job at a time, as on Claude Code: a running one keeps its record.
-    PMJobOrigin origin;
-    origin.productID = product.id;
+    // A failure is offered again on the home, with the engine chosen anew.
+    AppState &state = m_state;
+    PMJobOrigin origin{
+        PMJobOrigin::home(product.id),
+        [&state, product, folder] { startStateTask(state, state.pm().documentProductIn(product, folder)); },
+        product.id};
     const std::optional<quint64> started = ai.beginPMJob(u"Documentar"_s, std::nullopt, std::move(origin));
     if (!started)
         co_return;

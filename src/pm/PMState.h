@@ -23,6 +23,7 @@
 namespace tavorn {
 
 class AppState;
+struct PMJobOrigin;
 
 // The AI product manager's data of the selected product: analysis reports,
 // insights and their inbox, and the comments on each page.
@@ -202,6 +203,8 @@ private:
     QCoro::Task<void> documentWithKey(Product product, QString folder);
     // `job`: the visible job already begun for it, if any.
     QCoro::Task<void> documentFromRepo(QUuid productID, std::optional<quint64> job);
+    // Asks for documenting from GitHub again, from the home.
+    PMJobOrigin documentFromRepoOrigin(const QUuid &productID);
 
     AppState &m_state;
     // The product whose backend results each list holds, if any.

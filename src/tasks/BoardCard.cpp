@@ -4,6 +4,7 @@
 #include "app/NavigationLater.h"
 #include "app/StateTask.h"
 #include "pages/ListText.h"
+#include "platform/RepeatingRefresh.h"
 #include "tasks/BoardDrag.h"
 #include "tasks/BoardPayload.h"
 #include "ui/style/AreaColor.h"
@@ -262,6 +263,8 @@ BoardCard::BoardCard(AppState &state, const BoardCardModel &model, QWidget *pare
 
     m_model = model;
     rebuild();
+    // A board left open moves on from "hace 3 h".
+    refreshEvery(this, state.clock(), std::chrono::seconds(30), [this] { rewordEdited(); });
 }
 
 void BoardCard::setModel(const BoardCardModel &model)

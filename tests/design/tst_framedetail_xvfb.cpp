@@ -9,6 +9,7 @@
 #include "PaintWait.h"
 #include "StateFixture.h"
 #include "TavornTest.h"
+#include "WindowClicks.h"
 
 #include "AppearancePictures.h"
 #include "design/DesignFileView.h"
@@ -325,6 +326,52 @@ private Q_SLOTS:
         QTRY_COMPARE(s.model().highlighted(), u"c9"_s);
         QTRY_VERIFY(s.canvas()->pins().value(u"c9"_s)->isSelected());
         QVERIFY(!s.canvas()->pins().value(u"c5"_s)->isSelected());
+    }
+
+    // A comment sent to the whole frame comes back on its corner and is
+    // pinned and numbered like the others; one already there stays in sight
+    // and under the pointer beside it. A comment on the frame with no point
+    // has no pin, and a reply adds none.
+    void wholeFrameCommentsArePinnedApart()
+    {
+        QJsonObject corner = FigmaServices::comment(u"corner"_s, u"2024-05-01T10:00:00Z"_s, u"1:1"_s);
+        corner.insert(
+            u"client_meta"_s,
+            QJsonObject{{u"node_id"_s, u"1:1"_s}, {u"node_offset"_s, QJsonObject{{u"x"_s, 16}, {u"y"_s, 16}}}});
+        QJsonObject pointless = FigmaServices::comment(u"pointless"_s, u"2024-05-01T10:01:00Z"_s, u"1:1"_s);
+        pointless.insert(u"client_meta"_s, QJsonObject{{u"node_id"_s, u"1:1"_s}});
+        const QJsonObject reply = FigmaServices::comment(u"reply"_s, u"2024-05-01T10:02:00Z"_s, u"1:1"_s, u"corner"_s);
+        FrameSession s(QJsonArray{corner, pointless, reply});
+        QTRY_VERIFY(s.model().fitted());
+        QVERIFY(s.settled());
+        QCOMPARE(s.canvas()->pins().keys(), QStringList{u"corner"_s});
+
+        auto *field = s.detail->findChild<GrowingTextField *>(u"message"_s);
+        QVERIFY(clickAt(field));
+        QTest::keyClicks(field, u"Todo el marco"_s);
+        QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(s.canvas()->pins().size(), 2);
+        const QJsonObject posted = s.figma.figma().posted(key).last().toObject();
+        QCOMPARE(posted.value(u"client_meta"_s).toObject().value(u"node_offset"_s).toObject(),
+                 (QJsonObject{{u"x"_s, 16}, {u"y"_s, 16}}));
+
+        PinView *first = s.canvas()->pins().value(u"corner"_s);
+        PinView *sent = nullptr;
+        for (PinView *pin : s.canvas()->pins()) {
+            if (pin != first)
+                sent = pin;
+        }
+        QCOMPARE(first->number(), 1);
+        QCOMPARE(sent->number(), 2);
+        QVERIFY(sent->toolTip().contains(u"Todo el marco"_s));
+        QVERIFY(!sent->geometry().contains(first->geometry().center()));
+        QCOMPARE(sent->y(), first->y());
+        // Each answers a click at its own centre, the earlier one too.
+        QVERIFY(clickAt(first));
+        QTRY_COMPARE(s.model().highlighted(), u"corner"_s);
+        QVERIFY(clickAt(sent));
+        QTRY_COMPARE(s.model().highlighted(), sent->objectName().mid(4));
+        QCOMPARE(s.detail->comments()->threads().size(), 3);
     }
 
     void aFailedPostKeepsTheTextUnderTheComposer()

@@ -6,7 +6,6 @@
 #include "TavornTest.h"
 
 #include "GoldenFile.h"
-#include "github/GitHubError.h"
 #include "github/GitHubFeature.h"
 #include "github/ReleaseText.h"
 #include "services/connections/ConnectionsState.h"
@@ -19,6 +18,7 @@
 using namespace Qt::StringLiterals;
 using namespace tavorn;
 using test::blockingWait;
+using test::failureOf;
 
 namespace {
 
@@ -99,12 +99,8 @@ private Q_SLOTS:
     void connectingStoresTheCredentialOnlyWhenGitHubTakesIt()
     {
         Fixture x(QJsonObject{{u"login"_s, u"octo"_s}});
-        try {
-            blockingWait(x.github().connectGitHub(u"gho_bad"_s));
-            QFAIL("a refused token throws");
-        } catch (const GitHubError &error) {
-            QVERIFY(error.isUnauthorized());
-        }
+        QCOMPARE(failureOf(x.github().connectGitHub(u"gho_bad"_s)).first,
+                 u"GitHub no ha aceptado ese token. Revisa que lo hayas copiado entero."_s);
         QVERIFY(!x.f.keychain.load(u"github"_s));
         QVERIFY(!x.connections().gitHubLogin());
 

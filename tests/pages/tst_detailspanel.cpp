@@ -14,6 +14,7 @@
 #include "pages/RelatedRow.h"
 #include "pages/VersionRow.h"
 #include "platform/Uuid.h"
+#include "ui/style/ElidedLabel.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 
@@ -383,6 +384,27 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), modules.size());
         rows[1]->button()->click();
         QVERIFY(s.text()->text().contains(u"## "_s + modules[1].module.title));
+    }
+
+    // "Editada hace …" moves on while the panel stays open, with nothing
+    // else changed.
+    void theEditTimeMovesOn()
+    {
+        ScreenFixture s(PageKind::doc, u"Notas"_s);
+        s.open();
+        settle();
+        DetailsPanel *panel = s.view->detailsPanel();
+        const auto shownValues = [panel] {
+            QStringList texts;
+            for (const ElidedLabel *label : panel->findChildren<ElidedLabel *>(u"value"_s))
+                texts.append(label->fullText());
+            return texts;
+        };
+        QVERIFY2(shownValues().contains(u"hace 10 minutos"_s), qPrintable(shownValues().join(u'|')));
+        s.f.clock.advance(std::chrono::hours(2));
+        settle();
+        QVERIFY2(shownValues().contains(u"hace 2 horas"_s), qPrintable(shownValues().join(u'|')));
+        QVERIFY(values(panel->shown().properties).contains(u"hace 2 horas"_s));
     }
 
     void relatingThroughThePickerAndRemoving()

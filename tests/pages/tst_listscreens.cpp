@@ -378,9 +378,8 @@ private Q_SLOTS:
         QCOMPARE(texts(withArea).first()->sizeHint().width(), 40);
         QCOMPARE(unnumbered.findChild<ListText *>(u"edited"_s)->text(), u"hace 3 horas"_s);
         QCOMPARE(withArea.findChild<ListText *>(u"edited"_s)->text(), u"hace 10 minutos"_s);
-        // Worded again when drawn: time passing shows without a rebuild.
+        // Time passing shows with nothing else changed, not even a repaint.
         f.clock.advance(std::chrono::hours(2));
-        withArea.grab();
         QCOMPARE(withArea.findChild<ListText *>(u"edited"_s)->text(), u"hace 2 horas"_s);
         QCOMPARE(unnumbered.button()->toolTip(),
                  PageStatus(PageStatus::concept_).label() + u" · clic derecho para cambiar tipo, estado o área"_s);

@@ -44,6 +44,38 @@ private Q_SLOTS:
         QCOMPARE(activated.count(), 1);
     }
 
+    // A server that hands out activation tokens sends one before the click:
+    // it goes with that click only, and only from the server itself.
+    void aClickCarriesItsActivationToken()
+    {
+        FakeNotificationServer server;
+        QVERIFY2(server.isRegistered(), "needs a session bus");
+        DesktopNotificationCenter center;
+        QSignalSpy activated(&center, &NotificationCenter::activated);
+        center.add({u"e1"_s, u"Vercel"_s, {}, u"Despliegue fallido"_s, QVariantMap{{u"product"_s, u"p1"_s}}});
+        QTRY_COMPARE(server.calls().size(), 1);
+        QVERIFY(FakeNotificationServer::busRoundTrip());
+
+        server.click(1, u"notify-1_TIME4242"_s);
+        QVERIFY(activated.wait(2000));
+        QCOMPARE(activated.last().at(1).toString(), u"notify-1_TIME4242"_s);
+        server.click(1);
+        QVERIFY(activated.wait(2000));
+        QCOMPARE(activated.last().at(1).toString(), QString());
+
+        QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"token-client"_s);
+        QDBusMessage forged = QDBusMessage::createSignal(u"/org/freedesktop/Notifications"_s,
+                                                         u"org.freedesktop.Notifications"_s, u"ActivationToken"_s);
+        forged << uint(1) << u"forged"_s;
+        QVERIFY(other.send(forged));
+        QVERIFY(FakeNotificationServer::busRoundTrip(other));
+        QVERIFY(FakeNotificationServer::busRoundTrip());
+        server.click(1);
+        QVERIFY(activated.wait(2000));
+        QCOMPARE(activated.last().at(1).toString(), QString());
+        QDBusConnection::disconnectFromBus(u"token-client"_s);
+    }
+
     // Another client of the bus sends the server's signals, broadcast and
     // addressed to us: only the owner of the notification service counts.
     void clicksFromAnotherClientAreIgnored()

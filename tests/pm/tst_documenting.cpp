@@ -303,12 +303,29 @@ private Q_SLOTS:
         QVERIFY(qAbs(f.state.ai().monthSpent() - dollars) < 1e-9);
         QCOMPARE(f.state.ai().anthropicKey().has_value(), keyKept);
         QCOMPARE(f.keychain.load(AIState::anthropicAccount(f.userID)).has_value(), keyKept);
+        // The home offers it again.
+        QCOMPARE(f.state.ai().pmJobOrigin().screen, PMJobOrigin::home(f.product.id));
+        QVERIFY(f.state.ai().pmJobOrigin().retry);
         if (cap == 0.0) {
             QCOMPARE(job.title, u"Documentar"_s);
             QCOMPARE(job.step, QString());
         } else if (requests > 1) {
             QCOMPARE(job.step, u"Leyendo …"_s);
         }
+    }
+
+    // "Reintentar" documents the same folder again.
+    void aFailureWithTheKeyIsAskedForAgain()
+    {
+        KeyFixture f(api());
+        m_stubs.anthropic().setScript(AnthropicScript{{AnthropicTurn::failure(402)}});
+        blockingWait(f.state.pm().documentRepoWithKey(makeFolder(u"tienda"_s)));
+        QVERIFY(f.state.ai().pmJob()->error);
+        m_stubs.anthropic().setScript(AnthropicScript{{turn({text(u"## Qué es\n\nUna tienda."_s)}, 10, 5)}});
+        f.state.ai().retryPMJob();
+        QTRY_COMPARE(f.state.ai().pmJob()->step, done);
+        QCOMPARE(f.state.ai().pmJob()->error, std::nullopt);
+        QCOMPARE(f.overviews().size(), 1);
     }
 
     // Another job keeps its record and nothing is sent.
@@ -434,6 +451,14 @@ private Q_SLOTS:
                  qPrintable(job.error.value_or(QString())));
         QCOMPARE(f.state.pm().repoFolder(f.product.id), std::nullopt);
         QVERIFY(calls().isEmpty());
+
+        // "Reintentar" looks for the repository again, now there.
+        QCOMPARE(f.state.ai().pmJobOrigin().screen, PMJobOrigin::home(f.product.id));
+        git.makeRemote(u"acme/missing"_s);
+        m_stubs.anthropic().setScript(AnthropicScript{{turn({text(u"## Qué es\n\nUna tienda."_s)}, 10, 5)}});
+        f.state.ai().retryPMJob();
+        QTRY_COMPARE(f.state.ai().pmJob()->step, done);
+        QCOMPARE(f.overviews().size(), 1);
     }
 
     // Without a repository the GitHub connection opens and no job shows;

@@ -3,6 +3,7 @@
 #include "sketches/SketchWebView.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <signal.h>
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
@@ -352,6 +354,27 @@ private Q_SLOTS:
             QVERIFY2(seen.contains(path), qPrintable(path + u" not among "_s + seen.join(u' ')));
         QCOMPARE(canvas.page()->url().scheme(), u"tavorn-document"_s);
         QCOMPARE(canvas.evaluate(u"document.body.textContent.includes('texto')"_s).toBool(), true);
+    }
+
+    // The engine's renderer ending under the sketch (here killed) leaves the
+    // view saying so in its place; the next sketch shows again.
+    void aRendererThatEndsIsSaid()
+    {
+        Canvas canvas;
+        QVERIFY(canvas.show({page(u"<p>Boceto</p>"_s), true, {}, std::nullopt, std::nullopt}));
+        const auto *failure = canvas.view->findChild<QLabel *>(u"sketchFailure"_s);
+        QVERIFY(!canvas.view->showsFailure() && !failure->isVisible());
+        const qint64 renderer = canvas.page()->renderProcessPid();
+        QVERIFY(renderer > 0 && renderer != QCoreApplication::applicationPid());
+        QCOMPARE(::kill(pid_t(renderer), SIGKILL), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(canvas.view->showsFailure(), 20000);
+        QVERIFY(failure->isVisible());
+        QCOMPARE(failure->text(), u"No se puede mostrar este boceto aquí."_s);
+        QVERIFY(!canvas.view->findChild<QWebEngineView *>()->isVisible());
+
+        QVERIFY(canvas.show({page(u"<p>Otro boceto</p>"_s), true, {}, std::nullopt, std::nullopt}));
+        QVERIFY(!canvas.view->showsFailure());
+        QVERIFY(canvas.view->findChild<QWebEngineView *>()->isVisible());
     }
 };
 

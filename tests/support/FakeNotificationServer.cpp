@@ -36,8 +36,11 @@ uint FakeNotificationServer::Notify(const QString &, uint, const QString &, cons
     return uint(m_calls.size());
 }
 
-void FakeNotificationServer::click(uint id)
+void FakeNotificationServer::click(uint id, const QString &activationToken)
 {
+    // As servers do, the token first, then the click it is for.
+    if (!activationToken.isEmpty())
+        Q_EMIT ActivationToken(id, activationToken);
     Q_EMIT ActionInvoked(id, u"default"_s);
 }
 

@@ -30,8 +30,9 @@ public:
     // Whether the name and the object were taken on the bus.
     bool isRegistered() const { return m_registered; }
     const QList<Call> &calls() const { return m_calls; }
-    // The person clicks notification `id` (its default action).
-    void click(uint id);
+    // The person clicks notification `id` (its default action); a server
+    // that hands out activation tokens sends `activationToken` first.
+    void click(uint id, const QString &activationToken = {});
 
     // A round trip to the bus: once it has answered, every message sent to
     // this process before has been delivered too.
@@ -42,6 +43,7 @@ public Q_SLOTS:
                 const QString &body, const QStringList &actions, const QVariantMap &hints, int timeout);
 
 Q_SIGNALS:
+    void ActivationToken(uint id, const QString &activationToken);
     void ActionInvoked(uint id, const QString &actionKey);
     void NotificationClosed(uint id, uint reason);
 

@@ -190,6 +190,16 @@ private Q_SLOTS:
         }
     }
 
+    // A board left open moves on by itself.
+    void aCardLeftAloneFollowsTheClock()
+    {
+        CardState s;
+        BoardCard card(s.f.state, s.model(s.addSpec(u"Login"_s)));
+        QCOMPARE(card.editedText(), u"hace 3 h"_s);
+        s.f.clock.advance(1h);
+        QCOMPARE(card.editedText(), u"hace 4 h"_s);
+    }
+
     void aCardGivenItsModelAgainFollowsTheClock()
     {
         CardState s;

@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/StateTask.h"
-#include "platform/Clock.h"
+#include "platform/RepeatingRefresh.h"
 #include "platform/UserDefaults.h"
 #include "services/connections/ServiceCard.h"
 #include "services/connections/ServiceScreenHeader.h"
@@ -65,11 +65,7 @@ ColorPair ProductionView::color(ProductionAlert::Level level)
 }
 
 ProductionView::ProductionView(AppState &state, Service service, QWidget *parent)
-    : QWidget(parent),
-      m_state(state),
-      m_service(service),
-      m_refresh(this, [this] { refresh(); }),
-      m_redraw(state.clock().createTimer())
+    : QWidget(parent), m_state(state), m_service(service), m_refresh(this, [this] { refresh(); })
 {
     setObjectName(u"production"_s);
     auto *layout = new QVBoxLayout(this);
@@ -117,9 +113,7 @@ ProductionView::ProductionView(AppState &state, Service service, QWidget *parent
     });
 
     // Ages and "actualizado hace…" move on with the clock.
-    m_redraw->setSingleShot(false);
-    connect(m_redraw.get(), &ClockTimer::timeout, this, [this] { m_refresh.post(); });
-    m_redraw->start(std::chrono::seconds(redrawSeconds));
+    refreshEvery(this, state.clock(), std::chrono::seconds(redrawSeconds), post);
     refresh();
 }
 

@@ -9,8 +9,6 @@
 
 #include <QWidget>
 
-#include <memory>
-
 class QBoxLayout;
 class QLabel;
 class QScrollArea;
@@ -19,7 +17,6 @@ class QVBoxLayout;
 namespace tavorn {
 
 class AppState;
-class ClockTimer;
 class ElidedLabel;
 class StyledButton;
 class Spinner;
@@ -58,7 +55,6 @@ private:
     PostedCall m_refresh;
     ProductionScreenModel m_shown;
     bool m_drawn = false;
-    std::unique_ptr<ClockTimer> m_redraw;
     ProductionState::RefreshTicket m_refreshing;
 
     QWidget *m_frame = nullptr;

@@ -173,6 +173,20 @@ private Q_SLOTS:
         QCOMPARE(f.requests(u"PATCH"_s, u"/rest/v1/products"_s), patches);
     }
 
+    // A first connection says the token was not accepted, as every other
+    // service's does, and keeps nothing of it.
+    void aGitHubTokenRefusedAtFirstWasNotAccepted()
+    {
+        test::BackendFixture f;
+        test::GitHubServices services;
+        f.state->github().setEndpoints(services.endpoints());
+        services.load(QJsonObject{{u"token"_s, u"gho_good"_s}, {u"login"_s, u"octo"_s}});
+        QCOMPARE(failureOf(f.state->github().connectGitHub(u"gho_typo"_s)).first,
+                 u"GitHub no ha aceptado ese token. Revisa que lo hayas copiado entero."_s);
+        QVERIFY(!f.state->connections().gitHubToken());
+        QVERIFY(!f.keychain.load(u"github"_s));
+    }
+
     void gitHubRepositoriesListedOrTyped()
     {
         test::BackendFixture f;
