@@ -103,7 +103,8 @@ PMJobOrigin PMState::documentFromRepoOrigin(const QUuid &productID)
     // The repository is searched for and downloaded anew.
     AppState &state = m_state;
     return {PMJobOrigin::home(productID),
-            [&state, productID] { startStateTask(state, state.pm().documentFromRepo(productID, std::nullopt)); }};
+            [&state, productID] { startStateTask(state, state.pm().documentFromRepo(productID, std::nullopt)); },
+            productID};
 }
 
 void PMState::documentAfterLink(const QUuid &productID)
