@@ -11,6 +11,7 @@
 #include "ai/AIState.h"
 #include "app/RootView.h"
 #include "start/ProductForm.h"
+#include "start/ProductFormModel.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/ThemeApplier.h"
 
