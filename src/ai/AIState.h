@@ -260,8 +260,6 @@ private:
     QPointer<NotificationCenter> m_notifications;
     quint64 m_jobGeneration = 0;
     PMJobOrigin m_jobOrigin;
-    // The product selected when the visible job began.
-    std::optional<QUuid> m_jobProduct;
     // The job that holds the runner (0: free) and its title.
     quint64 m_busyGeneration = 0;
     std::optional<QString> m_busyJob;

@@ -88,15 +88,16 @@ QVariantMap AIState::jobNotificationInfo() const
     // A click opens what the job was about: its page, or the screen that
     // asked for it, in the product it ran for.
     QVariantMap info;
-    if (!pmJob() || !m_jobProduct)
+    if (!pmJob() || !pmJob()->productID)
         return info;
-    info.insert(u"product"_s, Uuid::upper(*m_jobProduct));
+    const QUuid product = *pmJob()->productID;
+    info.insert(u"product"_s, Uuid::upper(product));
     std::optional<QUuid> page = pmJob()->pageID;
     if (!page && m_jobOrigin.screen.startsWith(u"page:"_s))
         page = Uuid::parse(m_jobOrigin.screen.mid(5));
     if (page)
         info.insert(u"page"_s, Uuid::upper(*page));
-    else if (m_jobOrigin.screen == PMJobOrigin::home(*m_jobProduct))
+    else if (m_jobOrigin.screen == PMJobOrigin::home(product))
         info.insert(u"screen"_s, u"home"_s);
     return info;
 }
@@ -107,7 +108,6 @@ std::optional<quint64> AIState::beginPMJob(const QString &title, const std::opti
         return std::nullopt;
     ++m_jobGeneration;
     m_jobOrigin = std::move(origin);
-    m_jobProduct = m_state.selectedProductID();
     m_busyGeneration = m_jobGeneration;
     m_busyJob = title;
     setPmJob(PMJob{title, u"Empezando…"_s, 0, true, std::nullopt, pageID, std::nullopt, m_state.selectedProductID()});
@@ -146,7 +146,6 @@ quint64 AIState::showPMJob(const PMJob &job)
         releaseRunner(m_busyGeneration);
     ++m_jobGeneration;
     m_jobOrigin = {};
-    m_jobProduct = m_state.selectedProductID();
     PMJob shown = job;
     if (!shown.productID)
         shown.productID = m_state.selectedProductID();

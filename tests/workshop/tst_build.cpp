@@ -247,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(b.ai().pmJob()->error,
                  std::optional<QString>(u"Necesito Claude Code con tu sesión iniciada en este ordenador."_s));
         // A run that never started left nothing: no worktree, no branch, and
-        // the spec says why.
+        // the build banner says why.
         QVERIFY(!QFileInfo::exists(b.worktree(u"tavorn/s-7-exportar-a-csv"_s)));
         QCOMPARE(GitRepositories::git(b.clone, {u"branch"_s, u"--list"_s, u"tavorn/*"_s}), QString());
         QCOMPARE(BuildBannerModel::of(b.f.state, b.f.page(b.spec.id).summary()).note,
