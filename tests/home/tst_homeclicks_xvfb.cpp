@@ -7,6 +7,7 @@
 // actions and connect button and the running job's row each do what they
 // say.
 #include "ClaudeFixture.h"
+#include "ScreenFaults.h"
 #include "StateFixture.h"
 #include "TavornTest.h"
 #include "WindowClicks.h"
@@ -219,9 +220,14 @@ private Q_SLOTS:
         QTRY_VERIFY(button->isEnabled());
         scrollTo(button);
         QTRY_VERIFY(centreShown(button, &w.window));
+        const QStringList faults = screenFaults(*w.home());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n")));
 
         QVERIFY2(clickAt(button), "the clicked button was deleted inside its own click");
         QTRY_VERIFY(c.done(w));
+        // A sheet the button opened shows whole too.
+        const QStringList sheetFaults = shownSheetFaults();
+        QVERIFY2(sheetFaults.isEmpty(), qPrintable(sheetFaults.join(u'\n')));
     }
 
     // A page row of the home says what its clicks do, and asks for the

@@ -6,6 +6,7 @@
 #include "ui/style/Appearance.h"
 #include "ui/style/ThemeApplier.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QLayout>
@@ -73,13 +74,19 @@ public:
         return QDir(outputDir()).filePath(stem + u'-' + m_appearance.rawValue() + u".png"_s);
     }
 
-    // Writes the picture, and returns false, saying why, when its body holds
-    // nothing but the background (a screen photographed before it was built).
+    // Writes the picture, and returns false, saying why, when it shows a
+    // fault a person would see (screenFaults, bodyIsBackground). A window is
+    // checked as well at the smallest size it allows and at a large one, and
+    // left at its own size.
     [[nodiscard]] bool save(QWidget &widget, const QString &stem) const
     {
         if (QLayout *layout = widget.window()->layout())
             layout->activate(); // a window never shown lays out here
-        return save(widget.grab().toImage(), stem);
+        const QImage image = widget.grab().toImage();
+        QStringList faults = screenFaults(widget);
+        if (widget.isWindow())
+            faults += faultsAtOtherSizes(widget);
+        return report(stem, faults) & save(image, stem);
     }
     [[nodiscard]] bool save(const QImage &image, const QString &stem) const
     {
@@ -90,7 +97,45 @@ public:
         return written && !empty;
     }
 
+    // The smallest size `window` allows (the minimum size Qt keeps it at:
+    // none for a layout whose height follows its width) and a large one.
+    static QList<QSize> otherSizes(const QWidget &window)
+    {
+        QList<QSize> sizes;
+        if (!window.minimumSize().isEmpty())
+            sizes.append(window.minimumSize());
+        sizes.append(QSize(1440, 960).boundedTo(window.maximumSize()).expandedTo(window.minimumSize()));
+        return sizes;
+    }
+
 private:
+    static QStringList faultsAtOtherSizes(QWidget &window)
+    {
+        const QSize own = window.size();
+        QStringList faults;
+        for (const QSize size : otherSizes(window)) {
+            if (size == own)
+                continue;
+            window.resize(size);
+            QCoreApplication::processEvents();
+            (void)window.grab(); // lays it out at that size
+            const QString at = u"at %1×%2: "_s.arg(window.width()).arg(window.height());
+            for (const QString &fault : screenFaults(window))
+                faults.append(at + fault);
+        }
+        window.resize(own);
+        QCoreApplication::processEvents();
+        (void)window.grab();
+        return faults;
+    }
+
+    bool report(const QString &stem, const QStringList &faults) const
+    {
+        for (const QString &fault : faults)
+            qWarning().noquote() << path(stem) << fault;
+        return faults.isEmpty();
+    }
+
     static Appearance fetched()
     {
         QFETCH(QString, appearance);
