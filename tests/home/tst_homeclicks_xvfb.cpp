@@ -7,6 +7,7 @@
 // actions and connect button and the running job's row each do what they
 // say.
 #include "ClaudeFixture.h"
+#include "PaintWait.h"
 #include "ScreenFaults.h"
 #include "StateFixture.h"
 #include "TavornTest.h"
@@ -220,6 +221,7 @@ private Q_SLOTS:
         QTRY_VERIFY(button->isEnabled());
         scrollTo(button);
         QTRY_VERIFY(centreShown(button, &w.window));
+        QVERIFY(waitForPaint(button)); // as a person sees it: laid out and painted
         const QStringList faults = screenFaults(*w.home());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n")));
 

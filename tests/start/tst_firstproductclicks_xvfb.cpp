@@ -4,6 +4,7 @@
 // question whole, every button reachable), and each button does what it
 // says against the local backend.
 #include "BackendFixture.h"
+#include "PaintWait.h"
 #include "ScreenFaults.h"
 #include "TavornTest.h"
 #include "WindowClicks.h"
@@ -76,12 +77,14 @@ const QHash<QString, FirstProductCase> &cases()
 {
     static const QHash<QString, FirstProductCase> table{
         {u"Tengo un producto"_s,
-         {u"existingCard"_s, {},
+         {u"existingCard"_s,
+          {},
           [](FirstProductWindow &w) {
               return w.created() && w.f.state->connecting() == std::optional<Service>(Service::github);
           }}},
         {u"Tengo una idea"_s,
-         {u"ideaCard"_s, {},
+         {u"ideaCard"_s,
+          {},
           [](FirstProductWindow &w) {
               return w.created() && w.created()->name == AppState::unnamedIdea && w.f.state->showingInterview();
           }}},
@@ -93,7 +96,8 @@ const QHash<QString, FirstProductCase> &cases()
           },
           [](FirstProductWindow &w) { return w.created().has_value(); }}},
         {u"Empezar en blanco, escribiendo yo"_s,
-         {u"blankLink"_s, {},
+         {u"blankLink"_s,
+          {},
           [](FirstProductWindow &w) {
               auto *name = w.form()->findChild<QLineEdit *>(u"productName"_s);
               return name && name->isVisible() && name->hasFocus();
@@ -146,6 +150,7 @@ private Q_SLOTS:
         QTRY_VERIFY(button->isVisible() && button->isEnabled());
         scrollTo(button);
         QTRY_VERIFY(centreShown(button, &w.root));
+        QVERIFY(waitForPaint(button)); // as a person sees it: laid out and painted
         const QStringList faults = screenFaults(w.root);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 

@@ -14,6 +14,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace tavorn::test {
 
 using namespace Qt::StringLiterals;
@@ -97,13 +99,19 @@ public:
         return written && !empty;
     }
 
-    // The smallest size `window` allows (the minimum size Qt keeps it at:
-    // none for a layout whose height follows its width) and a large one.
+    // The smallest size `window` allows and a large one. The smallest is the
+    // minimum size Qt keeps it at, but no lower than its height for that
+    // width where its height follows its width: Qt 6.4 keeps such a window
+    // at its layout's minimum (each wrapped text on one line), a height no
+    // layout gives it.
     static QList<QSize> otherSizes(const QWidget &window)
     {
         QList<QSize> sizes;
-        if (!window.minimumSize().isEmpty())
-            sizes.append(window.minimumSize());
+        QSize smallest = window.minimumSize();
+        if (!smallest.isEmpty() && window.hasHeightForWidth())
+            smallest.setHeight(std::max(smallest.height(), window.heightForWidth(smallest.width())));
+        if (!smallest.isEmpty())
+            sizes.append(smallest.boundedTo(window.maximumSize()));
         sizes.append(QSize(1440, 960).boundedTo(window.maximumSize()).expandedTo(window.minimumSize()));
         return sizes;
     }

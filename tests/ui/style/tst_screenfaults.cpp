@@ -3,6 +3,7 @@
 // mouse through or under a sibling, a child outside its parent, and a
 // picture of a screen whose body was not built yet. A screen built right
 // passes it.
+#include "AppearancePictures.h"
 #include "ScreenFaults.h"
 #include "TavornTest.h"
 
@@ -85,7 +86,9 @@ QHash<QString, FaultCase> faultCases()
         {u"a button in a box that takes clicks"_s,
          {[] { return buttonIn(new RoundedBox(Theme::card, 1, Theme::border, 1, 10)); }, {}}},
         {u"a button in a face that lets the mouse through"_s,
-         {[] { return buttonIn(new RoundedFace(RoundedFace::Paint{Theme::card, 1.0, std::nullopt, 1.0, 10})); },
+         {[] {
+              return buttonIn(new RoundedFace(RoundedFace::Paint{Theme::card, 1.0, std::nullopt, 1.0, 10}));
+          },
           u"StyledButton «Tengo una idea»: a click at its centre reaches nothing"_s}},
         {u"a button under a sibling"_s,
          {[] {
@@ -154,9 +157,28 @@ private Q_SLOTS:
         }
     }
 
+    // A window whose text wraps is checked at its narrowest at the height it
+    // needs there, the smallest a layout gives it, where it shows whole.
+    void aWrappingWindowIsCheckedAtItsHeightAtItsNarrowest()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *text = new QLabel(cardText);
+        text->setWordWrap(true);
+        layout->addWidget(text);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QSize smallest = PictureAppearance::otherSizes(window).first();
+        QCOMPARE(smallest.width(), window.minimumWidth());
+        window.resize(smallest);
+        (void)window.grab();
+        const QStringList faults = screenFaults(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
     void aPictureOfAScreenBeforeItsBodyWasBuiltIsEmpty()
     {
-        QVERIFY(bodyIsBackground(screenPicture([](QPainter &) { })));
+        QVERIFY(bodyIsBackground(screenPicture([](QPainter &) {})));
         QVERIFY(!bodyIsBackground(screenPicture([](QPainter &p) { p.drawText(20, 200, u"Sin despliegues"_s); })));
         QVERIFY(!bodyIsBackground(screenPicture([](QPainter &p) { p.drawLine(0, 150, 400, 150); })));
         // Too small to have a body below a header.
