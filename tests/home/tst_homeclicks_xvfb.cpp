@@ -222,7 +222,13 @@ private Q_SLOTS:
         scrollTo(button);
         QTRY_VERIFY(centreShown(button, &w.window));
         QVERIFY(waitForPaint(button)); // as a person sees it: laid out and painted
-        const QStringList faults = screenFaults(*w.home());
+        // The home rebuilds its parts as the engine's status and the job
+        // arrive; once they have, it shows whole.
+        QStringList faults;
+        (void)QTest::qWaitFor([&] {
+            faults = screenFaults(*w.home());
+            return faults.isEmpty();
+        });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n")));
 
         QVERIFY2(clickAt(button), "the clicked button was deleted inside its own click");
