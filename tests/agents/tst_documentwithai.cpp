@@ -464,7 +464,8 @@ private Q_SLOTS:
         // The rows that came in have finished coming in.
         const auto settled = [&f] {
             const QList<ArrivedRow *> rows = f.sheet->arrivedRows();
-            return std::none_of(rows.cbegin(), rows.cend(), [](const ArrivedRow *row) { return Entrance::isArriving(row); });
+            return std::none_of(rows.cbegin(), rows.cend(),
+                                [](const ArrivedRow *row) { return Entrance::isArriving(row); });
         };
         QTRY_VERIFY(settled());
         QVERIFY(waitForPaint(f.sheet.get()));

@@ -8,6 +8,7 @@
 
 #include "WindowClicks.h"
 #include "ui/style/ElidedLabel.h"
+#include "ui/style/Popover.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/WrappedText.h"
 
@@ -137,6 +138,20 @@ inline QString outsideParent(const QWidget *widget)
                         .arg(parent->height()));
 }
 
+// Whether an open popover lies over the centre of `button` (outside the
+// popover): it floats over the window's controls on purpose, and a click
+// outside it closes it.
+inline bool underOpenPopover(const QAbstractButton *button)
+{
+    QWidget *window = button->window();
+    const QWidget *reached = window->childAt(button->mapTo(window, button->rect().center()));
+    for (const QWidget *each = reached; each && each != window; each = each->parentWidget()) {
+        if (qobject_cast<const Popover *>(each))
+            return !each->isAncestorOf(button);
+    }
+    return false;
+}
+
 } // namespace faultchecks
 
 // Every fault of `root` (a window, shown or grabbed so its layouts ran, or a
@@ -165,7 +180,8 @@ inline QStringList screenFaults(QWidget &root)
             fault = faultchecks::cutWrappedText(text);
         else if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
             fault = faultchecks::cutButton(button);
-            if (fault.isEmpty() && button->isEnabled() && centreShown(button, window))
+            if (fault.isEmpty() && button->isEnabled() && centreShown(button, window)
+                && !faultchecks::underOpenPopover(button))
                 fault = missedAtCentre(button);
         }
         if (!fault.isEmpty())

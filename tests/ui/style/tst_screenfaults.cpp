@@ -8,6 +8,7 @@
 #include "TavornTest.h"
 
 #include "ui/style/ElidedLabel.h"
+#include "ui/style/Popover.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
 #include "ui/style/RoundedFace.h"
@@ -102,6 +103,22 @@ QHash<QString, FaultCase> faultCases()
               return window;
           },
           u"a click at its centre reaches QWidget > QWidget#KindChooser"_s}},
+        {u"a button under an open popover"_s,
+         {[] {
+              auto window = std::make_unique<QWidget>();
+              window->resize(400, 300);
+              auto *button = new StyledButton(QuietButtonStyle(), u"Resumen"_s, window.get());
+              button->setGeometry(10, 10, 120, 28);
+              auto *anchor = new StyledButton(QuietButtonStyle(), u"Nueva página"_s, window.get());
+              anchor->setGeometry(10, 0, 120, 8);
+              auto *popover = new Popover(200, 8, 4, window.get());
+              popover->column()->addWidget(new QLabel(u"Página en blanco"_s));
+              QObject::connect(anchor, &QAbstractButton::clicked, popover,
+                               [popover, anchor] { popover->present(anchor, Popover::Edge::bottom); });
+              anchor->click();
+              return window;
+          },
+          {}}},
         {u"a child partly outside its parent"_s,
          {[] {
               auto window = std::make_unique<QWidget>();
