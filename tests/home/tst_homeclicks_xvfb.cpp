@@ -24,7 +24,9 @@
 #include "ui/window/ContentPanel.h"
 #include "ui/window/MainView.h"
 
+#include <QDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -172,6 +174,19 @@ class HomeClicksTest : public QObject
     QTemporaryDir m_dir;
     QTemporaryDir m_runtime;
 
+    // A claude on this computer that says it is signed out.
+    void signedOutClaude(HomeWindow &w)
+    {
+        ClaudeCode::Setup setup;
+        setup.locateLimit = setup.versionLimit = setup.authStatusLimit = setup.loginLimit = 20s;
+        setup.openTerminal = [](const QString &) { return false; };
+        setup.installLocations
+            = {writeScript(m_dir.filePath(u"signed-out"_s),
+                           "case \"$1 $2\" in \"--version \") echo '2.1.0 (Claude Code)' ;; "
+                           "\"auth status\") echo '{\"loggedIn\": false, \"authMethod\": \"none\"}' ;; esac")};
+        w.f.state.ai().setClaudeSetup(setup);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -200,19 +215,10 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         const HomeButtonCase &c = cases().value(name);
         HomeWindow w(c.withPage, size);
-        if (c.engineReady) {
+        if (c.engineReady)
             w.f.state.ai().setClaudeStatus(signedIn());
-        } else {
-            // A claude on this computer that says it is signed out.
-            ClaudeCode::Setup setup;
-            setup.locateLimit = setup.versionLimit = setup.authStatusLimit = setup.loginLimit = 20s;
-            setup.openTerminal = [](const QString &) { return false; };
-            setup.installLocations
-                = {writeScript(m_dir.filePath(u"signed-out"_s),
-                               "case \"$1 $2\" in \"--version \") echo '2.1.0 (Claude Code)' ;; "
-                               "\"auth status\") echo '{\"loggedIn\": false, \"authMethod\": \"none\"}' ;; esac")};
-            w.f.state.ai().setClaudeSetup(setup);
-        }
+        else
+            signedOutClaude(w);
         if (c.before)
             c.before(w);
         QVERIFY(w.open());
@@ -236,6 +242,48 @@ private Q_SLOTS:
         // A sheet the button opened shows whole too.
         const QStringList sheetFaults = shownSheetFaults();
         QVERIFY2(sheetFaults.isEmpty(), qPrintable(sheetFaults.join(u'\n')));
+    }
+
+    // The sheet "Conectar con Claude" opens, clicked as a person clicks it:
+    // it shows whole, "Conectar" starts the sign-in and keeps the sheet
+    // open, and "Seguir sin PM" goes on without the PM and closes it.
+    void theEngineSheetsButtonsDoWhatTheySay_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Conectar") << u"engineConnect"_s;
+        QTest::newRow("Seguir sin PM") << u"engineSkip"_s;
+    }
+
+    void theEngineSheetsButtonsDoWhatTheySay()
+    {
+        QFETCH(QString, button);
+        HomeWindow w(false, QSize(1000, 600));
+        signedOutClaude(w);
+        QVERIFY(w.open());
+        StyledButton *connect = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (connect = w.button(u"connectClaude"_s)) != nullptr; }));
+        QTRY_VERIFY(connect->isEnabled() && centreShown(connect, &w.window));
+        QVERIFY(clickAt(connect));
+        QPointer<QDialog> sheet;
+        QTRY_VERIFY((sheet = w.home()->findChild<StartChoice *>()->engineSheet()) && sheet->isVisible());
+        auto *target = sheet->findChild<StyledButton *>(button);
+        QVERIFY(target);
+        QTRY_VERIFY(target->isVisible() && target->isEnabled() && centreShown(target, sheet));
+        QVERIFY(waitForPaint(target));
+        const QStringList faults = screenFaults(*sheet);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+
+        QVERIFY(clickAt(target));
+        if (button == u"engineSkip"_s) {
+            QTRY_VERIFY(w.f.defaults.boolean(AppState::withoutPMKey(w.product.id), false));
+            QTRY_VERIFY(!sheet || !sheet->isVisible());
+        } else {
+            // The sign-in runs (or has already ended with its message), and
+            // the sheet stays to show how it goes.
+            const AIState &ai = w.f.state.ai();
+            QTRY_VERIFY(ai.claudeConnecting() || ai.claudeConnectError());
+            QVERIFY(sheet && sheet->isVisible());
+        }
     }
 
     // A page row of the home says what its clicks do, and asks for the
