@@ -87,9 +87,14 @@ void CopyField::resizeEvent(QResizeEvent *event)
 void CopyField::layoutText()
 {
     const QFontMetrics metrics(m_text->font());
-    // The box's padding and border on each side.
-    const int inner = width() - 8 - 30 - 2 * 11;
+    // The box beside the button, less its padding and border on each side.
+    const int box = width() - 8 - 30;
+    const int inner = box - 2 * 11;
     m_text->setText(shownText(m_value, metrics, inner, m_lines));
+    // The label measures its lines a few pixels wider than the font adds
+    // them up: what it asks beyond the box comes off each line.
+    if (const int over = m_text->sizeHint().width() - box; over > 0)
+        m_text->setText(shownText(m_value, metrics, inner - over, m_lines));
 }
 
 void CopyField::setCopiedKey(const QString &copiedKey)

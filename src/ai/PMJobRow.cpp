@@ -44,6 +44,8 @@ PMJobRow::PMJobRow(AppState &state, const PMJob &job, std::function<void()> onOp
     texts->addWidget(m_step);
     m_cost = themedLabel(QString(), 12, QFont::Normal, Theme::textFaint, this);
     m_cost->setObjectName(u"pmJobCost"_s);
+    // A narrow row wraps the amount onto a line of its own rather than cut it.
+    m_cost->setWordWrap(true);
     texts->addWidget(m_cost);
     row->addLayout(texts, 1);
     m_stop = new StyledButton(QuietButtonStyle(false), u"Parar"_s, this);

@@ -8,6 +8,7 @@
 #include "start/ProductForm.h"
 #include "start/WelcomeView.h"
 #include "ui/style/CenteredCard.h"
+#include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
@@ -191,7 +192,8 @@ QWidget *RootView::firstProduct()
     column->addWidget(new SignedInFooter(m_state, false));
     auto *card = new CenteredCard(true, content);
     card->setObjectName(u"firstProduct"_s);
-    return card;
+    // A window lower than the card scrolls it rather than cut its cards.
+    return plainScrollArea(card);
 }
 
 } // namespace tavorn

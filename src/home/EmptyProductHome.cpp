@@ -35,7 +35,12 @@ EmptyProductHome::EmptyProductHome(AppState &state, const Product &product, QWid
     auto *stack = new QVBoxLayout(stackHolder);
     stack->setContentsMargins(32, 32, 32, 32);
     stack->setSpacing(24);
-    centre->addWidget(stackHolder, 0, Qt::AlignHCenter | Qt::AlignTop);
+    // Centred by stretches rather than an alignment: an aligned item is
+    // asked its height for the whole width, too little for its wrapped text
+    // and the kinds' grid at its own narrower width.
+    centre->addStretch(0);
+    centre->addWidget(stackHolder, 1);
+    centre->addStretch(0);
 
     QLabel *name = themedLabel(product.name, 0, QFont::Normal, Theme::textStrong, stackHolder);
     name->setObjectName(u"productName"_s);

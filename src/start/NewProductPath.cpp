@@ -5,6 +5,7 @@
 #include "pm/PMState.h"
 #include "start/CreateProjectSheet.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/PlainToolTip.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
 #include "ui/style/Spinner.h"
@@ -13,6 +14,7 @@
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
 #include "ui/style/TopLined.h"
+#include "ui/style/WrappedText.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -61,10 +63,13 @@ private:
     Mark m_mark;
 };
 
-// A wrapping label cut to `lines` lines.
-QLabel *clipped(QLabel *label, int lines)
+// Small muted text wrapped over at most two lines inside its own row, the
+// second ending in "…" when cut, with the whole text as its tool tip.
+WrappedText *twoLines(const QString &text, QWidget *parent)
 {
-    followTheme(label, [label, lines] { label->setMaximumHeight(label->fontMetrics().lineSpacing() * lines + 2); });
+    WrappedText *label = themedText(text, 12, QFont::Normal, Theme::textMuted, parent);
+    label->setMaximumLines(2);
+    label->setToolTip(plainToolTip(text));
     return label;
 }
 
@@ -182,7 +187,7 @@ QWidget *NewProductPath::stepRow(const NewProductPathModel::Row &row, QWidget *p
                                  row.mark == Mark::pending ? Theme::textMuted : Theme::textStrong, line);
     title->setObjectName(u"title"_s);
     texts->addWidget(title);
-    QLabel *detail = clipped(wrappedLabel(row.detail, 12, QFont::Normal, Theme::textMuted, line), 2);
+    WrappedText *detail = twoLines(row.detail, line);
     detail->setObjectName(u"detail"_s);
     texts->addWidget(detail);
     layout->addLayout(texts, 1);
@@ -218,7 +223,7 @@ QWidget *NewProductPath::noteBox()
             spinner->setPalette(palette);
         });
         progress->addWidget(spinner, 0, Qt::AlignVCenter);
-        QLabel *step = clipped(wrappedLabel(*m_shown.progress, 12, QFont::Normal, Theme::textMuted, box), 2);
+        WrappedText *step = twoLines(*m_shown.progress, box);
         step->setObjectName(u"pathProgress"_s);
         progress->addWidget(step, 1);
         column->addLayout(progress);

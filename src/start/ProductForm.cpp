@@ -101,8 +101,10 @@ ProductForm::ProductForm(AppState &state, std::function<void()> onDone, QWidget 
                       "nombre puede esperar."_s,
                       u"Idea · research · MVP · proyecto · lanzar"_s, false, this);
     m_ideaCard->setObjectName(u"ideaCard"_s);
-    cards->addWidget(m_productCard, 1, Qt::AlignTop);
-    cards->addWidget(m_ideaCard, 1, Qt::AlignTop);
+    // No alignment: an aligned item is asked its height for the whole row's
+    // width, too little for its wrapped text; both cards take the row's height.
+    cards->addWidget(m_productCard, 1);
+    cards->addWidget(m_ideaCard, 1);
     layout->addLayout(cards);
     const auto createWith = [this](ProductStart start) {
         startDetached(this, m_model->create(start), logFailure(u"el producto no se pudo crear"_s));

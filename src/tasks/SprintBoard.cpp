@@ -1,5 +1,7 @@
 #include "tasks/SprintBoard.h"
 
+#include "home/FlowLayout.h"
+
 #include "app/AppState.h"
 #include "app/StateTask.h"
 #include "platform/DetachedTask.h"
@@ -213,9 +215,9 @@ QWidget *SprintBoard::makeNoSprintPanel()
     explanation->setWordWrap(true);
     column->addWidget(explanation);
     auto *buttons = new QWidget(panel);
-    auto *row = new QHBoxLayout(buttons);
+    // In the narrowest column the second button goes below the first.
+    auto *row = new FlowLayout(8, buttons);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
     auto *oneWeek = new StyledButton(AccentButtonStyle(), u"Empezar 1 semana"_s, buttons);
     oneWeek->setObjectName(u"startOneWeek"_s);
     oneWeek->setToolTip(u"Sprint de 7 días desde hoy"_s);
@@ -230,7 +232,6 @@ QWidget *SprintBoard::makeNoSprintPanel()
         m_starts.append(button);
         row->addWidget(button);
     }
-    row->addStretch(1);
     column->addWidget(buttons);
     return panel;
 }

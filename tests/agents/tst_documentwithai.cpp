@@ -30,6 +30,8 @@
 #include <QSignalSpy>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace tavorn;
@@ -459,6 +461,13 @@ private Q_SLOTS:
         f.sheet->copyPromptButton()->click();
         QScrollBar *bar = f.sheet->scrollArea()->verticalScrollBar();
         QTRY_COMPARE(bar->value(), std::min(f.sheet->step(3)->y(), bar->maximum()));
+        // The rows that came in have finished coming in.
+        const auto settled = [&f] {
+            const QList<ArrivedRow *> rows = f.sheet->arrivedRows();
+            return std::none_of(rows.cbegin(), rows.cend(),
+                                [](const ArrivedRow *row) { return Entrance::isArriving(row); });
+        };
+        QTRY_VERIFY(settled());
         QVERIFY(waitForPaint(f.sheet.get()));
         QVERIFY(appearance.save(*f.sheet, u"documentwithai-arrivals"_s));
     }

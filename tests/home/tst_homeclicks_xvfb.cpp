@@ -1,10 +1,14 @@
-// The buttons of the product home's start as a person clicks them: each
-// click is sent to the main window at the button's position, so a widget
-// lying over it, or a parent letting the mouse through, takes the click
-// instead. Every button of the home is what a click at its centre reaches,
-// and the start card's choices, the connect block, a kind of page to write
-// and the path's close button each do what they say.
+// The buttons of the product home as a person clicks them: each click is
+// sent to the main window at the button's position, so a widget lying over
+// it, or a parent letting the mouse through, takes the click instead. The
+// home shows whole (no text cut, every button what a click at its centre
+// reaches), and the start card's choices, the connect block, a kind of page
+// to write, the path's step button and close button, the insights card's
+// actions and connect button and the running job's row each do what they
+// say.
 #include "ClaudeFixture.h"
+#include "PaintWait.h"
+#include "ScreenFaults.h"
 #include "StateFixture.h"
 #include "TavornTest.h"
 #include "WindowClicks.h"
@@ -20,7 +24,9 @@
 #include "ui/window/ContentPanel.h"
 #include "ui/window/MainView.h"
 
+#include <QDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -40,7 +46,7 @@ struct HomeWindow
     HomeWindow(bool withPage, QSize size)
     {
         if (withPage) {
-            f.addPage(product.id, PageKind::doc, u"Notas"_s);
+            page = f.addPage(product.id, PageKind::doc, u"Notas"_s).id;
             f.defaults.setValue(AppState::startedKey(product.id), true);
         }
         window.resize(size);
@@ -67,8 +73,20 @@ struct HomeWindow
     ThemeApplier theme;
     StateFixture f;
     Product product = f.openWithProduct();
+    QUuid page;
     MainView window{f.state};
 };
+
+// A visible widget of any window by its object name: a popover is a window
+// of its own.
+QWidget *shownWidget(const QString &name)
+{
+    for (QWidget *each : QApplication::allWidgets()) {
+        if (each->objectName() == name && each->isVisible())
+            return each;
+    }
+    return nullptr;
+}
 
 ClaudeCode::Status signedIn()
 {
@@ -85,6 +103,8 @@ struct HomeButtonCase
     bool engineReady = true;
     QString button;
     std::function<bool(HomeWindow &)> done;
+    // What the home shows before the click, past its pages and engine.
+    std::function<void(HomeWindow &)> before = {};
 };
 
 const QHash<QString, HomeButtonCase> &cases()
@@ -120,6 +140,27 @@ const QHash<QString, HomeButtonCase> &cases()
               return w.f.defaults.boolean(NewProductPathModel::hiddenKey(w.product.id), false) && path
                   && !path->isVisible();
           }}},
+        {u"Analizar"_s, {true, true, u"analyze"_s, [](HomeWindow &) { return shownWidget(u"analyses"_s) != nullptr; }}},
+        {u"Buscar avisos"_s,
+         {true, true, u"searchInsights"_s,
+          [](HomeWindow &w) {
+              const auto &job = w.f.state.ai().pmJob();
+              return job && job->title == u"Buscar avisos"_s;
+          }}},
+        {u"Conectar (el aviso de Claude Code)"_s,
+         {true, false, u"connectClaude"_s, [](HomeWindow &w) { return w.f.state.showingAISettings(); }}},
+        {u"El paso del camino: Empezar la entrevista"_s,
+         {true, true, u"pathButton"_s, [](HomeWindow &w) { return w.f.state.showingInterview(); }}},
+        {u"Abrir (el trabajo en curso)"_s,
+         {true, true, u"pmJobOpen"_s, [](HomeWindow &w) { return w.f.state.selectedPageID() == w.page; },
+          [](HomeWindow &w) {
+              PMJob job;
+              job.title = u"Documentar"_s;
+              job.step = u"Escribiendo la Visión general"_s;
+              job.running = true;
+              job.pageID = w.page;
+              w.f.state.ai().setPmJob(job);
+          }}},
     };
     return table;
 }
@@ -132,6 +173,19 @@ class HomeClicksTest : public QObject
 
     QTemporaryDir m_dir;
     QTemporaryDir m_runtime;
+
+    // A claude on this computer that says it is signed out.
+    void signedOutClaude(HomeWindow &w)
+    {
+        ClaudeCode::Setup setup;
+        setup.locateLimit = setup.versionLimit = setup.authStatusLimit = setup.loginLimit = 20s;
+        setup.openTerminal = [](const QString &) { return false; };
+        setup.installLocations
+            = {writeScript(m_dir.filePath(u"signed-out"_s),
+                           "case \"$1 $2\" in \"--version \") echo '2.1.0 (Claude Code)' ;; "
+                           "\"auth status\") echo '{\"loggedIn\": false, \"authMethod\": \"none\"}' ;; esac")};
+        w.f.state.ai().setClaudeSetup(setup);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -161,37 +215,75 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         const HomeButtonCase &c = cases().value(name);
         HomeWindow w(c.withPage, size);
-        if (c.engineReady) {
+        if (c.engineReady)
             w.f.state.ai().setClaudeStatus(signedIn());
-        } else {
-            // A claude on this computer that says it is signed out.
-            ClaudeCode::Setup setup;
-            setup.locateLimit = setup.versionLimit = setup.authStatusLimit = setup.loginLimit = 20s;
-            setup.openTerminal = [](const QString &) { return false; };
-            setup.installLocations
-                = {writeScript(m_dir.filePath(u"signed-out"_s),
-                               "case \"$1 $2\" in \"--version \") echo '2.1.0 (Claude Code)' ;; "
-                               "\"auth status\") echo '{\"loggedIn\": false, \"authMethod\": \"none\"}' ;; esac")};
-            w.f.state.ai().setClaudeSetup(setup);
-        }
+        else
+            signedOutClaude(w);
+        if (c.before)
+            c.before(w);
         QVERIFY(w.open());
         StyledButton *button = nullptr;
         QVERIFY2(QTest::qWaitFor([&] { return (button = w.button(c.button)) != nullptr; }), "no such button");
         QTRY_VERIFY(button->isEnabled());
-        // Scrolled down to, as a person would.
-        for (QWidget *each = button->parentWidget(); each; each = each->parentWidget()) {
-            if (auto *scroll = qobject_cast<QScrollArea *>(each)) {
-                const int across = scroll->horizontalScrollBar()->value();
-                scroll->ensureWidgetVisible(button);
-                scroll->horizontalScrollBar()->setValue(across);
-            }
-        }
+        scrollTo(button);
         QTRY_VERIFY(centreShown(button, &w.window));
-        const QStringList unreachable = unreachableButtons(w.home());
-        QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(u"\n")));
+        QVERIFY(waitForPaint(button)); // as a person sees it: laid out and painted
+        // The home rebuilds its parts as the engine's status and the job
+        // arrive; once they have, it shows whole.
+        QStringList faults;
+        (void)QTest::qWaitFor([&] {
+            faults = screenFaults(*w.home());
+            return faults.isEmpty();
+        });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n")));
 
         QVERIFY2(clickAt(button), "the clicked button was deleted inside its own click");
         QTRY_VERIFY(c.done(w));
+        // A sheet the button opened shows whole too.
+        const QStringList sheetFaults = shownSheetFaults();
+        QVERIFY2(sheetFaults.isEmpty(), qPrintable(sheetFaults.join(u'\n')));
+    }
+
+    // The sheet "Conectar con Claude" opens, clicked as a person clicks it:
+    // it shows whole, "Conectar" starts the sign-in and keeps the sheet
+    // open, and "Seguir sin PM" goes on without the PM and closes it.
+    void theEngineSheetsButtonsDoWhatTheySay_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Conectar") << u"engineConnect"_s;
+        QTest::newRow("Seguir sin PM") << u"engineSkip"_s;
+    }
+
+    void theEngineSheetsButtonsDoWhatTheySay()
+    {
+        QFETCH(QString, button);
+        HomeWindow w(false, QSize(1000, 600));
+        signedOutClaude(w);
+        QVERIFY(w.open());
+        StyledButton *connect = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (connect = w.button(u"connectClaude"_s)) != nullptr; }));
+        QTRY_VERIFY(connect->isEnabled() && centreShown(connect, &w.window));
+        QVERIFY(clickAt(connect));
+        QPointer<QDialog> sheet;
+        QTRY_VERIFY((sheet = w.home()->findChild<StartChoice *>()->engineSheet()) && sheet->isVisible());
+        auto *target = sheet->findChild<StyledButton *>(button);
+        QVERIFY(target);
+        QTRY_VERIFY(target->isVisible() && target->isEnabled() && centreShown(target, sheet));
+        QVERIFY(waitForPaint(target));
+        const QStringList faults = screenFaults(*sheet);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+
+        QVERIFY(clickAt(target));
+        if (button == u"engineSkip"_s) {
+            QTRY_VERIFY(w.f.defaults.boolean(AppState::withoutPMKey(w.product.id), false));
+            QTRY_VERIFY(!sheet || !sheet->isVisible());
+        } else {
+            // The sign-in runs (or has already ended with its message), and
+            // the sheet stays to show how it goes.
+            const AIState &ai = w.f.state.ai();
+            QTRY_VERIFY(ai.claudeConnecting() || ai.claudeConnectError());
+            QVERIFY(sheet && sheet->isVisible());
+        }
     }
 
     // A page row of the home says what its clicks do, and asks for the

@@ -20,6 +20,7 @@
 #include "start/NewProductPathModel.h"
 #include "start/ProjectState.h"
 #include "ui/style/StyledButton.h"
+#include "ui/style/WrappedText.h"
 
 #include <QDialog>
 #include <QDir>
@@ -562,7 +563,7 @@ private Q_SLOTS:
 
         const quint64 job = *ai.beginPMJob(ProjectState::createJobTitle);
         ai.changePMJob(job, [](PMJob &shown) { shown.step = u"Ejecutando npx create-expo-app@latest"_s; });
-        QTRY_VERIFY(card.findChild<QLabel *>(u"pathProgress"_s));
+        QTRY_VERIFY(card.findChild<WrappedText *>(u"pathProgress"_s));
         QVERIFY(!child<StyledButton>(card, u"pathButton"_s)->isEnabled());
         QVERIFY(appearance.save(card, u"newproductpath-creating"_s));
         ai.changePMJob(job, [](PMJob &shown) { shown.running = false; });

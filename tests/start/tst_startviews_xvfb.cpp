@@ -99,7 +99,10 @@ private Q_SLOTS:
         QVERIFY(appearance.save(form, u"productform"_s));
         form.model().chooseBlank();
         child<QLineEdit>(form, u"productName"_s)->setText(u"Mi app"_s);
-        form.adjustSize();
+        // Sized for the row it shows now (adjustSize keeps a window within
+        // two thirds of a small screen, lower than the form).
+        form.layout()->activate();
+        form.resize(656, form.heightForWidth(656));
         QVERIFY(appearance.save(form, u"productform-blank"_s));
     }
 

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QStyleHints>
 #include <QTest>
@@ -20,7 +22,7 @@ namespace tavorn::test {
 
 using namespace Qt::StringLiterals;
 
-namespace detail {
+namespace clicks {
 
 // The time of the last event sent, in milliseconds.
 inline ulong &lastClickTime()
@@ -29,7 +31,7 @@ inline ulong &lastClickTime()
     return time;
 }
 
-} // namespace detail
+} // namespace clicks
 
 // Presses and releases the left button `times` times (2 is a double click)
 // at `at` in `target`, its centre when not given: sent to the target's
@@ -44,7 +46,7 @@ inline bool clickAt(QWidget *target, int times = 1, std::optional<QPoint> at = s
     const QPoint local = target->mapTo(window, at.value_or(target->rect().center()));
     const QPointF global = handle->mapToGlobal(local);
     const QPointer<QWidget> alive(target);
-    ulong &time = detail::lastClickTime();
+    ulong &time = clicks::lastClickTime();
     // Far enough from the last click not to make a double click with it.
     time += 2 * ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     for (int n = 0; n < times; ++n) {
@@ -85,6 +87,19 @@ inline bool centreShown(const QWidget *widget, const QWidget *window)
         centre = each->mapToParent(centre);
     }
     return window->rect().contains(centre);
+}
+
+// Scrolls every scroll area around `widget` down to it, as a person would
+// before clicking it; what is scrolled across stays.
+inline void scrollTo(QWidget *widget)
+{
+    for (QWidget *each = widget->parentWidget(); each; each = each->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(each)) {
+            const int across = scroll->horizontalScrollBar()->value();
+            scroll->ensureWidgetVisible(widget);
+            scroll->horizontalScrollBar()->setValue(across);
+        }
+    }
 }
 
 // Why a click at the centre of `widget` does not reach it, or nothing when

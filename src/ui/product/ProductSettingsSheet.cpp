@@ -10,6 +10,7 @@
 #include "ui/style/ThemeFollower.h"
 #include "ui/window/SheetPresenter.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +46,17 @@ QFont blockLabelFont()
 }
 
 } // namespace
+
+bool ProductSettingsSheet::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // The sheet keeps its width and grows with what it holds (a sentence
+    // that wraps once the engine is known, the project card's states), so
+    // none of its texts is squeezed below the height it needs.
+    if (event->type() == QEvent::LayoutRequest && layout() && layout()->hasHeightForWidth())
+        resize(width(), std::max(height(), heightForWidth(width())));
+    return handled;
+}
 
 ProductSettingsSheet::ProductSettingsSheet(AppState &state, const Product &product, QWidget *parent)
     : QDialog(parent), m_model(new ProductSettingsModel(state, product, this))

@@ -45,6 +45,9 @@ public:
     void askToDelete();
     void deleteProduct();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void refresh();
     // Starts one of the model's flows; nobody awaits it.

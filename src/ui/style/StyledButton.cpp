@@ -214,7 +214,14 @@ QSize StyledButton::sizeHint() const
 QSize StyledButton::minimumSizeHint() const
 {
     const QSize hint = sizeHint();
-    return m_style->metrics().fillsWidth ? QSize(2 * m_style->metrics().horizontalPadding, hint.height()) : hint;
+    const int padding = 2 * m_style->metrics().horizontalPadding;
+    if (m_style->metrics().fillsWidth)
+        return QSize(padding, hint.height());
+    // Child widgets that wrap or elide narrow the button with them: a card
+    // button beside another is never wider than its half of the row.
+    if (layout())
+        return QSize(layout()->minimumSize().width() + padding, hint.height());
+    return hint;
 }
 
 void StyledButton::paintEvent(QPaintEvent *)

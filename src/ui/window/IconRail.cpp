@@ -9,6 +9,7 @@
 #include "ui/product/ProductSwitcher.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/PlainScrollArea.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
@@ -160,12 +161,15 @@ IconRail::IconRail(AppState &state, QWidget *parent) : QWidget(parent), m_state(
     column->addWidget(newPage, 0, Qt::AlignHCenter);
     column->addWidget(divider(this));
 
-    m_navigation = new QWidget(this);
+    m_navigation = new QWidget;
     m_navigationColumn = new QVBoxLayout(m_navigation);
     m_navigationColumn->setContentsMargins(0, 0, 0, 0);
     m_navigationColumn->setSpacing(4);
-    column->addWidget(m_navigation);
-    column->addStretch(1);
+    // A low window scrolls the icons with the wheel rather than squeeze
+    // them over each other; the rail is too narrow for a bar.
+    QScrollArea *navigation = plainScrollArea(m_navigation, this);
+    navigation->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->addWidget(navigation, 1);
 
     column->addWidget(divider(this));
     column->addWidget(new SidebarDesign(state, true, this), 0, Qt::AlignHCenter);
@@ -173,7 +177,7 @@ IconRail::IconRail(AppState &state, QWidget *parent) : QWidget(parent), m_state(
     column->addWidget(new SidebarProduction(state, true, this), 0, Qt::AlignHCenter);
     column->addWidget(divider(this));
     auto *sync = new SyncStatusView(state, true, this);
-    sync->setFixedHeight(18);
+    sync->setFixedHeight(22); // its button is 22 high
     column->addWidget(sync, 0, Qt::AlignHCenter);
     m_search = iconButton(HoverButtonStyle(), u"magnifyingglass"_s, u"Buscar una página (Ctrl+K)"_s, false, this);
     connect(m_search, &QAbstractButton::clicked, &state, [&state] { state.setShowingSearch(true); });
@@ -221,6 +225,7 @@ void IconRail::refresh()
     }
     if (m_rows->versions)
         addButton(*m_rows->versions);
+    m_navigationColumn->addStretch(1);
 }
 
 QList<StyledButton *> IconRail::navigationButtons() const

@@ -78,7 +78,9 @@ StyledButton *card(AppState &state, PageKind kind, QWidget *parent)
     purpose->setWordWrap(true);
     stack->addWidget(purpose);
     stack->addStretch(1);
-    // 92 points of content plus the padding.
+    // 92 points of content plus the padding, asked by the button itself: a
+    // grid row takes the height of the button, not of the face inside it.
+    button->setMinimumHeight(92 + 28);
     face->setMinimumHeight(92 + 28);
 
     // Posted: the new page replaces the screen that holds this card.

@@ -79,6 +79,9 @@ MainView::MainView(AppState &state, QWidget *parent)
       m_panel(new ContentPanel(state, this)),
       m_handle(new SidebarHandle(this))
 {
+    // The smallest the app's window leaves it, below its menu bar: the
+    // sidebar's footer and the panel are laid out for no less.
+    setMinimumSize(820, 480);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

@@ -3,6 +3,7 @@
 // and pictures wide and narrow.
 #include "AppearancePictures.h"
 #include "GitHubStub.h"
+#include "PaintWait.h"
 #include "ProductionScreenData.h"
 #include "ReleaseServices.h"
 #include "StateFixture.h"
@@ -448,6 +449,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!s.f.state.production().productionLoading());
         QTRY_COMPARE(github.shown().lower.pullCount, 3);
         QTRY_VERIFY(named<QWidget>(github, u"pull.41"_s));
+        // The body is laid out and shown after the snapshot lands.
+        QTRY_VERIFY(!named<QWidget>(github, u"pull.41"_s)->visibleRegion().isEmpty());
+        QVERIFY(waitForPaint(&github));
         QVERIFY(appearance.save(github, u"production-github-wide"_s));
         github.resize(720, 1500);
         QTRY_VERIFY(!named<ProductionLowerView>(github, u"lower"_s)->isWide());

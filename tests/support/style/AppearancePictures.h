@@ -1,15 +1,20 @@
 #pragma once
 
+#include "ScreenFaults.h"
 #include "TavornTest.h"
 #include "platform/UserDefaults.h"
 #include "ui/style/Appearance.h"
 #include "ui/style/ThemeApplier.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QLayout>
 #include <QTest>
 #include <QVariant>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace tavorn::test {
 
@@ -71,10 +76,74 @@ public:
         return QDir(outputDir()).filePath(stem + u'-' + m_appearance.rawValue() + u".png"_s);
     }
 
-    [[nodiscard]] bool save(QWidget &widget, const QString &stem) const { return save(widget.grab().toImage(), stem); }
-    [[nodiscard]] bool save(const QImage &image, const QString &stem) const { return image.save(path(stem)); }
+    // Writes the picture, and returns false, saying why, when it shows a
+    // fault a person would see (screenFaults, bodyIsBackground). A window is
+    // checked as well at the smallest size it allows and at a large one, and
+    // left at its own size.
+    [[nodiscard]] bool save(QWidget &widget, const QString &stem) const
+    {
+        if (QLayout *layout = widget.window()->layout())
+            layout->activate(); // a window never shown lays out here
+        const QImage image = widget.grab().toImage();
+        QStringList faults = screenFaults(widget);
+        if (widget.isWindow())
+            faults += faultsAtOtherSizes(widget);
+        return report(stem, faults) & save(image, stem);
+    }
+    [[nodiscard]] bool save(const QImage &image, const QString &stem) const
+    {
+        const bool empty = bodyIsBackground(image);
+        const bool written = image.save(path(stem));
+        if (empty)
+            qWarning().noquote() << path(stem) << u"holds nothing but background below its header"_s;
+        return written && !empty;
+    }
+
+    // The smallest size `window` allows and a large one. The smallest is the
+    // minimum size Qt keeps it at, but no lower than its height for that
+    // width where its height follows its width: Qt 6.4 keeps such a window
+    // at its layout's minimum (each wrapped text on one line), a height no
+    // layout gives it.
+    static QList<QSize> otherSizes(const QWidget &window)
+    {
+        QList<QSize> sizes;
+        QSize smallest = window.minimumSize();
+        if (!smallest.isEmpty() && window.hasHeightForWidth())
+            smallest.setHeight(std::max(smallest.height(), window.heightForWidth(smallest.width())));
+        if (!smallest.isEmpty())
+            sizes.append(smallest.boundedTo(window.maximumSize()));
+        sizes.append(QSize(1440, 960).boundedTo(window.maximumSize()).expandedTo(window.minimumSize()));
+        return sizes;
+    }
 
 private:
+    static QStringList faultsAtOtherSizes(QWidget &window)
+    {
+        const QSize own = window.size();
+        QStringList faults;
+        for (const QSize size : otherSizes(window)) {
+            if (size == own)
+                continue;
+            window.resize(size);
+            QCoreApplication::processEvents();
+            (void)window.grab(); // lays it out at that size
+            const QString at = u"at %1×%2: "_s.arg(window.width()).arg(window.height());
+            for (const QString &fault : screenFaults(window))
+                faults.append(at + fault);
+        }
+        window.resize(own);
+        QCoreApplication::processEvents();
+        (void)window.grab();
+        return faults;
+    }
+
+    bool report(const QString &stem, const QStringList &faults) const
+    {
+        for (const QString &fault : faults)
+            qWarning().noquote() << path(stem) << fault;
+        return faults.isEmpty();
+    }
+
     static Appearance fetched()
     {
         QFETCH(QString, appearance);

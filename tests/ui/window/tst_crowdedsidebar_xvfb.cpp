@@ -171,7 +171,12 @@ private Q_SLOTS:
                               u"Analítica"_s, u"Stripe"_s, u"RevenueCat"_s, u"Polar"_s}));
 
         // More than fits: the list scrolls, and says so with a scroll bar.
-        auto *scroll = sidebar->findChild<QScrollArea *>();
+        // The list's own scroll area (the hidden icon rail has one too).
+        QScrollArea *scroll = nullptr;
+        for (QScrollArea *each : sidebar->findChildren<QScrollArea *>()) {
+            if (each->isVisible())
+                scroll = each;
+        }
         QVERIFY(scroll);
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
         QVERIFY(scroll->verticalScrollBar()->isVisible());

@@ -373,7 +373,9 @@ private Q_SLOTS:
         f.openWithProduct();
         f.state.store()->setTemplates({makeTemplate(u"Idea rápida"_s, PageKind::spec, true),
                                        makeTemplate(u"Registro de decisión"_s, PageKind::decision, false)});
+        // The menu opens over a window of the smallest size the app allows.
         QWidget host;
+        host.resize(820, 520);
         NewPageMenu menu(f.state, std::nullopt, &host);
         host.show();
         menu.setOpen(true);

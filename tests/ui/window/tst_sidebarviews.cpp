@@ -373,6 +373,8 @@ private Q_SLOTS:
         window.resize(260, 720);
         sidebar->resize(260, 720);
         QCoreApplication::processEvents();
+        // The panel opens over the window, never narrower than the app's.
+        window.resize(820, 720);
         sidebar->switcher()->setOpen(true);
         Popover *panel = sidebar->switcher()->panel();
         QVERIFY(panel);
