@@ -178,7 +178,7 @@ int main(int argc, char *argv[])
         fileWrites.append(threadCpuMs() - start);
     }
 
-    print("sidebar_content_save_1000_pages", median(saves), "ms");
+    print("sidebar_content_save_1000_pages", median(saves), "ms", {2});
     print("sidebar_push_write_1000_pages", median(pushes), "ms");
     print("sidebar_content_save_and_push_1000_pages", median(totals), "ms");
     print("sidebar_retitle_1000_pages", median(retitles), "ms");
