@@ -55,15 +55,6 @@ constexpr int smallProduct = 4;
 // How long after its first paint a process's peak memory is read.
 constexpr int memoryAfterMs = 1000;
 
-QString markdownOfAbout2KB(int n)
-{
-    QString text = u"# Página %1\n\n## Contexto\n\n"_s.arg(n);
-    while (text.size() < 1900)
-        text += u"Los usuarios necesitan exportar sus datos sin perder el formato; "
-                "medimos cuántos lo intentan cada semana. "_s;
-    return text;
-}
-
 // The open page: the editor benchmarks' sample, its images on plain http,
 // which the image cache refuses before any request.
 QString openPageText()
@@ -98,7 +89,7 @@ void fillStore(Home &home, int count)
                                           now.addSecs(-n));
         page.area = u"Catálogo"_s;
         page.title = u"Página %1"_s.arg(n);
-        page.content = n == count ? openPageText() : markdownOfAbout2KB(n);
+        page.content = n == count ? openPageText() : bench::shortPage(n);
         page.number = n;
         page.dirty = false;
         page.revision = 0;
