@@ -143,7 +143,7 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    print("board search keystroke, 500 specs of 20 KB, narrowing", median(narrowing), "ms");
-    print("board search keystroke, 500 specs of 20 KB, widening", median(widening), "ms");
+    print("board search keystroke, 500 specs of 20 KB, narrowing", median(narrowing), "ms", {16});
+    print("board search keystroke, 500 specs of 20 KB, widening", median(widening), "ms", {16});
     return 0;
 }

@@ -136,10 +136,10 @@ void loadTheLargeFile()
                 stallToFile = watch.longestMs();
         });
         blockingWait(f.state.design().loadDesign(key, true), std::chrono::minutes(5));
-        bench::print(u"design_load_longest_stall_until_file"_s, stallToFile, "ms");
-        bench::print(u"design_load_longest_stall_with_images"_s, watch.longestMs(), "ms");
+        bench::print(u"design_load_longest_stall_until_file"_s, stallToFile, "ms", {16});
+        bench::print(u"design_load_longest_stall_with_images"_s, watch.longestMs(), "ms", {16});
     }
-    bench::print(u"design_load_time_to_file"_s, toFile, "ms");
+    bench::print(u"design_load_time_to_file"_s, toFile, "ms", {300});
     bench::print(u"design_load_time_with_images"_s, double(elapsed.nsecsElapsed()) / 1e6, "ms");
     bench::print(u"design_load_images"_s, double(f.state.design().design().value(key).images.size()), "PNGs");
 

@@ -125,7 +125,7 @@ int main(int argc, char *argv[])
     }
     DesignImageCache::shared().waitForReads();
     std::sort(steps.begin(), steps.end());
-    bench::print(u"designfile_scroll_step_median"_s, bench::median(steps), "ms");
+    bench::print(u"designfile_scroll_step_median"_s, bench::median(steps), "ms", {8});
     bench::print(u"designfile_scroll_step_p95"_s, steps.isEmpty() ? 0 : steps[qsizetype(steps.size() * 0.95)], "ms");
     bench::print(u"designfile_scroll_step_cpu_median"_s, bench::median(stepsCpu), "ms");
     bench::print(u"designfile_scroll_steps"_s, double(steps.size()), "steps");

@@ -320,8 +320,8 @@ int main(int argc, char *argv[])
         print(u"editorapp_open_laid_out_"_s + name, laidOut, "ms");
         print(u"editorapp_open_longest_pass_to_first_paint_"_s + name, longestToFirstPaint, "ms");
         print(u"editorapp_open_longest_pass_after_first_paint_"_s + name, longestAfterFirstPaint, "ms");
-        print(u"editorapp_key_cpu_mean_"_s + name, mean(perKey), "ms");
-        print(u"editorapp_key_cpu_median_"_s + name, median(perKey), "ms");
+        print(u"editorapp_key_cpu_mean_"_s + name, mean(perKey), "ms", {2});
+        print(u"editorapp_key_cpu_median_"_s + name, median(perKey), "ms", {2});
         print(u"editorapp_typing_longest_pass_"_s + name, longestTyping, "ms");
         print(u"editorapp_save_cpu_"_s + name, std::max(save, 0.0), "ms");
         print(u"editorapp_save_longest_pass_"_s + name, longestSave, "ms");

@@ -116,7 +116,7 @@ int main(int argc, char **argv)
 
     qsizetype sink = 0;
     print(u"home view model, 2000 pages, 500 commits, 200 events"_s,
-          medianMs(runs, [&] { sink += ProductHomeModel::of(f.state).cards.size(); }), "ms");
+          medianMs(runs, [&] { sink += ProductHomeModel::of(f.state).cards.size(); }), "ms", {5});
     print(u"since last visit, 2000 pages, 500 commits, 200 events"_s,
           medianMs(runs, [&] { sink += f.state.visits().sinceLastVisit().size(); }), "ms");
     return sink > 0 ? 0 : 1;

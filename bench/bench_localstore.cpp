@@ -4,6 +4,7 @@
 #include "backend/LocalStore.h"
 #include "platform/MemoryKeychain.h"
 #include "support/Figures.h"
+#include "support/SamplePage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,16 +27,6 @@ namespace {
 constexpr int productCount = 5;
 constexpr int pagesPerProduct = 1000;
 
-QString markdownOfAbout2KB(int n)
-{
-    QString text = u"# Página %1\n\n## Contexto\n\n"_s.arg(n);
-    while (text.size() < 1900)
-        text += u"Los usuarios necesitan exportar sus datos sin perder el formato; "
-                "medimos cuántos lo intentan cada semana. "_s;
-    text += u"\n\n## Preguntas abiertas\n\n- [ ] ¿Qué formato piden más?\n"_s;
-    return text;
-}
-
 LocalPage benchPage(const QUuid &product, int n, const QDateTime &now)
 {
     static const PageKind kinds[]
@@ -50,7 +41,7 @@ LocalPage benchPage(const QUuid &product, int n, const QDateTime &now)
     LocalPage page = LocalPage::newIn(product, std::nullopt, kind, n, status, QUuid::createUuid(), now.addSecs(-n));
     page.title = kind == PageKind::changelog ? u"Versión 1.%1"_s.arg(n) : u"Página %1"_s.arg(n);
     page.slug = u"pagina-%1"_s.arg(n);
-    page.content = markdownOfAbout2KB(n);
+    page.content = bench::shortPage(n);
     page.number = n;
     page.area = u"Área %1"_s.arg(n % 12);
     page.dirty = false;

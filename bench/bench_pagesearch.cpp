@@ -102,7 +102,7 @@ int main(int argc, char *argv[])
         }
     }
     std::sort(keystrokes.begin(), keystrokes.end());
-    std::printf("pagesearch_palette_keystroke_10000: %.3f ms\n", keystrokes[keystrokes.size() / 2]);
+    tavorn::bench::print(u"pagesearch_palette_keystroke_10000"_s, keystrokes[keystrokes.size() / 2], "ms", {3});
     std::printf("pagesearch_palette_keystroke_10000_worst: %.3f ms\n", keystrokes.back());
     return 0;
 }

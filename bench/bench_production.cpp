@@ -191,7 +191,7 @@ qsizetype screenModels(const ProductionSnapshot &picture)
     qsizetype sink = 0;
     for (const Service service : services) {
         print(u"production screen model "_s + service.id(),
-              medianMs(runs, [&] { sink += ProductionScreenModel::of(f.state, service).tiles.size(); }), "ms");
+              medianMs(runs, [&] { sink += ProductionScreenModel::of(f.state, service).tiles.size(); }), "ms", {2});
     }
     print(u"production screen models, six services"_s,
           medianMs(runs,

@@ -14,6 +14,7 @@
 #include "support/BenchHome.h"
 #include "support/BenchState.h"
 #include "support/Figures.h"
+#include "support/SamplePage.h"
 #include "ui/style/ThemeApplier.h"
 #include "ui/window/MainView.h"
 
@@ -52,16 +53,6 @@ double cpuMsOf(const std::function<void()> &work)
     return bench::cpuMsOf(work, settleMs);
 }
 
-QString markdownOfAbout2KB(int n)
-{
-    QString text = u"# Página %1\n\n## Contexto\n\n"_s.arg(n);
-    while (text.size() < 1900)
-        text += u"Los usuarios necesitan exportar sus datos sin perder el formato; "
-                "medimos cuántos lo intentan cada semana. "_s;
-    text += u"\n\n## Preguntas abiertas\n\n- [ ] ¿Qué formato piden más?\n"_s;
-    return text;
-}
-
 LocalPage benchPage(const QUuid &product, int n, const QDateTime &now)
 {
     static const PageKind kinds[] = {PageKind::spec, PageKind::spec,     PageKind::spec,      PageKind::decision,
@@ -72,7 +63,7 @@ LocalPage benchPage(const QUuid &product, int n, const QDateTime &now)
     LocalPage page = LocalPage::newIn(product, std::nullopt, kind, n, status, QUuid::createUuid(), now.addSecs(-n));
     page.title = kind == PageKind::changelog ? u"Versión 1.%1"_s.arg(n) : u"Página %1"_s.arg(n);
     page.slug = u"pagina-%1"_s.arg(n);
-    page.content = markdownOfAbout2KB(n);
+    page.content = bench::shortPage(n);
     page.number = n;
     if (kind != PageKind::changelog)
         page.area = u"Área %1"_s.arg(n % areaCount);
@@ -178,7 +169,7 @@ int main(int argc, char *argv[])
         fileWrites.append(threadCpuMs() - start);
     }
 
-    print("sidebar_content_save_1000_pages", median(saves), "ms");
+    print("sidebar_content_save_1000_pages", median(saves), "ms", {2});
     print("sidebar_push_write_1000_pages", median(pushes), "ms");
     print("sidebar_content_save_and_push_1000_pages", median(totals), "ms");
     print("sidebar_retitle_1000_pages", median(retitles), "ms");

@@ -69,8 +69,8 @@ int main(int argc, char **argv)
     const int pages = addPages(f, product.id);
 
     qsizetype sink = 0;
-    print(u"sketches, %1 pages"_s.arg(pages), medianMs(runs, [&] { sink += f.state.sketches().size(); }), "ms");
+    print(u"sketches, %1 pages"_s.arg(pages), medianMs(runs, [&] { sink += f.state.sketches().size(); }), "ms", {2});
     print(u"sketchedSpecs, %1 pages"_s.arg(pages), medianMs(runs, [&] { sink += f.state.sketchedSpecs().size(); }),
-          "ms");
+          "ms", {2});
     return sink > 0 ? 0 : 1;
 }

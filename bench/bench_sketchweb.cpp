@@ -115,7 +115,7 @@ int main(int argc, char *argv[])
     }
     bench::print(u"sketch_pin_added_1mb_document_median"_s, bench::median(times.document), "ms");
     bench::print(u"sketch_pin_added_1mb_committed_median"_s, bench::median(times.committed), "ms");
-    bench::print(u"sketch_pin_added_1mb_reload_median"_s, bench::median(times.reloaded), "ms");
+    bench::print(u"sketch_pin_added_1mb_reload_median"_s, bench::median(times.reloaded), "ms", {300});
     bench::print(u"sketch_pin_added_1mb_reload_worst"_s,
                  *std::max_element(times.reloaded.cbegin(), times.reloaded.cend()), "ms");
     bench::print(u"sketch_pin_added_1mb_place_back_median"_s, bench::median(times.placeBack), "ms");

@@ -44,6 +44,14 @@ void print(const QString &name, double value, const char *unit)
     std::fflush(stdout);
 }
 
+void print(const QString &name, double value, const char *unit, Aim aim)
+{
+    const bool met = aim.atLeast ? value >= aim.value : value <= aim.value;
+    std::printf("%s: %.3f %s (aim %s %.3f %s)%s\n", qPrintable(name), value, unit, aim.atLeast ? "≥" : "≤", aim.value,
+                unit, met ? "" : " MISSED");
+    std::fflush(stdout);
+}
+
 void settle(int ms)
 {
     QEventLoop loop;

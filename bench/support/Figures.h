@@ -20,6 +20,17 @@ double threadCpuMs();
 // One `name: value unit` line, flushed at once so a slow run shows progress.
 void print(const QString &name, double value, const char *unit);
 
+// What a figure was written to meet: at most `value` (a time, a size), or
+// at least it (a rate).
+struct Aim
+{
+    double value = 0;
+    bool atLeast = false;
+};
+// The line with its aim after it, `name: value unit (aim ≤ X unit)`, and
+// "MISSED" at the end when the figure misses it.
+void print(const QString &name, double value, const char *unit, Aim aim);
+
 // Runs the event loop for `ms`, asleep whenever nothing is pending, then
 // deletes what was left to be deleted later.
 void settle(int ms);

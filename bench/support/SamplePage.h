@@ -54,4 +54,16 @@ print("hola")
     return text;
 }
 
+// A page of about 2 KB: a heading numbered `n`, a paragraph and an open
+// question, as the benchmarks of many pages fill their stores with.
+inline QString shortPage(int n)
+{
+    QString text = u"# Página %1\n\n## Contexto\n\n"_s.arg(n);
+    while (text.size() < 1900)
+        text += u"Los usuarios necesitan exportar sus datos sin perder el formato; "
+                "medimos cuántos lo intentan cada semana. "_s;
+    text += u"\n\n## Preguntas abiertas\n\n- [ ] ¿Qué formato piden más?\n"_s;
+    return text;
+}
+
 } // namespace tavorn::bench

@@ -5,6 +5,9 @@
 #include "platform/RelativeDate.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -12,19 +15,59 @@ namespace tavorn {
 
 namespace {
 
+// The edit time as a key that sorts the newest first and pages without one
+// last.
+qint64 newestKey(const PageSummary &page)
+{
+    return page.editedAt.isValid() ? -page.editedAt.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+}
+
+// The positions of `pages` in the order of `key` (ties in the given order),
+// the first `limit` of them only. The keys are taken once and the pages
+// stay where they are: a card of a product with thousands of pages sorts
+// small numbers.
+template <typename Key> std::vector<qsizetype> orderOf(const QList<PageSummary> &pages, Key key, qsizetype limit)
+{
+    using Keyed = std::pair<decltype(key(pages.first())), qsizetype>;
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(pages.size()));
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        keyed.emplace_back(key(pages[i]), i);
+    const auto end = keyed.begin() + std::min<qsizetype>(limit, pages.size());
+    std::partial_sort(keyed.begin(), end, keyed.end());
+    std::vector<qsizetype> order;
+    order.reserve(size_t(end - keyed.begin()));
+    for (auto each = keyed.begin(); each != end; ++each)
+        order.push_back(each->second);
+    return order;
+}
+
+template <typename Key> void sortBy(QList<PageSummary> &pages, Key key)
+{
+    QList<PageSummary> sorted;
+    sorted.reserve(pages.size());
+    for (const qsizetype i : orderOf(pages, key, pages.size()))
+        sorted.append(std::move(pages[i]));
+    pages = std::move(sorted);
+}
+
 void newestFirst(QList<PageSummary> &pages)
 {
-    std::stable_sort(pages.begin(), pages.end(),
-                     [](const PageSummary &a, const PageSummary &b) { return a.editedAt > b.editedAt; });
+    sortBy(pages, newestKey);
 }
 
 void byPhase(QList<PageSummary> &pages)
 {
-    std::stable_sort(pages.begin(), pages.end(), [](const PageSummary &a, const PageSummary &b) {
-        if (a.status.order() != b.status.order())
-            return a.status.order() < b.status.order();
-        return a.editedAt > b.editedAt;
-    });
+    sortBy(pages, [](const PageSummary &page) { return std::pair(page.status.order(), newestKey(page)); });
+}
+
+// The `limit` pages edited last, newest first.
+QList<PageSummary> newest(const QList<PageSummary> &pages, qsizetype limit)
+{
+    QList<PageSummary> result;
+    for (const qsizetype i : orderOf(pages, newestKey, limit))
+        result.append(pages[i]);
+    return result;
 }
 
 QList<PageSummary> chosen(const QList<PageSummary> &pages, const std::function<bool(const PageSummary &)> &keep)
@@ -66,10 +109,16 @@ qsizetype areaCount(const QList<PageSummary> &pages)
 {
     const auto canonical = [](const QString &name) { return name.normalized(QString::NormalizationForm_C); };
     const QSet<QString> reserved{canonical(AppState::researchArea), canonical(AppState::sketchArea)};
-    QSet<QString> names;
+    // Many pages share an area: each name as written is made canonical once.
+    QSet<QString> written;
     for (const PageSummary &page : pages) {
-        if (page.area && !reserved.contains(canonical(*page.area)))
-            names.insert(canonical(*page.area));
+        if (page.area)
+            written.insert(*page.area);
+    }
+    QSet<QString> names;
+    for (const QString &name : written) {
+        if (QString each = canonical(name); !reserved.contains(each))
+            names.insert(std::move(each));
     }
     return names.size();
 }
@@ -208,10 +257,8 @@ HomeCardModel ProductHomeModel::card(const AppState &state, HomeCardKind kind, c
         break;
     }
     case HomeCardKind::recent: {
-        QList<PageSummary> recent = pages;
-        newestFirst(recent);
         card.title = u"Últimos cambios"_s;
-        card.rows = datedRows(recent, rowLimit, true, now);
+        card.rows = datedRows(newest(pages, rowLimit), rowLimit, true, now);
         break;
     }
     }

@@ -48,7 +48,9 @@ private:
 
 QFont codeFont()
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // Asked of the platform once: every painted row with a code needs it.
+    static const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = fixed;
     font.setPixelSize(Theme::s(12));
     return font;
 }

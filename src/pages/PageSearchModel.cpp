@@ -89,6 +89,32 @@ std::optional<CodeQuery> codeQuery(const QString &query)
     return std::nullopt;
 }
 
+// Whether a page matches one folded query. The kind labels and the code are
+// the same test for every page: decided once.
+class Matcher
+{
+public:
+    explicit Matcher(const QString &folded) : m_query(folded), m_code(codeQuery(folded))
+    {
+        for (const PageKind kind : PageKind::allCases())
+            m_kindMatches[kind.sortOrder()] = containsQuery(kind.label(), m_query);
+    }
+
+    bool operator()(const PageSummary &page) const
+    {
+        return m_kindMatches[page.kind.sortOrder()]
+            || (m_code && page.kind == m_code->kind && page.number == m_code->number)
+            || containsQuery(page.title, m_query) || (page.area && containsQuery(*page.area, m_query));
+    }
+
+    bool isCode() const { return m_code.has_value(); }
+
+private:
+    QString m_query;
+    bool m_kindMatches[4] = {};
+    std::optional<CodeQuery> m_code;
+};
+
 // Newest edit first; among equal edit times the given order. Sorting on both
 // keys gives the stable order with any sort, partial ones included.
 class EditOrder
@@ -144,19 +170,9 @@ QList<PageSummary> PageSearchModel::results(const QList<PageSummary> &pages, con
         return pick(pages, indices);
     }
 
-    // The kind labels and the code are the same test for every page: decide
-    // them once.
-    bool kindMatches[4] = {};
-    for (const PageKind kind : PageKind::allCases())
-        kindMatches[kind.sortOrder()] = containsQuery(kind.label(), q);
-    const std::optional<CodeQuery> code = codeQuery(q);
-
+    const Matcher matches(q);
     for (qsizetype i = 0; i < pages.size(); ++i) {
-        const PageSummary &page = pages[i];
-        const bool matches = kindMatches[page.kind.sortOrder()]
-            || (code && page.kind == code->kind && page.number == code->number) || containsQuery(page.title, q)
-            || (page.area && containsQuery(*page.area, q));
-        if (matches)
+        if (matches(pages[i]))
             indices.push_back(i);
     }
     std::sort(indices.begin(), indices.end(), newestFirst);
@@ -171,9 +187,19 @@ void PageSearchModel::setPages(QList<PageSummary> pages)
 
 void PageSearchModel::setQuery(const QString &query)
 {
+    const QString before = foldedQuery(Text::trimBlanks(m_query));
+    const QString now = foldedQuery(Text::trimBlanks(query));
     m_query = query;
-    m_results = results(m_pages, m_query);
     m_selection = 0;
+    // A typed letter only narrows: what the longer query matches lies among
+    // the pages the shorter one matched, already in order. A code does not
+    // ("s-12" is no title match of "s-1"), so it looks at every page.
+    const Matcher matches(now);
+    if (!before.isEmpty() && now.contains(before) && !matches.isCode()) {
+        m_results.removeIf([&matches](const PageSummary &page) { return !matches(page); });
+        return;
+    }
+    m_results = results(m_pages, m_query);
 }
 
 void PageSearchModel::moveDown()

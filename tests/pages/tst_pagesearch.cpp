@@ -122,6 +122,28 @@ private Q_SLOTS:
         QCOMPARE(titles(PageSearchModel::results(fixturePages(), query)), expected);
     }
 
+    // The model narrows the last results as letters are typed; after every
+    // step it holds what a search from scratch finds.
+    void typedStepsMatchASearchFromScratch_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("typed letter by letter") << QStringList{u"p"_s, u"pa"_s, u"pag"_s, u"pago"_s, u"pagos"_s};
+        QTest::newRow("a code grows a digit") << QStringList{u"s"_s, u"s-"_s, u"s-7"_s, u"s-70"_s};
+        QTest::newRow("a letter deleted") << QStringList{u"pa"_s, u"pag"_s, u"pa"_s, u"p"_s};
+        QTest::newRow("an accent taken back") << QStringList{u"caf"_s, u"café"_s, u"cafe"_s};
+        QTest::newRow("a kind label") << QStringList{u"si"_s, u"sió"_s, u"sión"_s};
+        QTest::newRow("spaces around") << QStringList{u" em"_s, u" emp "_s, u"empate"_s, u""_s, u"e"_s};
+    }
+    void typedStepsMatchASearchFromScratch()
+    {
+        QFETCH(QStringList, steps);
+        PageSearchModel model(fixturePages());
+        for (const QString &step : steps) {
+            model.setQuery(step);
+            QCOMPARE(titles(model.results()), titles(PageSearchModel::results(fixturePages(), step)));
+        }
+    }
+
     // Without a query only the 30 edited last; any query reaches every page.
     void recentLimit()
     {

@@ -19,10 +19,12 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/window/IconRail.h"
+#include "ui/window/NameWithNote.h"
 #include "ui/window/NewAreaButton.h"
 #include "ui/window/NewPageMenu.h"
 #include "ui/window/PageContextMenu.h"
 #include "ui/window/SidebarFooter.h"
+#include "ui/window/SidebarPageList.h"
 #include "ui/window/SidebarParts.h"
 
 #include <QFontDatabase>
@@ -68,7 +70,7 @@ StyledButton *rowButton(bool selected, int spacing, int indent, QWidget *parent,
     return button;
 }
 
-QLabel *rowText(const QString &text, std::optional<ColorPair> colour, QWidget *parent)
+ElidedLabel *rowText(const QString &text, std::optional<ColorPair> colour, QWidget *parent)
 {
     auto *result = new ElidedLabel(text, parent);
     followTheme(result, [result, colour] {
@@ -278,8 +280,13 @@ void Sidebar::addAreas(QVBoxLayout *column, QWidget *parent)
     column->addWidget(sectionTitle(u"Áreas"_s, new NewAreaButton(m_state), parent));
     for (const AreaRow &row : m_rows.areas) {
         column->addWidget(areaRow(row, parent));
-        for (const PageRow &page : row.pages)
-            column->addWidget(pageRow(page, parent));
+        if (row.pages.isEmpty())
+            continue;
+        // An area may hold thousands of pages: the list makes the widgets
+        // of the rows in view only.
+        auto makeRow = [this](const PageRow &page, QWidget *list) { return pageRow(page, list); };
+        column->addWidget(
+            new SidebarPageList(row.pages, makeRow, RowButtonStyle().height(), column->spacing(), m_scroll, parent));
     }
 }
 
@@ -407,9 +414,16 @@ QWidget *Sidebar::versionRow(const VersionRow &version, QWidget *parent)
     QHBoxLayout *content = nullptr;
     StyledButton *button = rowButton(version.selected, 9, 0, parent, &content);
     content->addWidget(column15(new StatusDot(7, version.dot), button));
-    content->addWidget(rowText(version.title, std::nullopt, button), 1);
-    if (!version.note.isEmpty())
-        content->addWidget(label(version.note, 12, QFont::Normal, Theme::textFaint, button));
+    if (version.note.isEmpty()) {
+        content->addWidget(rowText(version.title, std::nullopt, button), 1);
+    } else {
+        auto *note = new ElidedLabel(version.note);
+        followTheme(note, [note] {
+            note->setFont(Theme::font(12));
+            SidebarParts::setTextColour(note, Theme::textFaint);
+        });
+        content->addWidget(new NameWithNote(rowText(version.title, std::nullopt, nullptr), note, 9, button), 1);
+    }
     button->setToolTip(plainToolTip(version.help));
     button->setAccessibleName(version.title);
     AppState &state = m_state;

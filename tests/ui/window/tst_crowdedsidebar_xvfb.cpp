@@ -152,6 +152,12 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(appearance.save(window, u"sidebar-crowded-top"_s));
 
+        // The live version's name stays whole: its note gives way first.
+        StyledButton *live = named(window, u"Versión 1.2"_s);
+        QVERIFY(live);
+        QCOMPARE(texts(live).first(), u"Versión 1.2"_s);
+        QVERIFY(texts(live).last().startsWith(u"en"_s));
+
         // Each place is written whole, and the three payments services are
         // told apart.
         QStringList places;
