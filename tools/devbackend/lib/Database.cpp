@@ -140,10 +140,18 @@ Database::Database(const QString &path)
     // come from memory instead of a read call per page.
     exec(u"PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
          " PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456;"_s);
+    if (path != u":memory:" && !path.isEmpty()) {
+        exec(u"PRAGMA wal_autocheckpoint = 0"_s);
+        m_checkpointer = std::make_unique<Checkpointer>(path);
+        sqlite3_wal_hook(m_db, &Database::committed, this);
+    }
 }
 
 Database::~Database()
 {
+    // No pass runs once the connection closes; closing checkpoints what is left.
+    sqlite3_wal_hook(m_db, nullptr, nullptr);
+    m_checkpointer.reset();
     for (const QList<sqlite3_stmt *> &statements : std::as_const(m_idle)) {
         for (sqlite3_stmt *stmt : statements)
             sqlite3_finalize(stmt);
@@ -161,6 +169,19 @@ void Database::recycle(sqlite3_stmt *stmt)
         return;
     }
     idle.append(stmt);
+}
+
+int Database::committed(void *self, sqlite3 *db, const char *name, int frames)
+{
+    if (frames < maxLogFrames) {
+        static_cast<Database *>(self)->m_checkpointer->logGrew(frames);
+        return SQLITE_OK;
+    }
+    // SQLITE_BUSY while a background pass holds the checkpoint: the next
+    // commit tries again. The commit has happened whatever this gives, so
+    // nothing is passed on: an error here would make it read as failed.
+    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    return SQLITE_OK;
 }
 
 Statement Database::prepare(const QString &sql)
