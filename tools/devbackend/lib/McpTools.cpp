@@ -149,18 +149,26 @@ QJsonObject McpTools::call(const QString &name, const QJsonObject &arguments, co
     Q_UNREACHABLE();
 }
 
+namespace {
+
+// The visibility test (of each row found, or of the user's rows) and then `where`, with their values in order.
+QString visibleWhere(const RowAccess &access, const Table &table, bool eachRow, const QString &where,
+                     const QVariantList &binds, const QString &user, QVariantList &all)
+{
+    const QString visible = eachRow ? access.visibleRow(table, user, all) : access.visible(table, user, all);
+    all.append(binds);
+    return where.isEmpty() ? u'(' + visible + u')' : u'(' + visible + u") AND ("_s + where + u')';
+}
+
+} // namespace
+
 QList<qint64> McpTools::visibleRowids(const QString &tableName, const QString &where, const QVariantList &binds,
                                       const QString &user, const QString &order, OwnerCheck check) const
 {
     const Table &table = m_rows.table(tableName);
     QVariantList all;
-    const RowAccess &access = m_rows.access();
-    const QString visible
-        = check == OwnerCheck::each ? access.visibleRow(table, user, all) : access.visible(table, user, all);
-    all.append(binds);
-    QString sql = u"SELECT rowid FROM "_s + RowCodec::quoted(table.name) + u" WHERE ("_s + visible + u')';
-    if (!where.isEmpty())
-        sql += u" AND ("_s + where + u')';
+    QString sql = u"SELECT rowid FROM "_s + RowCodec::quoted(table.name) + u" WHERE "_s
+        + visibleWhere(m_rows.access(), table, check == OwnerCheck::each, where, binds, user, all);
     if (!order.isEmpty())
         sql += u" ORDER BY "_s + order;
     Statement statement = m_db.prepare(sql);
@@ -175,7 +183,10 @@ QJsonArray McpTools::visibleRows(const QString &tableName, const QStringList &co
                                  const QVariantList &binds, const QString &user, const QString &order,
                                  OwnerCheck check) const
 {
-    return m_rows.read(m_rows.table(tableName), visibleRowids(tableName, where, binds, user, order, check), columns);
+    const Table &table = m_rows.table(tableName);
+    QVariantList all;
+    const QString condition = visibleWhere(m_rows.access(), table, check == OwnerCheck::each, where, binds, user, all);
+    return m_rows.readWhere(table, columns, condition, all, order);
 }
 
 QList<McpTools::Product> McpTools::products(const QString &user) const
