@@ -53,12 +53,20 @@ void Checkpointer::run()
         if (m_stopping)
             return;
         m_pending = false;
+        m_passRunning = true;
         lock.unlock();
-        // SQLITE_BUSY while the writer runs its own checkpoint: the writer
-        // does this pass's work, and the next commit wakes another.
         sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         lock.lock();
+        m_passRunning = false;
+        m_passEnded.notify_all();
     }
+}
+
+void Checkpointer::checkpointOnWriter(sqlite3 *writer, const char *name)
+{
+    std::unique_lock lock(m_mutex);
+    m_passEnded.wait(lock, [this] { return !m_passRunning; });
+    sqlite3_wal_checkpoint_v2(writer, name, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
 }
 
 } // namespace tavorn::devbackend

@@ -18,7 +18,7 @@ namespace tavorn::devbackend {
 //
 // A passive pass lets SQLite start the log again from its beginning only
 // when no write came while it ran; under steady writes that moment may not
-// come, so the writer still bounds the log itself (see Database).
+// come, so the writer still bounds the log itself (checkpointOnWriter()).
 class Checkpointer final
 {
 public:
@@ -31,6 +31,11 @@ public:
 
     // A commit left `frames` pages in the log.
     void logGrew(int frames);
+    // Runs a RESTART checkpoint on the writer's connection once the pass in
+    // progress, if any, has ended, with no pass starting meanwhile: a pass
+    // holds SQLite's checkpoint lock, and the writer's checkpoint would
+    // otherwise give up at once and leave the log growing.
+    void checkpointOnWriter(sqlite3 *writer, const char *name);
 
     // Below this many pages in the log a commit wakes no pass: a pass at every
     // small commit would make the writer start the log anew, and sync its
@@ -45,7 +50,9 @@ private:
     sqlite3 *m_db = nullptr;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_passEnded;
     bool m_pending = false;
+    bool m_passRunning = false;
     bool m_stopping = false;
     std::thread m_thread;
 };

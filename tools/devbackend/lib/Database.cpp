@@ -173,14 +173,13 @@ void Database::recycle(sqlite3_stmt *stmt)
 
 int Database::committed(void *self, sqlite3 *db, const char *name, int frames)
 {
-    if (frames < maxLogFrames) {
-        static_cast<Database *>(self)->m_checkpointer->logGrew(frames);
-        return SQLITE_OK;
-    }
-    // SQLITE_BUSY while a background pass holds the checkpoint: the next
-    // commit tries again. The commit has happened whatever this gives, so
-    // nothing is passed on: an error here would make it read as failed.
-    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    Checkpointer &checkpointer = *static_cast<Database *>(self)->m_checkpointer;
+    if (frames < maxLogFrames)
+        checkpointer.logGrew(frames);
+    else
+        checkpointer.checkpointOnWriter(db, name);
+    // The commit has happened whatever the checkpoint gave: an error here
+    // would make it read as failed.
     return SQLITE_OK;
 }
 
