@@ -5,6 +5,8 @@
 #include "McpService.h"
 #include "platform/Clock.h"
 
+#include <QTemporaryDir>
+
 using namespace Qt::StringLiterals;
 
 using namespace tavorn::devbackend;
@@ -241,6 +243,41 @@ private Q_SLOTS:
             QVERIFY(!entry.query.contains(token) && !entry.path.contains(token));
     }
 
+    // Uses after the first are kept and stored together, not written call
+    // by call: the listing the app reads still has the latest one, and so
+    // does the database once the backend has gone.
+    void aTokensLatestUseIsListedAndKept()
+    {
+        QTemporaryDir data;
+        tavorn::ManualClock clock;
+        DevBackendOptions options;
+        options.dataDir = data.path();
+        options.clock = &clock;
+        QStringList listed;
+        {
+            DevBackend backend(options);
+            backend.setPasswordIterations(1);
+            QVERIFY(backend.start());
+            BackendCall call(backend);
+            const QString session = call.signUp(u"eva@example.com"_s);
+            McpCall mcp(backend, accessToken(call, session, u"Conectar · IA"_s, false).second);
+            for (int use = 0; use < 3; ++use) {
+                clock.advance(std::chrono::seconds(1));
+                QCOMPARE(mcp.rpc(u"ping"_s).status, 200);
+                const QJsonArray tokens = call.get(u"/rest/v1/access_tokens?select=last_used_at"_s, session).array();
+                listed.append(tokens.first()[u"last_used_at"_s].toString());
+            }
+            QVERIFY2(!listed.first().isEmpty() && listed[0] < listed[1] && listed[1] < listed[2],
+                     qPrintable(listed.join(u", "_s)));
+            clock.advance(std::chrono::seconds(1));
+            QCOMPARE(mcp.rpc(u"ping"_s).status, 200);
+        }
+        const DevBackend again(options);
+        const QJsonArray kept = again.allRows(u"access_tokens"_s);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(kept.first()[u"last_used_at"_s].toString() > listed.last());
+    }
+
     // Tokens cannot be guessed at speed: past 20 wrong tokens in a minute a
     // client is refused, even with a right one, until the minute is over.
     void wrongTokensAreLimitedPerClient()
@@ -367,6 +404,22 @@ private Q_SLOTS:
         // An edit on the latest copy keeps nothing.
         syncPage(pageParams(id, m_product, u"Plan"_s, u"cuatro"_s, mine.value("edited_at")), m_ana);
         QCOMPARE(versionsOf(id).size(), 2);
+    }
+
+    // The text block clients show is the structured result as JSON, whatever
+    // the page's text holds.
+    void theTextBlockIsTheStructuredResult()
+    {
+        const QString content = u"comillas \" barra \\ / salto\n tab\t \x01 \x1f \x7f ñ 日本 😀 \u2028 fin"_s;
+        const QString id = newID();
+        syncPage(pageParams(id, m_product, u"Plan \"uno\""_s, content), m_ana);
+        const McpAnswer answer
+            = m_mcp->rpc(u"tools/call"_s, {{"name", "get_page"}, {"arguments", QJsonObject{{"page", id}}}});
+        QVERIFY(std::all_of(answer.body.cbegin(), answer.body.cend(),
+                            [](char byte) { return static_cast<unsigned char>(byte) >= 0x20; }));
+        const QJsonObject read = answer.object().value("result").toObject();
+        QCOMPARE(McpCall::data(read).value("content").toString(), content);
+        QCOMPARE(QJsonDocument::fromJson(McpCall::text(read).toUtf8()).object(), McpCall::data(read));
     }
 
     void faultyArgumentsAreExplained_data()

@@ -266,6 +266,19 @@ private Q_SLOTS:
         QVERIFY2(QFileInfo(log).size() < 8 * 1024 * 1024, qPrintable(QString::number(QFileInfo(log).size())));
     }
 
+    // Commits that follow each other closely leave the checkpoints in the
+    // background no moment to start the log anew: the writer bounds it then.
+    void theWriteAheadLogStaysBoundedUnderSteadyWrites()
+    {
+        const QString log = m_backend->dataDir() + u"/backend.sqlite3-wal"_s;
+        m_backend->writeStraight(u"CREATE TABLE steady (n INTEGER PRIMARY KEY, body TEXT)"_s);
+        for (int i = 0; i < 3000; ++i) {
+            m_backend->writeStraight(u"INSERT OR REPLACE INTO steady VALUES (?, ?)"_s,
+                                     {i % 10, QString(5000, QChar(u'a' + i % 26))});
+        }
+        QVERIFY2(QFileInfo(log).size() < 8 * 1024 * 1024, qPrintable(QString::number(QFileInfo(log).size())));
+    }
+
     void deletingAProductDeletesItsPages()
     {
         const QString product = m_call->createProduct(m_ana, "p");

@@ -140,10 +140,18 @@ Database::Database(const QString &path)
     // come from memory instead of a read call per page.
     exec(u"PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
          " PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456;"_s);
+    if (path != u":memory:" && !path.isEmpty()) {
+        exec(u"PRAGMA wal_autocheckpoint = 0"_s);
+        m_checkpointer = std::make_unique<Checkpointer>(path);
+        sqlite3_wal_hook(m_db, &Database::committed, this);
+    }
 }
 
 Database::~Database()
 {
+    // No pass runs once the connection closes; closing checkpoints what is left.
+    sqlite3_wal_hook(m_db, nullptr, nullptr);
+    m_checkpointer.reset();
     for (const QList<sqlite3_stmt *> &statements : std::as_const(m_idle)) {
         for (sqlite3_stmt *stmt : statements)
             sqlite3_finalize(stmt);
@@ -161,6 +169,18 @@ void Database::recycle(sqlite3_stmt *stmt)
         return;
     }
     idle.append(stmt);
+}
+
+int Database::committed(void *self, sqlite3 *db, const char *name, int frames)
+{
+    Checkpointer &checkpointer = *static_cast<Database *>(self)->m_checkpointer;
+    if (frames < maxLogFrames)
+        checkpointer.logGrew(frames);
+    else
+        checkpointer.checkpointOnWriter(db, name);
+    // The commit has happened whatever the checkpoint gave: an error here
+    // would make it read as failed.
+    return SQLITE_OK;
 }
 
 Statement Database::prepare(const QString &sql)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "Checkpointer.h"
+
 #include <sqlite3.h>
 
 #include <memory>
@@ -65,6 +67,10 @@ private:
 };
 
 // A SQLite connection with foreign keys on. ":memory:" or a file path.
+// A file's write-ahead log is checkpointed off this connection's thread by a
+// Checkpointer; the commit that finds the log past `maxLogFrames` pages
+// checkpoints it here, waiting for that, so the log stays bounded when the
+// passes in the background cannot keep up.
 class Database final
 {
 public:
@@ -92,16 +98,20 @@ public:
 
     [[noreturn]] void fail(int result) const;
 
+    static constexpr int maxLogFrames = 1500;
+
 private:
     friend class Statement;
     // A finished statement waits, reset, for the next prepare() of its text:
     // most requests run the same few statements.
     void recycle(sqlite3_stmt *stmt);
+    static int committed(void *self, sqlite3 *db, const char *name, int frames);
     static constexpr qsizetype maxIdlePerText = 4;
     static constexpr qsizetype maxIdleTexts = 512;
 
     sqlite3 *m_db = nullptr;
     QHash<QByteArray, QList<sqlite3_stmt *>> m_idle;
+    std::unique_ptr<Checkpointer> m_checkpointer;
 };
 
 } // namespace tavorn::devbackend

@@ -33,6 +33,7 @@ const QString restPrefix = u"/rest/v1/"_s;
 const QString publicObjectPrefix = u"/storage/v1/object/public/"_s;
 const QString objectPrefix = u"/storage/v1/object/"_s;
 const QString mcpPath = u"/functions/v1/mcp"_s;
+const QString tokensPath = u"/rest/v1/access_tokens"_s;
 
 const QStringList secretQueryItems{u"token"_s,  u"code"_s,      u"access_token"_s,  u"refresh_token"_s, u"password"_s,
                                    u"apikey"_s, u"auth_code"_s, u"code_verifier"_s, u"id_token"_s,      u"key"_s};
@@ -315,6 +316,8 @@ void DevBackend::answer(const HttpRequest &request, PendingReply &reply, qsizety
         } else if (path.startsWith(rpcPrefix)) {
             response = m_services->procedures.handle(request, path.mid(rpcPrefix.size()), caller.userID);
         } else if (path.startsWith(restPrefix)) {
+            if (path.startsWith(tokensPath))
+                m_services->mcp.recordTokenUses();
             response = m_services->rest.handle(request, path.mid(restPrefix.size()), caller.userID);
         } else if (path.startsWith(objectPrefix) && request.method == QLatin1String("POST")) {
             response = m_services->storage.upload(request, path.mid(objectPrefix.size()), caller.userID);
@@ -394,6 +397,8 @@ std::optional<QString> DevBackend::createUser(const QString &email, const QStrin
 QJsonArray DevBackend::allRows(const QString &tableName) const
 {
     const Table &table = m_services->rows.table(tableName);
+    if (tableName == u"access_tokens")
+        m_services->mcp.recordTokenUses();
     Statement all = m_services->db.prepare(u"SELECT rowid FROM \""_s + table.name + u"\" ORDER BY rowid"_s);
     QList<qint64> rowids;
     while (all.next())

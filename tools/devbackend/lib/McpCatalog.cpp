@@ -2,7 +2,9 @@
 
 #include "PageVocabulary.h"
 
+#include <QHash>
 #include <QJsonValue>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -230,18 +232,38 @@ const QJsonArray &tools()
     return all;
 }
 
+namespace {
+
+// The tools by name, looked up on every call.
+const QHash<QString, QJsonObject> &toolsByName()
+{
+    static const QHash<QString, QJsonObject> byName = [] {
+        QHash<QString, QJsonObject> found;
+        for (const QJsonValue &entry : tools())
+            found.insert(entry[u"name"_s].toString(), entry.toObject());
+        return found;
+    }();
+    return byName;
+}
+
+} // namespace
+
 QJsonObject tool(const QString &name)
 {
-    for (const QJsonValue &entry : tools()) {
-        if (entry.toObject().value(u"name"_s).toString() == name)
-            return entry.toObject();
-    }
-    return {};
+    return toolsByName().value(name);
 }
 
 bool writes(const QString &toolName)
 {
-    return !tool(toolName).value(u"annotations"_s).toObject().value(u"readOnlyHint"_s).toBool(true);
+    static const QSet<QString> writing = [] {
+        QSet<QString> found;
+        for (auto it = toolsByName().cbegin(); it != toolsByName().cend(); ++it) {
+            if (!it.value()[u"annotations"_s][u"readOnlyHint"_s].toBool(true))
+                found.insert(it.key());
+        }
+        return found;
+    }();
+    return writing.contains(toolName);
 }
 
 const QJsonArray &prompts()

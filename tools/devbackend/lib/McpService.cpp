@@ -91,6 +91,52 @@ QByteArray compactValue(const QJsonValue &value)
     return array.sliced(1, array.size() - 2);
 }
 
+// Encoded JSON as a JSON string, as QJsonDocument writes one (control
+// characters, quote and backslash escaped, the rest as it is), straight from
+// its UTF-8: a large page's text is not turned into UTF-16 and back.
+QByteArray jsonString(const QByteArray &utf8)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    QByteArray out;
+    out.reserve(utf8.size() + utf8.size() / 8 + 2);
+    out.append('"');
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != '"' && u != '\\') {
+            out.append(c);
+            continue;
+        }
+        out.append('\\');
+        switch (u) {
+        case '"':
+        case '\\':
+            out.append(c);
+            break;
+        case '\b':
+            out.append('b');
+            break;
+        case '\f':
+            out.append('f');
+            break;
+        case '\n':
+            out.append('n');
+            break;
+        case '\r':
+            out.append('r');
+            break;
+        case '\t':
+            out.append('t');
+            break;
+        default:
+            out.append("u00");
+            out.append(hex[u >> 4]);
+            out.append(hex[u & 0xf]);
+        }
+    }
+    out.append('"');
+    return out;
+}
+
 QJsonObject textResult(const QString &text, bool isError)
 {
     QJsonObject result{{"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", text}}}}};
@@ -196,15 +242,17 @@ std::optional<AgentAccess> McpService::authenticate(const HttpRequest &request)
         token = request.queryValue(u"key"_s).toUtf8();
     if (token.isEmpty())
         return std::nullopt;
-    // Found and marked used in one statement; an unknown token changes nothing.
-    Statement find = m_db.prepare(u"UPDATE access_tokens SET last_used_at = ? WHERE token_hash = ?"
-                                  " RETURNING id, user_id, name, can_write"_s);
-    find.bindAll({m_clock.timestamp(), Credentials::sha256Hex(token)});
+    // An unknown token changes nothing.
+    Statement find = m_db.prepare(
+        u"SELECT id, user_id, name, can_write, last_used_at IS NULL FROM access_tokens WHERE token_hash = ?"_s);
+    find.bind(1, Credentials::sha256Hex(token));
     if (!find.next())
         return std::nullopt;
     AgentAccess access{find.value(0).toString(), find.value(1).toString(), agentOf(find.value(2).toString()),
                        find.value(3).toLongLong() != 0};
-    find.run(); // stepped to its end, so the update is complete before the tool runs
+    const bool firstUse = find.value(4).toLongLong() != 0;
+    find.reset();
+    m_uses.used(access.tokenID, m_clock.nowMicros(), firstUse);
     return access;
 }
 
@@ -272,10 +320,9 @@ QByteArray McpService::callTool(const QJsonObject &params, const AgentAccess &ac
         // The structured result is encoded once: the text block holds the
         // same JSON as a string.
         const QByteArray json = compact(structured);
-        const QString text
-            = name == u"documentation_guide" ? structured.value(u"guide"_s).toString() : QString::fromUtf8(json);
-        return "{\"content\":[{\"type\":\"text\",\"text\":" + compactValue(text) + "}],\"structuredContent\":" + json
-            + '}';
+        const QByteArray text
+            = name == u"documentation_guide" ? compactValue(structured.value(u"guide"_s)) : jsonString(json);
+        return "{\"content\":[{\"type\":\"text\",\"text\":" + text + "}],\"structuredContent\":" + json + '}';
     } catch (const ToolError &error) {
         return compact(textResult(error.message, true));
     } catch (const ApiFailure &failure) {

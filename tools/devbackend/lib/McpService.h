@@ -4,6 +4,7 @@
 #include "HttpExchange.h"
 #include "McpTools.h"
 #include "ServerTime.h"
+#include "TokenUseMarks.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -20,7 +21,7 @@ namespace tavorn::devbackend {
 // notifications get 202 and no body, any other method 405. The caller is an
 // access token, as "Authorization: Bearer <token>" or the query key "key",
 // looked up by its hash; a token that is missing, wrong or revoked gets 401
-// and leaves no trace, a known one has its last_used_at set on every call.
+// and leaves no trace, a known one has its last use kept (TokenUseMarks).
 // A client that sent 20 wrong tokens within a minute gets 429 for every
 // request until the oldest of them is a minute old, so tokens cannot be
 // guessed at speed.
@@ -30,10 +31,12 @@ class McpService final
 {
 public:
     McpService(Database &db, RowStore &rows, ProcedureService &procedures, ServerClock &clock)
-        : m_db(db), m_clock(clock), m_tools(db, rows, procedures, clock)
+        : m_db(db), m_clock(clock), m_tools(db, rows, procedures, clock), m_uses(db)
     { }
 
     HttpResponse handle(const HttpRequest &request);
+    // Stores the tokens' latest uses, before access_tokens is read.
+    void recordTokenUses() { m_uses.recordPending(); }
 
     static constexpr int wrongTokensPerMinute = 20;
 
@@ -53,6 +56,7 @@ private:
     Database &m_db;
     ServerClock &m_clock;
     McpTools m_tools;
+    TokenUseMarks m_uses;
     QHash<QString, QList<QDateTime>> m_wrongTokens; // by client address
 };
 

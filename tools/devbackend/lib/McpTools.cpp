@@ -28,10 +28,7 @@ const QStringList briefColumns{u"id"_s,      u"product_id"_s, u"parent_id"_s, u"
                                u"kind"_s,    u"status"_s,     u"area"_s,      u"number"_s,
                                u"related"_s, u"written_by"_s, u"edited_at"_s, u"position"_s};
 
-QStringList fullColumns()
-{
-    return briefColumns + QStringList{u"content"_s, u"slug"_s};
-}
+const QStringList fullColumns = briefColumns + QStringList{u"content"_s, u"slug"_s};
 
 std::optional<qint64> numberOf(const QJsonObject &row)
 {
@@ -149,18 +146,26 @@ QJsonObject McpTools::call(const QString &name, const QJsonObject &arguments, co
     Q_UNREACHABLE();
 }
 
+namespace {
+
+// The visibility test (of each row found, or of the user's rows) and then `where`, with their values in order.
+QString visibleWhere(const RowAccess &access, const Table &table, bool eachRow, const QString &where,
+                     const QVariantList &binds, const QString &user, QVariantList &all)
+{
+    const QString visible = eachRow ? access.visibleRow(table, user, all) : access.visible(table, user, all);
+    all.append(binds);
+    return where.isEmpty() ? u'(' + visible + u')' : u'(' + visible + u") AND ("_s + where + u')';
+}
+
+} // namespace
+
 QList<qint64> McpTools::visibleRowids(const QString &tableName, const QString &where, const QVariantList &binds,
                                       const QString &user, const QString &order, OwnerCheck check) const
 {
     const Table &table = m_rows.table(tableName);
     QVariantList all;
-    const RowAccess &access = m_rows.access();
-    const QString visible
-        = check == OwnerCheck::each ? access.visibleRow(table, user, all) : access.visible(table, user, all);
-    all.append(binds);
-    QString sql = u"SELECT rowid FROM "_s + RowCodec::quoted(table.name) + u" WHERE ("_s + visible + u')';
-    if (!where.isEmpty())
-        sql += u" AND ("_s + where + u')';
+    QString sql = u"SELECT rowid FROM "_s + RowCodec::quoted(table.name) + u" WHERE "_s
+        + visibleWhere(m_rows.access(), table, check == OwnerCheck::each, where, binds, user, all);
     if (!order.isEmpty())
         sql += u" ORDER BY "_s + order;
     Statement statement = m_db.prepare(sql);
@@ -175,7 +180,10 @@ QJsonArray McpTools::visibleRows(const QString &tableName, const QStringList &co
                                  const QVariantList &binds, const QString &user, const QString &order,
                                  OwnerCheck check) const
 {
-    return m_rows.read(m_rows.table(tableName), visibleRowids(tableName, where, binds, user, order, check), columns);
+    const Table &table = m_rows.table(tableName);
+    QVariantList all;
+    const QString condition = visibleWhere(m_rows.access(), table, check == OwnerCheck::each, where, binds, user, all);
+    return m_rows.readWhere(table, columns, condition, all, order);
 }
 
 QList<McpTools::Product> McpTools::products(const QString &user) const
@@ -248,9 +256,8 @@ QJsonObject McpTools::page(const QString &reference, const std::optional<Product
     }
     // By id, or by code within one product, the index finds the page itself.
     const OwnerCheck check = byID || product ? OwnerCheck::each : OwnerCheck::listing;
-    const QJsonArray rows = where.isEmpty()
-        ? QJsonArray()
-        : visibleRows(u"pages"_s, fullColumns(), where, binds, user, u"rowid"_s, check);
+    const QJsonArray rows
+        = where.isEmpty() ? QJsonArray() : visibleRows(u"pages"_s, fullColumns, where, binds, user, u"rowid"_s, check);
     if (rows.size() > 1) {
         throw ToolError(
             u"El código %1 está en varios de tus productos: indica cuál en «product»."_s.arg(quoted(wanted)));
@@ -399,10 +406,12 @@ QJsonObject McpTools::getPage(const QJsonObject &arguments, const AgentAccess &a
     const std::optional<Product> scope
         = arguments.contains(u"product"_s) ? productArgument(arguments, access.userID, false) : std::nullopt;
     const QJsonObject row = page(arguments.value(u"page"_s).toString(), scope, access.userID);
-    QJsonObject result = brief(row);
-    result.insert(u"product_id"_s, row.value(u"product_id"_s));
-    result.insert(u"slug"_s, row.value(u"slug"_s));
-    result.insert(u"content"_s, row.value(u"content"_s));
+    // The brief with the text, the product and the slug: the row read
+    // without its number and position, which the code stands for.
+    QJsonObject result = row;
+    result.remove(u"number"_s);
+    result.remove(u"position"_s);
+    result.insert(u"code"_s, codeOf(row));
     QJsonArray related;
     const QJsonArray relatedIDs = row.value(u"related"_s).toArray();
     if (!relatedIDs.isEmpty()) {
@@ -422,10 +431,12 @@ QJsonObject McpTools::getPage(const QJsonObject &arguments, const AgentAccess &a
         }
     }
     result.insert(u"related"_s, related);
+    // A comment belongs to whoever owns its page, and this page was found
+    // among the user's: its comments need no owner check of their own.
+    static const QStringList commentColumns{u"id"_s, u"quote"_s, u"body"_s, u"created_at"_s};
     result.insert(u"open_comments"_s,
-                  visibleRows(u"pm_comments"_s, {u"id"_s, u"quote"_s, u"body"_s, u"created_at"_s},
-                              u"page_id = ? AND status = 'open'"_s, {row.value(u"id"_s).toString()}, access.userID,
-                              u"created_at"_s, OwnerCheck::each));
+                  m_rows.readWhere(m_rows.table(u"pm_comments"_s), commentColumns, u"page_id = ? AND status = 'open'"_s,
+                                   {row.value(u"id"_s).toString()}, u"created_at"_s));
     return result;
 }
 

@@ -163,27 +163,65 @@ QJsonArray RowStore::select(const Table &table, const RowQuery &query, const std
     return read(table, rowids, columns);
 }
 
-QJsonArray RowStore::read(const Table &table, const QList<qint64> &rowids, const QStringList &columns) const
+namespace {
+
+struct ReadColumns
 {
     QStringList names;
+    QString sql;
     QList<const Column *> typed;
+};
+
+ReadColumns readColumns(const Table &table, const QStringList &columns)
+{
+    ReadColumns read{columns, {}, {}};
+    QStringList quoted;
     for (const QString &name : columns) {
-        typed.append(table.column(name));
-        names.append(RowCodec::quoted(name));
+        read.typed.append(table.column(name));
+        quoted.append(RowCodec::quoted(name));
     }
-    Statement statement = m_db.prepare(u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + RowCodec::quoted(table.name)
-                                       + u" WHERE rowid = ?"_s);
+    read.sql = quoted.join(u", "_s);
+    return read;
+}
+
+QJsonObject rowOf(const Statement &statement, const ReadColumns &columns)
+{
+    QJsonObject row;
+    for (int i = 0; i < columns.typed.size(); ++i)
+        row.insert(columns.names.at(i), RowCodec::toJson(*columns.typed.at(i), statement.value(i)));
+    return row;
+}
+
+} // namespace
+
+QJsonArray RowStore::read(const Table &table, const QList<qint64> &rowids, const QStringList &columns) const
+{
+    const ReadColumns read = readColumns(table, columns);
+    Statement statement
+        = m_db.prepare(u"SELECT "_s + read.sql + u" FROM "_s + RowCodec::quoted(table.name) + u" WHERE rowid = ?"_s);
     QJsonArray rows;
     for (qint64 rowid : rowids) {
         statement.reset();
         statement.bind(1, rowid);
         if (!statement.next())
             continue;
-        QJsonObject row;
-        for (int i = 0; i < typed.size(); ++i)
-            row.insert(columns.at(i), RowCodec::toJson(*typed.at(i), statement.value(i)));
-        rows.append(row);
+        rows.append(rowOf(statement, read));
     }
+    return rows;
+}
+
+QJsonArray RowStore::readWhere(const Table &table, const QStringList &columns, const QString &condition,
+                               const QVariantList &binds, const QString &order) const
+{
+    const ReadColumns read = readColumns(table, columns);
+    QString sql = u"SELECT "_s + read.sql + u" FROM "_s + RowCodec::quoted(table.name) + u" WHERE "_s + condition;
+    if (!order.isEmpty())
+        sql += u" ORDER BY "_s + order;
+    Statement statement = m_db.prepare(sql);
+    statement.bindAll(binds);
+    QJsonArray rows;
+    while (statement.next())
+        rows.append(rowOf(statement, read));
     return rows;
 }
 

@@ -43,6 +43,10 @@ public:
     QJsonArray remove(const Table &table, const QList<RowFilter> &filters, const QStringList &columns,
                       const std::optional<QString> &user);
     QJsonArray read(const Table &table, const QList<qint64> &rowids, const QStringList &columns) const;
+    // The rows that meet `condition` (SQL over the table's columns, its values
+    // in `binds`), in `order`, read with the statement that finds them.
+    QJsonArray readWhere(const Table &table, const QStringList &columns, const QString &condition,
+                         const QVariantList &binds, const QString &order = {}) const;
 
 private:
     QString whereClause(const Table &table, const QList<RowFilter> &filters, const std::optional<QString> &user,
