@@ -2,8 +2,9 @@
 
 #include "app/PageLinkTarget.h"
 #include "model/PageLink.h"
+#include "model/Service.h"
 #include "platform/Error.h"
-#include "services/connections/Service.h"
+#include "services/connections/ServiceLinks.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -38,7 +39,7 @@ AppScreen productionScreen(const std::optional<Product> &product, const UserDefa
 {
     if (product) {
         for (const Service service : Service::production()) {
-            if (service.isConnected(*product, defaults))
+            if (isServiceConnected(service, *product, defaults))
                 return AppScreen::service(service);
         }
     }

@@ -7,11 +7,11 @@
 #include "app/AppState.h"
 #include "app/StateTask.h"
 #include "github/GitHubFeature.h"
+#include "model/Service.h"
 #include "platform/DetachedTask.h"
 #include "platform/Error.h"
 #include "pm/RepoCheckout.h"
 #include "services/connections/ConnectionsState.h"
-#include "services/connections/Service.h"
 
 #include <QPointer>
 

@@ -14,9 +14,9 @@
 #include "ai/AIState.h"
 #include "ai/AnthropicClient.h"
 #include "github/GitHubFeature.h"
+#include "model/Service.h"
 #include "pm/PMState.h"
 #include "pm/RepoCheckout.h"
-#include "services/connections/Service.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "services/connections/ServiceCardLook.h"
 #include "services/connections/ServiceIcon.h"
+#include "services/connections/ServiceLinks.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 
@@ -52,7 +53,7 @@ void SquareServiceCard::setConnected(bool connected)
 void SquareServiceCard::open(AppState &state, Service service)
 {
     const std::optional<Product> product = state.selectedProduct();
-    if (product && service.isConnected(*product, state.defaults()))
+    if (product && isServiceConnected(service, *product, state.defaults()))
         state.show(AppScreen::service(service));
     else
         state.setConnecting(service);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/PageSummary.h"
-#include "services/connections/Service.h"
+#include "model/Service.h"
 #include "workshop/BuildBrief.h"
 
 #include <QList>
