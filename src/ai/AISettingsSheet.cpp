@@ -8,6 +8,7 @@
 #include "ai/PMJobRow.h"
 #include "ai/RepoFolderPanel.h"
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "app/StateTask.h"
 #include "pm/PMState.h"
 #include "ui/style/AccentButtonStyle.h"
@@ -300,7 +301,7 @@ QWidget *AISettingsSheet::othersRow()
     connect(others, &StyledButton::clicked, this, [this] {
         AppState &state = m_state;
         dismissSheet(this);
-        state.setShowingAgentAccess(true);
+        state.sheets().setShowingAgentAccess(true);
     });
     layout->addWidget(others);
     return row;

@@ -1,6 +1,7 @@
 #include "app/AppState.h"
 
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "design/DesignState.h"
 #include "github/GitHubFeature.h"
 #include "home/VisitsState.h"
@@ -33,6 +34,7 @@ AppState::AppState(std::unique_ptr<SupabaseClient> client, Clock &clock, UserDef
       m_clock(clock),
       m_defaults(defaults),
       m_keychain(keychain),
+      m_sheets(new SheetRequests(this)),
       m_ai(new AIState(*this)),
       m_pm(new PMState(*this)),
       m_tasks(new TasksState(*this)),

@@ -17,7 +17,6 @@
 #include "model/PageTemplate.h"
 #include "model/PageVersion.h"
 #include "model/Product.h"
-#include "model/Service.h"
 #include "platform/Clock.h"
 #include "platform/FlowScope.h"
 #include "platform/UserDefaults.h"
@@ -26,7 +25,6 @@
 #include "sketches/SketchedSpec.h"
 #include "start/ProductStart.h"
 #include "workshop/AgentWorktree.h"
-#include "workshop/BuildBrief.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -55,6 +53,7 @@ class PMState;
 class ProductionState;
 class ProjectState;
 class ResearchState;
+class SheetRequests;
 class TasksState;
 class VisitsState;
 class WorkshopState;
@@ -124,6 +123,9 @@ public:
     VisitsState &visits() const { return *m_visits; }
     ResearchState &research() const { return *m_research; }
 
+    // What the window is asked to show: sheets, alerts and the details panel.
+    SheetRequests &sheets() const { return *m_sheets; }
+
     // --- Session and phase
 
     TAVORN_OBSERVED(Phase, phase, setPhase, Phase::loading);
@@ -169,22 +171,6 @@ public:
     // Kind of the last page created that was not an idea; names Ctrl+N.
     TAVORN_OBSERVED(PageKind, lastKind, setLastKind, PageKind::spec);
     TAVORN_OBSERVED(std::optional<QString>, designFrame, setDesignFrame);
-
-    // --- Sheets, alerts and panels
-
-    TAVORN_OBSERVED(bool, showingSearch, setShowingSearch, false);
-    TAVORN_OBSERVED(std::optional<BuildBrief>, buildBrief, setBuildBrief);
-    TAVORN_OBSERVED(bool, showingRequestChange, setShowingRequestChange, false);
-    TAVORN_OBSERVED(bool, showingAgentAccess, setShowingAgentAccess, false);
-    TAVORN_OBSERVED(bool, showingAISettings, setShowingAISettings, false);
-    TAVORN_OBSERVED(bool, showingInterview, setShowingInterview, false);
-    TAVORN_OBSERVED(bool, showingDocumentWithAI, setShowingDocumentWithAI, false);
-    TAVORN_OBSERVED(bool, showingDetails, setShowingDetails, true);
-    // The last failure without a screen of its own ("Algo ha fallado").
-    TAVORN_OBSERVED(std::optional<QString>, errorMessage, setErrorMessage);
-    TAVORN_OBSERVED(std::optional<PageSummary>, pageToDelete, setPageToDelete);
-    TAVORN_OBSERVED(bool, confirmSignOut, setConfirmSignOut, false);
-    TAVORN_OBSERVED(std::optional<Service>, connecting, setConnecting);
 
     // --- Derived lists, computed afresh on every call but pages(), whose
     // summaries are kept until the store, its pages or the selected product
@@ -475,18 +461,6 @@ Q_SIGNALS:
     void openSpecSketchesChanged();
     void lastKindChanged();
     void designFrameChanged();
-    void showingSearchChanged();
-    void buildBriefChanged();
-    void showingRequestChangeChanged();
-    void showingAgentAccessChanged();
-    void showingAISettingsChanged();
-    void showingInterviewChanged();
-    void showingDocumentWithAIChanged();
-    void showingDetailsChanged();
-    void errorMessageChanged();
-    void pageToDeleteChanged();
-    void confirmSignOutChanged();
-    void connectingChanged();
     // A sync was asked for with this delay (the debounce restarted).
     void syncScheduled(std::chrono::milliseconds delay);
     // start() has decided the phase for the first time.
@@ -553,6 +527,7 @@ private:
     bool m_phaseDecided = false;
     bool m_endingRejectedSession = false;
 
+    SheetRequests *m_sheets;
     AIState *m_ai;
     PMState *m_pm;
     TasksState *m_tasks;

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/LoginView.h"
+#include "app/SheetRequests.h"
 #include "app/SignedInFooter.h"
 #include "backend/TestBuild.h"
 #include "platform/DetachedTask.h"
@@ -55,13 +56,13 @@ RootView::RootView(AppState &state, QWidget *parent) : QWidget(parent), m_state(
     m_signOutConfirmation = new SheetPresenter(
         this, u"confirmSignOut"_s,
         [shared]() -> std::optional<QString> {
-            if (shared->confirmSignOut())
+            if (shared->sheets().confirmSignOut())
                 return QString();
             return std::nullopt;
         },
-        [shared] { shared->setConfirmSignOut(false); },
+        [shared] { shared->sheets().setConfirmSignOut(false); },
         [shared](QWidget *window) -> QDialog * { return makeSignOutConfirmation(window, *shared); });
-    connect(&m_state, &AppState::confirmSignOutChanged, m_signOutConfirmation, &SheetPresenter::refresh);
+    connect(&m_state.sheets(), &SheetRequests::confirmSignOutChanged, m_signOutConfirmation, &SheetPresenter::refresh);
 
     m_welcome = new SheetPresenter(
         this, u"welcome"_s,

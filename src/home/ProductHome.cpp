@@ -3,6 +3,7 @@
 #include "ai/AIState.h"
 #include "ai/RepoFolderPanel.h"
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "app/StateTask.h"
 #include "design/DesignState.h"
 #include "github/GitHubFeature.h"
@@ -375,7 +376,7 @@ void HomeWithPages::document()
 {
     const std::optional<ClaudeCode::Status> &status = m_state.ai().claudeStatus();
     if (!status || !status->loggedIn) {
-        m_state.setShowingAISettings(true);
+        m_state.sheets().setShowingAISettings(true);
         return;
     }
     // The product's code folder when one is linked and still there; the

@@ -5,6 +5,7 @@
 
 #include "ai/AIState.h"
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "app/StateTask.h"
 #include "github/GitHubFeature.h"
 #include "model/Service.h"
@@ -122,7 +123,7 @@ QCoro::Task<void> PMState::documentFromRepo(QUuid productID, std::optional<quint
         } else if (product) {
             // The connection sheet links a repository, then documenting goes on.
             setPmDocumentAfterGitHub(true);
-            m_state.setConnecting(Service(Service::github));
+            m_state.sheets().setConnecting(Service(Service::github));
         }
         co_return;
     }

@@ -2,6 +2,7 @@
 
 #include "ai/AIState.h"
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "app/StateTask.h"
 #include "editor/EditorWidgets.h"
 #include "pages/ListEmpty.h"
@@ -568,7 +569,7 @@ void SpecSketchesTab::start()
         return;
     const std::optional<ClaudeCode::Status> status = m_state.ai().claudeStatus();
     if (!status || !status->loggedIn) {
-        m_state.setShowingAISettings(true);
+        m_state.sheets().setShowingAISettings(true);
         return;
     }
     // The job belongs to the state: it goes on when this tab closes.

@@ -3,6 +3,7 @@
 #include "ai/AIState.h"
 #include "app/AppState.h"
 #include "app/StateTask.h"
+#include "model/BuildBrief.h"
 #include "platform/DetachedTask.h"
 #include "start/ProjectState.h"
 #include "start/StartWidgets.h"
@@ -18,7 +19,6 @@
 #include "ui/style/ThemedLabel.h"
 #include "ui/style/ValueLabel.h"
 #include "ui/window/SheetPresenter.h"
-#include "workshop/BuildBrief.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -4,13 +4,13 @@
 #include "ai/RepoFolderPanel.h"
 #include "app/AppState.h"
 #include "github/RepoName.h"
+#include "model/BuildBrief.h"
 #include "platform/DetachedTask.h"
 #include "platform/GitEnvironment.h"
 #include "platform/ProcessRun.h"
 #include "platform/Text.h"
 #include "pm/PMState.h"
 #include "pm/RepoCheckout.h"
-#include "workshop/BuildBrief.h"
 #include "workshop/BuildError.h"
 
 #include <QCoroFuture>

@@ -8,6 +8,7 @@
 #include "app/AppState.h"
 #include "github/GitHubFeature.h"
 #include "github/RepoName.h"
+#include "model/BuildBrief.h"
 #include "platform/Error.h"
 #include "platform/GitEnvironment.h"
 #include "platform/Uuid.h"
@@ -15,7 +16,6 @@
 #include "pm/PromptQuote.h"
 #include "pm/RepoCheckout.h"
 #include "start/ProjectFolderCardModel.h"
-#include "workshop/BuildBrief.h"
 
 #include <QDir>
 #include <QFileInfo>

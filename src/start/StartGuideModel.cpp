@@ -1,6 +1,7 @@
 #include "start/StartGuideModel.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "platform/Uuid.h"
 #include "services/connections/ServiceLinks.h"
 
@@ -66,11 +67,11 @@ void StartGuideModel::run(AppState &state, const QString &stepID)
     if (stepID == u"idea"_s)
         state.createPage(PageKind::spec, std::nullopt, PageStatus::research, QString());
     else if (stepID == u"github"_s)
-        state.setConnecting(Service::github);
+        state.sheets().setConnecting(Service::github);
     else if (stepID == u"publish"_s)
         state.show(AppScreen::connect());
     else if (stepID == u"figma"_s)
-        state.setConnecting(Service::figma);
+        state.sheets().setConnecting(Service::figma);
 }
 
 void StartGuideModel::hide(UserDefaults &defaults, const QUuid &productID)

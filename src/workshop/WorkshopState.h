@@ -2,10 +2,10 @@
 
 #include "app/BackgroundTask.h"
 #include "app/Observed.h"
+#include "model/BuildBrief.h"
 #include "model/PageSummary.h"
 #include "platform/InFlight.h"
 #include "workshop/AgentWorktree.h"
-#include "workshop/BuildBrief.h"
 #include "workshop/RepositoryQueue.h"
 #include "workshop/Workshop.h"
 #include "workshop/WorkshopChange.h"

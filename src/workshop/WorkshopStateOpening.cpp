@@ -3,11 +3,13 @@
 #include "workshop/WorkshopState.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
 #include "platform/Uuid.h"
 #include "pm/PMState.h"
 #include "start/ProjectState.h"
+#include "workshop/BuildBriefs.h"
 
 #include <QPointer>
 
@@ -86,7 +88,7 @@ QCoro::Task<void> WorkshopState::openWorkshop(PageSummary page)
         co_return;
     const std::optional<QString> folder = codeFolder(product->id);
     if (!folder) {
-        m_state.setErrorMessage(needsFolder);
+        m_state.sheets().setErrorMessage(needsFolder);
         co_return;
     }
 
@@ -98,7 +100,7 @@ QCoro::Task<void> WorkshopState::openWorkshop(PageSummary page)
         worktree = co_await makeWorktree(*folder, product->id, slug);
     } catch (const std::exception &failure) {
         if (self)
-            m_state.setErrorMessage(messageOf(failure));
+            m_state.sheets().setErrorMessage(messageOf(failure));
         co_return;
     }
     if (!self)
@@ -133,7 +135,7 @@ QCoro::Task<void> WorkshopState::openWorkshop(PageSummary page)
         setWorkshops(workshops);
         prompt = changeOpeningPrompt(product->name, page, made.branch, request);
     } else {
-        prompt = specOpeningPrompt(product->name, page, made.branch, BuildBrief::forSpec(page, m_state).pages);
+        prompt = specOpeningPrompt(product->name, page, made.branch, BuildBriefs::forSpec(page, m_state).pages);
     }
     sendToWorkshop(page.id, prompt, false);
 }

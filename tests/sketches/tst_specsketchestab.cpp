@@ -7,6 +7,7 @@
 #include "TavornTest.h"
 
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "pages/ListEmpty.h"
 #include "sketches/SketchWebView.h"
 #include "sketches/SpecSketchesTab.h"
@@ -263,7 +264,7 @@ private Q_SLOTS:
         QVERIFY(!tab.commenting());
         QVERIFY(!tab.pending());
         // Claude Code is not signed in: the AI settings open instead.
-        QVERIFY(x.state().showingAISettings());
+        QVERIFY(x.state().sheets().showingAISettings());
     }
 
     void startNeedsAProductAndASignedInClaude()
@@ -272,10 +273,10 @@ private Q_SLOTS:
         SpecSketchesTab tab(x.state(), x.spec.summary());
         x.state().setSelectedProductID(std::nullopt);
         tab.start();
-        QVERIFY(!x.state().showingAISettings());
+        QVERIFY(!x.state().sheets().showingAISettings());
         x.state().setSelectedProductID(x.sketches.product.id);
         tab.start();
-        QVERIFY(x.state().showingAISettings());
+        QVERIFY(x.state().sheets().showingAISettings());
     }
 
     void theExportWritesExactlyTheHTML_data()

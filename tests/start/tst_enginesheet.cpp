@@ -9,6 +9,7 @@
 #include "InstallScriptServer.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "services/connections/ConnectServicesView.h"
 #include "services/connections/ServiceSheet.h"
 #include "start/EngineLine.h"
@@ -251,7 +252,7 @@ private Q_SLOTS:
         f.state.ai().setClaudeStatus(found(true));
         QCOMPARE(text(line, u"engineLineText"_s), u"Pienso con Claude Code de este ordenador, con tu suscripción."_s);
         button(line, u"engineLineSettings"_s)->click();
-        QVERIFY(f.state.showingAISettings());
+        QVERIFY(f.state.sheets().showingAISettings());
     }
 
     void theEngineLineShowsWhereTheEngineMatters_data()

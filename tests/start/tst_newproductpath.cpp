@@ -21,6 +21,8 @@
 #include "start/ProjectState.h"
 #include "ui/style/StyledButton.h"
 
+#include "app/SheetRequests.h"
+
 #include <QDialog>
 #include <QDir>
 #include <QJsonDocument>
@@ -301,7 +303,7 @@ private Q_SLOTS:
         NewProductPathModel::run(p.f.state, NewProductStep::research);
         QCOMPARE(p.f.state.screen(), AppScreen::research());
         NewProductPathModel::run(p.f.state, NewProductStep::idea);
-        QVERIFY(p.f.state.showingInterview());
+        QVERIFY(p.f.state.sheets().showingInterview());
     }
 
     // "Crear el proyecto" is off for the first reason that holds, in order.

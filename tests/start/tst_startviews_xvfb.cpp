@@ -12,6 +12,7 @@
 #include "ai/AIState.h"
 #include "app/LaunchArguments.h"
 #include "app/RootView.h"
+#include "app/SheetRequests.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
 #include "start/ProductForm.h"
@@ -126,7 +127,7 @@ private Q_SLOTS:
         Product idea = *f.state->selectedProduct();
         QCOMPARE(idea.name, u"Idea sin nombre"_s);
         QCOMPARE(f.defaults.boolean(u"newProduct.started."_s + Uuid::upper(idea.id)), std::optional<bool>(true));
-        QVERIFY(f.state->showingInterview());
+        QVERIFY(f.state->sheets().showingInterview());
         QTRY_VERIFY(child(form, u"ideaCard"_s)->isEnabled());
 
         QTest::mouseClick(child(form, u"blankLink"_s), Qt::LeftButton);

@@ -19,6 +19,8 @@
 #include "ui/style/WrappedText.h"
 #include "workshop/WorkshopState.h"
 
+#include "app/SheetRequests.h"
+
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -304,7 +306,7 @@ private Q_SLOTS:
         QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
         QApplication::sendEvent(&card, &enter);
         QTest::mouseClick(card.buildButton(), Qt::LeftButton);
-        QTRY_COMPARE(s.f.state.errorMessage(),
+        QTRY_COMPARE(s.f.state.sheets().errorMessage(),
                      std::optional<QString>(u"Para construir, Tavorn necesita la carpeta del proyecto en este "
                                             "ordenador. Elígela en Producción › Conectar servicio."_s));
     }
@@ -331,7 +333,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(s.f.state.workshop().workshop(spec.id).has_value(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(s.f.state.screen(), AppScreen::workshop(spec.id), 30000);
         QCOMPARE(s.f.page(spec.id).status, PageStatus(PageStatus::build));
-        QVERIFY(!s.f.state.errorMessage());
+        QVERIFY(!s.f.state.sheets().errorMessage());
         QTRY_VERIFY_WITH_TIMEOUT(
             !s.f.state.workshop().workshopRunning() && !s.f.state.workshop().workshopTask().has_value(), 30000);
     }

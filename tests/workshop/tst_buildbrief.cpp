@@ -5,7 +5,7 @@
 #include "StateFixture.h"
 #include "pm/PMInsight.h"
 #include "pm/PMReport.h"
-#include "workshop/BuildBrief.h"
+#include "workshop/BuildBriefs.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
@@ -55,14 +55,14 @@ private Q_SLOTS:
     void aSpecWithoutSketches()
     {
         const LocalPage page = spec(u"Exportar a CSV"_s, 7);
-        const BuildBrief brief = BuildBrief::forSpec(page.summary(), fixture->state);
+        const BuildBrief brief = BuildBriefs::forSpec(page.summary(), fixture->state);
         QCOMPARE(brief.title, u"S-7 Exportar a CSV"_s);
         QCOMPARE(brief.slug, u"s-7-exportar-a-csv"_s);
         QCOMPARE(brief.specID, std::optional<QUuid>(page.id));
         QCOMPARE(brief.pages, QList<QUuid>{page.id});
         QCOMPARE(brief.task,
                  u"Construye la spec S-7 «Exportar a CSV»: que cumpla todos sus criterios de aceptación."_s);
-        QVERIFY(BuildBrief::forSpec(page.summary(), fixture->state).id != brief.id);
+        QVERIFY(BuildBriefs::forSpec(page.summary(), fixture->state).id != brief.id);
     }
 
     // The title is trimmed of spaces and tabs; the task keeps the title as
@@ -70,7 +70,7 @@ private Q_SLOTS:
     void aSpecWithoutNumber()
     {
         const LocalPage page = spec(u"\tExportar a CSV "_s, std::nullopt);
-        const BuildBrief brief = BuildBrief::forSpec(page.summary(), fixture->state);
+        const BuildBrief brief = BuildBriefs::forSpec(page.summary(), fixture->state);
         QCOMPARE(brief.title, u"Exportar a CSV"_s);
         QCOMPARE(brief.slug, u"exportar-a-csv"_s);
         QVERIFY(brief.task.startsWith(u"Construye la spec  «\tExportar a CSV »: "_s));
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(fixture->state.decision(v2.id)->id, chosen.id);
         QCOMPARE(fixture->state.decision(v3.id), std::nullopt);
 
-        const BuildBrief brief = BuildBrief::forSpec(page.summary(), fixture->state);
+        const BuildBrief brief = BuildBriefs::forSpec(page.summary(), fixture->state);
         QCOMPARE(brief.pages, (QList<QUuid>{page.id, chosen.id, v2.id}));
         QVERIFY(brief.task.endsWith(u"criterios de aceptación, siguiendo el boceto elegido y su decisión."_s));
     }
@@ -155,7 +155,7 @@ private Q_SLOTS:
         const QUuid page = QUuid::createUuid();
         const PMReport report{QUuid::createUuid(), analysis, QDateTime::currentDateTimeUtc(), u"Hay dos claves."_s,
                               page};
-        const BuildBrief brief = BuildBrief::forReport(report);
+        const BuildBrief brief = BuildBriefs::forReport(report);
         QCOMPARE(brief.title, title);
         QCOMPARE(brief.slug, slug);
         QCOMPARE(brief.specID, std::nullopt);
@@ -165,7 +165,7 @@ private Q_SLOTS:
                  u"Aplica en el código lo que propone el análisis «"_s + named
                      + u"»: Hay dos claves.\nEmpieza por lo más importante y deja fuera lo que "
                        "necesite una decisión de la persona (dilo en el PR)."_s);
-        QVERIFY(BuildBrief::forReport(PMReport{QUuid::createUuid(), analysis, {}, {}, std::nullopt}).pages.isEmpty());
+        QVERIFY(BuildBriefs::forReport(PMReport{QUuid::createUuid(), analysis, {}, {}, std::nullopt}).pages.isEmpty());
     }
 
     void anInsight()
@@ -173,7 +173,7 @@ private Q_SLOTS:
         PMInsight insight;
         insight.title = u"Seguridad: Claves en el repositorio"_s;
         insight.reason = u"Hay un .env subido."_s;
-        BuildBrief brief = BuildBrief::forInsight(insight);
+        BuildBrief brief = BuildBriefs::forInsight(insight);
         QCOMPARE(brief.title, u"Claves en el repositorio"_s);
         QCOMPARE(brief.slug, u"seguridad-claves-en-el-repositorio"_s);
         QCOMPARE(brief.task, u"Claves en el repositorio.\nHay un .env subido."_s);
@@ -182,7 +182,7 @@ private Q_SLOTS:
         insight.title = u"Falta la exportación"_s;
         insight.actionPrompt = u"Escribe la spec."_s;
         insight.pageID = QUuid::createUuid();
-        brief = BuildBrief::forInsight(insight);
+        brief = BuildBriefs::forInsight(insight);
         QCOMPARE(brief.slug, u"falta-la-exportacion"_s);
         QCOMPARE(brief.task, u"Falta la exportación.\nHay un .env subido.\nLo que propone Tavorn: Escribe la spec."_s);
         QCOMPARE(brief.pages, QList<QUuid>{*insight.pageID});

@@ -2,7 +2,7 @@
 #include "GitRepositories.h"
 #include "TavornTest.h"
 #include "app/AppState.h"
-#include "workshop/BuildBrief.h"
+#include "model/BuildBrief.h"
 #include "workshop/BuildError.h"
 #include "workshop/RepositoryQueue.h"
 

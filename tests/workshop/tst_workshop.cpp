@@ -9,6 +9,7 @@
 #include "SpecInDesign.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "pm/PMState.h"
 #include "workshop/WorkshopState.h"
 
@@ -51,7 +52,7 @@ struct WorkshopFixture : LocalSpecInDesign
         blockingWait(workshops().openWorkshop(summary(page)), 60s);
         const std::optional<Workshop> opened = workshops().workshop(page.id);
         if (!opened)
-            qFatal("no workshop: %s", qPrintable(f.state.errorMessage().value_or(QString())));
+            qFatal("no workshop: %s", qPrintable(f.state.sheets().errorMessage().value_or(QString())));
         return *opened;
     }
 
@@ -167,7 +168,7 @@ private Q_SLOTS:
             w.f.state.pm().setRepoFolder(w.repos.home() + u'/' + folder, w.product.id);
         }
         blockingWait(w.workshops().openWorkshop(w.summary(w.spec)), 60s);
-        QCOMPARE(w.f.state.errorMessage(), std::optional<QString>(error));
+        QCOMPARE(w.f.state.sheets().errorMessage(), std::optional<QString>(error));
         QCOMPARE(w.workshops().workshop(w.spec.id), std::nullopt);
         QCOMPARE(w.f.page(w.spec.id).status, PageStatus::design);
         QVERIFY(w.f.defaults.keys().filter(u"workshop."_s).isEmpty());
@@ -466,7 +467,7 @@ private Q_SLOTS:
         w.f.state.pm().setRepoFolder(QString(), w.product.id);
         const qsizetype before = w.f.state.store()->pages().size();
         blockingWait(w.workshops().requestChange(u"Otro texto"_s, true), 60s);
-        QCOMPARE(w.f.state.errorMessage(), std::optional<QString>(needsFolder));
+        QCOMPARE(w.f.state.sheets().errorMessage(), std::optional<QString>(needsFolder));
         QCOMPARE(w.f.state.store()->pages().size(), before + 1);
         for (const LocalPage &page : w.f.state.store()->pages()) {
             if (page.title == u"Otro texto"_s)

@@ -1,6 +1,7 @@
 #include "services/connections/ConnectServicesView.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "platform/UserDefaults.h"
 #include "services/connections/ServiceIcon.h"
 #include "services/connections/SquareServiceCard.h"
@@ -145,7 +146,8 @@ QWidget *ConnectServicesView::makeAdvice(const QList<ServiceAdvice> &advice)
         connectButton->setObjectName(u"connect"_s);
         connectButton->setToolTip(u"Conectar "_s + item.service.name());
         const Service service = item.service;
-        connect(connectButton, &QAbstractButton::clicked, this, [this, service] { m_state.setConnecting(service); });
+        connect(connectButton, &QAbstractButton::clicked, this,
+                [this, service] { m_state.sheets().setConnecting(service); });
         row->addWidget(connectButton);
         layout->addWidget(line);
     }

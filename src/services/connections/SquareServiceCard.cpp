@@ -1,6 +1,7 @@
 #include "services/connections/SquareServiceCard.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "services/connections/ServiceCardLook.h"
 #include "services/connections/ServiceIcon.h"
 #include "services/connections/ServiceLinks.h"
@@ -56,7 +57,7 @@ void SquareServiceCard::open(AppState &state, Service service)
     if (product && isServiceConnected(service, *product, state.defaults()))
         state.show(AppScreen::service(service));
     else
-        state.setConnecting(service);
+        state.sheets().setConnecting(service);
 }
 
 void SquareServiceCard::paintEvent(QPaintEvent *)

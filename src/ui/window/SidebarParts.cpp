@@ -1,6 +1,7 @@
 #include "ui/window/SidebarParts.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "services/connections/ServiceIcon.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/HoverButtonStyle.h"
@@ -69,7 +70,7 @@ StyledButton *searchButton(AppState &state, const QString &help, QWidget *parent
     content->addWidget(new SymbolView(u"magnifyingglass"_s, 13, Theme::textMuted, button), 0, Qt::AlignCenter);
     button->setToolTip(help);
     button->setAccessibleName(u"Buscar"_s);
-    QObject::connect(button, &QAbstractButton::clicked, &state, [&state] { state.setShowingSearch(true); });
+    QObject::connect(button, &QAbstractButton::clicked, &state, [&state] { state.sheets().setShowingSearch(true); });
     return button;
 }
 

@@ -3,6 +3,8 @@
 #include "TavornTest.h"
 #include "services/connections/ServiceLinks.h"
 
+#include "app/SheetRequests.h"
+
 // Metrics links, loading, the figures text and the advice, against the
 #include "MetricsServices.h"
 #include "StateFixture.h"
@@ -267,7 +269,7 @@ private Q_SLOTS:
         Fixture f(m_services.endpoints());
         f.keychain.setRefusing(true);
         blockingWait(f.metrics.connectMetrics(Service::stripe, MetricsServices::stripeKey, QString(), QString()));
-        QCOMPARE(f.state.errorMessage(), ConnectionsState::unrememberedNotice);
+        QCOMPARE(f.state.sheets().errorMessage(), ConnectionsState::unrememberedNotice);
         QCOMPARE(f.snapshot().revenue.value(Service::stripe).mrr, 30.0);
         QVERIFY(!f.snapshot().errors.contains(Service::stripe));
     }

@@ -3,6 +3,7 @@
 #include "AppearancePictures.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/Popover.h"
@@ -184,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(f.page(spec.id).area, std::nullopt);
 
         action(&menu, {u"Borrar…"_s})->trigger();
-        QCOMPARE(f.state.pageToDelete(), std::optional(spec.summary()));
+        QCOMPARE(f.state.sheets().pageToDelete(), std::optional(spec.summary()));
         QVERIFY(f.state.store()->pages().contains(spec.id));
 
         // Built again, the menu follows the page.
