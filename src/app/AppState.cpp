@@ -14,6 +14,7 @@
 #include "services/connections/ConnectionsState.h"
 #include "services/metrics/MetricsState.h"
 #include "services/production/ProductionState.h"
+#include "sketches/SketchesState.h"
 #include "start/ProjectState.h"
 #include "tasks/TasksState.h"
 #include "workshop/WorkshopState.h"
@@ -46,7 +47,8 @@ AppState::AppState(std::unique_ptr<SupabaseClient> client, Clock &clock, UserDef
       m_metrics(new MetricsState(*this)),
       m_design(new DesignState(*this)),
       m_visits(new VisitsState(*this)),
-      m_research(new ResearchState(*this))
+      m_research(new ResearchState(*this)),
+      m_sketches(new SketchesState(*this))
 {
     // A refusal outside a sync pass (a version, product or token call) ends
     // the session as a pass would; queued, so the refused call ends first.

@@ -8,6 +8,7 @@
 #include "model/Slug.h"
 #include "platform/Uuid.h"
 #include "pm/PMState.h"
+#include "start/ProductStart.h"
 #include "start/ProjectState.h"
 #include "start/StartDocumenting.h"
 

@@ -12,6 +12,7 @@
 #include "pm/PMState.h"
 #include "pm/RepoCheckout.h"
 #include "workshop/BuildError.h"
+#include "workshop/WorkshopState.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -49,7 +50,7 @@ QCoro::Task<std::optional<QString>> gitOutput(QString folder, QStringList argume
                                               std::chrono::milliseconds timeLimit = localTimeLimit)
 {
     try {
-        co_return co_await AppState::git(std::move(folder), std::move(arguments), timeLimit);
+        co_return co_await WorkshopState::git(std::move(folder), std::move(arguments), timeLimit);
     } catch (const Error &) {
         co_return std::nullopt;
     }
@@ -285,7 +286,7 @@ QCoro::Task<void> ProjectState::syncProject()
     bool failed = false;
     try {
         const QStringList pull{u"pull"_s, u"--ff-only"_s, u"--quiet"_s};
-        co_await AppState::git(*folder, pull, pullTimeLimit);
+        co_await WorkshopState::git(*folder, pull, pullTimeLimit);
     } catch (const Error &) {
         failed = true;
     }

@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "pm/PMInsight.h"
 #include "pm/PMReport.h"
+#include "sketches/SketchesState.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,8 +22,8 @@ BuildBrief forSpec(const PageSummary &spec, const AppState &state)
     brief.pages.append(spec.id);
     std::optional<QUuid> chosenSketch;
     bool decided = false;
-    for (const Sketch &sketch : state.sketches(spec.id)) {
-        const std::optional<PageSummary> decision = state.decision(sketch.id);
+    for (const Sketch &sketch : state.sketches().ofSpec(spec.id)) {
+        const std::optional<PageSummary> decision = state.sketches().decision(sketch.id);
         if (!decision)
             continue;
         brief.pages.append(decision->id);

@@ -108,7 +108,7 @@ QCoro::Task<void> WorkshopState::openWorkshop(PageSummary page)
     QString base = u"HEAD"_s;
     try {
         const QStringList head{u"rev-parse"_s, u"HEAD"_s};
-        const QString read = co_await AppState::git(worktree.folder, head);
+        const QString read = co_await WorkshopState::git(worktree.folder, head);
         if (!read.isEmpty())
             base = read;
     } catch (const std::exception &) { }
@@ -127,8 +127,8 @@ QCoro::Task<void> WorkshopState::openWorkshop(PageSummary page)
 
     const std::optional<LocalPage> local = m_state.localPage(page.id);
     QString prompt;
-    if (local && local->content.startsWith(AppState::changeMarker)) {
-        const QString request = Text::trimWhitespace(QString(local->content).remove(AppState::changeMarker));
+    if (local && local->content.startsWith(WorkshopState::changeMarker)) {
+        const QString request = Text::trimWhitespace(QString(local->content).remove(WorkshopState::changeMarker));
         // Written to disk by the turn's own store, right after.
         WorkshopsBySpec workshops = m_workshops;
         workshops[page.id].messages.append(Workshop::Message(false, request));

@@ -8,6 +8,7 @@
 #include "start/ProductFormModel.h"
 
 #include "app/SheetRequests.h"
+#include "start/ProductStart.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

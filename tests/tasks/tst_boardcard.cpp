@@ -236,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(model.byline, std::optional<QString>(u"Escrito por Tavorn"_s));
         QVERIFY(!model.bylineIsComments);
 
-        const LocalPage blank = s.addSpec(u" \t "_s, AppState::changeMarker + u"\nPon el botón en verde."_s,
+        const LocalPage blank = s.addSpec(u" \t "_s, WorkshopState::changeMarker + u"\nPon el botón en verde."_s,
                                           std::nullopt, PageStatus::launched);
         model = s.model(blank);
         QCOMPARE(model.title, u"Sin título"_s);
@@ -354,7 +354,7 @@ private Q_SLOTS:
         const LocalPage markup
             = s.addSpec(u"<b>Negrita</b> & <i>cursiva</i>"_s, {}, std::nullopt, PageStatus::build, u"<b>Área</b>"_s);
         const LocalPage change = s.addSpec(u"Pon el botón de exportar en verde"_s,
-                                           AppState::changeMarker + u"\nVerde."_s, 12, PageStatus::build);
+                                           WorkshopState::changeMarker + u"\nVerde."_s, 12, PageStatus::build);
         s.comment(done, 2);
         QList<PageSummary> pages{s.summary(login), s.summary(done), s.summary(markup), s.summary(change)};
 

@@ -5,6 +5,7 @@
 #include "StateFixture.h"
 #include "pm/PMInsight.h"
 #include "pm/PMReport.h"
+#include "sketches/SketchesState.h"
 #include "workshop/BuildBriefs.h"
 
 using namespace Qt::StringLiterals;
@@ -29,8 +30,8 @@ class BuildBriefTest : public QObject
     LocalPage sketch(const LocalPage &of, int version)
     {
         LocalPage page = fixture->addPage(product.id, PageKind::doc,
-                                          AppState::sketchPrefix + of.summary().code().value_or(of.title) + u" · v"_s
-                                              + QString::number(version));
+                                          SketchesState::sketchPrefix + of.summary().code().value_or(of.title)
+                                              + u" · v"_s + QString::number(version));
         page.area = AppState::sketchArea;
         page.related = {of.id};
         fixture->state.store()->put(page);
@@ -90,12 +91,12 @@ private Q_SLOTS:
         Q_UNUSED(v1);
         Q_UNUSED(v3);
 
-        const QList<Sketch> sketches = fixture->state.sketches(page.id);
+        const QList<Sketch> sketches = fixture->state.sketches().ofSpec(page.id);
         QCOMPARE(sketches.size(), 3);
         QCOMPARE(sketches.first().version, 3);
         QCOMPARE(sketches.last().version, 1);
-        QCOMPARE(fixture->state.decision(v2.id)->id, chosen.id);
-        QCOMPARE(fixture->state.decision(v3.id), std::nullopt);
+        QCOMPARE(fixture->state.sketches().decision(v2.id)->id, chosen.id);
+        QCOMPARE(fixture->state.sketches().decision(v3.id), std::nullopt);
 
         const BuildBrief brief = BuildBriefs::forSpec(page.summary(), fixture->state);
         QCOMPARE(brief.pages, (QList<QUuid>{page.id, chosen.id, v2.id}));
@@ -132,7 +133,7 @@ private Q_SLOTS:
         if (related)
             page.related = {QUuid::createUuid()};
         fixture->state.store()->put(page);
-        const QList<Sketch> sketches = fixture->state.sketches();
+        const QList<Sketch> sketches = fixture->state.sketches().all();
         QCOMPARE(sketches.size(), version ? 1 : 0);
         if (version)
             QCOMPARE(sketches.first(), (Sketch{page.id, page.related.first(), version, page.editedAt}));

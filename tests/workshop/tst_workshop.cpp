@@ -403,8 +403,8 @@ private Q_SLOTS:
         blockingWait(f.state.workshop().requestChange(request, false), 30s);
         QCOMPARE(scheduled.size(), 1);
         const QList<LocalPage> pages = f.state.store()->pages().values();
-        const auto filed = std::ranges::find(pages, AppState::changeMarker + u"\n\n"_s, [](const LocalPage &page) {
-            return page.content.left(AppState::changeMarker.size() + 2);
+        const auto filed = std::ranges::find(pages, WorkshopState::changeMarker + u"\n\n"_s, [](const LocalPage &page) {
+            return page.content.left(WorkshopState::changeMarker.size() + 2);
         });
         QVERIFY(filed != pages.end());
         QCOMPARE(filed->kind, PageKind::spec);
@@ -412,9 +412,9 @@ private Q_SLOTS:
         QCOMPARE(filed->parentID, std::nullopt);
         QCOMPARE(filed->position, position);
         QCOMPARE(filed->title, title);
-        QCOMPARE(filed->content, AppState::changeMarker + u"\n\n"_s + request.trimmed() + u'\n');
+        QCOMPARE(filed->content, WorkshopState::changeMarker + u"\n\n"_s + request.trimmed() + u'\n');
         QVERIFY(filed->dirty);
-        QVERIFY(f.state.isChange(filed->summary()));
+        QVERIFY(f.state.workshop().isChange(filed->summary()));
 
         blockingWait(f.state.workshop().requestChange(u" \n\t"_s, false), 30s);
         QCOMPARE(f.state.store()->pages().size(), pages.size());
@@ -440,10 +440,10 @@ private Q_SLOTS:
         LocalPage page = f.addPage(product.id, PageKind::spec, u"Botón"_s);
         page.content = content;
         f.state.store()->put(page);
-        QCOMPARE(f.state.isChange(page.summary()), change);
+        QCOMPARE(f.state.workshop().isChange(page.summary()), change);
         LocalPage elsewhere = page;
         elsewhere.id = QUuid::createUuid();
-        QVERIFY(!f.state.isChange(elsewhere.summary()));
+        QVERIFY(!f.state.workshop().isChange(elsewhere.summary()));
     }
 
     // "Hacerlo ahora": the workshop opens with the person's request as the
