@@ -1,5 +1,8 @@
 # Fails when a source of LIBRARY includes a header of src/ outside the
-# folders in ALLOWED (comma-separated, each a folder under src/).
+# folders in ALLOWED (comma-separated, each a folder under src/). Run for
+# each library's own list (tavorn_library ... INCLUDES) and for the narrower
+# rules inside one (tavorn_include_rule: src/app's headers include only
+# platform, model, backend, ui/style and app).
 string(REPLACE "," ";" allowed "${ALLOWED}")
 file(STRINGS "${SOURCES}" sources)
 set(violations)
