@@ -17,13 +17,13 @@
 #include "ui/style/RaisedBlock.h"
 #include "ui/style/SheetFooter.h"
 #include "ui/style/SheetHeader.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StatusDot.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

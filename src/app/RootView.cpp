@@ -10,6 +10,7 @@
 #include "start/WelcomeView.h"
 #include "ui/style/CenteredCard.h"
 #include "ui/style/QuietButtonStyle.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
@@ -18,7 +19,6 @@
 #include "ui/style/ThemedLabel.h"
 #include "ui/window/MainView.h"
 #include "ui/window/MainWindowAlerts.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -22,9 +22,9 @@
 #include "sketches/SpecSketchesTab.h"
 #include "sketches/SpecTabBar.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
-#include "ui/window/SheetPresenter.h"
 #include "workshop/BuildBanner.h"
 
 #include <QDir>

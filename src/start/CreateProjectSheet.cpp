@@ -12,13 +12,13 @@
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedFace.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
 #include "ui/style/ValueLabel.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

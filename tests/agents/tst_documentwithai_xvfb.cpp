@@ -8,8 +8,8 @@
 #include "agents/AgentSetupInstructions.h"
 #include "agents/OptionChip.h"
 #include "app/SheetRequests.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/window/MainView.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -18,9 +18,9 @@
 #include "app/AppState.h"
 #include "app/SheetRequests.h"
 #include "pm/PMState.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/window/MainView.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -10,10 +10,10 @@
 #include "app/StateRestoration.h"
 #include "app/TestBuildBadge.h"
 #include "app/Updates.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/TextSize.h"
 #include "ui/style/ThemeApplier.h"
 #include "ui/window/MainWindowAlerts.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QAbstractButton>
 #include <QAction>

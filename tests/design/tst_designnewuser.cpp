@@ -16,8 +16,8 @@
 #include "design/FrameCard.h"
 #include "design/FrameGrid.h"
 #include "services/connections/ConnectionsState.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/window/MainView.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QDialog>
 #include <QDir>

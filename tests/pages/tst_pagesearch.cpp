@@ -6,9 +6,9 @@
 #include "pages/PageSearch.h"
 #include "pages/PageSearchModel.h"
 #include "platform/UserDefaults.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/window/MainView.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -15,9 +15,9 @@
 #include "pm/InterviewModel.h"
 #include "pm/InterviewSheet.h"
 #include "ui/style/GrowingTextField.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/window/MainView.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QDialog>
 #include <QJsonArray>

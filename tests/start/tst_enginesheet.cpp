@@ -16,9 +16,9 @@
 #include "start/EngineNeededSheet.h"
 #include "start/EngineSheetModel.h"
 #include "ui/product/ProductSettingsSheet.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/WrappedText.h"
-#include "ui/window/SheetPresenter.h"
 #include "ui/window/Sidebar.h"
 
 #include <QDialog>

@@ -16,8 +16,8 @@
 #include "pm/InterviewSheet.h"
 #include "start/WelcomeView.h"
 #include "ui/style/GrowingTextField.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QDialog>
 

@@ -19,11 +19,11 @@
 #include "start/ProductFormModel.h"
 #include "start/WelcomeStep.h"
 #include "start/WelcomeView.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/TextSize.h"
 #include "ui/style/ThemeApplier.h"
 #include "ui/style/WrappedText.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -8,10 +8,10 @@
 #include "ai/AIState.h"
 #include "app/SheetRequests.h"
 #include "ui/style/GrowingTextField.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/window/MainView.h"
-#include "ui/window/SheetPresenter.h"
 #include "workshop/RequestChangeSheet.h"
 
 #include <QDialog>

@@ -5,10 +5,10 @@
 #include "app/SheetRequests.h"
 #include "backend/TestBuild.h"
 #include "pm/ReviewTimer.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/Theme.h"
 #include "ui/window/ContentPanel.h"
 #include "ui/window/MainWindowSheets.h"
-#include "ui/window/SheetPresenter.h"
 #include "ui/window/Sidebar.h"
 #include "ui/window/SidebarHandle.h"
 

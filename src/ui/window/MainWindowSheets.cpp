@@ -3,9 +3,9 @@
 #include "app/AppState.h"
 #include "app/SheetRequests.h"
 #include "app/StateTask.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/window/MainView.h"
 #include "ui/window/MainWindowAlerts.h"
-#include "ui/window/SheetPresenter.h"
 #include "ui/window/SheetViews.h"
 
 #include <QMessageBox>

@@ -7,10 +7,10 @@
 #include "app/LaunchArguments.h"
 #include "app/SheetRequests.h"
 #include "pm/ReviewTimer.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/window/MainView.h"
 #include "ui/window/MainWindowAlerts.h"
 #include "ui/window/MainWindowSheets.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QAbstractButton>
 #include <QDialog>
