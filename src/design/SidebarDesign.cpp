@@ -7,13 +7,13 @@
 #include "platform/Clock.h"
 #include "platform/DetachedTask.h"
 #include "ui/style/PlainToolTip.h"
+#include "ui/style/RailBadge.h"
 #include "ui/style/SectionPlusButton.h"
+#include "ui/style/SidebarParts.h"
 #include "ui/style/StatusDot.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
-#include "ui/window/RailBadge.h"
-#include "ui/window/SidebarParts.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -12,6 +12,7 @@
 #include "home/SinceLastVisit.h"
 #include "home/VisitsState.h"
 #include "pages/AreaChip.h"
+#include "pages/PageContextMenu.h"
 #include "platform/DetachedTask.h"
 #include "platform/PostedCall.h"
 #include "platform/RepeatingRefresh.h"
@@ -31,7 +32,6 @@
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
 #include "ui/style/WrappedText.h"
-#include "ui/window/PageContextMenu.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>

@@ -6,12 +6,12 @@
 #include "editor/EditorWidgets.h"
 #include "pages/ListEmpty.h"
 #include "platform/DetachedTask.h"
-#include "services/connections/ServiceIcon.h"
 #include "ui/style/AdaptiveGridLayout.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/PointingHand.h"
 #include "ui/style/QuietButtonStyle.h"
+#include "ui/style/ServiceIcon.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 

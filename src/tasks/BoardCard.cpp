@@ -4,6 +4,7 @@
 #include "app/NavigationLater.h"
 #include "app/StateTask.h"
 #include "pages/ListText.h"
+#include "pages/PageContextMenu.h"
 #include "tasks/BoardDrag.h"
 #include "tasks/BoardPayload.h"
 #include "ui/style/AreaColor.h"
@@ -15,7 +16,6 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/WrappedText.h"
-#include "ui/window/PageContextMenu.h"
 #include "workshop/WorkshopState.h"
 
 #include <QAccessibleWidget>

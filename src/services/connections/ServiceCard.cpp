@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "app/SheetRequests.h"
 #include "services/connections/ServiceCardLook.h"
-#include "services/connections/ServiceIcon.h"
+#include "ui/style/ServiceIcon.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 

@@ -3,8 +3,8 @@
 #include "app/AppState.h"
 #include "app/SheetRequests.h"
 #include "services/connections/ServiceCardLook.h"
-#include "services/connections/ServiceIcon.h"
 #include "services/connections/ServiceLinks.h"
+#include "ui/style/ServiceIcon.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 

@@ -10,13 +10,13 @@
 #include "ui/product/ProductSwitcher.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/SidebarParts.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 #include "ui/window/AccountMenu.h"
 #include "ui/window/NewPageMenu.h"
 #include "ui/window/SidebarModel.h"
-#include "ui/window/SidebarParts.h"
 #include "ui/window/SyncStatusView.h"
 
 #include <QHBoxLayout>

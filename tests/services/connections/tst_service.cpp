@@ -2,7 +2,7 @@
 #include "StateFixture.h"
 #include "TavornTest.h"
 #include "services/connections/ServiceLinks.h"
-#include "services/connections/ServiceLogos.h"
+#include "ui/style/ServiceLogos.h"
 
 // The service catalogue: raw values, groups, what a product is linked to,
 #include "model/Service.h"

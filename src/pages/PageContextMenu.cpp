@@ -1,4 +1,4 @@
-#include "ui/window/PageContextMenu.h"
+#include "pages/PageContextMenu.h"
 
 #include "app/AppState.h"
 #include "app/SheetRequests.h"

@@ -1,4 +1,4 @@
-#include "services/connections/ServiceLogos.h"
+#include "ui/style/ServiceLogos.h"
 
 #include <QDir>
 #include <QFileInfo>

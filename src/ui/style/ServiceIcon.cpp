@@ -1,6 +1,6 @@
-#include "services/connections/ServiceIcon.h"
+#include "ui/style/ServiceIcon.h"
 
-#include "services/connections/ServiceLogos.h"
+#include "ui/style/ServiceLogos.h"
 #include "ui/style/Symbols.h"
 
 #include <QPainter>
