@@ -6,6 +6,8 @@
 #include "StateFixture.h"
 #include "support/Figures.h"
 
+#include "sketches/SketchesState.h"
+
 #include <QApplication>
 
 using namespace Qt::StringLiterals;
@@ -41,8 +43,8 @@ int addPages(test::StateFixture &f, const QUuid &productID)
     for (int i = 0; i < sketchedSpecCount; ++i) {
         const LocalPage &spec = specs.at(i);
         for (int version = 1; version <= 1 + i % 3; ++version) {
-            LocalPage sketch
-                = f.addPage(productID, PageKind::doc, AppState::sketchPrefix + u"S-%1 · v%2"_s.arg(i + 1).arg(version));
+            LocalPage sketch = f.addPage(productID, PageKind::doc,
+                                         SketchesState::sketchPrefix + u"S-%1 · v%2"_s.arg(i + 1).arg(version));
             sketch.area = AppState::sketchArea;
             sketch.related = {spec.id};
             sketch.editedAt = now.addSecs(-37 * i - version);
@@ -69,8 +71,9 @@ int main(int argc, char **argv)
     const int pages = addPages(f, product.id);
 
     qsizetype sink = 0;
-    print(u"sketches, %1 pages"_s.arg(pages), medianMs(runs, [&] { sink += f.state.sketches().size(); }), "ms", {2});
-    print(u"sketchedSpecs, %1 pages"_s.arg(pages), medianMs(runs, [&] { sink += f.state.sketchedSpecs().size(); }),
-          "ms", {2});
+    print(u"sketches, %1 pages"_s.arg(pages), medianMs(runs, [&] { sink += f.state.sketches().all().size(); }), "ms",
+          {2});
+    print(u"sketchedSpecs, %1 pages"_s.arg(pages),
+          medianMs(runs, [&] { sink += f.state.sketches().sketchedSpecs().size(); }), "ms", {2});
     return sink > 0 ? 0 : 1;
 }

@@ -9,6 +9,8 @@
 #include "support/Figures.h"
 #include "support/SampleRepository.h"
 
+#include "workshop/WorkshopState.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -87,8 +89,9 @@ int main(int argc, char *argv[])
 
         StallWatch watch;
         timer.restart();
-        const AgentWorktree worktree = test::blockingWait(
-            AppState::makeWorktree(repo, QUuid::createUuid(), u"bench-%1"_s.arg(run)), std::chrono::minutes(5));
+        const AgentWorktree worktree
+            = test::blockingWait(WorkshopState::makeAgentWorktree(repo, QUuid::createUuid(), u"bench-%1"_s.arg(run)),
+                                 std::chrono::minutes(5));
         made.append(double(timer.nsecsElapsed()) / 1e6);
         stalls.append(watch.longestMs());
         git(repo, {u"worktree"_s, u"remove"_s, u"--force"_s, worktree.folder});

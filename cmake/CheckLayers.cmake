@@ -1,5 +1,9 @@
 # Fails when a source of LIBRARY includes a header of src/ outside the
-# folders in ALLOWED (comma-separated, each a folder under src/).
+# folders in ALLOWED (comma-separated, each a folder under src/). Run for
+# each library's own list (tavorn_library ... INCLUDES) and for the narrower
+# rules inside one (tavorn_include_rule in src/CMakeLists.txt: src/app's
+# headers include only platform, model, backend, ui/style and app, and the
+# feature folders include nothing of ui/window).
 string(REPLACE "," ";" allowed "${ALLOWED}")
 file(STRINGS "${SOURCES}" sources)
 set(violations)

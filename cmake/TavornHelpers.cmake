@@ -62,3 +62,29 @@ function(tavorn_library name)
     add_dependencies(${name} ${name}_layers)
   endif()
 endfunction()
+
+# A narrower include rule inside a library: the sources under `src/<dir>`
+# whose names match GLOB (say "app/*.h") may include only the folders in
+# ALLOWED, checked by cmake/CheckLayers.cmake before the library compiles.
+function(tavorn_include_rule target rule)
+  cmake_parse_arguments(ARG "" "" "GLOB;ALLOWED" ${ARGN})
+  set(checked)
+  foreach(pattern IN LISTS ARG_GLOB)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+    list(APPEND checked ${found})
+  endforeach()
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_${rule}.stamp)
+  string(REPLACE ";" "," allowed "${ARG_ALLOWED}")
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_${rule}.txt)
+  string(REPLACE ";" "\n" listed "${checked}")
+  file(WRITE ${list_file} "${listed}\n")
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} "-DLIBRARY=${rule} (${target})" -DALLOWED=${allowed}
+            -DSOURCES=${list_file} -DSTAMP=${stamp}
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+    DEPENDS ${checked} ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+    COMMENT "Checking the includes of ${rule}"
+    VERBATIM)
+  add_custom_target(${target}_${rule} DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_${rule})
+endfunction()

@@ -8,6 +8,7 @@
 #include "ai/PMJobRow.h"
 #include "ai/RepoFolderPanel.h"
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "app/StateTask.h"
 #include "pm/PMState.h"
 #include "ui/style/AccentButtonStyle.h"
@@ -16,13 +17,13 @@
 #include "ui/style/RaisedBlock.h"
 #include "ui/style/SheetFooter.h"
 #include "ui/style/SheetHeader.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StatusDot.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -300,7 +301,7 @@ QWidget *AISettingsSheet::othersRow()
     connect(others, &StyledButton::clicked, this, [this] {
         AppState &state = m_state;
         dismissSheet(this);
-        state.setShowingAgentAccess(true);
+        state.sheets().setShowingAgentAccess(true);
     });
     layout->addWidget(others);
     return row;

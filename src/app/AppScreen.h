@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/PageKind.h"
-#include "services/connections/Service.h"
+#include "model/Service.h"
 
 #include <QHashFunctions>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "app/AppState.h"
 
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "design/DesignState.h"
 #include "github/GitHubFeature.h"
 #include "home/VisitsState.h"
@@ -13,6 +14,7 @@
 #include "services/connections/ConnectionsState.h"
 #include "services/metrics/MetricsState.h"
 #include "services/production/ProductionState.h"
+#include "sketches/SketchesState.h"
 #include "start/ProjectState.h"
 #include "tasks/TasksState.h"
 #include "workshop/WorkshopState.h"
@@ -33,6 +35,7 @@ AppState::AppState(std::unique_ptr<SupabaseClient> client, Clock &clock, UserDef
       m_clock(clock),
       m_defaults(defaults),
       m_keychain(keychain),
+      m_sheets(new SheetRequests(this)),
       m_ai(new AIState(*this)),
       m_pm(new PMState(*this)),
       m_tasks(new TasksState(*this)),
@@ -44,7 +47,8 @@ AppState::AppState(std::unique_ptr<SupabaseClient> client, Clock &clock, UserDef
       m_metrics(new MetricsState(*this)),
       m_design(new DesignState(*this)),
       m_visits(new VisitsState(*this)),
-      m_research(new ResearchState(*this))
+      m_research(new ResearchState(*this)),
+      m_sketches(new SketchesState(*this))
 {
     // A refusal outside a sync pass (a version, product or token call) ends
     // the session as a pass would; queued, so the refused call ends first.

@@ -20,13 +20,6 @@
 #include "platform/Clock.h"
 #include "platform/FlowScope.h"
 #include "platform/UserDefaults.h"
-#include "services/connections/Service.h"
-#include "sketches/Sketch.h"
-#include "sketches/SketchComment.h"
-#include "sketches/SketchedSpec.h"
-#include "start/ProductStart.h"
-#include "workshop/AgentWorktree.h"
-#include "workshop/BuildBrief.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -52,9 +45,12 @@ class DesignState;
 class GitHubFeature;
 class MetricsState;
 class PMState;
+class ProductStart;
 class ProductionState;
 class ProjectState;
 class ResearchState;
+class SheetRequests;
+class SketchesState;
 class TasksState;
 class VisitsState;
 class WorkshopState;
@@ -77,9 +73,6 @@ public:
     // The area names of research and sketch pages; never listed as areas.
     static const QString researchArea;
     static const QString sketchArea;
-    // The start of every sketch page's title: "Boceto · ".
-    static const QString sketchPrefix;
-
     // `client` is absent when the configuration lacks the backend; start-up
     // reports it.
     explicit AppState(std::unique_ptr<SupabaseClient> client = mainClient(), Clock &clock = Clock::system(),
@@ -89,21 +82,6 @@ public:
 
     // The client of this process's configuration, or nothing.
     static std::unique_ptr<SupabaseClient> mainClient();
-
-    // Runs "/usr/bin/git -C <folder> <arguments>" and gives its standard
-    // output trimmed. Throws BuildError with git's trimmed standard error on
-    // a non-zero exit, ProcessStartError when git cannot start and
-    // TimeoutError when it ran past `timeLimit`. It never waits on a person.
-    static QCoro::Task<QString> git(QString folder, QStringList arguments,
-                                    std::chrono::milliseconds timeLimit = std::chrono::minutes(2));
-    // Makes a worktree of the repository at `repo` on a new branch
-    // "tavorn/<slug>" ("tavorn/cambio" for an empty slug, "-2", "-3"… when
-    // taken), starting at the remote's default branch just fetched (HEAD
-    // without one) and tracking nothing, in the product's folder under the
-    // data folder's "Tavorn/worktrees". The person's own checkout is not
-    // touched. Throws BuildError for a folder without ".git" and git's words
-    // when it refuses.
-    static QCoro::Task<AgentWorktree> makeWorktree(QString repo, QUuid productID, QString slug);
 
     SupabaseClient *client() const { return m_client.get(); }
     Clock &clock() const { return m_clock; }
@@ -123,6 +101,10 @@ public:
     DesignState &design() const { return *m_design; }
     VisitsState &visits() const { return *m_visits; }
     ResearchState &research() const { return *m_research; }
+    SketchesState &sketches() const { return *m_sketches; }
+
+    // What the window is asked to show: sheets, alerts and the details panel.
+    SheetRequests &sheets() const { return *m_sheets; }
 
     // --- Session and phase
 
@@ -170,22 +152,6 @@ public:
     TAVORN_OBSERVED(PageKind, lastKind, setLastKind, PageKind::spec);
     TAVORN_OBSERVED(std::optional<QString>, designFrame, setDesignFrame);
 
-    // --- Sheets, alerts and panels
-
-    TAVORN_OBSERVED(bool, showingSearch, setShowingSearch, false);
-    TAVORN_OBSERVED(std::optional<BuildBrief>, buildBrief, setBuildBrief);
-    TAVORN_OBSERVED(bool, showingRequestChange, setShowingRequestChange, false);
-    TAVORN_OBSERVED(bool, showingAgentAccess, setShowingAgentAccess, false);
-    TAVORN_OBSERVED(bool, showingAISettings, setShowingAISettings, false);
-    TAVORN_OBSERVED(bool, showingInterview, setShowingInterview, false);
-    TAVORN_OBSERVED(bool, showingDocumentWithAI, setShowingDocumentWithAI, false);
-    TAVORN_OBSERVED(bool, showingDetails, setShowingDetails, true);
-    // The last failure without a screen of its own ("Algo ha fallado").
-    TAVORN_OBSERVED(std::optional<QString>, errorMessage, setErrorMessage);
-    TAVORN_OBSERVED(std::optional<PageSummary>, pageToDelete, setPageToDelete);
-    TAVORN_OBSERVED(bool, confirmSignOut, setConfirmSignOut, false);
-    TAVORN_OBSERVED(std::optional<Service>, connecting, setConnecting);
-
     // --- Derived lists, computed afresh on every call but pages(), whose
     // summaries are kept until the store, its pages or the selected product
     // change
@@ -202,15 +168,6 @@ public:
     QList<PageSummary> ideas() const;
     QList<PageSummary> versions() const;
     std::optional<QUuid> liveVersionID() const;
-    // The selected product's sketches, highest version first, and those of
-    // one spec; the first decision page related to a sketch (the one that
-    // chose it).
-    QList<Sketch> sketches() const;
-    QList<Sketch> sketches(const QUuid &specID) const;
-    std::optional<PageSummary> decision(const QUuid &sketchID) const;
-    // One entry per spec of the selected product with sketches, the spec
-    // whose latest version was edited last first.
-    QList<SketchedSpec> sketchedSpecs() const;
     std::optional<PageKind> screenKind() const;
 
     // --- Scopes of flows (see "Flows and their scopes" in the architecture)
@@ -378,10 +335,6 @@ public:
     void createPage(const PageTemplate &from, const std::optional<QUuid> &parentID = std::nullopt);
     void createIdea(const QString &title, const std::optional<QString> &area = std::nullopt);
     std::optional<LocalPage> localPage(const QUuid &pageID) const;
-    // A requested change is a spec page whose local text begins with this
-    // line (src/workshop/AppStateChanges.cpp).
-    static const QString changeMarker;
-    bool isChange(const PageSummary &page) const;
     // The text of a page's level-2 section `heading` and its "- " items
     // (PageSections); empty for a page that is not there.
     QString section(const QString &heading, const QUuid &pageID) const;
@@ -390,48 +343,7 @@ public:
     void setKind(PageKind kind, const QUuid &pageID);
     void editMetadata(const QUuid &pageID, const std::function<void(LocalPage &)> &change);
     void setStatus(PageStatus status, const QUuid &pageID);
-    // Takes every insight payload among dropped board strings into the phase
-    // `status`, in order (src/tasks/AppStateInsightDrop.cpp); whether there
-    // was one.
-    bool dropInsights(const QStringList &texts, PageStatus status);
     void setArea(const std::optional<QString> &area, const QUuid &pageID);
-
-    // --- Sketch pages (src/sketches): read from the page's local text, written
-    // as local edits of it; a page that is not in the store has no HTML, no
-    // notes and no pins, and writing pins to it does nothing.
-
-    // The first fenced HTML block of the page.
-    std::optional<QString> sketchHTML(const QUuid &pageID) const;
-    // The text of its "Notas de Tavorn" section.
-    QString sketchNotes(const QUuid &pageID) const;
-    QList<SketchComment> sketchComments(const QUuid &pageID) const;
-    // Rewrites the page's "## Comentarios" section with these pins (lines of
-    // it that were not pins go), saves it and has an open editor reload it.
-    void setSketchComments(const QList<SketchComment> &comments, const QUuid &pageID);
-    // Appends the person's pin at a document point; line breaks in the text
-    // become spaces. An empty text, or a point without a written form,
-    // changes nothing.
-    void addSketchComment(const QString &text, double x, double y, const QUuid &pageID);
-    // Removes the pin with this comment's id (its place in the list).
-    void deleteSketchComment(const SketchComment &comment, const QUuid &pageID);
-
-    // --- Sketch and design-decision jobs (src/sketches)
-
-    // A folder with the product's code for the sketch job: its own code
-    // folder when it exists, else a copy of its GitHub repository in the
-    // cache, downloaded again once it is a day old. Nothing when there is
-    // neither, the download fails or another job holds the runner. Never
-    // throws.
-    QCoro::Task<std::optional<QString>> codeFolderForDesign();
-    // Stores the spec's next sketch version as a placeholder page, syncs and
-    // has Claude Code draw it (in `folder` when given, read-only) as the job
-    // "Bocetar <code>". Does nothing without store, product, spec or a free
-    // runner. Never throws.
-    QCoro::Task<void> sketchSpec(QUuid specID, std::optional<QString> folder);
-    // Stores the decision choosing this version (related to the spec and the
-    // sketch), syncs and has Claude Code write it. Does nothing without
-    // store, product, spec or a free runner. Never throws.
-    QCoro::Task<void> chooseSketch(Sketch sketch);
 
     // --- Areas, relations, deletion and questions
 
@@ -475,18 +387,6 @@ Q_SIGNALS:
     void openSpecSketchesChanged();
     void lastKindChanged();
     void designFrameChanged();
-    void showingSearchChanged();
-    void buildBriefChanged();
-    void showingRequestChangeChanged();
-    void showingAgentAccessChanged();
-    void showingAISettingsChanged();
-    void showingInterviewChanged();
-    void showingDocumentWithAIChanged();
-    void showingDetailsChanged();
-    void errorMessageChanged();
-    void pageToDeleteChanged();
-    void confirmSignOutChanged();
-    void connectingChanged();
     // A sync was asked for with this delay (the debounce restarted).
     void syncScheduled(std::chrono::milliseconds delay);
     // start() has decided the phase for the first time.
@@ -513,10 +413,6 @@ private:
     struct LinkHost;
     static const LinkHost *linkHost(QStringView host);
 
-    // Runs a sketch or decision job whose page is stored, taking the runner
-    // over from the record `held`; the page goes when the run was refused.
-    QCoro::Task<void> runDesignJob(quint64 held, QString title, QString prompt, std::optional<QString> folder,
-                                   QUuid pageID);
     // Stamps a local change of an existing page and stores it.
     void recordChange(LocalPage page);
     std::optional<Product> productInStore(const std::optional<QUuid> &productID) const;
@@ -553,6 +449,7 @@ private:
     bool m_phaseDecided = false;
     bool m_endingRejectedSession = false;
 
+    SheetRequests *m_sheets;
     AIState *m_ai;
     PMState *m_pm;
     TasksState *m_tasks;
@@ -565,6 +462,7 @@ private:
     DesignState *m_design;
     VisitsState *m_visits;
     ResearchState *m_research;
+    SketchesState *m_sketches;
 };
 
 } // namespace tavorn

@@ -1,9 +1,11 @@
 #include "app/AppState.h"
 
 #include "app/PageLinkTarget.h"
+#include "app/SheetRequests.h"
 #include "model/PageLink.h"
+#include "model/Service.h"
 #include "platform/Error.h"
-#include "services/connections/Service.h"
+#include "services/connections/ServiceLinks.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -38,7 +40,7 @@ AppScreen productionScreen(const std::optional<Product> &product, const UserDefa
 {
     if (product) {
         for (const Service service : Service::production()) {
-            if (service.isConnected(*product, defaults))
+            if (isServiceConnected(service, *product, defaults))
                 return AppScreen::service(service);
         }
     }
@@ -64,18 +66,18 @@ const AppState::LinkHost *AppState::linkHost(QStringView host)
     static constexpr LinkHost hosts[] = {
         {u"agentes",
          [](AppState &state, const QString &) {
-             state.setShowingAgentAccess(true);
+             state.sheets().setShowingAgentAccess(true);
              return done();
          }},
         {u"ia",
          [](AppState &state, const QString &) {
-             state.setShowingAISettings(true);
+             state.sheets().setShowingAISettings(true);
              return done();
          }},
         {u"documentar",
          [](AppState &state, const QString &) {
              if (state.selectedProduct())
-                 state.setShowingDocumentWithAI(true);
+                 state.sheets().setShowingDocumentWithAI(true);
              return done();
          }},
         {u"tablero",
@@ -95,7 +97,7 @@ const AppState::LinkHost *AppState::linkHost(QStringView host)
              const std::optional<Service> service = Service::fromRawValue(lastPathComponent(QUrl(link)));
              if (!service || !service->isDesign())
                  state.show(Screen::connect());
-             state.setConnecting(service);
+             state.sheets().setConnecting(service);
              return done();
          }},
         {u"auth-callback", [](AppState &state, const QString &link) { return state.completeSignIn(link); }},
@@ -145,10 +147,10 @@ QCoro::Task<void> AppState::completeSignIn(QString link)
     if (!self)
         co_return;
     if (failure) {
-        setErrorMessage(failure);
+        sheets().setErrorMessage(failure);
         co_return;
     }
-    setErrorMessage(std::nullopt);
+    sheets().setErrorMessage(std::nullopt);
     co_await start();
 }
 

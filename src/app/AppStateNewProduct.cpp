@@ -4,9 +4,11 @@
 
 #include "ai/AIState.h"
 #include "app/NeedingConnection.h"
+#include "app/SheetRequests.h"
 #include "model/Slug.h"
 #include "platform/Uuid.h"
 #include "pm/PMState.h"
+#include "start/ProductStart.h"
 #include "start/ProjectState.h"
 #include "start/StartDocumenting.h"
 
@@ -85,9 +87,9 @@ void AppState::begin(ProductStart start, const Product &product)
         m_defaults.setValue(startedKey(product.id), true);
         const auto &status = ai().claudeStatus();
         if (status && status->loggedIn)
-            setShowingInterview(true);
+            sheets().setShowingInterview(true);
         else
-            setShowingAISettings(true);
+            sheets().setShowingAISettings(true);
         return;
     }
     case ProductStart::blank:

@@ -1,6 +1,7 @@
 #include "app/AppState.h"
 
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "backend/SupabaseError.h"
 #include "design/DesignState.h"
 #include "github/GitHubFeature.h"
@@ -39,7 +40,7 @@ void AppState::decidePhase()
 QCoro::Task<void> AppState::start()
 {
     if (!client()) {
-        setErrorMessage(SupabaseError::notConfigured().message());
+        sheets().setErrorMessage(SupabaseError::notConfigured().message());
         setPhase(Phase::signedOut);
         decidePhase();
         co_return;
@@ -94,7 +95,7 @@ QCoro::Task<void> AppState::endSession(bool force, bool eraseLocalCopy)
         if (!self)
             co_return;
         if (m_store && m_store->pendingCount() > 0) {
-            setConfirmSignOut(true);
+            sheets().setConfirmSignOut(true);
             co_return;
         }
     }
@@ -169,7 +170,7 @@ QCoro::Task<void> AppState::endRejectedSession()
         co_return;
     QPointer<AppState> self(this);
     m_endingRejectedSession = true;
-    setErrorMessage(SupabaseError::notSignedIn().message());
+    sheets().setErrorMessage(SupabaseError::notSignedIn().message());
     // The user's unsent edits stay on disk: signing in again as the same
     // user sends them.
     co_await endSession(true, false);

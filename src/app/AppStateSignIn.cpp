@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 
+#include "app/SheetRequests.h"
 #include "backend/SupabaseError.h"
 
 #include <QDesktopServices>
@@ -36,7 +37,7 @@ QCoro::Task<void> AppState::verifyEmailCode(QString email, QString code)
     co_await configuredClient(client()).verifyEmailCode(std::move(email), std::move(code));
     if (!self)
         co_return;
-    setErrorMessage(std::nullopt);
+    sheets().setErrorMessage(std::nullopt);
     co_await start();
 }
 
@@ -46,7 +47,7 @@ QCoro::Task<void> AppState::signIn(QString email, QString password)
     co_await configuredClient(client()).signIn(std::move(email), std::move(password));
     if (!self)
         co_return;
-    setErrorMessage(std::nullopt);
+    sheets().setErrorMessage(std::nullopt);
     co_await start();
 }
 
@@ -56,7 +57,7 @@ QCoro::Task<bool> AppState::signUp(QString email, QString password)
     const bool signedIn = co_await configuredClient(client()).signUp(std::move(email), std::move(password));
     if (!signedIn || !self)
         co_return signedIn;
-    setErrorMessage(std::nullopt);
+    sheets().setErrorMessage(std::nullopt);
     co_await start();
     co_return true;
 }
@@ -67,7 +68,7 @@ QCoro::Task<void> AppState::signInWithApple(QString idToken, QString nonce)
     co_await configuredClient(client()).signInWithApple(std::move(idToken), std::move(nonce));
     if (!self)
         co_return;
-    setErrorMessage(std::nullopt);
+    sheets().setErrorMessage(std::nullopt);
     co_await start();
 }
 
@@ -76,7 +77,7 @@ void AppState::signInWithGitHub()
     SupabaseClient *backend = client();
     if (!backend)
         return;
-    setErrorMessage(std::nullopt);
+    sheets().setErrorMessage(std::nullopt);
     m_openURL(backend->oauthURL(u"github"_s));
 }
 

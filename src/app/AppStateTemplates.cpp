@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 
 #include "app/NeedingConnection.h"
+#include "app/SheetRequests.h"
 #include "app/SpanishCollation.h"
 #include "platform/Error.h"
 #include "platform/Uuid.h"
@@ -82,7 +83,7 @@ QCoro::Task<void> AppState::deleteTemplate(QUuid templateID)
     if (!self)
         co_return;
     if (failure) {
-        setErrorMessage(failure);
+        sheets().setErrorMessage(failure);
         co_return;
     }
     if (!m_store)

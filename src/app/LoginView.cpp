@@ -2,11 +2,12 @@
 
 #include "app/LoginButtonStyle.h"
 #include "platform/DetachedTask.h"
-#include "services/connections/ServiceIcon.h"
 #include "ui/style/AppIcon.h"
 #include "ui/style/CenteredCard.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/MonoFont.h"
+#include "ui/style/ServiceIcon.h"
+#include "ui/style/ServiceLogos.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -187,7 +188,7 @@ QWidget *LoginView::passwordStep()
     faceRow->setSpacing(8);
     faceRow->addStretch();
     // GitHub's logo as a template image: its shape in the label's colour.
-    if (Service(Service::github).logo()) {
+    if (serviceLogo(Service(Service::github))) {
         auto *logo = new QLabel;
         logo->setObjectName(u"gitHubLogo"_s);
         logo->setFixedSize(15, 15);

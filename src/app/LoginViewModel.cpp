@@ -1,6 +1,7 @@
 #include "app/LoginViewModel.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "backend/SupabaseError.h"
 #include "platform/DetachedTask.h"
 
@@ -12,12 +13,12 @@ namespace tavorn {
 
 LoginViewModel::LoginViewModel(AppState &state, QObject *parent) : QObject(parent), m_state(state)
 {
-    connect(&m_state, &AppState::errorMessageChanged, this, &LoginViewModel::changed);
+    connect(&m_state.sheets(), &SheetRequests::errorMessageChanged, this, &LoginViewModel::changed);
 }
 
 std::optional<LoginForm::Message> LoginViewModel::message() const
 {
-    return m_form.message(m_state.errorMessage());
+    return m_form.message(m_state.sheets().errorMessage());
 }
 
 void LoginViewModel::setEmail(const QString &email)
@@ -69,7 +70,7 @@ void LoginViewModel::openGitHub()
 void LoginViewModel::beginSignIn()
 {
     m_form.error.reset();
-    m_state.setErrorMessage(std::nullopt);
+    m_state.sheets().setErrorMessage(std::nullopt);
 }
 
 void LoginViewModel::reportSignInFailure(const std::exception_ptr &failure)
@@ -142,7 +143,7 @@ QCoro::Task<void> LoginViewModel::send()
     const QString address = m_form.linkAddress();
     m_form.sending = true;
     m_form.error.reset();
-    m_state.setErrorMessage(std::nullopt);
+    m_state.sheets().setErrorMessage(std::nullopt);
     Q_EMIT changed();
     AppState *state = &m_state;
     std::optional<QString> failure;

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/LoginView.h"
+#include "app/SheetRequests.h"
 #include "app/SignedInFooter.h"
 #include "backend/TestBuild.h"
 #include "platform/DetachedTask.h"
@@ -10,6 +11,7 @@
 #include "ui/style/CenteredCard.h"
 #include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
@@ -18,7 +20,6 @@
 #include "ui/style/ThemedLabel.h"
 #include "ui/window/MainView.h"
 #include "ui/window/MainWindowAlerts.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -56,13 +57,13 @@ RootView::RootView(AppState &state, QWidget *parent) : QWidget(parent), m_state(
     m_signOutConfirmation = new SheetPresenter(
         this, u"confirmSignOut"_s,
         [shared]() -> std::optional<QString> {
-            if (shared->confirmSignOut())
+            if (shared->sheets().confirmSignOut())
                 return QString();
             return std::nullopt;
         },
-        [shared] { shared->setConfirmSignOut(false); },
+        [shared] { shared->sheets().setConfirmSignOut(false); },
         [shared](QWidget *window) -> QDialog * { return makeSignOutConfirmation(window, *shared); });
-    connect(&m_state, &AppState::confirmSignOutChanged, m_signOutConfirmation, &SheetPresenter::refresh);
+    connect(&m_state.sheets(), &SheetRequests::confirmSignOutChanged, m_signOutConfirmation, &SheetPresenter::refresh);
 
     m_welcome = new SheetPresenter(
         this, u"welcome"_s,

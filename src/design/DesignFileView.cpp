@@ -1,6 +1,7 @@
 #include "design/DesignFileView.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "app/StateTask.h"
 #include "design/DesignState.h"
 #include "design/FigmaClient.h"
@@ -8,10 +9,10 @@
 #include "design/FrameGrid.h"
 #include "platform/DetachedTask.h"
 #include "services/connections/ConnectionsState.h"
-#include "services/connections/ServiceIcon.h"
 #include "ui/style/Hairline.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/ScreenBar.h"
+#include "ui/style/ServiceIcon.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
@@ -100,7 +101,7 @@ QWidget *DesignFileView::barActions()
     auto *settings = new StyledButton(QuietButtonStyle(), u"Ajustes"_s, actions);
     settings->setObjectName(u"settings"_s);
     settings->setToolTip(u"Tu cuenta de Figma y los archivos del producto"_s);
-    connect(settings, &QAbstractButton::clicked, this, [this] { m_state.setConnecting(Service::figma); });
+    connect(settings, &QAbstractButton::clicked, this, [this] { m_state.sheets().setConnecting(Service::figma); });
     row->addWidget(settings);
     return actions;
 }
@@ -201,7 +202,7 @@ void DesignFileView::redraw()
     case Content::connect:
         if (!same)
             replaceContent(notice(DesignFileModel::connectText(), u"Conectar"_s,
-                                  [this] { m_state.setConnecting(Service::figma); }));
+                                  [this] { m_state.sheets().setConnecting(Service::figma); }));
         break;
     case Content::error:
         if (!same)

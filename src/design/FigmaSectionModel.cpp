@@ -1,6 +1,7 @@
 #include "design/FigmaSectionModel.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "design/DesignState.h"
 #include "design/FigmaClient.h"
 #include "services/connections/ConnectionsState.h"
@@ -114,7 +115,7 @@ QCoro::Task<void> FigmaSectionModel::remove(QString key)
 void FigmaSectionModel::openFile(const QString &key)
 {
     AppState &state = m_state;
-    state.setConnecting(std::nullopt);
+    state.sheets().setConnecting(std::nullopt);
     state.show(AppScreen::design(key));
 }
 

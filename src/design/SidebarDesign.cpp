@@ -2,17 +2,18 @@
 
 #include "app/AppState.h"
 #include "app/NavigationLater.h"
+#include "app/SheetRequests.h"
 #include "design/DesignState.h"
 #include "platform/Clock.h"
 #include "platform/DetachedTask.h"
 #include "ui/style/PlainToolTip.h"
+#include "ui/style/RailBadge.h"
 #include "ui/style/SectionPlusButton.h"
+#include "ui/style/SidebarParts.h"
 #include "ui/style/StatusDot.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
-#include "ui/window/RailBadge.h"
-#include "ui/window/SidebarParts.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -155,7 +156,7 @@ void SidebarDesign::buildFull(QVBoxLayout *column)
     QWidget *header = blockHeader(u"Diseño"_s, rowsParent(), &headerRow);
     if (!m_face.files.isEmpty()) {
         auto *plus = new SectionPlusButton(
-            u"Añadir otro archivo de Figma"_s, [&state] { state.setConnecting(Service::figma); }, header);
+            u"Añadir otro archivo de Figma"_s, [&state] { state.sheets().setConnecting(Service::figma); }, header);
         plus->setObjectName(u"diseno.anadir"_s);
         headerRow->addWidget(plus);
     }
@@ -193,7 +194,7 @@ void SidebarDesign::buildFull(QVBoxLayout *column)
         StyledButton *row = connectRow(false, u"Conectar Figma"_s,
                                        u"Conectar archivos de Figma para ver sus marcos y comentarlos"_s, rowsParent());
         row->setObjectName(u"diseno.conectar"_s);
-        connect(row, &QAbstractButton::clicked, &state, [&state] { state.setConnecting(Service::figma); });
+        connect(row, &QAbstractButton::clicked, &state, [&state] { state.sheets().setConnecting(Service::figma); });
         column->addWidget(row);
     }
 }
@@ -223,7 +224,7 @@ void SidebarDesign::buildCompact(QVBoxLayout *column)
     plus->setObjectName(u"diseno.anadir"_s);
     plus->setToolTip(plainToolTip(addHelp));
     plus->setAccessibleName(addHelp);
-    connect(plus, &QAbstractButton::clicked, &state, [&state] { state.setConnecting(Service::figma); });
+    connect(plus, &QAbstractButton::clicked, &state, [&state] { state.sheets().setConnecting(Service::figma); });
     column->addWidget(plus, 0, Qt::AlignHCenter);
 }
 

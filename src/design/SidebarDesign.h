@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/window/SidebarBlock.h"
+#include "ui/style/SidebarBlock.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "editor/EditorHeader.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "editor/EditorImages.h"
 #include "editor/EditorWidgets.h"
 #include "editor/PageDraft.h"
@@ -108,7 +109,8 @@ EditorHeader::EditorHeader(AppState &state, PageDraft &draft, EditorImages &imag
     row->addWidget(m_more);
 
     m_details = EditorWidgets::iconButton(u"sidebar.right"_s, QString(), this);
-    connect(m_details, &StyledButton::clicked, this, [this] { m_state.setShowingDetails(!m_state.showingDetails()); });
+    connect(m_details, &StyledButton::clicked, this,
+            [this] { m_state.sheets().setShowingDetails(!m_state.sheets().showingDetails()); });
     auto *detailsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period), this);
     detailsKey->setContext(Qt::WindowShortcut);
     connect(detailsKey, &QShortcut::activated, m_details, &StyledButton::click);
@@ -119,7 +121,7 @@ EditorHeader::EditorHeader(AppState &state, PageDraft &draft, EditorImages &imag
     connect(&m_state, &AppState::storeUnsavedPagesChanged, this, &EditorHeader::updateDraft);
     connect(&m_images, &EditorImages::uploadingChanged, this, &EditorHeader::updateUploads);
     connect(&m_images, &EditorImages::uploadErrorChanged, this, &EditorHeader::updateUploads);
-    connect(&m_state, &AppState::showingDetailsChanged, this, &EditorHeader::updateDetails);
+    connect(&m_state.sheets(), &SheetRequests::showingDetailsChanged, this, &EditorHeader::updateDetails);
     connect(&m_state, &AppState::selectedProductIDChanged, this, [this] { setPage(m_page); });
     connect(&m_state, &AppState::storeProductsChanged, this, [this] { setPage(m_page); }); // a rename
     updateDraft();
@@ -186,7 +188,7 @@ void EditorHeader::fillMoreMenu(QMenu &menu)
     connect(menu.addAction(u"Exportar a .md…"_s), &QAction::triggered, this, &EditorHeader::exportRequested);
     menu.addSeparator();
     connect(menu.addAction(u"Borrar página…"_s), &QAction::triggered, this,
-            [this] { m_state.setPageToDelete(m_page.summary()); });
+            [this] { m_state.sheets().setPageToDelete(m_page.summary()); });
 }
 
 void EditorHeader::updateDraft()
@@ -212,7 +214,7 @@ void EditorHeader::updateUploads()
 
 void EditorHeader::updateDetails()
 {
-    const QString help = detailsHelp(m_state.showingDetails());
+    const QString help = detailsHelp(m_state.sheets().showingDetails());
     m_details->setToolTip(help);
     m_details->setAccessibleName(help);
 }

@@ -2,9 +2,9 @@
 
 #include "editor/EditorWidgets.h"
 #include "ui/style/QuietButtonStyle.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

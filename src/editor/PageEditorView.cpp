@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/PageLinkTarget.h"
+#include "app/SheetRequests.h"
 #include "app/StateTask.h"
 #include "editor/DocumentColumn.h"
 #include "editor/EditorHeader.h"
@@ -21,9 +22,9 @@
 #include "sketches/SpecSketchesTab.h"
 #include "sketches/SpecTabBar.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
-#include "ui/window/SheetPresenter.h"
 #include "workshop/BuildBanner.h"
 
 #include <QDir>
@@ -160,7 +161,7 @@ PageEditorView::PageEditorView(AppState &state, const QUuid &pageID, QWidget *pa
 
     connect(&m_state, &AppState::storePagesChanged, this, &PageEditorView::refresh);
     connect(&m_state, &AppState::storeProductsChanged, this, &PageEditorView::refresh);
-    connect(&m_state, &AppState::showingDetailsChanged, this, &PageEditorView::refresh);
+    connect(&m_state.sheets(), &SheetRequests::showingDetailsChanged, this, &PageEditorView::refresh);
     connect(&m_state, &AppState::remoteChangesChanged, this, &PageEditorView::remoteChangesArrived);
     refresh();
 }
@@ -227,7 +228,7 @@ QWidget *PageEditorView::buildPage()
     m_detailsPanel = new DetailsPanel(m_state, m_controller, details);
     detailsColumn->addWidget(m_detailsPanel);
     connect(m_draft, &PageDraft::contentChanged, m_detailsPanel, [this] {
-        if (m_state.showingDetails())
+        if (m_state.sheets().showingDetails())
             m_detailsPanel->setContent(m_draft->content());
     });
     row->addWidget(details);
@@ -317,9 +318,9 @@ void PageEditorView::refresh()
     showTab(tab, *page);
     m_banner->setVisible(showsBuildBanner(*page));
     m_banner->setPage(page->summary());
-    m_details->setVisible(m_state.showingDetails());
+    m_details->setVisible(m_state.sheets().showingDetails());
     // A hidden panel follows nothing; showing it again passes the page anew.
-    if (m_state.showingDetails())
+    if (m_state.sheets().showingDetails())
         m_detailsPanel->setPage(*page, m_draft->content());
 }
 
@@ -348,7 +349,7 @@ void PageEditorView::exportPage()
     if (path.isEmpty())
         return;
     if (const auto failure = writeExport(path, exportText(m_draft->title(), m_draft->content())))
-        m_state.setErrorMessage(u"No se pudo exportar: "_s + *failure);
+        m_state.sheets().setErrorMessage(u"No se pudo exportar: "_s + *failure);
 }
 
 void PageEditorView::saveAsTemplate()

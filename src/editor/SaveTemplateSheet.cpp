@@ -6,10 +6,10 @@
 #include "platform/Error.h"
 #include "platform/Text.h"
 #include "ui/style/QuietButtonStyle.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

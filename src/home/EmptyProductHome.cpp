@@ -1,11 +1,11 @@
 #include "home/EmptyProductHome.h"
 
 #include "app/AppState.h"
+#include "pages/KindChooser.h"
 #include "start/StartChoice.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
-#include "ui/window/KindChooser.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

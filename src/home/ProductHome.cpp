@@ -3,6 +3,7 @@
 #include "ai/AIState.h"
 #include "ai/RepoFolderPanel.h"
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "app/StateTask.h"
 #include "design/DesignState.h"
 #include "github/GitHubFeature.h"
@@ -11,6 +12,7 @@
 #include "home/SinceLastVisit.h"
 #include "home/VisitsState.h"
 #include "pages/AreaChip.h"
+#include "pages/PageContextMenu.h"
 #include "platform/DetachedTask.h"
 #include "platform/PostedCall.h"
 #include "platform/RepeatingRefresh.h"
@@ -30,7 +32,6 @@
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
 #include "ui/style/WrappedText.h"
-#include "ui/window/PageContextMenu.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -375,7 +376,7 @@ void HomeWithPages::document()
 {
     const std::optional<ClaudeCode::Status> &status = m_state.ai().claudeStatus();
     if (!status || !status->loggedIn) {
-        m_state.setShowingAISettings(true);
+        m_state.sheets().setShowingAISettings(true);
         return;
     }
     // The product's code folder when one is linked and still there; the

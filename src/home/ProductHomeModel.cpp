@@ -1,5 +1,6 @@
 #include "home/ProductHomeModel.h"
 
+#include "app/SheetRequests.h"
 #include "github/GitHubFeature.h"
 #include "home/VisitsState.h"
 #include "platform/RelativeDate.h"
@@ -313,7 +314,7 @@ void ProductHomeModel::runEmptyAction(AppState &state, HomeCardKind kind)
         if (product && product->githubRepo)
             state.createPage(PageKind::changelog);
         else
-            state.setConnecting(Service::github);
+            state.sheets().setConnecting(Service::github);
         break;
     }
     case HomeCardKind::openQuestions:

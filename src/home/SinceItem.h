@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppScreen.h"
-#include "services/connections/Service.h"
+#include "model/Service.h"
 
 #include <QString>
 #include <QUuid>

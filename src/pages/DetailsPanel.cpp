@@ -18,13 +18,13 @@
 #include "pm/PMCommentsSection.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StatusIcon.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/WrappedText.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QDialog>
 #include <QFontDatabase>

@@ -5,13 +5,13 @@
 #include "pages/AreaChip.h"
 #include "pages/ListRowStyle.h"
 #include "pages/ListText.h"
+#include "pages/PageContextMenu.h"
 #include "platform/RelativeDate.h"
 #include "platform/RepeatingRefresh.h"
 #include "ui/style/AIWrittenBadge.h"
 #include "ui/style/StatusIcon.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
-#include "ui/window/PageContextMenu.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

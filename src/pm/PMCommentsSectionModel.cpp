@@ -2,6 +2,7 @@
 
 #include "ai/AIState.h"
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "app/StateTask.h"
 #include "pm/PMState.h"
 
@@ -48,7 +49,7 @@ void PMCommentsSectionModel::review(AppState &state, const QUuid &pageID)
     if (claude && claude->loggedIn)
         startStateTask(state, state.pm().reviewPage(pageID));
     else
-        state.setShowingAISettings(true);
+        state.sheets().setShowingAISettings(true);
 }
 
 } // namespace tavorn

@@ -5,13 +5,14 @@
 
 #include "ai/AIState.h"
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "app/StateTask.h"
 #include "github/GitHubFeature.h"
+#include "model/Service.h"
 #include "platform/DetachedTask.h"
 #include "platform/Error.h"
 #include "pm/RepoCheckout.h"
 #include "services/connections/ConnectionsState.h"
-#include "services/connections/Service.h"
 
 #include <QPointer>
 
@@ -132,7 +133,7 @@ QCoro::Task<void> PMState::documentFromRepo(QUuid productID, std::optional<quint
         } else if (product) {
             // The connection sheet links a repository, then documenting goes on.
             setPmDocumentAfterGitHub(true);
-            m_state.setConnecting(Service(Service::github));
+            m_state.sheets().setConnecting(Service(Service::github));
         }
         co_return;
     }

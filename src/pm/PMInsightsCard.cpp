@@ -3,6 +3,7 @@
 #include "ai/AIState.h"
 #include "ai/PMJobRow.h"
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "app/StateTask.h"
 #include "platform/RepeatingRefresh.h"
 #include "platform/UserDefaults.h"
@@ -24,7 +25,7 @@
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
 #include "ui/style/WrappedText.h"
-#include "workshop/BuildBrief.h"
+#include "workshop/BuildBriefs.h"
 
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -321,7 +322,7 @@ QWidget *PMInsightsCard::connectPrompt(const PMInsightsCardModel::ConnectPrompt 
     connectButton->setObjectName(u"connectClaude"_s);
     connectButton->setToolTip(u"Conecta Claude Code"_s);
     AppState &state = m_state;
-    connect(connectButton, &QAbstractButton::clicked, &state, [&state] { state.setShowingAISettings(true); });
+    connect(connectButton, &QAbstractButton::clicked, &state, [&state] { state.sheets().setShowingAISettings(true); });
     row->addWidget(connectButton);
     return box;
 }
@@ -521,7 +522,7 @@ QWidget *PMInsightsCard::reportRow(const PMInsightsCardModel::Report &report, QW
     connect(build, &QAbstractButton::clicked, &state, [&state, builtID] {
         for (const PMReport &stored : state.pm().pmReports()) {
             if (stored.id == builtID) {
-                state.setBuildBrief(BuildBrief::forReport(stored));
+                state.sheets().setBuildBrief(BuildBriefs::forReport(stored));
                 return;
             }
         }

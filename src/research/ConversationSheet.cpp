@@ -9,11 +9,11 @@
 #include "research/ResearchState.h"
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QDragEnterEvent>
 #include <QFile>

@@ -8,10 +8,10 @@
 #include "research/ResearchState.h"
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/GrowingTextField.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemedLabel.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

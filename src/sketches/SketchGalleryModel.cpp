@@ -1,6 +1,7 @@
 #include "sketches/SketchGalleryModel.h"
 
 #include "app/AppState.h"
+#include "sketches/SketchesState.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,10 +14,10 @@ const QString SketchGalleryModel::emptyDetail
 SketchGalleryModel SketchGalleryModel::of(const AppState &state)
 {
     SketchGalleryModel model;
-    for (const SketchedSpec &entry : state.sketchedSpecs()) {
+    for (const SketchedSpec &entry : state.sketches().sketchedSpecs()) {
         const QString code = entry.spec.code().value_or(QString());
         model.cards.append({entry.spec.id, code, entry.spec.title, entry.latest.version, entry.latest.editedAt,
-                            state.sketchHTML(entry.latest.id), u"Abrir los bocetos de "_s + code});
+                            state.sketches().sketchHTML(entry.latest.id), u"Abrir los bocetos de "_s + code});
     }
     return model;
 }

@@ -1,16 +1,17 @@
 #include "sketches/SpecFigmaTab.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "design/DesignImage.h"
 #include "editor/EditorWidgets.h"
 #include "pages/ListEmpty.h"
 #include "platform/DetachedTask.h"
-#include "services/connections/ServiceIcon.h"
 #include "ui/style/AdaptiveGridLayout.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/PointingHand.h"
 #include "ui/style/QuietButtonStyle.h"
+#include "ui/style/ServiceIcon.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 
@@ -135,7 +136,7 @@ void SpecFigmaTab::redraw()
             connect->setObjectName(u"connectFigma"_s);
             connect->setToolTip(u"Conectar archivos de Figma a este producto"_s);
             QObject::connect(connect, &StyledButton::clicked, this,
-                             [this] { m_state.setConnecting(Service(Service::figma)); });
+                             [this] { m_state.sheets().setConnecting(Service(Service::figma)); });
         }
         m_content = new ListEmpty(m_model.title, m_model.detail, new ServiceIcon(Service::figma, 32), connect, this);
     }

@@ -2,6 +2,7 @@
 
 #include "ai/AIState.h"
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "app/StateTask.h"
 #include "editor/EditorWidgets.h"
 #include "pages/ListEmpty.h"
@@ -9,6 +10,7 @@
 #include "platform/DetachedTask.h"
 #include "platform/FileManager.h"
 #include "sketches/SketchWebView.h"
+#include "sketches/SketchesState.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/SegmentedControl.h"
@@ -236,7 +238,7 @@ SpecSketchesTab::SpecSketchesTab(AppState &state, const PageSummary &page, QWidg
         if (const std::optional<DesktopApplication> figma = DesktopApplication::named(u"Figma"_s))
             figma->launch();
     };
-    const QList<Sketch> versions = state.sketches(page.id);
+    const QList<Sketch> versions = state.sketches().ofSpec(page.id);
     if (!versions.isEmpty())
         m_newestID = versions.first().id;
 
@@ -261,7 +263,7 @@ void SpecSketchesTab::setPage(const PageSummary &page)
 void SpecSketchesTab::redraw()
 {
     m_redraw.done();
-    const QList<Sketch> versions = m_state.sketches(m_page.id);
+    const QList<Sketch> versions = m_state.sketches().ofSpec(m_page.id);
     // A new newest version (a job's page) is shown at once.
     const std::optional<QUuid> newest = versions.isEmpty() ? std::nullopt : std::optional(versions.first().id);
     if (newest && newest != m_newestID)
@@ -396,7 +398,7 @@ QWidget *SpecSketchesTab::buildToolbar()
         choose->setEnabled(!m_model.jobRunning);
         choose->setToolTip(u"Quedarte con esta versión: Tavorn escribe la decisión con sus opciones y su porqué"_s);
         connect(choose, &StyledButton::clicked, this,
-                [&state = m_state, current] { startStateTask(state, state.chooseSketch(current)); });
+                [&state = m_state, current] { startStateTask(state, state.sketches().chooseSketch(current)); });
         row->addWidget(choose);
     }
     auto *figma = new StyledButton(QuietButtonStyle(), u"Llevar a Figma"_s, bar);
@@ -455,7 +457,7 @@ QWidget *SpecSketchesTab::buildNotes()
             [this, comment, versionID] {
                 // The row goes with the redraw the change causes.
                 QMetaObject::invokeMethod(
-                    this, [this, comment, versionID] { m_state.deleteSketchComment(comment, versionID); },
+                    this, [this, comment, versionID] { m_state.sketches().deleteSketchComment(comment, versionID); },
                     Qt::QueuedConnection);
             },
             inside));
@@ -568,7 +570,7 @@ void SpecSketchesTab::start()
         return;
     const std::optional<ClaudeCode::Status> status = m_state.ai().claudeStatus();
     if (!status || !status->loggedIn) {
-        m_state.setShowingAISettings(true);
+        m_state.sheets().setShowingAISettings(true);
         return;
     }
     // The job belongs to the state: it goes on when this tab closes.
@@ -576,8 +578,13 @@ void SpecSketchesTab::start()
     startDetached(
         &state,
         [&state, specID = m_page.id]() -> QCoro::Task<void> {
-            const std::optional<QString> folder = co_await state.codeFolderForDesign();
-            co_await state.sketchSpec(specID, folder);
+            // The spec is the selected product's: another product selected
+            // meanwhile gets no sketch of it.
+            const CancellationToken product = state.productScope();
+            const std::optional<QString> folder = co_await state.sketches().codeFolderForDesign();
+            if (product.isCancelled())
+                co_return;
+            co_await state.sketches().sketchSpec(specID, folder);
         },
         logFailure(u"bocetar la spec"_s));
 }
@@ -590,13 +597,13 @@ void SpecSketchesTab::save(const Sketch &version)
     const QString text = m_draftComment;
     m_pending.reset();
     m_draftComment.clear();
-    m_state.addSketchComment(text, point.x(), point.y(), version.id);
+    m_state.sketches().addSketchComment(text, point.x(), point.y(), version.id);
     showCanvas();
 }
 
 void SpecSketchesTab::exportToFigma(const Sketch &version)
 {
-    const std::optional<QString> html = m_state.sketchHTML(version.id);
+    const std::optional<QString> html = m_state.sketches().sketchHTML(version.id);
     if (!html)
         return;
     const QString proposed = SpecSketchesTabModel::exportFileName(m_page.code().value_or(QString()), version.version);

@@ -3,6 +3,7 @@
 #include "ai/AIState.h"
 #include "app/AppState.h"
 #include "platform/RelativeDate.h"
+#include "sketches/SketchesState.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,7 +18,7 @@ SpecSketchesTabModel SpecSketchesTabModel::of(const AppState &state, const QUuid
     model.working = model.jobRunning && job->title.startsWith(sketchJobPrefix);
     model.step = job ? job->step : QString();
 
-    model.versions = state.sketches(specID);
+    model.versions = state.sketches().ofSpec(specID);
     if (model.versions.isEmpty()) {
         if (model.working) {
             model.emptyTitle = u"Tavorn está bocetando…"_s;
@@ -40,18 +41,18 @@ SpecSketchesTabModel SpecSketchesTabModel::of(const AppState &state, const QUuid
     const Sketch current = model.versions[model.currentIndex];
     model.current = current;
 
-    model.decision = state.decision(current.id);
+    model.decision = state.sketches().decision(current.id);
     if (model.decision)
         model.chosenTitle = u"Elegida · "_s + model.decision->code().value_or(u"decisión"_s);
 
-    model.comments = state.sketchComments(current.id);
+    model.comments = state.sketches().sketchComments(current.id);
     model.sketchProminent = !model.comments.isEmpty();
     model.sketchTitle = model.comments.isEmpty()
         ? u"Nueva versión"_s
         : u"Aplicar los comentarios → v"_s + QString::number(current.version + 1);
 
-    model.html = state.sketchHTML(current.id);
-    const QString notes = state.sketchNotes(current.id);
+    model.html = state.sketches().sketchHTML(current.id);
+    const QString notes = state.sketches().sketchNotes(current.id);
     model.notes = notes.isEmpty() ? u"Sin notas."_s : notes;
     model.versionLine = u"v"_s + QString::number(current.version) + u" · "_s
         + RelativeDate::format(current.editedAt, state.clock().now());

@@ -3,6 +3,7 @@
 #include "ai/AIState.h"
 #include "app/AppState.h"
 #include "app/StateTask.h"
+#include "model/BuildBrief.h"
 #include "platform/DetachedTask.h"
 #include "start/ProjectState.h"
 #include "start/StartWidgets.h"
@@ -11,14 +12,13 @@
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedFace.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
 #include "ui/style/ValueLabel.h"
-#include "ui/window/SheetPresenter.h"
-#include "workshop/BuildBrief.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

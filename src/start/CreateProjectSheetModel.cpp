@@ -2,8 +2,8 @@
 
 #include "ai/AIState.h"
 #include "app/AppState.h"
+#include "model/BuildBrief.h"
 #include "start/ProjectState.h"
-#include "workshop/BuildBrief.h"
 
 using namespace Qt::StringLiterals;
 

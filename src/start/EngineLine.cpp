@@ -2,6 +2,7 @@
 
 #include "ai/AIState.h"
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "start/EngineReadiness.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
@@ -40,7 +41,7 @@ EngineLine::EngineLine(AppState &state, QWidget *parent) : QWidget(parent), m_st
         settings->setFont(Theme::font(12));
         setTextColor(settings, Theme::accent);
     });
-    connect(settings, &StyledButton::clicked, this, [this] { m_state.setShowingAISettings(true); });
+    connect(settings, &StyledButton::clicked, this, [this] { m_state.sheets().setShowingAISettings(true); });
     row->addWidget(settings);
     row->addStretch(1);
     connect(&state.ai(), &AIState::claudeStatusChanged, this, &EngineLine::refresh);

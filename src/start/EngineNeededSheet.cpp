@@ -12,13 +12,13 @@
 #include "ui/style/BetaBadge.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RaisedBlock.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
 #include "ui/style/WrappedText.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -2,6 +2,7 @@
 
 #include "ai/AIState.h"
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "platform/Uuid.h"
 #include "start/ProjectState.h"
 
@@ -94,7 +95,7 @@ void NewProductPathModel::run(AppState &state, NewProductStep step)
 {
     switch (step) {
     case NewProductStep::idea:
-        state.setShowingInterview(true);
+        state.sheets().setShowingInterview(true);
         return;
     case NewProductStep::research:
         state.show(AppScreen::research());

@@ -6,6 +6,7 @@
 #include "platform/DetachedTask.h"
 #include "start/EngineLine.h"
 #include "start/ProductFormModel.h"
+#include "start/ProductStart.h"
 #include "start/StartWidgets.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"

@@ -4,6 +4,7 @@
 #include "platform/DetachedTask.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
+#include "start/ProductStart.h"
 #include "start/StartDocumenting.h"
 
 #include <QDir>

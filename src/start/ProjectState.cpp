@@ -4,6 +4,7 @@
 #include "ai/RepoFolderPanel.h"
 #include "app/AppState.h"
 #include "github/RepoName.h"
+#include "model/BuildBrief.h"
 #include "platform/DetachedTask.h"
 #include "platform/GitEnvironment.h"
 #include "platform/ProcessRun.h"
@@ -11,8 +12,8 @@
 #include "pm/PMState.h"
 #include "pm/RepoCheckout.h"
 #include "start/FreeFolder.h"
-#include "workshop/BuildBrief.h"
 #include "workshop/BuildError.h"
+#include "workshop/WorkshopState.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -50,7 +51,7 @@ QCoro::Task<std::optional<QString>> gitOutput(QString folder, QStringList argume
                                               std::chrono::milliseconds timeLimit = localTimeLimit)
 {
     try {
-        co_return co_await AppState::git(std::move(folder), std::move(arguments), timeLimit);
+        co_return co_await WorkshopState::git(std::move(folder), std::move(arguments), timeLimit);
     } catch (const Error &) {
         co_return std::nullopt;
     }
@@ -282,7 +283,7 @@ QCoro::Task<void> ProjectState::syncProject()
     bool failed = false;
     try {
         const QStringList pull{u"pull"_s, u"--ff-only"_s, u"--quiet"_s};
-        co_await AppState::git(*folder, pull, pullTimeLimit);
+        co_await WorkshopState::git(*folder, pull, pullTimeLimit);
     } catch (const Error &) {
         failed = true;
     }

@@ -8,6 +8,7 @@
 #include "app/AppState.h"
 #include "github/GitHubFeature.h"
 #include "github/RepoName.h"
+#include "model/BuildBrief.h"
 #include "platform/Error.h"
 #include "platform/GitEnvironment.h"
 #include "platform/Uuid.h"
@@ -16,7 +17,7 @@
 #include "pm/RepoCheckout.h"
 #include "start/FreeFolder.h"
 #include "start/ProjectFolderCardModel.h"
-#include "workshop/BuildBrief.h"
+#include "workshop/WorkshopState.h"
 
 #include <QDir>
 #include <QPointer>
@@ -260,7 +261,7 @@ QCoro::Task<std::optional<QString>> ProjectState::whatCreationMissed(QString fol
     bool committed = true;
     try {
         const QStringList head{u"rev-parse"_s, u"--verify"_s, u"-q"_s, u"HEAD"_s};
-        co_await AppState::git(folder, head);
+        co_await WorkshopState::git(folder, head);
     } catch (const std::exception &) {
         committed = false;
     }
@@ -271,12 +272,12 @@ QCoro::Task<std::optional<QString>> ProjectState::whatCreationMissed(QString fol
     QString pushed;
     try {
         const QStringList remote{u"config"_s, u"--get"_s, u"remote.origin.url"_s};
-        origin = co_await AppState::git(folder, remote);
+        origin = co_await WorkshopState::git(folder, remote);
     } catch (const std::exception &) { }
     try {
         // gh's --push leaves the remote's branch it pushed to.
         const QStringList refs{u"for-each-ref"_s, u"--count=1"_s, u"--format=%(refname)"_s, u"refs/remotes/origin"_s};
-        pushed = co_await AppState::git(folder, refs);
+        pushed = co_await WorkshopState::git(folder, refs);
     } catch (const std::exception &) { }
     if (origin.isEmpty())
         co_return u"El proyecto está en %1, pero no se ha subido a GitHub: falta su remoto «origin». Súbelo con gh y "
@@ -297,7 +298,7 @@ QCoro::Task<void> ProjectState::linkRepository(QString folder, QUuid productID, 
         // The address as the project records it: `remote get-url` would give
         // it rewritten by the person's url.<base>.insteadOf rules.
         const QStringList origin{u"config"_s, u"--get"_s, u"remote.origin.url"_s};
-        address = co_await AppState::git(folder, origin);
+        address = co_await WorkshopState::git(folder, origin);
     } catch (const Error &) { }
     if (!self || session.isCancelled())
         co_return;

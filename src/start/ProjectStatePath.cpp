@@ -1,8 +1,9 @@
-// The new-product path's rules: which steps are done, the line under each
 // step and the stack the product's texts ask for. All are read afresh from
 // the state on every call.
+#include "services/connections/ServiceLinks.h"
 #include "start/ProjectState.h"
 
+// The new-product path's rules: which steps are done, the line under each
 #include "app/AppState.h"
 #include "research/ResearchState.h"
 
@@ -28,7 +29,7 @@ constexpr qsizetype mvpShown = 4;
 bool connectedToAny(const Product &product, const UserDefaults &defaults, std::initializer_list<Service> services)
 {
     return std::any_of(services.begin(), services.end(),
-                       [&](Service service) { return service.isConnected(product, defaults); });
+                       [&](Service service) { return isServiceConnected(service, product, defaults); });
 }
 
 QList<PageSummary> pastIdeas(const QList<PageSummary> &specs)
@@ -113,7 +114,7 @@ QSet<NewProductStep> ProjectState::newProductDone(const Product &product) const
     if (connectedToAny(product, m_state.defaults(),
                        {Service::vercel, Service::expo, Service::appstore, Service::googleplay}))
         done.insert(NewProductStep::publish);
-    if (Service(Service::posthog).isConnected(product, m_state.defaults()))
+    if (isServiceConnected(Service(Service::posthog), product, m_state.defaults()))
         done.insert(NewProductStep::measure);
     return done;
 }

@@ -4,6 +4,7 @@
 #include "ai/PMJobRow.h"
 #include "ai/RepoFolderPanel.h"
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "app/StateTask.h"
 #include "platform/DetachedTask.h"
 #include "pm/PMState.h"
@@ -230,7 +231,7 @@ void StartChoice::documentFromCode()
 void StartChoice::interview()
 {
     m_state.defaults().setValue(AppState::startedKey(m_product.id), true);
-    m_state.setShowingInterview(true);
+    m_state.sheets().setShowingInterview(true);
 }
 
 void StartChoice::chooseFolder()

@@ -1,7 +1,9 @@
 #include "start/StartGuideModel.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "platform/Uuid.h"
+#include "services/connections/ServiceLinks.h"
 
 #include <algorithm>
 
@@ -21,7 +23,7 @@ QStringList hiddenIDs(const UserDefaults &defaults)
 bool connectedToAny(const Product &product, const UserDefaults &defaults, std::initializer_list<Service> services)
 {
     return std::any_of(services.begin(), services.end(),
-                       [&](Service service) { return service.isConnected(product, defaults); });
+                       [&](Service service) { return isServiceConnected(service, product, defaults); });
 }
 
 } // namespace
@@ -46,7 +48,7 @@ StartGuideModel StartGuideModel::of(const AppState &state, const QUuid &productI
          !state.pages().isEmpty(), u"Apuntar una idea"_s},
         {u"github"_s, u"Conecta GitHub"_s,
          u"Tavorn escribe la visión general del producto a partir del repo y convierte cada release en una versión."_s,
-         Service(Service::github).isConnected(product, state.defaults()), u"Conectar GitHub"_s},
+         isServiceConnected(Service(Service::github), product, state.defaults()), u"Conectar GitHub"_s},
         {u"publish"_s, u"Conecta dónde publicas"_s,
          u"Vercel, Expo, App Store o Google Play: verás de un vistazo qué hay en producción y si algo ha fallado."_s,
          connectedToAny(product, state.defaults(),
@@ -54,7 +56,7 @@ StartGuideModel StartGuideModel::of(const AppState &state, const QUuid &productI
          u"Elegir servicio"_s},
         {u"figma"_s, u"Enlaza tus diseños de Figma"_s,
          u"Ves los marcos junto a su spec y puedes comentarlos desde aquí."_s,
-         Service(Service::figma).isConnected(product, state.defaults()), u"Conectar Figma"_s},
+         isServiceConnected(Service(Service::figma), product, state.defaults()), u"Conectar Figma"_s},
     };
     model.isVisible = model.doneCount() < model.steps.size() && !isHidden(state.defaults(), productID);
     return model;
@@ -65,11 +67,11 @@ void StartGuideModel::run(AppState &state, const QString &stepID)
     if (stepID == u"idea"_s)
         state.createPage(PageKind::spec, std::nullopt, PageStatus::research, QString());
     else if (stepID == u"github"_s)
-        state.setConnecting(Service::github);
+        state.sheets().setConnecting(Service::github);
     else if (stepID == u"publish"_s)
         state.show(AppScreen::connect());
     else if (stepID == u"figma"_s)
-        state.setConnecting(Service::figma);
+        state.sheets().setConnecting(Service::figma);
 }
 
 void StartGuideModel::hide(UserDefaults &defaults, const QUuid &productID)

@@ -2,10 +2,10 @@
 
 #include "app/AppState.h"
 #include "app/LaunchArguments.h"
-#include "services/connections/ServiceIcon.h"
 #include "ui/style/AppIcon.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedFace.h"
+#include "ui/style/ServiceIcon.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"

@@ -4,6 +4,7 @@
 #include "app/NavigationLater.h"
 #include "app/StateTask.h"
 #include "pages/ListText.h"
+#include "pages/PageContextMenu.h"
 #include "platform/RepeatingRefresh.h"
 #include "tasks/BoardDrag.h"
 #include "tasks/BoardPayload.h"
@@ -16,7 +17,6 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/WrappedText.h"
-#include "ui/window/PageContextMenu.h"
 #include "workshop/WorkshopState.h"
 
 #include <QAccessibleWidget>

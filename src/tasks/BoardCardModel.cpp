@@ -7,6 +7,7 @@
 #include "pm/PMState.h"
 #include "tasks/BoardCountsCache.h"
 #include "ui/style/Theme.h"
+#include "workshop/WorkshopState.h"
 
 #include <algorithm>
 
@@ -144,7 +145,7 @@ BoardCardModel BoardCardModel::of(const AppState &state, const PageSummary &page
     model.page = page;
     model.pull = pull;
     const std::optional<LocalPage> local = state.localPage(page.id);
-    model.isChange = local && state.isChange(page);
+    model.isChange = local && state.workshop().isChange(page);
     model.title = trimBlanks(page.title).isEmpty() ? untitled : page.title;
     model.code = page.code().value_or(QString());
     const int frames = model.code.isEmpty() ? 0 : int(state.design().designFrames(model.code).size());

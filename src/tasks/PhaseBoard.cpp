@@ -8,6 +8,7 @@
 #include "pm/PMState.h"
 #include "services/production/ProductionState.h"
 #include "tasks/BoardView.h"
+#include "workshop/WorkshopState.h"
 
 #include <algorithm>
 #include <limits>
@@ -49,7 +50,7 @@ QList<PageSummary> PhaseBoard::boardPages(const AppState &state, const Filter &f
         // Cheapest first: the change test reads the page's local text.
         if (page.kind != PageKind::spec || !inArea(page, filter.areaFilter) || !matchesSearch(page, search))
             continue;
-        if (filter.onlyChanges && !state.isChange(page))
+        if (filter.onlyChanges && !state.workshop().isChange(page))
             continue;
         pages.append(page);
     }

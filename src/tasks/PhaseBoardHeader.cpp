@@ -1,6 +1,7 @@
 #include "tasks/PhaseBoardHeader.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "tasks/BoardModePicker.h"
 #include "ui/style/AreaColor.h"
 #include "ui/style/ColorDot.h"
@@ -98,7 +99,8 @@ PhaseBoardHeader::PhaseBoardHeader(AppState &state, QWidget *parent) : QWidget(p
     m_requestChange->setSymbol(u"hammer"_s);
     m_requestChange->setToolTip(
         u"Un cambio pequeño en el código, como un color o un texto: queda como tarjeta (Ctrl+Mayús+N)"_s);
-    connect(m_requestChange, &QAbstractButton::clicked, this, [this] { m_state.setShowingRequestChange(true); });
+    connect(m_requestChange, &QAbstractButton::clicked, this,
+            [this] { m_state.sheets().setShowingRequestChange(true); });
     row->addWidget(m_requestChange);
 }
 

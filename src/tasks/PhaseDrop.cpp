@@ -2,12 +2,13 @@
 
 #include "app/AppState.h"
 #include "tasks/BoardPayload.h"
+#include "tasks/TasksState.h"
 
 namespace tavorn {
 
 bool dropOnPhase(AppState &state, PageStatus status, const QStringList &strings)
 {
-    if (state.dropInsights(strings, status))
+    if (state.tasks().dropInsights(strings, status))
         return true;
     QList<QUuid> ids;
     for (const QString &text : strings) {

@@ -3,7 +3,7 @@
 #include "model/ColorPair.h"
 #include "tasks/TaskCard.h"
 #include "tasks/TaskColumn.h"
-#include "ui/window/MainWindowAlerts.h"
+#include "ui/style/AlertText.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Observed.h"
+#include "model/PageStatus.h"
 #include "platform/CancellationToken.h"
 #include "platform/InFlight.h"
 #include "tasks/PMTask.h"
@@ -12,6 +13,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <functional>
@@ -100,6 +102,10 @@ public:
 
     // Background writes still waiting for the backend.
     int runningWrites() const { return m_runningWrites; }
+
+    // Takes every insight payload among dropped board strings into the phase
+    // `status`, in order; whether there was one.
+    bool dropInsights(const QStringList &texts, PageStatus status);
 
 Q_SIGNALS:
     void tasksChanged();

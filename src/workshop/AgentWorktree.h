@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workshop/AgentWorktree.h"
+
 #include <QString>
 
 namespace tavorn {

@@ -2,6 +2,7 @@
 
 #include "ai/AIState.h"
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -12,6 +13,7 @@
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
 #include "workshop/BuildBannerModel.h"
+#include "workshop/BuildBriefs.h"
 #include "workshop/WorkshopState.h"
 
 #include <QHBoxLayout>
@@ -63,7 +65,7 @@ BuildBanner::BuildBanner(AppState &state, const PageSummary &page, QWidget *pare
     m_start->setObjectName(u"startBuild"_s);
     m_start->setToolTip(u"Tu Claude Code escribe el código en una rama aparte y abre un PR; fusionarlo es cosa tuya"_s);
     connect(m_start, &StyledButton::clicked, this,
-            [this] { m_state.setBuildBrief(BuildBrief::forSpec(m_page, m_state)); });
+            [this] { m_state.sheets().setBuildBrief(BuildBriefs::forSpec(m_page, m_state)); });
     row->addWidget(m_start);
 
     connect(&state.workshop(), &WorkshopState::buildTaskChanged, this, &BuildBanner::refresh);

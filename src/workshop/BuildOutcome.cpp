@@ -1,6 +1,7 @@
 #include "workshop/BuildOutcome.h"
 
 #include "platform/Text.h"
+#include "workshop/AgentWorktree.h"
 
 #include <QStringList>
 

@@ -8,6 +8,7 @@
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
@@ -15,7 +16,6 @@
 #include "ui/style/ThemedLabel.h"
 #include "ui/style/TopLined.h"
 #include "ui/style/ValueLabel.h"
-#include "ui/window/SheetPresenter.h"
 #include "workshop/BuildSheetModel.h"
 #include "workshop/WorkshopState.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workshop/BuildBrief.h"
+#include "model/BuildBrief.h"
 
 #include <QString>
 #include <QWidget>

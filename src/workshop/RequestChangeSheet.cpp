@@ -7,11 +7,11 @@
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
-#include "ui/window/SheetPresenter.h"
 #include "workshop/RequestChangeModel.h"
 #include "workshop/WorkshopState.h"
 

@@ -19,7 +19,7 @@ WorkshopBarModel WorkshopBarModel::of(const AppState &state, const Workshop &wor
     model.title = page ? page->title : u"Sin título"_s;
     if (page) {
         model.code = page->code().value_or(QString());
-        model.badge = state.isChange(*page) ? u"Cambio"_s : page->status.label();
+        model.badge = state.workshop().isChange(*page) ? u"Cambio"_s : page->status.label();
     }
     model.branch = workshop.branch;
     model.usage = usageText(state.ai().claudeUsage());

@@ -92,7 +92,7 @@ WorkshopSpecPane::Content WorkshopSpecPane::Content::of(AppState &state, const Q
         return content;
     content.title = page->title;
     content.code = page->code().value_or(QString());
-    if (state.isChange(*page)) {
+    if (state.workshop().isChange(*page)) {
         content.kind = Kind::change;
         const std::optional<Workshop> workshop = state.workshop().workshop(specID);
         content.tooBig = workshop && workshop->tooBig;

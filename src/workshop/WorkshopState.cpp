@@ -166,7 +166,7 @@ std::optional<QString> WorkshopState::pullRequestAddress(const QString &text, co
 QCoro::Task<AgentWorktree> WorkshopState::makeWorktree(QString repo, QUuid productID, QString slug)
 {
     const RepositoryQueue::Turn turn = co_await m_repositories.turn(repo);
-    co_return co_await AppState::makeWorktree(std::move(repo), productID, std::move(slug));
+    co_return co_await WorkshopState::makeAgentWorktree(std::move(repo), productID, std::move(slug));
 }
 
 void WorkshopState::followBuildJob(quint64 number, quint64 generation)

@@ -2,10 +2,10 @@
 
 #include "app/BackgroundTask.h"
 #include "app/Observed.h"
+#include "model/BuildBrief.h"
 #include "model/PageSummary.h"
 #include "platform/InFlight.h"
 #include "workshop/AgentWorktree.h"
-#include "workshop/BuildBrief.h"
 #include "workshop/RepositoryQueue.h"
 #include "workshop/Workshop.h"
 #include "workshop/WorkshopChange.h"
@@ -19,9 +19,11 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 
+#include <chrono>
 #include <optional>
 
 namespace tavorn {
@@ -45,6 +47,26 @@ public:
     TAVORN_OBSERVED(std::optional<QUuid>, workshopRunning, setWorkshopRunning);
     TAVORN_OBSERVED(QString, workshopStep, setWorkshopStep);
     TAVORN_OBSERVED_HANDLE(std::optional<BackgroundTask>, workshopTask, setWorkshopTask);
+
+    // Runs "/usr/bin/git -C <folder> <arguments>" and gives its standard
+    // output trimmed. Throws BuildError with git's trimmed standard error on
+    // a non-zero exit, ProcessStartError when git cannot start and
+    // TimeoutError when it ran past `timeLimit`. It never waits on a person.
+    static QCoro::Task<QString> git(QString folder, QStringList arguments,
+                                    std::chrono::milliseconds timeLimit = std::chrono::minutes(2));
+    // Makes a worktree of the repository at `repo` on a new branch
+    // "tavorn/<slug>" ("tavorn/cambio" for an empty slug, "-2", "-3"… when
+    // taken), starting at the remote's default branch just fetched (HEAD
+    // without one) and tracking nothing, in the product's folder under the
+    // data folder's "Tavorn/worktrees". The person's own checkout is not
+    // touched. Throws BuildError for a folder without ".git" and git's words
+    // when it refuses.
+    static QCoro::Task<AgentWorktree> makeAgentWorktree(QString repo, QUuid productID, QString slug);
+
+    // A requested change is a spec page whose local text begins with this
+    // line.
+    static const QString changeMarker;
+    bool isChange(const PageSummary &page) const;
 
     // --- One-shot builds
 

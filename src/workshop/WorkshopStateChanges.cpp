@@ -39,7 +39,7 @@ QCoro::Task<void> WorkshopState::requestChange(QString text, bool now)
                                       PageStatus::concept_, std::nullopt, m_state.clock().now());
     const QString firstLine = request.split(u'\n', Qt::SkipEmptyParts).value(0, request);
     page.title = Text::leftGraphemes(firstLine, titleLength);
-    page.content = AppState::changeMarker + u"\n\n"_s + request + u'\n';
+    page.content = WorkshopState::changeMarker + u"\n\n"_s + request + u'\n';
     store->put(page);
 
     QPointer<WorkshopState> self(this);

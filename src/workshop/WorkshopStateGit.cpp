@@ -37,7 +37,7 @@ QString described(const std::exception &failure)
 QCoro::Task<std::optional<QString>> WorkshopState::gitOutput(QString folder, QStringList arguments)
 {
     try {
-        co_return co_await AppState::git(std::move(folder), std::move(arguments));
+        co_return co_await WorkshopState::git(std::move(folder), std::move(arguments));
     } catch (const std::exception &) {
         co_return std::nullopt;
     }
@@ -103,7 +103,7 @@ QCoro::Task<QString> WorkshopState::saveWorkshop(QUuid specID)
     const QString branch = found->branch;
     try {
         const QStringList addAll{u"add"_s, u"-A"_s};
-        co_await AppState::git(folder, addAll);
+        co_await WorkshopState::git(folder, addAll);
     } catch (const std::exception &failure) {
         co_return described(failure);
     }
@@ -111,7 +111,7 @@ QCoro::Task<QString> WorkshopState::saveWorkshop(QUuid specID)
     // commit" goes to standard output, in the person's language.
     try {
         const QStringList staged{u"diff"_s, u"--cached"_s, u"--quiet"_s};
-        co_await AppState::git(folder, staged);
+        co_await WorkshopState::git(folder, staged);
         co_return QString(nothingNew);
     } catch (const BuildError &refusal) {
         // Exit 1 and silence: there is something to commit.
@@ -122,7 +122,7 @@ QCoro::Task<QString> WorkshopState::saveWorkshop(QUuid specID)
     }
     try {
         const QStringList commit{u"commit"_s, u"-q"_s, u"-m"_s, message};
-        co_await AppState::git(folder, commit, commitTimeLimit);
+        co_await WorkshopState::git(folder, commit, commitTimeLimit);
     } catch (const std::exception &failure) {
         co_return described(failure);
     }
@@ -155,7 +155,8 @@ void WorkshopState::publishWorkshop(const QUuid &specID)
     const auto page = std::ranges::find(pages, specID, &PageSummary::id);
     if (!found || page == pages.end())
         return;
-    const QString prompt = publishPrompt(page->code().value_or(QString()), found->branch, m_state.isChange(*page));
+    const QString prompt
+        = publishPrompt(page->code().value_or(QString()), found->branch, m_state.workshop().isChange(*page));
     startTurn(specID, prompt, u"Subir y abrir PR"_s, true);
 }
 

@@ -3,11 +3,13 @@
 #include "workshop/WorkshopState.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
 #include "platform/Uuid.h"
 #include "pm/PMState.h"
 #include "start/ProjectState.h"
+#include "workshop/BuildBriefs.h"
 
 #include <QPointer>
 
@@ -86,7 +88,7 @@ QCoro::Task<void> WorkshopState::openWorkshop(PageSummary page)
         co_return;
     const std::optional<QString> folder = codeFolder(product->id);
     if (!folder) {
-        m_state.setErrorMessage(needsFolder);
+        m_state.sheets().setErrorMessage(needsFolder);
         co_return;
     }
 
@@ -102,7 +104,7 @@ QCoro::Task<void> WorkshopState::openWorkshop(PageSummary page)
         worktree = co_await makeWorktree(*folder, product->id, slug);
     } catch (const std::exception &failure) {
         if (self && !session.isCancelled())
-            m_state.setErrorMessage(messageOf(failure));
+            m_state.sheets().setErrorMessage(messageOf(failure));
         co_return;
     }
     if (!self || session.isCancelled())
@@ -110,7 +112,7 @@ QCoro::Task<void> WorkshopState::openWorkshop(PageSummary page)
     QString base = u"HEAD"_s;
     try {
         const QStringList head{u"rev-parse"_s, u"HEAD"_s};
-        const QString read = co_await AppState::git(worktree.folder, head);
+        const QString read = co_await WorkshopState::git(worktree.folder, head);
         if (!read.isEmpty())
             base = read;
     } catch (const std::exception &) { }
@@ -130,15 +132,15 @@ QCoro::Task<void> WorkshopState::openWorkshop(PageSummary page)
 
     const std::optional<LocalPage> local = m_state.localPage(page.id);
     QString prompt;
-    if (local && local->content.startsWith(AppState::changeMarker)) {
-        const QString request = Text::trimWhitespace(QString(local->content).remove(AppState::changeMarker));
+    if (local && local->content.startsWith(WorkshopState::changeMarker)) {
+        const QString request = Text::trimWhitespace(QString(local->content).remove(WorkshopState::changeMarker));
         // Written to disk by the turn's own store, right after.
         WorkshopsBySpec workshops = m_workshops;
         workshops[page.id].messages.append(Workshop::Message(false, request));
         setWorkshops(workshops);
         prompt = changeOpeningPrompt(product->name, page, made.branch, request);
     } else {
-        prompt = specOpeningPrompt(product->name, page, made.branch, BuildBrief::forSpec(page, m_state).pages);
+        prompt = specOpeningPrompt(product->name, page, made.branch, BuildBriefs::forSpec(page, m_state).pages);
     }
     sendToWorkshop(page.id, prompt, false);
 }

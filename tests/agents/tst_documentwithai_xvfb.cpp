@@ -7,8 +7,9 @@
 #include "DocumentSheetFixture.h"
 #include "agents/AgentSetupInstructions.h"
 #include "agents/OptionChip.h"
+#include "app/SheetRequests.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/window/MainView.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -38,7 +39,7 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        f.state().setShowingDocumentWithAI(true);
+        f.state().sheets().setShowingDocumentWithAI(true);
         QDialog *dialog = nullptr;
         for (SheetPresenter *presenter : window.presenters()) {
             if (presenter->name() == u"documentWithAI"_s)
@@ -75,7 +76,7 @@ private Q_SLOTS:
         QTRY_COMPARE(sheet->copyPromptButton()->text(), u"Petición copiada"_s);
 
         QTest::keyClick(sheet->copyPromptButton(), Qt::Key_Escape);
-        QTRY_VERIFY(!f.state().showingDocumentWithAI());
+        QTRY_VERIFY(!f.state().sheets().showingDocumentWithAI());
     }
 };
 

@@ -16,10 +16,11 @@
 #include "ai/ClaudeUsageView.h"
 #include "ai/PMJobRow.h"
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "pm/PMState.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/window/MainView.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -83,7 +84,7 @@ private Q_SLOTS:
         MainView view(f.state);
         view.resize(900, 700);
         view.show();
-        f.state.setShowingAISettings(true);
+        f.state.sheets().setShowingAISettings(true);
         QDialog *dialog = nullptr;
         for (SheetPresenter *presenter : view.presenters()) {
             if (presenter->name() == u"aiSettings"_s)
@@ -98,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(button(*sheet, u"engineCheck"_s)->isVisible());
         QVERIFY(!button(*sheet, u"engineConnect"_s)->isVisible());
         button(*sheet, u"closeAISettings"_s)->click();
-        QTRY_VERIFY(!f.state.showingAISettings());
+        QTRY_VERIFY(!f.state.sheets().showingAISettings());
         QCOMPARE(f.state.ai().claudeWatching(), 0);
     }
 

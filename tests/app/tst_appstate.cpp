@@ -3,6 +3,7 @@
 #include "BlockingWait.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "github/GitHubFeature.h"
 #include "home/VisitsState.h"
 #include "services/connections/ConnectionsState.h"
@@ -25,7 +26,7 @@ private Q_SLOTS:
         const AppState &s = f.state;
         QCOMPARE(s.phase(), AppState::Phase::loading);
         QCOMPARE(s.screen(), Screen::home());
-        QVERIFY(s.showingDetails());
+        QVERIFY(s.sheets().showingDetails());
         QCOMPARE(s.lastKind(), PageKind::spec);
         QVERIFY(s.visits().notificationsEnabled());
         QVERIFY(!s.ai().claudeUsage());
@@ -33,7 +34,8 @@ private Q_SLOTS:
         QCOMPARE(s.ai().claudeWatching(), 0);
         QVERIFY(s.email().isEmpty());
         QVERIFY(!s.store());
-        QVERIFY(!s.selectedProductID() && !s.selectedPageID() && !s.errorMessage() && !s.connecting());
+        QVERIFY(!s.selectedProductID() && !s.selectedPageID() && !s.sheets().errorMessage()
+                && !s.sheets().connecting());
         QVERIFY(s.remoteChanges().isEmpty());
         QVERIFY(!s.connections().gitHubLogin());
     }

@@ -4,6 +4,7 @@
 #include "DevBackend.h"
 #include "app/AppState.h"
 #include "app/LoginViewModel.h"
+#include "app/SheetRequests.h"
 #include "backend/Configuration.h"
 #include "backend/SupabaseClient.h"
 #include "platform/MemoryKeychain.h"
@@ -77,7 +78,7 @@ private Q_SLOTS:
         SignedOut f;
         QVERIFY(f.backend.createUser(email, password));
         f.fill(u" "_s + email, password);
-        f.state->setErrorMessage(u"Una sesión anterior caducó."_s);
+        f.state->sheets().setErrorMessage(u"Una sesión anterior caducó."_s);
         f.backend.hold(u"/auth/v1/token"_s);
         auto running = f.model->submit();
         // Started: the errors are gone and a second submit does nothing.

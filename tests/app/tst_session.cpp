@@ -5,6 +5,7 @@
 #include "ServiceStubs.h"
 #include "SessionFixture.h"
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "backend/SupabaseError.h"
 
 #include <QCoroNetworkReply>
@@ -46,7 +47,7 @@ private Q_SLOTS:
         SessionFixture f({.signedIn = false, .withClient = withClient});
         f.start();
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
-        QCOMPARE(f.state->errorMessage(), message);
+        QCOMPARE(f.state->sheets().errorMessage(), message);
         QVERIFY(!f.state->store() && !f.state->monitoring());
         QVERIFY(f.state->phaseDecided());
     }
@@ -194,10 +195,10 @@ private Q_SLOTS:
         QCOMPARE(f.state->screen(), screen);
         QCOMPARE(f.state->selectedPageID(), openPage.isEmpty() ? std::optional<QUuid>() : ids.value(openPage));
         QCOMPARE(f.state->selectedProductID(), std::optional<QUuid>(productIDs.value(product)));
-        QCOMPARE(f.state->showingAgentAccess(), sheet == u"agentes"_s);
-        QCOMPARE(f.state->showingAISettings(), sheet == u"ia"_s);
-        QCOMPARE(f.state->showingDocumentWithAI(), sheet == u"documentar"_s);
-        QCOMPARE(f.state->connecting(), Service::fromRawValue(connecting));
+        QCOMPARE(f.state->sheets().showingAgentAccess(), sheet == u"agentes"_s);
+        QCOMPARE(f.state->sheets().showingAISettings(), sheet == u"ia"_s);
+        QCOMPARE(f.state->sheets().showingDocumentWithAI(), sheet == u"documentar"_s);
+        QCOMPARE(f.state->sheets().connecting(), Service::fromRawValue(connecting));
         QCOMPARE(activated.size(), link.contains(u"auth-callback"_s) ? 1 : 0);
         QCOMPARE(f.state->phase(), AppState::Phase::ready);
     }
@@ -207,11 +208,11 @@ private Q_SLOTS:
         SessionFixture f({.signedIn = false});
         f.start();
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
-        f.state->setErrorMessage(u"previo"_s);
+        f.state->sheets().setErrorMessage(u"previo"_s);
 
         blockingWait(f.state->sendMagicLink(f.server.email));
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
-        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"previo"_s));
+        QCOMPARE(f.state->sheets().errorMessage(), std::optional<QString>(u"previo"_s));
         QNetworkAccessManager browser;
         const QUrl callback
             = blockingWait(redirectTarget(browser, QUrl(f.server.backend.latestMailTo(f.server.email)->link)));
@@ -221,14 +222,14 @@ private Q_SLOTS:
         QSignalSpy activated(f.state.get(), &AppState::activationRequested);
         blockingWait(f.state->handle(callback.toString()));
         QCOMPARE(activated.size(), 1);
-        QVERIFY(!f.state->errorMessage());
+        QVERIFY(!f.state->sheets().errorMessage());
         QCOMPARE(f.state->phase(), AppState::Phase::ready);
         QCOMPARE(f.state->email(), f.server.email);
         QVERIFY(f.state->hasDownloaded());
 
         blockingWait(f.state->handle(callback.toString())); // again, signed in: only comes to the front
         QCOMPARE(activated.size(), 2);
-        QVERIFY(!f.state->errorMessage());
+        QVERIFY(!f.state->sheets().errorMessage());
     }
 
     void refusedSignInLinkLeavesItsMessage()
@@ -238,7 +239,7 @@ private Q_SLOTS:
         f.keychain.save("verificador-pendiente", u"pkce-verifier"_s);
         blockingWait(f.state->handle(u"tavorn://auth-callback?code=no-existe"_s));
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
-        QVERIFY(f.state->errorMessage() && !f.state->errorMessage()->isEmpty());
+        QVERIFY(f.state->sheets().errorMessage() && !f.state->sheets().errorMessage()->isEmpty());
     }
 
     void linkOfAColdStartWaitsForThePhase()
@@ -269,7 +270,7 @@ private Q_SLOTS:
     {
         SessionFixture f({.signedIn = false, .withClient = false});
         f.server.backend.clearRequestLog();
-        f.state->setErrorMessage(u"previo"_s);
+        f.state->sheets().setErrorMessage(u"previo"_s);
         try {
             blockingWait(f.state->signIn(f.server.email, f.server.password));
             QFAIL("signed in without a backend");
@@ -279,7 +280,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(SupabaseError, blockingWait(f.state->signUp(f.server.email, f.server.password)));
         f.state->signInWithGitHub();
         QVERIFY(f.opened.isEmpty());
-        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"previo"_s));
+        QCOMPARE(f.state->sheets().errorMessage(), std::optional<QString>(u"previo"_s));
         QVERIFY(blockingWait(f.state->enabledSignInProviders()).isEmpty());
         QVERIFY(f.server.backend.requestLog().entries().isEmpty());
     }
@@ -288,7 +289,7 @@ private Q_SLOTS:
     {
         SessionFixture f({.signedIn = false});
         f.start();
-        f.state->setErrorMessage(u"previo"_s);
+        f.state->sheets().setErrorMessage(u"previo"_s);
 
         try {
             blockingWait(f.state->signIn(f.server.email, u"otra-clave-larga"_s));
@@ -296,26 +297,26 @@ private Q_SLOTS:
         } catch (const SupabaseError &error) {
             QCOMPARE(error.message(), u"Correo o contraseña incorrectos."_s);
         }
-        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"previo"_s));
+        QCOMPARE(f.state->sheets().errorMessage(), std::optional<QString>(u"previo"_s));
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
 
         f.server.backend.setAutoConfirm(false);
         QVERIFY(!blockingWait(f.state->signUp(u"nueva@example.com"_s, u"una-clave-larga-2"_s)));
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
-        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"previo"_s));
+        QCOMPARE(f.state->sheets().errorMessage(), std::optional<QString>(u"previo"_s));
 
         f.server.backend.enableProvider(u"github"_s);
         QVERIFY(blockingWait(f.state->enabledSignInProviders()).contains(u"github"_s));
         f.state->signInWithGitHub();
-        QVERIFY(!f.state->errorMessage());
+        QVERIFY(!f.state->sheets().errorMessage());
         QCOMPARE(f.opened.size(), 1);
         QCOMPARE(f.opened.first().path(), u"/auth/v1/authorize"_s);
         QCOMPARE(QUrlQuery(f.opened.first()).queryItemValue(u"provider"_s), u"github"_s);
 
-        f.state->setErrorMessage(u"previo"_s);
+        f.state->sheets().setErrorMessage(u"previo"_s);
         blockingWait(f.state->sendMagicLink(f.server.email));
         blockingWait(f.state->verifyEmailCode(f.server.email, f.server.backend.latestMailTo(f.server.email)->code));
-        QVERIFY(!f.state->errorMessage());
+        QVERIFY(!f.state->sheets().errorMessage());
         QCOMPARE(f.state->phase(), AppState::Phase::ready);
         QVERIFY(f.state->hasDownloaded()); // returned after the first sync
 

@@ -6,13 +6,14 @@
 #include "app/AppWindow.h"
 #include "app/RootContent.h"
 #include "app/RootView.h"
+#include "app/SheetRequests.h"
 #include "app/StateRestoration.h"
 #include "app/TestBuildBadge.h"
 #include "app/Updates.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/TextSize.h"
 #include "ui/style/ThemeApplier.h"
 #include "ui/window/MainWindowAlerts.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -158,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(root.content().screen, withProduct ? Screen::main : Screen::firstDownloadFailed);
 
         blockingWait(f.state.signOut(false));
-        QVERIFY(f.state.confirmSignOut());
+        QVERIFY(f.state.sheets().confirmSignOut());
         auto *box = qobject_cast<QMessageBox *>(root.signOutConfirmation()->dialog());
         QVERIFY(box && box->isVisible());
         QCOMPARE(box->windowModality(), Qt::WindowModal);
@@ -167,13 +168,13 @@ private Q_SLOTS:
                  u"No se han podido subir a Supabase. Al salir se borra la copia de este ordenador."_s);
         QVERIFY(root.window()->grab().save(test::outputDir() + u"/sign-out-confirmation.png"_s));
         button(box, u"Cancelar"_s)->click();
-        QVERIFY(!f.state.confirmSignOut());
+        QVERIFY(!f.state.sheets().confirmSignOut());
         QCOMPARE(f.state.pendingCount(), 3);
 
-        f.state.setConfirmSignOut(true);
+        f.state.sheets().setConfirmSignOut(true);
         box = qobject_cast<QMessageBox *>(root.signOutConfirmation()->dialog());
         button(box, u"Salir y perderlos"_s)->click();
-        QVERIFY(!f.state.confirmSignOut());
+        QVERIFY(!f.state.sheets().confirmSignOut());
         QTRY_COMPARE(f.state.phase(), AppState::Phase::signedOut);
         QVERIFY(!f.state.store());
     }

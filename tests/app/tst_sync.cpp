@@ -2,6 +2,7 @@
 
 #include "SessionFixture.h"
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "services/connections/ConnectionsState.h"
 
 #include <QDir>
@@ -222,7 +223,7 @@ private Q_SLOTS:
 
         f.goOffline();
         blockingWait(f.state->signOut(false));
-        QVERIFY(f.state->confirmSignOut());
+        QVERIFY(f.state->sheets().confirmSignOut());
         QCOMPARE(f.state->pendingCount(), 3);
         QCOMPARE(f.state->phase(), AppState::Phase::ready);
         QVERIFY(f.state->monitoring());
@@ -249,7 +250,7 @@ private Q_SLOTS:
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
         QVERIFY(!QDir(folder).exists());
         QVERIFY(f.server.requests(u"GET"_s, u"/rest/v1/products"_s).isEmpty());
-        QVERIFY(!f.state->confirmSignOut());
+        QVERIFY(!f.state->sheets().confirmSignOut());
     }
 
     void rejectedSessionKeepsUnsentEditsForTheNextSignIn()
@@ -264,13 +265,14 @@ private Q_SLOTS:
         f.server.backend.expireAccessTokens();
         f.server.backend.revokeRefreshTokens();
         f.sync();
-        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"Tu sesión ha caducado. Vuelve a entrar."_s));
+        QCOMPARE(f.state->sheets().errorMessage(),
+                 std::optional<QString>(u"Tu sesión ha caducado. Vuelve a entrar."_s));
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
-        QVERIFY(!f.state->store() && !f.state->confirmSignOut());
+        QVERIFY(!f.state->store() && !f.state->sheets().confirmSignOut());
         QVERIFY(QDir(folder).exists());
 
         blockingWait(f.state->signIn(f.server.email, f.server.password));
-        QVERIFY(!f.state->errorMessage());
+        QVERIFY(!f.state->sheets().errorMessage());
         QCOMPARE(f.server.serverRow(page.id)->value(u"content"_s).toString(), u"escrito sin red"_s);
         QVERIFY(!f.page(page.id).dirty);
     }
@@ -305,8 +307,9 @@ private Q_SLOTS:
             // The refusal itself; what matters is what follows.
         }
         QTRY_COMPARE(f.state->phase(), AppState::Phase::signedOut);
-        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"Tu sesión ha caducado. Vuelve a entrar."_s));
-        QVERIFY(!f.state->store() && !f.state->confirmSignOut() && !f.state->monitoring());
+        QCOMPARE(f.state->sheets().errorMessage(),
+                 std::optional<QString>(u"Tu sesión ha caducado. Vuelve a entrar."_s));
+        QVERIFY(!f.state->store() && !f.state->sheets().confirmSignOut() && !f.state->monitoring());
         QVERIFY(QDir(folder).exists());
 
         // The same user's next sign-in sends what was kept.
@@ -324,7 +327,7 @@ private Q_SLOTS:
         const QString folder = f.store().folder();
         f.goOffline();
         blockingWait(f.state->signOut(false));
-        QVERIFY(f.state->confirmSignOut());
+        QVERIFY(f.state->sheets().confirmSignOut());
 
         // The session is gone by the time "Salir y perderlos" is chosen.
         blockingWait(f.state->client()->signOut());

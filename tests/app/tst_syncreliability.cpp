@@ -6,6 +6,7 @@
 #include "TavornTest.h"
 
 #include "SessionFixture.h"
+#include "app/SheetRequests.h"
 #include "backend/PushRefusals.h"
 
 #include <QElapsedTimer>
@@ -86,7 +87,8 @@ struct Run
             settle();
         }
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
-        QCOMPARE(f.state->errorMessage(), std::optional<QString>(u"Tu sesión ha caducado. Vuelve a entrar."_s));
+        QCOMPARE(f.state->sheets().errorMessage(),
+                 std::optional<QString>(u"Tu sesión ha caducado. Vuelve a entrar."_s));
         ++faultsInjected[u"sesión rechazada"_s];
         blockingWait(f.state->signIn(f.server.email, f.server.password)); // sends what was kept
         blockingWait(f.server.client->signIn(f.server.email, f.server.password));

@@ -1,6 +1,7 @@
 #include "TavornTest.h"
 
 #include "BackendFixture.h"
+#include "app/SheetRequests.h"
 #include "platform/Uuid.h"
 
 #include <QSignalSpy>
@@ -85,12 +86,12 @@ private Q_SLOTS:
         f.backend.faults().dropAlways(u"DELETE /rest/v1/page_templates"_s);
         blockingWait(f.state->deleteTemplate(id));
         f.backend.faults().clear();
-        QCOMPARE(f.state->errorMessage(), u"Borrar una plantilla necesita conexión a internet."_s);
+        QCOMPARE(f.state->sheets().errorMessage(), u"Borrar una plantilla necesita conexión a internet."_s);
         QCOMPARE(f.state->templates().size(), 1);
 
         f.backend.faults().failNext(u"DELETE /rest/v1/page_templates"_s, 500, QJsonObject{{u"message"_s, u"roto"_s}});
         blockingWait(f.state->deleteTemplate(id));
-        QCOMPARE(f.state->errorMessage(), u"No se pudo borrar la plantilla. roto"_s);
+        QCOMPARE(f.state->sheets().errorMessage(), u"No se pudo borrar la plantilla. roto"_s);
 
         blockingWait(f.state->deleteTemplate(id));
         QVERIFY(f.state->templates().isEmpty());

@@ -5,6 +5,7 @@
 #include "StateFixture.h"
 #include "TavornTest.h"
 
+#include "app/SheetRequests.h"
 #include "design/DesignFileView.h"
 #include "design/DesignImage.h"
 #include "design/DesignImageCache.h"
@@ -128,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(view.findChild<QLabel *>(u"noticeText"_s)->text(),
                  u"Conecta tu cuenta de Figma en este ordenador para ver este archivo."_s);
         view.findChild<StyledButton *>(u"noticeAction"_s)->click();
-        QCOMPARE(x.state().connecting(), Service::figma);
+        QCOMPARE(x.state().sheets().connecting(), Service::figma);
 
         x.login();
         DesignFileState failed;

@@ -7,6 +7,7 @@
 #include "FigmaServices.h"
 #include "TavornTest.h"
 
+#include "app/SheetRequests.h"
 #include "design/DesignFileView.h"
 #include "design/DesignImage.h"
 #include "design/DesignImageCache.h"
@@ -15,8 +16,8 @@
 #include "design/FrameCard.h"
 #include "design/FrameGrid.h"
 #include "services/connections/ConnectionsState.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/window/MainView.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QDialog>
 #include <QDir>
@@ -70,7 +71,7 @@ private Q_SLOTS:
         MainView view(*f.state);
         view.resize(1100, 720);
         view.show();
-        f.state->setConnecting(Service::figma);
+        f.state->sheets().setConnecting(Service::figma);
         QTRY_VERIFY(sheet(view) && sheet(view)->isVisible());
         QDialog *dialog = sheet(view);
         auto *section = dialog->findChild<FigmaSection *>();
@@ -82,7 +83,7 @@ private Q_SLOTS:
         QTest::keyClick(token, Qt::Key_Return);
         QTRY_COMPARE(f.state->connections().figmaLogin(), u"ana"_s);
         // Return runs the field's action and leaves the sheet open.
-        QCOMPARE(f.state->connecting(), Service::figma);
+        QCOMPARE(f.state->sheets().connecting(), Service::figma);
 
         // The sheet may be made again for the new account: look it up anew.
         QTRY_VERIFY(sheet(view) && sheet(view)->findChild<FigmaSection *>());
@@ -95,7 +96,7 @@ private Q_SLOTS:
         QTest::keyClick(link, Qt::Key_Return);
 
         // The sheet closes on the file's screen, and its grid fills in.
-        QTRY_VERIFY(!f.state->connecting());
+        QTRY_VERIFY(!f.state->sheets().connecting());
         QCOMPARE(f.state->screen(), AppScreen::design(key));
         auto *screen = view.findChild<DesignFileView *>();
         QTRY_VERIFY(screen && screen->grid());

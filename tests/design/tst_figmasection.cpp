@@ -6,6 +6,7 @@
 #include "FigmaFixture.h"
 #include "TavornTest.h"
 
+#include "app/SheetRequests.h"
 #include "design/DesignState.h"
 #include "design/FigmaSection.h"
 #include "design/FigmaSectionModel.h"
@@ -87,7 +88,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         Fixture x;
         x.connect();
-        x.state().setConnecting(Service::figma);
+        x.state().sheets().setConnecting(Service::figma);
         FigmaSectionModel model(x.state());
         model.setLink(typed);
         blockingWait(model.add());
@@ -95,12 +96,12 @@ private Q_SLOTS:
         QVERIFY(model.link().isEmpty());
         QCOMPARE(x.files().size(), 1);
         QCOMPARE(x.files()[0].name, u"Pantallas"_s);
-        QVERIFY(!x.state().connecting());
+        QVERIFY(!x.state().sheets().connecting());
         QCOMPARE(x.state().screen(), AppScreen::design(key));
         QVERIFY(model.filesDone());
 
         // The same file again: no second row, no error, its screen again.
-        x.state().setConnecting(Service::figma);
+        x.state().sheets().setConnecting(Service::figma);
         x.state().show(AppScreen::home());
         model.setLink(pastedLink);
         blockingWait(model.add());
@@ -129,7 +130,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         Fixture x;
         x.connect();
-        x.state().setConnecting(Service::figma);
+        x.state().sheets().setConnecting(Service::figma);
         if (status)
             x.figma.figma().setStatuses(u"/v1/files/"_s + key, {status});
         FigmaSectionModel model(x.state());
@@ -138,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(model.error(), error);
         QCOMPARE(model.link(), typed);
         QVERIFY(!model.working());
-        QCOMPARE(x.state().connecting(), Service::figma);
+        QCOMPARE(x.state().sheets().connecting(), Service::figma);
         QVERIFY(x.files().isEmpty());
     }
 

@@ -4,6 +4,7 @@
 #include "StateFixture.h"
 #include "TavornTest.h"
 
+#include "app/SheetRequests.h"
 #include "design/DesignPanelSection.h"
 #include "design/DesignState.h"
 #include "design/SidebarDesign.h"
@@ -126,7 +127,7 @@ private Q_SLOTS:
         auto *connect = full.findChild<StyledButton *>(u"diseno.conectar"_s);
         QVERIFY(connect);
         connect->click();
-        QCOMPARE(x.state().connecting(), Service::figma);
+        QCOMPARE(x.state().sheets().connecting(), Service::figma);
 
         SidebarDesign rail(x.state(), true);
         QVERIFY(rail.findChild<StyledButton *>(u"diseno.anadir"_s)->toolTip().contains(u"Conectar Figma"_s));

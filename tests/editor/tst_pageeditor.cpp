@@ -3,6 +3,7 @@
 #include "AppearancePictures.h"
 #include "FullDisk.h"
 #include "ScreenFixture.h"
+#include "app/SheetRequests.h"
 #include "editor/LinkLabel.h"
 #include "editor/MarkdownEditorController.h"
 #include "editor/NewAreaDialog.h"
@@ -211,7 +212,7 @@ private Q_SLOTS:
         StyledButton *toggle = s.view->header()->detailsButton();
         QCOMPARE(toggle->toolTip(), u"Ocultar detalles"_s);
         QTest::keyClick(s.text(), Qt::Key_Period, Qt::ControlModifier);
-        QVERIFY(!s.f.state.showingDetails());
+        QVERIFY(!s.f.state.sheets().showingDetails());
         QVERIFY(!s.view->showsDetails());
         QCOMPARE(toggle->toolTip(), u"Mostrar detalles"_s);
         toggle->click();
@@ -320,8 +321,8 @@ private Q_SLOTS:
 
         s.view->setSaveFileChooser([&](const QString &name) { return dir.filePath(u"no/existe/"_s + name); });
         s.view->exportPage();
-        QVERIFY(s.f.state.errorMessage());
-        QVERIFY(s.f.state.errorMessage()->startsWith(u"No se pudo exportar: "_s));
+        QVERIFY(s.f.state.sheets().errorMessage());
+        QVERIFY(s.f.state.sheets().errorMessage()->startsWith(u"No se pudo exportar: "_s));
     }
 
     void headerActions()
@@ -333,7 +334,7 @@ private Q_SLOTS:
         QCOMPARE(entries(more),
                  (QStringList{u"Guardar como plantilla…"_s, u"Exportar a .md…"_s, u"—"_s, u"Borrar página…"_s}));
         trigger(more, u"Borrar página…"_s);
-        QCOMPARE(s.f.state.pageToDelete(), std::optional<PageSummary>(s.stored().summary()));
+        QCOMPARE(s.f.state.sheets().pageToDelete(), std::optional<PageSummary>(s.stored().summary()));
         QVERIFY(s.f.state.localPage(s.page.id)); // only asked for
         trigger(more, u"Guardar como plantilla…"_s);
         QVERIFY(s.view->templateSheet());

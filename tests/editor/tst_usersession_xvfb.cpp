@@ -8,6 +8,7 @@
 #include "StateFixture.h"
 #include "TavornTest.h"
 
+#include "app/SheetRequests.h"
 #include "editor/DocumentColumn.h"
 #include "editor/MarkdownTextView.h"
 #include "editor/PageEditorView.h"
@@ -521,8 +522,8 @@ private Q_SLOTS:
         for (const Qt::Key key : {Qt::Key_K, Qt::Key_U, Qt::Key_D})
             QTest::keyClick(s.text(), key, Qt::ControlModifier);
         QCOMPARE(s.text()->text(), spec);
-        QCOMPARE(s.f.state.showingSearch(), mode == int(SidebarMode::full));
-        s.f.state.setShowingSearch(false);
+        QCOMPARE(s.f.state.sheets().showingSearch(), mode == int(SidebarMode::full));
+        s.f.state.sheets().setShowingSearch(false);
         // Ctrl+Y redoes, as Ctrl+Shift+Z does.
         QTest::keyClicks(s.text(), u"x"_s);
         QTest::keyClick(s.text(), Qt::Key_Z, Qt::ControlModifier);

@@ -14,6 +14,7 @@
 #include "WindowClicks.h"
 
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "home/HomeParts.h"
 #include "platform/Uuid.h"
 #include "start/NewProductPath.h"
@@ -111,10 +112,10 @@ const QHash<QString, HomeButtonCase> &cases()
 {
     static const QHash<QString, HomeButtonCase> table{
         {u"Tengo una idea"_s,
-         {false, true, u"interview"_s, [](HomeWindow &w) { return w.f.state.showingInterview(); }}},
+         {false, true, u"interview"_s, [](HomeWindow &w) { return w.f.state.sheets().showingInterview(); }}},
         {u"Documentar desde el código"_s,
          {false, true, u"documentFromCode"_s,
-          [](HomeWindow &w) { return w.f.state.connecting() == std::optional<Service>(Service::github); }}},
+          [](HomeWindow &w) { return w.f.state.sheets().connecting() == std::optional<Service>(Service::github); }}},
         {u"Conectar con Claude"_s,
          {false, false, u"connectClaude"_s,
           [](HomeWindow &w) {

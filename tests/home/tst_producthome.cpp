@@ -3,6 +3,7 @@
 #include "AppearancePictures.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "home/EmptyProductHome.h"
 #include "home/FlowLayout.h"
 #include "home/HomeParts.h"
@@ -202,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(versions.emptyButton, std::optional(u"Conectar GitHub"_s));
         QCOMPARE(versions.more, std::nullopt);
         ProductHomeModel::runEmptyAction(f.state, HomeCardKind::versions);
-        QCOMPARE(f.state.connecting(), std::optional(Service(Service::github)));
+        QCOMPARE(f.state.sheets().connecting(), std::optional(Service(Service::github)));
 
         f.linkRepository(u"ana/cometa"_s);
         versions = f.card(HomeCardKind::versions);
@@ -323,11 +324,11 @@ private Q_SLOTS:
 
         f.state.ai().setClaudeStatus(std::nullopt);
         page->documentButton()->click();
-        QVERIFY(f.state.showingAISettings());
+        QVERIFY(f.state.sheets().showingAISettings());
 
         // Signed in with a code folder linked: that folder is documented and
         // stays the product's; no chooser opens.
-        f.state.setShowingAISettings(false);
+        f.state.sheets().setShowingAISettings(false);
         QTemporaryDir code;
         f.state.pm().setRepoFolder(code.path(), f.product.id);
         f.state.ai().setClaudeStatus(ClaudeCode::Status{u"/bin/false"_s, u"2.0.0"_s, true, u"claude.ai"_s, {}});

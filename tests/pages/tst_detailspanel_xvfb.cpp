@@ -6,6 +6,7 @@
 #include "TavornTest.h"
 
 #include "AppearancePictures.h"
+#include "app/SheetRequests.h"
 #include "editor/PageEditorView.h"
 #include "pages/DetailsPanel.h"
 #include "platform/Uuid.h"
@@ -100,11 +101,11 @@ private Q_SLOTS:
         QVERIFY(s.screen()->showsDetails());
         QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : s.window.get();
         QTest::keyClick(focus, Qt::Key_Period, Qt::ControlModifier);
-        QTRY_VERIFY(!s.f.state.showingDetails());
+        QTRY_VERIFY(!s.f.state.sheets().showingDetails());
         QVERIFY(!s.screen()->showsDetails());
         focus = QApplication::focusWidget() ? QApplication::focusWidget() : s.window.get();
         QTest::keyClick(focus, Qt::Key_Period, Qt::ControlModifier);
-        QTRY_VERIFY(s.f.state.showingDetails());
+        QTRY_VERIFY(s.f.state.sheets().showingDetails());
         QVERIFY(s.screen()->showsDetails());
         QVERIFY(s.screen()->detailsPanel()->isVisible());
     }

@@ -2,12 +2,13 @@
 
 #include "AppearancePictures.h"
 #include "StateFixture.h"
+#include "app/SheetRequests.h"
 #include "pages/PageSearch.h"
 #include "pages/PageSearchModel.h"
 #include "platform/UserDefaults.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/window/MainView.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -287,7 +288,7 @@ private Q_SLOTS:
         view.show();
         QVERIFY(QTest::qWaitForWindowActive(&view));
         QTest::keyClick(&view, Qt::Key_K, Qt::ControlModifier);
-        QVERIFY(f.state.showingSearch());
+        QVERIFY(f.state.sheets().showingSearch());
         PageSearch *search = nullptr;
         QTRY_VERIFY((search = view.window()->findChild<PageSearch *>()) != nullptr);
         QCOMPARE(search->field()->placeholderText(), u"Ir a una página"_s);
@@ -298,14 +299,14 @@ private Q_SLOTS:
         QTest::keyClick(search->field(), Qt::Key_Return);
         QTRY_COMPARE(f.state.selectedPageID(), std::optional<QUuid>(other.id));
         QCOMPARE(f.state.selectedProductID(), std::optional<QUuid>(beta.id));
-        QVERIFY(!f.state.showingSearch());
+        QVERIFY(!f.state.sheets().showingSearch());
         QTRY_VERIFY(!view.window()->findChild<PageSearch *>());
 
-        f.state.setShowingSearch(true);
+        f.state.sheets().setShowingSearch(true);
         QTRY_VERIFY((search = view.window()->findChild<PageSearch *>()) != nullptr);
         QTRY_COMPARE(QApplication::focusWidget(), search->field());
         QTest::keyClick(search->field(), Qt::Key_Escape);
-        QVERIFY(!f.state.showingSearch());
+        QVERIFY(!f.state.sheets().showingSearch());
         QCOMPARE(f.state.selectedPageID(), std::optional<QUuid>(other.id));
     }
 

@@ -13,10 +13,11 @@
 #include "StateFixture.h"
 #include "ai/AIState.h"
 #include "ai/AnthropicClient.h"
+#include "app/SheetRequests.h"
 #include "github/GitHubFeature.h"
+#include "model/Service.h"
 #include "pm/PMState.h"
 #include "pm/RepoCheckout.h"
-#include "services/connections/Service.h"
 
 #include <QDir>
 #include <QFile>
@@ -469,10 +470,10 @@ private Q_SLOTS:
         blockingWait(f.state.pm().documentFromGitHub());
         QCOMPARE(f.state.ai().pmJob(), std::nullopt);
         QVERIFY(f.state.pm().pmDocumentAfterGitHub());
-        QCOMPARE(f.state.connecting(), std::optional(Service(Service::github)));
+        QCOMPARE(f.state.sheets().connecting(), std::optional(Service(Service::github)));
 
         f.state.pm().setPmDocumentAfterGitHub(false);
-        f.state.setConnecting(std::nullopt);
+        f.state.sheets().setConnecting(std::nullopt);
         Product linked = f.product;
         linked.githubRepo = u"acme/shop"_s;
         f.state.store()->setProducts({linked});

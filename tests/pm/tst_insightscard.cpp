@@ -7,6 +7,7 @@
 #include "StateFixture.h"
 #include "ai/AIState.h"
 #include "ai/PMJobRow.h"
+#include "app/SheetRequests.h"
 #include "platform/Dates.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
@@ -20,7 +21,7 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeApplier.h"
 #include "ui/style/WrappedText.h"
-#include "workshop/BuildBrief.h"
+#include "workshop/BuildBriefs.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -466,7 +467,7 @@ private Q_SLOTS:
         card.resize(1000, 700);
         card.show();
         named<StyledButton>(card, u"connectClaude"_s)->click();
-        QVERIFY(f.state.showingAISettings());
+        QVERIFY(f.state.sheets().showingAISettings());
 
         f.state.ai().setClaudeStatus(claude(true, true));
         QTRY_VERIFY(named<StyledButton>(card, u"searchInsights"_s));
@@ -514,8 +515,8 @@ private Q_SLOTS:
         QVERIFY(rows.at(0)->findChild<StyledButton *>(u"openReport"_s));
         QVERIFY(!rows.at(1)->findChild<StyledButton *>(u"openReport"_s));
         rows.at(1)->findChild<StyledButton *>(u"buildReport"_s)->click();
-        QVERIFY(f.state.buildBrief());
-        QCOMPARE(f.state.buildBrief()->task, BuildBrief::forReport(unknown).task);
+        QVERIFY(f.state.sheets().buildBrief());
+        QCOMPARE(f.state.sheets().buildBrief()->task, BuildBriefs::forReport(unknown).task);
         rows.at(0)->findChild<StyledButton *>(u"removeReport"_s)->click();
         QCOMPARE(f.state.pm().pmReports(), QList<PMReport>{unknown});
         QTRY_COMPARE(shownCount<QWidget>(card, u"report"_s), 1);

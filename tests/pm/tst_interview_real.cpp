@@ -11,12 +11,13 @@
 #include "ServiceStubs.h"
 #include "SessionFixture.h"
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "pm/InterviewModel.h"
 #include "pm/InterviewSheet.h"
 #include "ui/style/GrowingTextField.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/window/MainView.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -73,7 +74,7 @@ private Q_SLOTS:
         MainView view(*f.state);
         view.resize(1000, 760);
         view.show();
-        f.state->setShowingInterview(true);
+        f.state->sheets().setShowingInterview(true);
         QPointer<QDialog> dialog;
         for (SheetPresenter *presenter : view.presenters()) {
             if (presenter->name() == u"interview"_s)
@@ -166,7 +167,7 @@ private Q_SLOTS:
 
         // "Ver S-1" closes the sheet and opens the idea page.
         openPage->click();
-        QTRY_VERIFY(!f.state->showingInterview());
+        QTRY_VERIFY(!f.state->sheets().showingInterview());
         const QList<PageSummary> pages = f.state->pages();
         const auto page = std::ranges::find_if(pages, [](const PageSummary &page) { return page.code() == u"S-1"_s; });
         QVERIFY(page != pages.end());

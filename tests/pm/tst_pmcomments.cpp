@@ -6,6 +6,7 @@
 #include "StateFixture.h"
 #include "ai/AIState.h"
 #include "ai/PMJobRow.h"
+#include "app/SheetRequests.h"
 #include "model/PageLink.h"
 #include "pm/PMCommentDot.h"
 #include "pm/PMCommentsSection.h"
@@ -250,7 +251,7 @@ private Q_SLOTS:
         StyledButton *review = visible<StyledButton>(section, u"reviewPage"_s).first();
         QVERIFY(review->isEnabled());
         review->click();
-        QTEST(f.state.showingAISettings(), "settings");
+        QTEST(f.state.sheets().showingAISettings(), "settings");
         QFETCH(QString, jobTitle);
         // Without a backend the runner ends the review at once.
         QTRY_COMPARE(f.state.ai().pmJob().value_or(PMJob()).title, jobTitle);

@@ -10,6 +10,7 @@
 #include "sketches/SketchGalleryCard.h"
 #include "sketches/SketchGalleryView.h"
 #include "sketches/SketchWebView.h"
+#include "sketches/SketchesState.h"
 #include "ui/style/ScreenBar.h"
 
 #include <QLabel>
@@ -94,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(cards[1]->findChild<QLabel *>(u"galleryWhen"_s)->text(), u"hace 1 hora"_s);
 
         // Its HTML written, the spinner gives way to the preview.
-        LocalPage drawing = x.f.page(x.state().sketches(login.id).first().id);
+        LocalPage drawing = x.f.page(x.state().sketches().ofSpec(login.id).first().id);
         drawing.content = test::SketchPages::drawn(screen(u"e2"_s, u"#fff"_s), u"- n"_s, {});
         x.f.state.store()->put(drawing);
         QTRY_VERIFY(!view.cards().isEmpty() && view.cards()[0]->preview());

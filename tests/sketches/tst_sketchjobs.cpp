@@ -14,6 +14,7 @@
 #include "sketches/DesignCodeCopy.h"
 #include "sketches/SketchPage.h"
 #include "sketches/SketchPrompts.h"
+#include "sketches/SketchesState.h"
 
 #include <QJsonArray>
 #include <QProcess>
@@ -85,7 +86,7 @@ class SketchJobsTest : public QObject
     LocalPage sketch(const LocalPage &of, int version)
     {
         LocalPage page = fixture->addPage(product.id, PageKind::doc,
-                                          AppState::sketchPrefix + u"S-4 · v"_s + QString::number(version));
+                                          SketchesState::sketchPrefix + u"S-4 · v"_s + QString::number(version));
         page.area = AppState::sketchArea;
         page.related = {of.id};
         page.position = 7;
@@ -114,6 +115,20 @@ class SketchJobsTest : public QObject
     {
         product.githubRepo = repo;
         fixture->state.store()->setProducts({product});
+    }
+
+    // The selected product is on "acme/app", whose archive holds "nuevo",
+    // and its code folder was moved away; gives the cache copy's folder.
+    QString withMovedCodeFolder(GitHubServices &services, const QTemporaryDir &work)
+    {
+        services.load(QJsonObject{
+            {u"repos"_s,
+             QJsonArray{QJsonObject{
+                 {u"id"_s, 1}, {u"full_name"_s, u"acme/app"_s}, {u"tarball"_s, makeArchive(work, "nuevo")}}}}});
+        state().github().setEndpoints(services.endpoints());
+        setProduct(u"acme/app"_s);
+        state().pm().setRepoFolder(work.filePath(u"movida"_s), product.id);
+        return *DesignCodeCopy::folder(u"acme/app"_s);
     }
 
 private Q_SLOTS:
@@ -203,7 +218,7 @@ private Q_SLOTS:
         const QSet<QUuid> before = pageIDs();
         JobSteps steps(ai());
 
-        blockingWait(state().sketchSpec(page.id, std::nullopt));
+        blockingWait(state().sketches().sketchSpec(page.id, std::nullopt));
 
         const QList<LocalPage> added = newPages(before);
         QCOMPARE(added.size(), 1);
@@ -217,8 +232,8 @@ private Q_SLOTS:
         QCOMPARE(drawn.content, u"## Pantallas\n\nTavorn está dibujando…\n"_s);
         QCOMPARE(drawn.position, versions.isEmpty() ? 4.0 : 8.0);
         QVERIFY(drawn.dirty);
-        QCOMPARE(state().sketches(page.id).first().id, drawn.id);
-        QVERIFY(!state().sketchHTML(drawn.id));
+        QCOMPARE(state().sketches().ofSpec(page.id).first().id, drawn.id);
+        QVERIFY(!state().sketches().sketchHTML(drawn.id));
         // The run failed (no Claude Code), but it was this job's: its row opens the page.
         const PMJob ended = *ai().pmJob();
         QCOMPARE(ended.title, job);
@@ -234,11 +249,11 @@ private Q_SLOTS:
         sketch(page, 1);
         const LocalPage v2 = sketch(page, 2);
         const LocalPage v3 = sketch(page, 3);
-        const QList<Sketch> sketches = state().sketches(page.id);
-        QCOMPARE(state().decision(v2.id), std::nullopt);
+        const QList<Sketch> sketches = state().sketches().ofSpec(page.id);
+        QCOMPARE(state().sketches().decision(v2.id), std::nullopt);
         const QSet<QUuid> before = pageIDs();
 
-        blockingWait(state().chooseSketch(sketches.at(1)));
+        blockingWait(state().sketches().chooseSketch(sketches.at(1)));
 
         const QList<LocalPage> added = newPages(before);
         QCOMPARE(added.size(), 1);
@@ -250,8 +265,8 @@ private Q_SLOTS:
         QCOMPARE(decision.related, (QList<QUuid>{page.id, v2.id}));
         QCOMPARE(decision.content, u"## Contexto\n\nTavorn está escribiendo esta decisión…\n"_s);
         QCOMPARE(decision.position, 8.0);
-        QCOMPARE(state().decision(v2.id)->id, decision.id);
-        QCOMPARE(state().decision(v3.id), std::nullopt);
+        QCOMPARE(state().sketches().decision(v2.id)->id, decision.id);
+        QCOMPARE(state().sketches().decision(v3.id), std::nullopt);
         QCOMPARE(ai().pmJob()->title, u"Escribir la decisión de diseño"_s);
         QCOMPARE(ai().pmJob()->pageID, std::optional(decision.id));
     }
@@ -275,14 +290,14 @@ private Q_SLOTS:
         const PMJob running = *ai().pmJob();
         const QSet<QUuid> before = pageIDs();
 
-        QCOMPARE(blockingWait(state().codeFolderForDesign()), std::nullopt);
-        blockingWait(state().sketchSpec(page.id, std::nullopt));
-        blockingWait(state().chooseSketch(state().sketches(page.id).first()));
+        QCOMPARE(blockingWait(state().sketches().codeFolderForDesign()), std::nullopt);
+        blockingWait(state().sketches().sketchSpec(page.id, std::nullopt));
+        blockingWait(state().sketches().chooseSketch(state().sketches().ofSpec(page.id).first()));
 
         QCOMPARE(pageIDs(), before);
         QCOMPARE(*ai().pmJob(), running);
         QVERIFY(services.requests(u"GET"_s, u"/repos/acme/app/tarball"_s).isEmpty());
-        QCOMPARE(state().decision(v1.id), std::nullopt);
+        QCOMPARE(state().sketches().decision(v1.id), std::nullopt);
         QVERIFY(ai().dropPMJob(*other));
     }
 
@@ -294,18 +309,18 @@ private Q_SLOTS:
         const QSet<QUuid> before = pageIDs();
         std::optional<quint64> other;
         connect(&state(), &AppState::storePageListChanged, this, [&] {
-            if (other || state().sketches(page.id).isEmpty())
+            if (other || state().sketches().ofSpec(page.id).isEmpty())
                 return;
             // A build getting ready shows its record, then another job starts.
             ai().showPMJob(PMJob{u"Construir S-9"_s, u"Preparando…"_s, 0, true});
             other = ai().beginPMJob(u"Buscar avisos"_s);
         });
-        blockingWait(state().sketchSpec(page.id, std::nullopt));
+        blockingWait(state().sketches().sketchSpec(page.id, std::nullopt));
         QVERIFY(other);
         QCOMPARE(ai().pmJob()->title, u"Buscar avisos"_s);
         QCOMPARE(ai().pmJob()->pageID, std::nullopt);
         QVERIFY(newPages(before).isEmpty());
-        QVERIFY(state().sketches(page.id).isEmpty());
+        QVERIFY(state().sketches().ofSpec(page.id).isEmpty());
         QVERIFY(ai().dropPMJob(*other));
     }
 
@@ -345,14 +360,34 @@ private Q_SLOTS:
         state().github().setEndpoints(services.endpoints());
         setProduct(u"acme/app"_s);
         state().pm().setRepoFolder(own.path(), product.id);
-        QCOMPARE(blockingWait(state().codeFolderForDesign()), std::optional(own.path()));
+        QCOMPARE(blockingWait(state().sketches().codeFolderForDesign()), std::optional(own.path()));
         QVERIFY(services.requests(u"GET"_s, u"/repos/acme/app/tarball"_s).isEmpty());
 
         setProduct(std::nullopt);
         state().pm().setRepoFolder(own.path() + u"/movida"_s, product.id);
-        QCOMPARE(blockingWait(state().codeFolderForDesign()), std::nullopt);
+        QCOMPARE(blockingWait(state().sketches().codeFolderForDesign()), std::nullopt);
         state().setSelectedProductID(std::nullopt);
-        QCOMPARE(blockingWait(state().codeFolderForDesign()), std::nullopt);
+        QCOMPARE(blockingWait(state().sketches().codeFolderForDesign()), std::nullopt);
+    }
+
+    // The copy belongs to the product on screen: when another is selected
+    // while GitHub's answer is held, the answer is dropped, nothing marks the
+    // copy downloaded and the runner is free again.
+    void aProductSwitchDuringTheDownloadDropsTheCopy()
+    {
+        QTemporaryDir work;
+        GitHubServices services;
+        const QString copy = withMovedCodeFolder(services, work);
+        services.stubs.hold(u"github"_s, u"*"_s);
+
+        QCoro::Task<std::optional<QString>> finding = state().sketches().codeFolderForDesign();
+        QTRY_VERIFY(services.stubs.heldCount() > 0);
+        state().setSelectedProductID(std::nullopt);
+        services.stubs.release();
+
+        QCOMPARE(blockingWait(std::move(finding)), std::nullopt);
+        QVERIFY(!QFileInfo::exists(DesignCodeCopy::marker(copy)));
+        QCOMPARE(ai().pmJob(), std::nullopt);
     }
 
     // A copy younger than a day is reused without a record; an older one
@@ -374,15 +409,7 @@ private Q_SLOTS:
         QFETCH(bool, downloads);
         QTemporaryDir work;
         GitHubServices services;
-        services.load(QJsonObject{
-            {u"repos"_s,
-             QJsonArray{QJsonObject{
-                 {u"id"_s, 1}, {u"full_name"_s, u"acme/app"_s}, {u"tarball"_s, makeArchive(work, "nuevo")}}}}});
-        state().github().setEndpoints(services.endpoints());
-        setProduct(u"acme/app"_s);
-        // The product's code folder was moved away.
-        state().pm().setRepoFolder(work.filePath(u"movida"_s), product.id);
-        const QString copy = *DesignCodeCopy::folder(u"acme/app"_s);
+        const QString copy = withMovedCodeFolder(services, work);
         if (markerHours != -1) {
             QDir().mkpath(copy + u"/src"_s);
             QFile old(copy + u"/src/theme.css"_s);
@@ -393,7 +420,7 @@ private Q_SLOTS:
         }
         JobSteps steps(ai());
 
-        QCOMPARE(blockingWait(state().codeFolderForDesign()), std::optional(copy));
+        QCOMPARE(blockingWait(state().sketches().codeFolderForDesign()), std::optional(copy));
 
         QFile file(copy + u"/src/theme.css"_s);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -419,13 +446,13 @@ private Q_SLOTS:
         state().github().setEndpoints(services.endpoints());
         setProduct(u"acme/app"_s);
         JobSteps steps(ai());
-        QCOMPARE(blockingWait(state().codeFolderForDesign()), std::nullopt);
+        QCOMPARE(blockingWait(state().sketches().codeFolderForDesign()), std::nullopt);
         QCOMPARE(steps.steps.last(), u"Bajando el código de GitHub…"_s);
         QCOMPARE(ai().pmJob(), std::nullopt);
         QVERIFY(!QFileInfo::exists(DesignCodeCopy::marker(*DesignCodeCopy::folder(u"acme/app"_s))));
 
         setProduct(u"acme/.."_s);
-        QCOMPARE(blockingWait(state().codeFolderForDesign()), std::nullopt);
+        QCOMPARE(blockingWait(state().sketches().codeFolderForDesign()), std::nullopt);
         QCOMPARE(services.requests(u"GET"_s, u"/repos/acme/app/tarball"_s).size(), 1);
     }
 };

@@ -13,6 +13,7 @@
 #include "pm/RepoCheckout.h"
 #include "sketches/DesignCodeCopy.h"
 #include "sketches/SketchPrompts.h"
+#include "sketches/SketchesState.h"
 
 #include <QJsonArray>
 
@@ -85,8 +86,8 @@ class SketchJobsRealTest : public QObject
 
     LocalPage sketchPage(int version)
     {
-        LocalPage page
-            = SignedInBackend::newPage(f->product.id, AppState::sketchPrefix + u"S-4 · v"_s + QString::number(version));
+        LocalPage page = SignedInBackend::newPage(
+            f->product.id, SketchesState::sketchPrefix + u"S-4 · v"_s + QString::number(version));
         page.area = AppState::sketchArea;
         page.related = {m_spec.id};
         page.content = drawing;
@@ -147,7 +148,7 @@ private Q_SLOTS:
         });
         const qsizetype callsBefore = m_claude.modelCallCount();
 
-        blockingWait(f->state->sketchSpec(m_spec.id, std::nullopt), 180s);
+        blockingWait(f->state->sketches().sketchSpec(m_spec.id, std::nullopt), 180s);
 
         QVERIFY(placeholder->has_value());
         const LocalPage created = **placeholder;
@@ -167,8 +168,9 @@ private Q_SLOTS:
         }));
 
         QCOMPARE(f->page(created.id).content, drawing);
-        QCOMPARE(f->state->sketchHTML(created.id), std::optional(u"<html><body><h1>Apuntar</h1></body></html>"_s));
-        QCOMPARE(f->state->sketchComments(created.id).first().text, u"¿Cabe el botón?"_s);
+        QCOMPARE(f->state->sketches().sketchHTML(created.id),
+                 std::optional(u"<html><body><h1>Apuntar</h1></body></html>"_s));
+        QCOMPARE(f->state->sketches().sketchComments(created.id).first().text, u"¿Cabe el botón?"_s);
     }
 
     void afterTheThirdComesTheFourth()
@@ -177,19 +179,19 @@ private Q_SLOTS:
         sketchPage(2);
         const LocalPage v3 = sketchPage(3);
         f->sync();
-        QCOMPARE(f->state->sketches(m_spec.id).size(), 3);
+        QCOMPARE(f->state->sketches().ofSpec(m_spec.id).size(), 3);
         m_claude.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"Boceto listo."_s)}});
         const auto drawn = whenStored([](const LocalPage &page) { return page.title.endsWith(u" · v4"_s); });
         const qsizetype callsBefore = m_claude.modelCallCount();
 
-        blockingWait(f->state->sketchSpec(m_spec.id, std::nullopt), 180s);
+        blockingWait(f->state->sketches().sketchSpec(m_spec.id, std::nullopt), 180s);
 
         QVERIFY(drawn->has_value());
         QCOMPARE((*drawn)->title, u"Boceto · S-4 · v4"_s);
         const QString prompt = SketchPrompts::sketch(f->product.name, m_spec.id, false, v3.id, (*drawn)->id);
         QVERIFY(prompt.contains(u"Hay una versión anterior (id "_s + Uuid::lower(v3.id) + u")"_s));
         QVERIFY(promptSent(prompt, callsBefore));
-        QCOMPARE(f->state->sketches(m_spec.id).first().version, 4);
+        QCOMPARE(f->state->sketches().ofSpec(m_spec.id).first().version, 4);
     }
 
     // The decision names the other versions, highest first; the model gives it
@@ -214,17 +216,18 @@ private Q_SLOTS:
                 }});
             }
         });
-        const Sketch chosen = f->state->sketches(m_spec.id).at(1);
+        const Sketch chosen = f->state->sketches().ofSpec(m_spec.id).at(1);
         QCOMPARE(chosen.id, v2.id);
         const qsizetype callsBefore = m_claude.modelCallCount();
 
-        blockingWait(f->state->chooseSketch(chosen), 180s);
+        blockingWait(f->state->sketches().chooseSketch(chosen), 180s);
 
         QVERIFY(decision->has_value());
         QCOMPARE((*decision)->title, u"Diseño de Apuntar un gasto: boceto v2"_s);
-        const QString prompt = SketchPrompts::decision(
-            f->product.name, m_spec.title, m_spec.id, chosen,
-            f->state->sketches(m_spec.id).mid(0, 1) + f->state->sketches(m_spec.id).mid(2), (*decision)->id);
+        const QString prompt = SketchPrompts::decision(f->product.name, m_spec.title, m_spec.id, chosen,
+                                                       f->state->sketches().ofSpec(m_spec.id).mid(0, 1)
+                                                           + f->state->sketches().ofSpec(m_spec.id).mid(2),
+                                                       (*decision)->id);
         QVERIFY(prompt.contains(u"Las otras versiones son: v3 (id "_s + Uuid::lower(v3.id) + u"), v1 (id "_s
                                 + Uuid::lower(v1.id) + u")."_s));
         QVERIFY(promptSent(prompt, callsBefore));
@@ -235,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(written.title, u"Apuntamos con un solo botón"_s);
         QCOMPARE(written.content, u"## Contexto\n\nHabía que elegir.\n"_s);
         QCOMPARE(written.related, (QList<QUuid>{m_spec.id, v2.id}));
-        QCOMPARE(f->state->decision(v2.id)->id, written.id);
+        QCOMPARE(f->state->sketches().decision(v2.id)->id, written.id);
     }
 
     // A sketch job only reads: the hooks of the folder it reads never run,
@@ -252,12 +255,12 @@ private Q_SLOTS:
         writeHooks(own.filePath(u"code"_s), ownMark);
 
         m_claude.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"Boceto listo."_s)}});
-        blockingWait(f->state->sketchSpec(m_spec.id, copy), 180s);
+        blockingWait(f->state->sketches().sketchSpec(m_spec.id, copy), 180s);
         QVERIFY2(!f->state->ai().pmJob()->error, qPrintable(f->state->ai().pmJob()->error.value_or(QString())));
         QVERIFY(!QFileInfo::exists(copyMark));
 
         m_claude.anthropic().setScript(AnthropicScript{{AnthropicTurn::text(u"Boceto listo."_s)}});
-        blockingWait(f->state->sketchSpec(m_spec.id, own.filePath(u"code"_s)), 180s);
+        blockingWait(f->state->sketches().sketchSpec(m_spec.id, own.filePath(u"code"_s)), 180s);
         QVERIFY2(!f->state->ai().pmJob()->error, qPrintable(f->state->ai().pmJob()->error.value_or(QString())));
         QVERIFY(!QFileInfo::exists(ownMark));
     }

@@ -4,6 +4,7 @@
 
 #include "StateFixture.h"
 #include "sketches/SketchPage.h"
+#include "sketches/SketchesState.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
@@ -84,7 +85,7 @@ private Q_SLOTS:
         const QUuid specID = QUuid::createUuid();
         const LocalPage sketch = page(title, area.isNull() ? std::nullopt : std::optional(area),
                                       related ? QList<QUuid>{specID, QUuid::createUuid()} : QList<QUuid>());
-        const QList<Sketch> sketches = fixture->state.sketches();
+        const QList<Sketch> sketches = fixture->state.sketches().all();
         if (version == 0) {
             QVERIFY(sketches.isEmpty());
             return;
@@ -106,14 +107,14 @@ private Q_SLOTS:
         fixture->state.store()->put(other);
         const LocalPage orphan = page(u"Boceto · S-9 · v2"_s, AppState::sketchArea, {gone});
 
-        const QList<Sketch> ofOlder = fixture->state.sketches(older.id);
+        const QList<Sketch> ofOlder = fixture->state.sketches().ofSpec(older.id);
         QCOMPARE(ofOlder.size(), 2);
         QCOMPARE(ofOlder.at(0).id, v3.id);
         QCOMPARE(ofOlder.at(1).id, v1.id);
-        QCOMPARE(fixture->state.sketches().first().id, v3.id);
-        QCOMPARE(fixture->state.sketches(gone).size(), 1);
+        QCOMPARE(fixture->state.sketches().all().first().id, v3.id);
+        QCOMPARE(fixture->state.sketches().ofSpec(gone).size(), 1);
 
-        const QList<SketchedSpec> specs = fixture->state.sketchedSpecs();
+        const QList<SketchedSpec> specs = fixture->state.sketches().sketchedSpecs();
         QCOMPARE(specs.size(), 2);
         QCOMPARE(specs.at(0).spec, newer.summary());
         QCOMPARE(specs.at(0).latest.id, other.id);
@@ -147,15 +148,15 @@ private Q_SLOTS:
     void pageReads()
     {
         const LocalPage sketch = sketchPage(drawn);
-        QCOMPARE(fixture->state.sketchHTML(sketch.id), std::optional(u"<html><body>Hola</body></html>"_s));
-        QCOMPARE(fixture->state.sketchNotes(sketch.id), u"- Una pantalla\n- El estado vacío"_s);
-        QCOMPARE(fixture->state.sketchComments(sketch.id),
+        QCOMPARE(fixture->state.sketches().sketchHTML(sketch.id), std::optional(u"<html><body>Hola</body></html>"_s));
+        QCOMPARE(fixture->state.sketches().sketchNotes(sketch.id), u"- Una pantalla\n- El estado vacío"_s);
+        QCOMPARE(fixture->state.sketches().sketchComments(sketch.id),
                  (QList<SketchComment>{{0, 10, 20, true, u"Falta el estado vacío"_s, u"spec"_s}}));
         const QUuid missing = QUuid::createUuid();
-        QCOMPARE(fixture->state.sketchHTML(missing), std::nullopt);
-        QCOMPARE(fixture->state.sketchNotes(missing), QString());
-        QVERIFY(fixture->state.sketchComments(missing).isEmpty());
-        fixture->state.addSketchComment(u"hola"_s, 1, 2, missing);
+        QCOMPARE(fixture->state.sketches().sketchHTML(missing), std::nullopt);
+        QCOMPARE(fixture->state.sketches().sketchNotes(missing), QString());
+        QVERIFY(fixture->state.sketches().sketchComments(missing).isEmpty());
+        fixture->state.sketches().addSketchComment(u"hola"_s, 1, 2, missing);
         QVERIFY(!fixture->state.store()->pages().contains(missing));
     }
 
@@ -224,15 +225,15 @@ private Q_SLOTS:
         const LocalPage sketch = sketchPage(drawn);
         AppState &state = fixture->state;
         const int reloadsBefore = state.remoteChanges().value(sketch.id);
-        state.addSketchComment(u"Botón muy abajo"_s, 412.7, 230.2, sketch.id);
-        state.addSketchComment(u"un\nsalto\r\nde línea "_s, -3.6, 7, sketch.id);
-        state.addSketchComment(u"nota — Fuente: mía"_s, 5, 6, sketch.id);
+        state.sketches().addSketchComment(u"Botón muy abajo"_s, 412.7, 230.2, sketch.id);
+        state.sketches().addSketchComment(u"un\nsalto\r\nde línea "_s, -3.6, 7, sketch.id);
+        state.sketches().addSketchComment(u"nota — Fuente: mía"_s, 5, 6, sketch.id);
         QVERIFY(contentOf(sketch.id).endsWith(u"## Comentarios\n\n"
                                               "- [10,20] Tavorn: Falta el estado vacío — Fuente: spec\n"
                                               "- [412,230] Tú: Botón muy abajo\n"
                                               "- [-3,7] Tú: un salto de línea\n"
                                               "- [5,6] Tú: nota — Fuente: mía\n"_s));
-        const QList<SketchComment> pins = state.sketchComments(sketch.id);
+        const QList<SketchComment> pins = state.sketches().sketchComments(sketch.id);
         QCOMPARE(pins.size(), 4);
         QCOMPARE(pins.at(1), (SketchComment{1, 412, 230, false, u"Botón muy abajo"_s, std::nullopt}));
         QCOMPARE(pins.at(2).x, -3.0);
@@ -257,7 +258,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(double, x);
         const LocalPage sketch = sketchPage(drawn);
-        fixture->state.addSketchComment(text, x, 2, sketch.id);
+        fixture->state.sketches().addSketchComment(text, x, 2, sketch.id);
         QCOMPARE(contentOf(sketch.id), drawn);
     }
 
@@ -288,9 +289,9 @@ private Q_SLOTS:
     void aLowerCaseHeadingShowsItsPinsTwiceAfterAWrite()
     {
         const LocalPage sketch = sketchPage(u"## comentarios\n- [7,7] Tú: viejo"_s);
-        QCOMPARE(fixture->state.sketchComments(sketch.id).size(), 1);
-        fixture->state.addSketchComment(u"nuevo"_s, 1, 1, sketch.id);
-        const QList<SketchComment> pins = fixture->state.sketchComments(sketch.id);
+        QCOMPARE(fixture->state.sketches().sketchComments(sketch.id).size(), 1);
+        fixture->state.sketches().addSketchComment(u"nuevo"_s, 1, 1, sketch.id);
+        const QList<SketchComment> pins = fixture->state.sketches().sketchComments(sketch.id);
         QCOMPARE(pins.size(), 3);
         QCOMPARE(pins.at(0).text, u"viejo"_s);
         QCOMPARE(pins.at(1).text, u"viejo"_s);
@@ -301,14 +302,14 @@ private Q_SLOTS:
     {
         const LocalPage sketch
             = sketchPage(u"## Comentarios\n\n- [1,1] Tú: uno\n- [2,2] Tú: dos\n- [3,3] Tú: tres\n"_s);
-        const SketchComment first = fixture->state.sketchComments(sketch.id).first();
-        fixture->state.deleteSketchComment(first, sketch.id);
-        const QList<SketchComment> pins = fixture->state.sketchComments(sketch.id);
+        const SketchComment first = fixture->state.sketches().sketchComments(sketch.id).first();
+        fixture->state.sketches().deleteSketchComment(first, sketch.id);
+        const QList<SketchComment> pins = fixture->state.sketches().sketchComments(sketch.id);
         QCOMPARE(pins.size(), 2);
         QCOMPARE(pins.at(0).number(), 1);
         QCOMPARE(pins.at(0).text, u"dos"_s);
         QCOMPARE(pins.at(1).number(), 2);
-        fixture->state.setSketchComments({}, sketch.id);
+        fixture->state.sketches().setSketchComments({}, sketch.id);
         QCOMPARE(contentOf(sketch.id), u"## Comentarios\n\n\n"_s);
     }
 };

@@ -6,6 +6,7 @@
 #include "SpecFixture.h"
 #include "TavornTest.h"
 
+#include "app/SheetRequests.h"
 #include "design/DesignImage.h"
 #include "design/DesignImageCache.h"
 #include "pages/ListEmpty.h"
@@ -261,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(connect);
         QCOMPARE(connect->toolTip(), u"Conectar archivos de Figma a este producto"_s);
         connect->click();
-        QCOMPARE(x.state().connecting(), std::optional<Service>(Service::figma));
+        QCOMPARE(x.state().sheets().connecting(), std::optional<Service>(Service::figma));
     }
 
     void pictures_data() { test::appearanceRows(); }

@@ -7,8 +7,10 @@
 #include "TavornTest.h"
 
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "pages/ListEmpty.h"
 #include "sketches/SketchWebView.h"
+#include "sketches/SketchesState.h"
 #include "sketches/SpecSketchesTab.h"
 #include "ui/style/SegmentedControl.h"
 #include "ui/style/StyledButton.h"
@@ -218,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(!send->isEnabled());
         QTest::keyClick(tab.commentField(), Qt::Key_Return);
         QVERIFY(!tab.pending());
-        QCOMPARE(x.state().sketchComments(v1.id).size(), 1);
+        QCOMPARE(x.state().sketches().sketchComments(v1.id).size(), 1);
 
         // "Cancelar" keeps the text until the next click empties it.
         tab.clickCanvas({412.7, 230.2});
@@ -235,7 +237,7 @@ private Q_SLOTS:
         QTest::keyClick(tab.commentField(), Qt::Key_Return);
         QVERIFY(!tab.pending());
         QVERIFY(tab.commenting());
-        QList<SketchComment> comments = x.state().sketchComments(v1.id);
+        QList<SketchComment> comments = x.state().sketches().sketchComments(v1.id);
         QCOMPARE(comments.size(), 2);
         QCOMPARE(comments[1].line(), u"- [412,230] Tú: Botón muy abajo"_s);
 
@@ -250,8 +252,8 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(second, &leave);
         QVERIFY(!tab.highlighted());
         tab.findChildren<QWidget *>(u"sketchComment"_s)[0]->findChild<StyledButton *>(u"deleteComment"_s)->click();
-        QTRY_COMPARE(x.state().sketchComments(v1.id).size(), 1);
-        QCOMPARE(x.state().sketchComments(v1.id)[0].line(), u"- [412,230] Tú: Botón muy abajo"_s);
+        QTRY_COMPARE(x.state().sketches().sketchComments(v1.id).size(), 1);
+        QCOMPARE(x.state().sketches().sketchComments(v1.id)[0].line(), u"- [412,230] Tú: Botón muy abajo"_s);
         QTRY_COMPARE(tab.findChildren<QWidget *>(u"sketchComment"_s).size(), 1);
 
         // A sketch button leaves comment mode and drops the pending pin.
@@ -263,7 +265,7 @@ private Q_SLOTS:
         QVERIFY(!tab.commenting());
         QVERIFY(!tab.pending());
         // Claude Code is not signed in: the AI settings open instead.
-        QVERIFY(x.state().showingAISettings());
+        QVERIFY(x.state().sheets().showingAISettings());
     }
 
     void startNeedsAProductAndASignedInClaude()
@@ -272,10 +274,10 @@ private Q_SLOTS:
         SpecSketchesTab tab(x.state(), x.spec.summary());
         x.state().setSelectedProductID(std::nullopt);
         tab.start();
-        QVERIFY(!x.state().showingAISettings());
+        QVERIFY(!x.state().sheets().showingAISettings());
         x.state().setSelectedProductID(x.sketches.product.id);
         tab.start();
-        QVERIFY(x.state().showingAISettings());
+        QVERIFY(x.state().sheets().showingAISettings());
     }
 
     void theExportWritesExactlyTheHTML_data()
@@ -308,7 +310,7 @@ private Q_SLOTS:
             return answer;
         });
         tab.setDesktop({[&](const QString &path) { shown.append(path); }, [&] { ++figmaOpened; }});
-        const Sketch version = x.state().sketches(spec.id).first();
+        const Sketch version = x.state().sketches().ofSpec(spec.id).first();
         QCOMPARE(version.id, v3.id);
         tab.exportToFigma(version);
         QCOMPARE(asked, QStringList{proposed});
@@ -327,7 +329,7 @@ private Q_SLOTS:
 
         // A version without HTML asks nothing.
         const LocalPage drawing = x.sketches.add(spec, 4, test::SketchPages::placeholder());
-        tab.exportToFigma(x.state().sketches(spec.id).first());
+        tab.exportToFigma(x.state().sketches().ofSpec(spec.id).first());
         QCOMPARE(asked.size(), 2);
         Q_UNUSED(drawing);
     }

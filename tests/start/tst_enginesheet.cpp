@@ -9,15 +9,16 @@
 #include "InstallScriptServer.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "services/connections/ConnectServicesView.h"
 #include "services/connections/ServiceSheet.h"
 #include "start/EngineLine.h"
 #include "start/EngineNeededSheet.h"
 #include "start/EngineSheetModel.h"
 #include "ui/product/ProductSettingsSheet.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/WrappedText.h"
-#include "ui/window/SheetPresenter.h"
 #include "ui/window/Sidebar.h"
 
 #include <QDialog>
@@ -251,7 +252,7 @@ private Q_SLOTS:
         f.state.ai().setClaudeStatus(found(true));
         QCOMPARE(text(line, u"engineLineText"_s), u"Pienso con Claude Code de este ordenador, con tu suscripción."_s);
         button(line, u"engineLineSettings"_s)->click();
-        QVERIFY(f.state.showingAISettings());
+        QVERIFY(f.state.sheets().showingAISettings());
     }
 
     void theEngineLineShowsWhereTheEngineMatters_data()

@@ -7,6 +7,9 @@
 #include "pm/PMState.h"
 #include "start/ProductFormModel.h"
 
+#include "app/SheetRequests.h"
+#include "start/ProductStart.h"
+
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -132,16 +135,16 @@ private Q_SLOTS:
         setClaude(f.state, false);
         f.state.begin(ProductStart::idea, product);
         QCOMPARE(f.defaults.boolean(u"newProduct.started."_s + upper), std::optional<bool>(true));
-        QVERIFY(f.state.showingAISettings() && !f.state.showingInterview());
-        f.state.setShowingAISettings(false);
+        QVERIFY(f.state.sheets().showingAISettings() && !f.state.sheets().showingInterview());
+        f.state.sheets().setShowingAISettings(false);
         setClaude(f.state, true);
         f.state.begin(ProductStart::idea, product);
-        QVERIFY(f.state.showingInterview() && !f.state.showingAISettings());
+        QVERIFY(f.state.sheets().showingInterview() && !f.state.sheets().showingAISettings());
 
         // No repository yet: the GitHub sheet asks for one, and linking it
         // documents the product.
         f.state.begin(ProductStart::existing, product);
-        QCOMPARE(f.state.connecting(), std::optional<Service>(Service::github));
+        QCOMPARE(f.state.sheets().connecting(), std::optional<Service>(Service::github));
         QVERIFY(f.state.pm().pmDocumentAfterGitHub());
     }
 
@@ -182,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(product.icon, QString());
         if (!flag.isEmpty())
             QCOMPARE(f.defaults.boolean(flag + Uuid::upper(product.id)), std::optional<bool>(true));
-        QCOMPARE(f.state->showingInterview(), start == ProductStart::idea);
+        QCOMPARE(f.state->sheets().showingInterview(), start == ProductStart::idea);
     }
 
     // A second click while a creation runs is dropped; a failure shows the
@@ -254,7 +257,7 @@ private Q_SLOTS:
         const QUuid first = f.state->selectedProductID().value();
         QTRY_COMPARE(f.state->selectedProduct()->name, u"tienda"_s);
         QCOMPARE(f.state->pm().repoFolder(first), std::optional<QString>(u"/home/ana/tienda"_s));
-        QVERIFY(!f.state->connecting());
+        QVERIFY(!f.state->sheets().connecting());
 
         f.backend.faults().failNext(u"PATCH /rest/v1/products"_s, 500, QJsonObject{{u"message"_s, u"roto"_s}});
         blockingWait(model.createFromFolder(u"/home/ana/otra"_s));

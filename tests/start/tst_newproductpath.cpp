@@ -22,6 +22,8 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/WrappedText.h"
 
+#include "app/SheetRequests.h"
+
 #include <QDialog>
 #include <QDir>
 #include <QJsonDocument>
@@ -302,7 +304,7 @@ private Q_SLOTS:
         NewProductPathModel::run(p.f.state, NewProductStep::research);
         QCOMPARE(p.f.state.screen(), AppScreen::research());
         NewProductPathModel::run(p.f.state, NewProductStep::idea);
-        QVERIFY(p.f.state.showingInterview());
+        QVERIFY(p.f.state.sheets().showingInterview());
     }
 
     // "Crear el proyecto" is off for the first reason that holds, in order.

@@ -9,14 +9,15 @@
 #include "ServiceStubs.h"
 #include "ShellFixture.h"
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "editor/PageEditorView.h"
 #include "platform/Uuid.h"
 #include "pm/InterviewModel.h"
 #include "pm/InterviewSheet.h"
 #include "start/WelcomeView.h"
 #include "ui/style/GrowingTextField.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QDialog>
 
@@ -123,7 +124,7 @@ private Q_SLOTS:
 
         // "Ver S-1": the idea page the interview wrote.
         openPage->click();
-        QTRY_VERIFY(!f.state->showingInterview());
+        QTRY_VERIFY(!f.state->sheets().showingInterview());
         QTRY_VERIFY(shown<PageEditorView>());
         const LocalPage page = f.state->store()->pages().value(*f.state->selectedPageID());
         QCOMPARE(page.title, u"Menús de la semana"_s);

@@ -7,6 +7,7 @@
 #include "TavornTest.h"
 
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "home/EmptyProductHome.h"
 #include "platform/Uuid.h"
 #include "pm/PMState.h"
@@ -161,10 +162,10 @@ private Q_SLOTS:
         shown.choice->setFolderChooser(
             [](const std::optional<QString> &) { return std::optional<QString>(u"/tmp/tienda"_s); });
         button(*shown.choice, u"interview"_s)->click();
-        QVERIFY(f.state.showingInterview());
+        QVERIFY(f.state.sheets().showingInterview());
         QCOMPARE(f.defaults.boolean(u"newProduct.started."_s + Uuid::upper(product.id)), std::optional<bool>(true));
         button(*shown.choice, u"documentFromCode"_s)->click();
-        QCOMPARE(f.state.connecting(), std::optional<Service>(Service::github));
+        QCOMPARE(f.state.sheets().connecting(), std::optional<Service>(Service::github));
         button(*shown.choice, u"choiceFolder"_s)->click();
         QCOMPARE(f.state.pm().repoFolder(product.id), std::optional<QString>(u"/tmp/tienda"_s));
         QVERIFY(!shown.choice->engineSheet());
@@ -192,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(shown.choice->engineSheet());
         QVERIFY(shown.choice->hasPending());
         QVERIFY(!f.defaults.contains(u"newProduct.started."_s + Uuid::upper(product.id)));
-        QTRY_VERIFY_WITH_TIMEOUT(f.state.showingInterview(), 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.state.sheets().showingInterview(), 30'000);
         QCOMPARE(f.defaults.boolean(u"newProduct.started."_s + Uuid::upper(product.id)), std::optional<bool>(true));
         QTRY_VERIFY(!shown.choice->engineSheet());
         QVERIFY(!shown.choice->hasPending());
@@ -216,7 +217,7 @@ private Q_SLOTS:
         QVERIFY(!shown.choice->hasPending());
         QTRY_VERIFY(!sheet);
         QVERIFY(!f.defaults.contains(u"newProduct.started."_s + Uuid::upper(product.id)));
-        QVERIFY(!f.state.showingInterview());
+        QVERIFY(!f.state.sheets().showingInterview());
 
         button(*shown.choice, u"skipChoice"_s)->click();
         QCOMPARE(shown.skipped, 2);

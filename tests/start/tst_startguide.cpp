@@ -8,6 +8,8 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/ThemeApplier.h"
 
+#include "app/SheetRequests.h"
+
 #include <QLabel>
 
 using namespace Qt::StringLiterals;
@@ -103,9 +105,9 @@ private Q_SLOTS:
         StateFixture f;
         const Product product = f.openWithProduct();
         StartGuideModel::run(f.state, u"github"_s);
-        QCOMPARE(f.state.connecting(), std::optional<Service>(Service::github));
+        QCOMPARE(f.state.sheets().connecting(), std::optional<Service>(Service::github));
         StartGuideModel::run(f.state, u"figma"_s);
-        QCOMPARE(f.state.connecting(), std::optional<Service>(Service::figma));
+        QCOMPARE(f.state.sheets().connecting(), std::optional<Service>(Service::figma));
         StartGuideModel::run(f.state, u"publish"_s);
         QCOMPARE(f.state.screen(), AppScreen::connect());
         StartGuideModel::run(f.state, u"idea"_s);

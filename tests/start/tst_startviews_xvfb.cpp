@@ -12,17 +12,18 @@
 #include "ai/AIState.h"
 #include "app/LaunchArguments.h"
 #include "app/RootView.h"
+#include "app/SheetRequests.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
 #include "start/ProductForm.h"
 #include "start/ProductFormModel.h"
 #include "start/WelcomeStep.h"
 #include "start/WelcomeView.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/TextSize.h"
 #include "ui/style/ThemeApplier.h"
 #include "ui/style/WrappedText.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -129,7 +130,7 @@ private Q_SLOTS:
         Product idea = *f.state->selectedProduct();
         QCOMPARE(idea.name, u"Idea sin nombre"_s);
         QCOMPARE(f.defaults.boolean(u"newProduct.started."_s + Uuid::upper(idea.id)), std::optional<bool>(true));
-        QVERIFY(f.state->showingInterview());
+        QVERIFY(f.state->sheets().showingInterview());
         QTRY_VERIFY(child(form, u"ideaCard"_s)->isEnabled());
 
         QTest::mouseClick(child(form, u"blankLink"_s), Qt::LeftButton);

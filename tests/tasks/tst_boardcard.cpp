@@ -19,6 +19,8 @@
 #include "ui/style/WrappedText.h"
 #include "workshop/WorkshopState.h"
 
+#include "app/SheetRequests.h"
+
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -244,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(model.byline, std::optional<QString>(u"Escrito por Tavorn"_s));
         QVERIFY(!model.bylineIsComments);
 
-        const LocalPage blank = s.addSpec(u" \t "_s, AppState::changeMarker + u"\nPon el botón en verde."_s,
+        const LocalPage blank = s.addSpec(u" \t "_s, WorkshopState::changeMarker + u"\nPon el botón en verde."_s,
                                           std::nullopt, PageStatus::launched);
         model = s.model(blank);
         QCOMPARE(model.title, u"Sin título"_s);
@@ -314,7 +316,7 @@ private Q_SLOTS:
         QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
         QApplication::sendEvent(&card, &enter);
         QTest::mouseClick(card.buildButton(), Qt::LeftButton);
-        QTRY_COMPARE(s.f.state.errorMessage(),
+        QTRY_COMPARE(s.f.state.sheets().errorMessage(),
                      std::optional<QString>(u"Para construir, Tavorn necesita la carpeta del proyecto en este "
                                             "ordenador. Elígela en Producción › Conectar servicio."_s));
     }
@@ -341,7 +343,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(s.f.state.workshop().workshop(spec.id).has_value(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(s.f.state.screen(), AppScreen::workshop(spec.id), 30000);
         QCOMPARE(s.f.page(spec.id).status, PageStatus(PageStatus::build));
-        QVERIFY(!s.f.state.errorMessage());
+        QVERIFY(!s.f.state.sheets().errorMessage());
         QTRY_VERIFY_WITH_TIMEOUT(
             !s.f.state.workshop().workshopRunning() && !s.f.state.workshop().workshopTask().has_value(), 30000);
     }
@@ -362,7 +364,7 @@ private Q_SLOTS:
         const LocalPage markup
             = s.addSpec(u"<b>Negrita</b> & <i>cursiva</i>"_s, {}, std::nullopt, PageStatus::build, u"<b>Área</b>"_s);
         const LocalPage change = s.addSpec(u"Pon el botón de exportar en verde"_s,
-                                           AppState::changeMarker + u"\nVerde."_s, 12, PageStatus::build);
+                                           WorkshopState::changeMarker + u"\nVerde."_s, 12, PageStatus::build);
         s.comment(done, 2);
         QList<PageSummary> pages{s.summary(login), s.summary(done), s.summary(markup), s.summary(change)};
 

@@ -7,6 +7,7 @@
 #include "PhaseBoardFixture.h"
 #include "TavornTest.h"
 
+#include "app/SheetRequests.h"
 #include "github/GitHubFeature.h"
 #include "github/GitHubRecords.h"
 #include "services/production/ProductionState.h"
@@ -349,7 +350,7 @@ private Q_SLOTS:
         PhaseBoardView board(f.x.f.state);
         board.show();
         QTest::mouseClick(board.header()->requestChangeButton(), Qt::LeftButton);
-        QVERIFY(f.x.f.state.showingRequestChange());
+        QVERIFY(f.x.f.state.sheets().showingRequestChange());
         QTest::mouseClick(board.header()->changesSwitch(), Qt::LeftButton);
         QCOMPARE(board.header()->count()->text(), u"1 spec"_s);
         QCOMPARE(test::titles(board.model().phases[2]), QStringList{u"Color del botón"_s});

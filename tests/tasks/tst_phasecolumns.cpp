@@ -14,6 +14,8 @@
 #include "ui/style/GrowingTextField.h"
 #include "ui/style/StyledButton.h"
 
+#include "tasks/TasksState.h"
+
 #include <QMimeData>
 #include <QSignalSpy>
 
@@ -192,12 +194,12 @@ private Q_SLOTS:
     {
         PhaseState s;
         s.addInsight(u"Revisar B"_s, u"Está a medias."_s, specB);
-        QVERIFY(s.f.state.dropInsights({BoardPayload::insight(insightID)}, PageStatus::build));
+        QVERIFY(s.f.state.tasks().dropInsights({BoardPayload::insight(insightID)}, PageStatus::build));
         QCOMPARE(s.status(specB), PageStatus(PageStatus::build));
         QVERIFY(s.f.state.pm().inboxInsights().isEmpty());
         // Not an insight: nothing found, nothing done.
-        QVERIFY(!s.f.state.dropInsights({u"Aviso:"_s + Uuid::upper(insightID), BoardPayload::page(specA)},
-                                        PageStatus::build));
+        QVERIFY(!s.f.state.tasks().dropInsights({u"Aviso:"_s + Uuid::upper(insightID), BoardPayload::page(specA)},
+                                                PageStatus::build));
         QCOMPARE(s.status(specA), PageStatus(PageStatus::design));
     }
 

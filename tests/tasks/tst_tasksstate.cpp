@@ -6,6 +6,8 @@
 #include "pm/PMState.h"
 #include "tasks/TasksState.h"
 
+#include "start/ProductStart.h"
+
 using namespace Qt::StringLiterals;
 
 namespace tavorn {

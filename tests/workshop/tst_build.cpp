@@ -15,6 +15,7 @@
 #include "pm/PMReport.h"
 #include "pm/PMState.h"
 #include "workshop/BuildBannerModel.h"
+#include "workshop/BuildBriefs.h"
 #include "workshop/WorkshopState.h"
 
 #include <QFile>
@@ -44,7 +45,7 @@ struct BuildFixture : LocalSpecInDesign
 {
     WorkshopState &workshop() { return f.state.workshop(); }
     AIState &ai() { return f.state.ai(); }
-    BuildBrief brief() { return BuildBrief::forSpec(f.page(spec.id).summary(), f.state); }
+    BuildBrief brief() { return BuildBriefs::forSpec(f.page(spec.id).summary(), f.state); }
     PageStatus status(const LocalPage &page) { return f.page(page.id).status; }
 
     // Waits for the build that is running now to end.
@@ -77,7 +78,7 @@ private Q_SLOTS:
             = {QUuid(u"6F9619FF-8B86-D011-B42D-00C04FC964FF"_s), QUuid(u"0c2e3a4b-5d6e-4f70-8192-a3b4c5d6e7f8"_s)};
         QCOMPARE(WorkshopState::buildPrompt(u"Alfa"_s, u"tavorn/s-7-exportar-a-csv"_s, spec, u"S-7"_s),
                  TAVORN_GOLDEN(u"build-spec.txt"_s));
-        const BuildBrief report = BuildBrief::forReport(
+        const BuildBrief report = BuildBriefs::forReport(
             PMReport{QUuid::createUuid(), u"security"_s, QDateTime(), u"Hay dos claves."_s, std::nullopt});
         QCOMPARE(WorkshopState::buildPrompt(u"Alfa"_s, u"tavorn/analisis-seguridad"_s, report, QString()),
                  TAVORN_GOLDEN(u"build-report.txt"_s));
@@ -168,7 +169,7 @@ private Q_SLOTS:
         const LocalPage other = b.addSpec(u"Importar"_s, 8);
         b.workshop().startBuild(b.brief(), b.clone);
         const BackgroundTask first = *b.workshop().buildTask();
-        const BuildBrief second = BuildBrief::forSpec(b.f.page(other.id).summary(), b.f.state);
+        const BuildBrief second = BuildBriefs::forSpec(b.f.page(other.id).summary(), b.f.state);
         b.workshop().startBuild(second, b.clone);
         QCOMPARE(b.status(other), PageStatus::design);
         QCOMPARE(b.ai().pmJob()->title, u"Construir S-7 Exportar a CSV"_s);
@@ -297,7 +298,7 @@ private Q_SLOTS:
         WorkshopState &workshop = f.state->workshop();
         f.defaults.setValue(u"build.note."_s + spec.id.toString(QUuid::WithoutBraces).toUpper(), u"antes"_s);
 
-        BuildBrief brief = BuildBrief::forSpec(f.page(spec.id).summary(), *f.state);
+        BuildBrief brief = BuildBriefs::forSpec(f.page(spec.id).summary(), *f.state);
         brief.slug = u"exportar"_s;
         workshop.startBuild(brief, clone);
         QCOMPARE(workshop.buildNote(spec.id), std::nullopt);

@@ -15,6 +15,7 @@
 #include "platform/PrivateFile.h"
 #include "pm/PMState.h"
 #include "workshop/BuildBannerModel.h"
+#include "workshop/BuildBriefs.h"
 #include "workshop/WorkshopState.h"
 
 #include <QDirIterator>
@@ -130,7 +131,7 @@ private Q_SLOTS:
             AnthropicTurn::text(u"Hecho: exporta a CSV.\n[PR #12](https://github.com/acme/app/pull/12)."_s),
         }});
         const qsizetype before = m_claude.modelCallCount();
-        const BuildBrief brief = BuildBrief::forSpec(b.summary(), *b.f.state);
+        const BuildBrief brief = BuildBriefs::forSpec(b.summary(), *b.f.state);
         b.workshop().startBuild(brief, b.clone);
         QCOMPARE(b.job().title, u"Construir S-7 Exportar a CSV"_s);
         QCOMPARE(b.job().step, u"Preparando una copia aparte del código…"_s);
@@ -169,7 +170,7 @@ private Q_SLOTS:
         }});
         ClaudeWatch watch;
         const qsizetype before = m_claude.modelCallCount();
-        b.workshop().startBuild(BuildBrief::forSpec(b.summary(), *b.f.state), b.clone);
+        b.workshop().startBuild(BuildBriefs::forSpec(b.summary(), *b.f.state), b.clone);
         QTRY_COMPARE_WITH_TIMEOUT(m_claude.modelCallCount(), before + 2, 120000);
         QTRY_COMPARE_WITH_TIMEOUT(runningClaudes(), 1, 10000);
         QVERIFY(b.steps.contains(u"Esperando a que termine «Revisar S-7»…"_s));

@@ -5,7 +5,8 @@
 #include "StateFixture.h"
 #include "pm/PMInsight.h"
 #include "pm/PMReport.h"
-#include "workshop/BuildBrief.h"
+#include "sketches/SketchesState.h"
+#include "workshop/BuildBriefs.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
@@ -29,8 +30,8 @@ class BuildBriefTest : public QObject
     LocalPage sketch(const LocalPage &of, int version)
     {
         LocalPage page = fixture->addPage(product.id, PageKind::doc,
-                                          AppState::sketchPrefix + of.summary().code().value_or(of.title) + u" · v"_s
-                                              + QString::number(version));
+                                          SketchesState::sketchPrefix + of.summary().code().value_or(of.title)
+                                              + u" · v"_s + QString::number(version));
         page.area = AppState::sketchArea;
         page.related = {of.id};
         fixture->state.store()->put(page);
@@ -55,14 +56,14 @@ private Q_SLOTS:
     void aSpecWithoutSketches()
     {
         const LocalPage page = spec(u"Exportar a CSV"_s, 7);
-        const BuildBrief brief = BuildBrief::forSpec(page.summary(), fixture->state);
+        const BuildBrief brief = BuildBriefs::forSpec(page.summary(), fixture->state);
         QCOMPARE(brief.title, u"S-7 Exportar a CSV"_s);
         QCOMPARE(brief.slug, u"s-7-exportar-a-csv"_s);
         QCOMPARE(brief.specID, std::optional<QUuid>(page.id));
         QCOMPARE(brief.pages, QList<QUuid>{page.id});
         QCOMPARE(brief.task,
                  u"Construye la spec S-7 «Exportar a CSV»: que cumpla todos sus criterios de aceptación."_s);
-        QVERIFY(BuildBrief::forSpec(page.summary(), fixture->state).id != brief.id);
+        QVERIFY(BuildBriefs::forSpec(page.summary(), fixture->state).id != brief.id);
     }
 
     // The title is trimmed of spaces and tabs; the task keeps the title as
@@ -70,7 +71,7 @@ private Q_SLOTS:
     void aSpecWithoutNumber()
     {
         const LocalPage page = spec(u"\tExportar a CSV "_s, std::nullopt);
-        const BuildBrief brief = BuildBrief::forSpec(page.summary(), fixture->state);
+        const BuildBrief brief = BuildBriefs::forSpec(page.summary(), fixture->state);
         QCOMPARE(brief.title, u"Exportar a CSV"_s);
         QCOMPARE(brief.slug, u"exportar-a-csv"_s);
         QVERIFY(brief.task.startsWith(u"Construye la spec  «\tExportar a CSV »: "_s));
@@ -90,14 +91,14 @@ private Q_SLOTS:
         Q_UNUSED(v1);
         Q_UNUSED(v3);
 
-        const QList<Sketch> sketches = fixture->state.sketches(page.id);
+        const QList<Sketch> sketches = fixture->state.sketches().ofSpec(page.id);
         QCOMPARE(sketches.size(), 3);
         QCOMPARE(sketches.first().version, 3);
         QCOMPARE(sketches.last().version, 1);
-        QCOMPARE(fixture->state.decision(v2.id)->id, chosen.id);
-        QCOMPARE(fixture->state.decision(v3.id), std::nullopt);
+        QCOMPARE(fixture->state.sketches().decision(v2.id)->id, chosen.id);
+        QCOMPARE(fixture->state.sketches().decision(v3.id), std::nullopt);
 
-        const BuildBrief brief = BuildBrief::forSpec(page.summary(), fixture->state);
+        const BuildBrief brief = BuildBriefs::forSpec(page.summary(), fixture->state);
         QCOMPARE(brief.pages, (QList<QUuid>{page.id, chosen.id, v2.id}));
         QVERIFY(brief.task.endsWith(u"criterios de aceptación, siguiendo el boceto elegido y su decisión."_s));
     }
@@ -132,7 +133,7 @@ private Q_SLOTS:
         if (related)
             page.related = {QUuid::createUuid()};
         fixture->state.store()->put(page);
-        const QList<Sketch> sketches = fixture->state.sketches();
+        const QList<Sketch> sketches = fixture->state.sketches().all();
         QCOMPARE(sketches.size(), version ? 1 : 0);
         if (version)
             QCOMPARE(sketches.first(), (Sketch{page.id, page.related.first(), version, page.editedAt}));
@@ -155,7 +156,7 @@ private Q_SLOTS:
         const QUuid page = QUuid::createUuid();
         const PMReport report{QUuid::createUuid(), analysis, QDateTime::currentDateTimeUtc(), u"Hay dos claves."_s,
                               page};
-        const BuildBrief brief = BuildBrief::forReport(report);
+        const BuildBrief brief = BuildBriefs::forReport(report);
         QCOMPARE(brief.title, title);
         QCOMPARE(brief.slug, slug);
         QCOMPARE(brief.specID, std::nullopt);
@@ -165,7 +166,7 @@ private Q_SLOTS:
                  u"Aplica en el código lo que propone el análisis «"_s + named
                      + u"»: Hay dos claves.\nEmpieza por lo más importante y deja fuera lo que "
                        "necesite una decisión de la persona (dilo en el PR)."_s);
-        QVERIFY(BuildBrief::forReport(PMReport{QUuid::createUuid(), analysis, {}, {}, std::nullopt}).pages.isEmpty());
+        QVERIFY(BuildBriefs::forReport(PMReport{QUuid::createUuid(), analysis, {}, {}, std::nullopt}).pages.isEmpty());
     }
 
     void anInsight()
@@ -173,7 +174,7 @@ private Q_SLOTS:
         PMInsight insight;
         insight.title = u"Seguridad: Claves en el repositorio"_s;
         insight.reason = u"Hay un .env subido."_s;
-        BuildBrief brief = BuildBrief::forInsight(insight);
+        BuildBrief brief = BuildBriefs::forInsight(insight);
         QCOMPARE(brief.title, u"Claves en el repositorio"_s);
         QCOMPARE(brief.slug, u"seguridad-claves-en-el-repositorio"_s);
         QCOMPARE(brief.task, u"Claves en el repositorio.\nHay un .env subido."_s);
@@ -182,7 +183,7 @@ private Q_SLOTS:
         insight.title = u"Falta la exportación"_s;
         insight.actionPrompt = u"Escribe la spec."_s;
         insight.pageID = QUuid::createUuid();
-        brief = BuildBrief::forInsight(insight);
+        brief = BuildBriefs::forInsight(insight);
         QCOMPARE(brief.slug, u"falta-la-exportacion"_s);
         QCOMPARE(brief.task, u"Falta la exportación.\nHay un .env subido.\nLo que propone Tavorn: Escribe la spec."_s);
         QCOMPARE(brief.pages, QList<QUuid>{*insight.pageID});

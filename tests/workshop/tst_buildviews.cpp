@@ -8,10 +8,12 @@
 #include "GitRepositories.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "pm/PMState.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/StyledButton.h"
 #include "workshop/BuildBanner.h"
+#include "workshop/BuildBriefs.h"
 #include "workshop/BuildSheet.h"
 #include "workshop/WorkshopState.h"
 
@@ -65,7 +67,7 @@ struct ViewFixture
         f.state.workshop().stopBuild();
         blockingWait(task.task.join(), std::chrono::seconds(60));
     }
-    BuildBrief brief() { return BuildBrief::forSpec(summary(spec), f.state); }
+    BuildBrief brief() { return BuildBriefs::forSpec(summary(spec), f.state); }
 };
 
 QString text(QWidget &view, const QString &name)
@@ -189,8 +191,8 @@ private Q_SLOTS:
         StyledButton *start = button(banner, u"startBuild"_s);
         QVERIFY(start->isEnabled());
         start->click();
-        QCOMPARE(v.f.state.buildBrief()->specID, std::optional<QUuid>(v.spec.id));
-        QCOMPARE(v.f.state.buildBrief()->title, u"S-7 Exportar a CSV"_s);
+        QCOMPARE(v.f.state.sheets().buildBrief()->specID, std::optional<QUuid>(v.spec.id));
+        QCOMPARE(v.f.state.sheets().buildBrief()->title, u"S-7 Exportar a CSV"_s);
 
         const quint64 review = *v.f.state.ai().beginPMJob(u"Revisar S-7"_s);
         QVERIFY(!start->isEnabled());

@@ -2,9 +2,11 @@
 #include "GitRepositories.h"
 #include "TavornTest.h"
 #include "app/AppState.h"
-#include "workshop/BuildBrief.h"
+#include "model/BuildBrief.h"
 #include "workshop/BuildError.h"
 #include "workshop/RepositoryQueue.h"
+
+#include "workshop/WorkshopState.h"
 
 #include <QStandardPaths>
 
@@ -97,11 +99,11 @@ private Q_SLOTS:
         test::GitRepositories::git(folder, {u"init"_s, u"-q"_s, u"-b"_s, u"main"_s});
         test::GitRepositories::commit(folder, u"a.txt"_s, u"uno"_s);
         const QStringList branch{u"rev-parse"_s, u"--abbrev-ref"_s, u"HEAD"_s};
-        QCOMPARE(test::blockingWait(AppState::git(folder, branch)), u"main"_s);
+        QCOMPARE(test::blockingWait(WorkshopState::git(folder, branch)), u"main"_s);
 
         const QStringList unknown{u"rev-parse"_s, u"--verify"_s, u"refs/heads/nada"_s};
         try {
-            test::blockingWait(AppState::git(folder, unknown));
+            test::blockingWait(WorkshopState::git(folder, unknown));
             QFAIL("an unknown branch should fail");
         } catch (const BuildError &error) {
             QCOMPARE(error.message(), u"fatal: Needed a single revision"_s);
@@ -109,13 +111,13 @@ private Q_SLOTS:
         // A failure with nothing on standard error.
         const QStringList quiet{u"rev-parse"_s, u"--verify"_s, u"--quiet"_s, u"refs/heads/nada"_s};
         try {
-            test::blockingWait(AppState::git(folder, quiet));
+            test::blockingWait(WorkshopState::git(folder, quiet));
             QFAIL("an unknown branch should fail");
         } catch (const BuildError &error) {
             QCOMPARE(error.message(), QString());
         }
         const QStringList blankLine{u"-c"_s, u"alias.blank=!echo"_s, u"blank"_s};
-        QCOMPARE(test::blockingWait(AppState::git(folder, blankLine)), QString());
+        QCOMPARE(test::blockingWait(WorkshopState::git(folder, blankLine)), QString());
     }
 
     // A clone of a bare origin: branches take the next free name, start at
@@ -151,7 +153,7 @@ private Q_SLOTS:
         repos.pushCommits(u"acme/app"_s, 1);
 
         const QUuid product = QUuid::createUuid();
-        const AgentWorktree made = test::blockingWait(AppState::makeWorktree(clone, product, slug));
+        const AgentWorktree made = test::blockingWait(WorkshopState::makeAgentWorktree(clone, product, slug));
         QCOMPARE(made.branch, branch);
         QCOMPARE(made.folder, worktreesOf(product) + QString(branch).replace(u'/', u'-'));
         QVERIFY(QFileInfo(made.folder + u"/README.md"_s).isFile());
@@ -178,13 +180,14 @@ private Q_SLOTS:
         GitRepositories::git(repo, {u"checkout"_s, u"-q"_s, u"-b"_s, u"rama"_s});
         GitRepositories::commit(repo, u"b.txt"_s, u"dos"_s);
         const QUuid product = QUuid::createUuid();
-        const AgentWorktree made = test::blockingWait(AppState::makeWorktree(repo, product, u"s-1-algo"_s));
+        const AgentWorktree made = test::blockingWait(WorkshopState::makeAgentWorktree(repo, product, u"s-1-algo"_s));
         QCOMPARE(made.branch, u"tavorn/s-1-algo"_s);
         QCOMPARE(GitRepositories::git(made.folder, {u"rev-parse"_s, u"HEAD"_s}),
                  GitRepositories::git(repo, {u"rev-parse"_s, u"rama"_s}));
 
         QVERIFY(QFileInfo(made.folder + u"/.git"_s).isFile());
-        const AgentWorktree nested = test::blockingWait(AppState::makeWorktree(made.folder, product, u"s-1-algo"_s));
+        const AgentWorktree nested
+            = test::blockingWait(WorkshopState::makeAgentWorktree(made.folder, product, u"s-1-algo"_s));
         QCOMPARE(nested.branch, u"tavorn/s-1-algo-2"_s);
         QVERIFY(QFileInfo(nested.folder + u"/b.txt"_s).isFile());
     }
@@ -197,7 +200,7 @@ private Q_SLOTS:
         const QString plain = repos.home() + u"/carpeta"_s;
         QDir().mkpath(plain);
         const QUuid product = QUuid::createUuid();
-        QCOMPARE(buildErrorOf(AppState::makeWorktree(plain, product, u"x"_s)),
+        QCOMPARE(buildErrorOf(WorkshopState::makeAgentWorktree(plain, product, u"x"_s)),
                  u"Esa carpeta no es un repositorio de git."_s);
         QVERIFY(!QFileInfo::exists(worktreesOf(product)));
 
@@ -205,7 +208,7 @@ private Q_SLOTS:
         const QString empty = repos.home() + u"/vacio"_s;
         QDir().mkpath(empty);
         GitRepositories::git(empty, {u"init"_s, u"-q"_s, u"-b"_s, u"main"_s});
-        const QString refused = buildErrorOf(AppState::makeWorktree(empty, product, u"x"_s));
+        const QString refused = buildErrorOf(WorkshopState::makeAgentWorktree(empty, product, u"x"_s));
         QVERIFY2(refused.contains(u"HEAD"_s), qPrintable(refused));
     }
 
@@ -223,10 +226,12 @@ private Q_SLOTS:
             repos.clone(u"acme/app"_s, clone);
         }
         const QUuid product = QUuid::createUuid();
-        const AgentWorktree before = test::blockingWait(AppState::makeWorktree(first, product, u"s-1-algo"_s));
+        const AgentWorktree before
+            = test::blockingWait(WorkshopState::makeAgentWorktree(first, product, u"s-1-algo"_s));
         QDir().mkpath(worktreesOf(product) + u"tavorn-s-1-algo-2/ocupado"_s);
 
-        const AgentWorktree after = test::blockingWait(AppState::makeWorktree(second, product, u"s-1-algo"_s));
+        const AgentWorktree after
+            = test::blockingWait(WorkshopState::makeAgentWorktree(second, product, u"s-1-algo"_s));
         QCOMPARE(after.branch, u"tavorn/s-1-algo-3"_s);
         QCOMPARE(after.folder, worktreesOf(product) + u"tavorn-s-1-algo-3"_s);
         QCOMPARE(GitRepositories::git(after.folder, {u"branch"_s, u"--show-current"_s}).trimmed(), after.branch);
@@ -246,7 +251,7 @@ private Q_SLOTS:
         // The tests run under C.UTF-8, where gettext honours LANGUAGE.
         QVERIFY(!qEnvironmentVariableIsSet("LANGUAGE"));
         qputenv("LANGUAGE", "es");
-        const QString refused = buildErrorOf(AppState::git(repo, {u"worktree"_s, u"add"_s, repo + u"/ocupada"_s}));
+        const QString refused = buildErrorOf(WorkshopState::git(repo, {u"worktree"_s, u"add"_s, repo + u"/ocupada"_s}));
         qunsetenv("LANGUAGE");
         QVERIFY2(refused.contains(u"ya existe"_s), qPrintable(refused));
     }

@@ -6,11 +6,12 @@
 #include "PixelCount.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "ui/style/GrowingTextField.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/window/MainView.h"
-#include "ui/window/SheetPresenter.h"
 #include "workshop/RequestChangeSheet.h"
 
 #include <QDialog>
@@ -131,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(doNow->isEnabled());
         QCOMPARE(doNow->toolTip(), u"La tarjeta va a Construcción y Tavorn se pone ya, en una rama aparte"_s);
         QTest::mouseClick(doNow, Qt::LeftButton);
-        QTRY_COMPARE(w.f.state.errorMessage(),
+        QTRY_COMPARE(w.f.state.sheets().errorMessage(),
                      std::optional(u"Para construir, Tavorn necesita la carpeta del proyecto en este ordenador. "
                                    "Elígela en Producción › Conectar servicio."_s));
         QCOMPARE(w.changes().size(), 1);
@@ -153,7 +154,7 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_Escape);
         QTRY_VERIFY(!w.dialog());
         QVERIFY(w.changes().isEmpty());
-        QVERIFY(!w.f.state.showingRequestChange());
+        QVERIFY(!w.f.state.sheets().showingRequestChange());
 
         sheet = w.open();
         QCOMPARE(sheet->text(), QString());

@@ -9,6 +9,7 @@
 #include "SpecInDesign.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "pm/PMState.h"
 #include "workshop/WorkshopState.h"
 
@@ -51,7 +52,7 @@ struct WorkshopFixture : LocalSpecInDesign
         blockingWait(workshops().openWorkshop(summary(page)), 60s);
         const std::optional<Workshop> opened = workshops().workshop(page.id);
         if (!opened)
-            qFatal("no workshop: %s", qPrintable(f.state.errorMessage().value_or(QString())));
+            qFatal("no workshop: %s", qPrintable(f.state.sheets().errorMessage().value_or(QString())));
         return *opened;
     }
 
@@ -167,7 +168,7 @@ private Q_SLOTS:
             w.f.state.pm().setRepoFolder(w.repos.home() + u'/' + folder, w.product.id);
         }
         blockingWait(w.workshops().openWorkshop(w.summary(w.spec)), 60s);
-        QCOMPARE(w.f.state.errorMessage(), std::optional<QString>(error));
+        QCOMPARE(w.f.state.sheets().errorMessage(), std::optional<QString>(error));
         QCOMPARE(w.workshops().workshop(w.spec.id), std::nullopt);
         QCOMPARE(w.f.page(w.spec.id).status, PageStatus::design);
         QVERIFY(w.f.defaults.keys().filter(u"workshop."_s).isEmpty());
@@ -402,8 +403,8 @@ private Q_SLOTS:
         blockingWait(f.state.workshop().requestChange(request, false), 30s);
         QCOMPARE(scheduled.size(), 1);
         const QList<LocalPage> pages = f.state.store()->pages().values();
-        const auto filed = std::ranges::find(pages, AppState::changeMarker + u"\n\n"_s, [](const LocalPage &page) {
-            return page.content.left(AppState::changeMarker.size() + 2);
+        const auto filed = std::ranges::find(pages, WorkshopState::changeMarker + u"\n\n"_s, [](const LocalPage &page) {
+            return page.content.left(WorkshopState::changeMarker.size() + 2);
         });
         QVERIFY(filed != pages.end());
         QCOMPARE(filed->kind, PageKind::spec);
@@ -411,9 +412,9 @@ private Q_SLOTS:
         QCOMPARE(filed->parentID, std::nullopt);
         QCOMPARE(filed->position, position);
         QCOMPARE(filed->title, title);
-        QCOMPARE(filed->content, AppState::changeMarker + u"\n\n"_s + request.trimmed() + u'\n');
+        QCOMPARE(filed->content, WorkshopState::changeMarker + u"\n\n"_s + request.trimmed() + u'\n');
         QVERIFY(filed->dirty);
-        QVERIFY(f.state.isChange(filed->summary()));
+        QVERIFY(f.state.workshop().isChange(filed->summary()));
 
         blockingWait(f.state.workshop().requestChange(u" \n\t"_s, false), 30s);
         QCOMPARE(f.state.store()->pages().size(), pages.size());
@@ -439,10 +440,10 @@ private Q_SLOTS:
         LocalPage page = f.addPage(product.id, PageKind::spec, u"Botón"_s);
         page.content = content;
         f.state.store()->put(page);
-        QCOMPARE(f.state.isChange(page.summary()), change);
+        QCOMPARE(f.state.workshop().isChange(page.summary()), change);
         LocalPage elsewhere = page;
         elsewhere.id = QUuid::createUuid();
-        QVERIFY(!f.state.isChange(elsewhere.summary()));
+        QVERIFY(!f.state.workshop().isChange(elsewhere.summary()));
     }
 
     // "Hacerlo ahora": the workshop opens with the person's request as the
@@ -466,7 +467,7 @@ private Q_SLOTS:
         w.f.state.pm().setRepoFolder(QString(), w.product.id);
         const qsizetype before = w.f.state.store()->pages().size();
         blockingWait(w.workshops().requestChange(u"Otro texto"_s, true), 60s);
-        QCOMPARE(w.f.state.errorMessage(), std::optional<QString>(needsFolder));
+        QCOMPARE(w.f.state.sheets().errorMessage(), std::optional<QString>(needsFolder));
         QCOMPARE(w.f.state.store()->pages().size(), before + 1);
         for (const LocalPage &page : w.f.state.store()->pages()) {
             if (page.title == u"Otro texto"_s)

@@ -1,7 +1,7 @@
 #include "services/connections/ChoiceRow.h"
 
-#include "services/connections/ServiceIcon.h"
 #include "ui/style/PointingHand.h"
+#include "ui/style/ServiceIcon.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/Service.h"
 #include "services/connections/ConnectFlowChoice.h"
-#include "services/connections/Service.h"
 
 #include <QAbstractButton>
 

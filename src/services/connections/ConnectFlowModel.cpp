@@ -2,6 +2,7 @@
 
 #include "ai/AIState.h"
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "platform/DetachedTask.h"
 #include "platform/Error.h"
 
@@ -17,7 +18,7 @@ namespace {
 // GitHub, Home while the product manager is at work on the product.
 void finish(AppState &state, Service service)
 {
-    state.setConnecting(std::nullopt);
+    state.sheets().setConnecting(std::nullopt);
     if (service != Service::github) {
         state.show(AppScreen::service(service));
         return;

@@ -1,6 +1,7 @@
 #include "services/connections/ConnectServicesModel.h"
 
 #include "app/AppState.h"
+#include "services/connections/ServiceLinks.h"
 #include "services/metrics/MetricsState.h"
 
 namespace tavorn {
@@ -12,7 +13,7 @@ ConnectServicesModel ConnectServicesModel::of(const AppState &state)
     if (product)
         model.advice = state.metrics().serviceAdvice(*product).mid(0, adviceShown);
     for (const Service service : Service::production())
-        model.cards.append({service, product && service.isConnected(*product, state.defaults())});
+        model.cards.append({service, product && isServiceConnected(service, *product, state.defaults())});
     return model;
 }
 

@@ -1,8 +1,8 @@
 #include "services/connections/ConnectServicesView.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "platform/UserDefaults.h"
-#include "services/connections/ServiceIcon.h"
 #include "services/connections/SquareServiceCard.h"
 #include "start/EngineLine.h"
 #include "start/ProjectFolderCard.h"
@@ -11,6 +11,7 @@
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
 #include "ui/style/ScreenBar.h"
+#include "ui/style/ServiceIcon.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
@@ -145,7 +146,8 @@ QWidget *ConnectServicesView::makeAdvice(const QList<ServiceAdvice> &advice)
         connectButton->setObjectName(u"connect"_s);
         connectButton->setToolTip(u"Conectar "_s + item.service.name());
         const Service service = item.service;
-        connect(connectButton, &QAbstractButton::clicked, this, [this, service] { m_state.setConnecting(service); });
+        connect(connectButton, &QAbstractButton::clicked, this,
+                [this, service] { m_state.sheets().setConnecting(service); });
         row->addWidget(connectButton);
         layout->addWidget(line);
     }

@@ -1,6 +1,7 @@
 #include "services/connections/ConnectionsState.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "platform/Json.h"
 #include "services/clients/AppStoreConnectClient.h"
 #include "services/clients/ExpoClient.h"
@@ -64,7 +65,7 @@ void ConnectionsState::sayUnremembered()
     if (m_unrememberedSaid)
         return;
     m_unrememberedSaid = true;
-    m_state.setErrorMessage(unrememberedNotice);
+    m_state.sheets().setErrorMessage(unrememberedNotice);
 }
 
 QCoro::Task<void> ConnectionsState::connectVercel(QString token)

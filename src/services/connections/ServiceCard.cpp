@@ -1,8 +1,9 @@
 #include "services/connections/ServiceCard.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "services/connections/ServiceCardLook.h"
-#include "services/connections/ServiceIcon.h"
+#include "ui/style/ServiceIcon.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 
@@ -43,7 +44,7 @@ ServiceCard::ServiceCard(AppState &state, Service service, bool large, QWidget *
     setToolTip(u"Conectar "_s + service.name());
     setAccessibleName(u"Conectar "_s + service.name());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    connect(this, &QAbstractButton::clicked, this, [&state, service] { state.setConnecting(service); });
+    connect(this, &QAbstractButton::clicked, this, [&state, service] { state.sheets().setConnecting(service); });
 }
 
 int ServiceCard::contentHeight(int width) const

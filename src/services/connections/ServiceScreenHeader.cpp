@@ -1,6 +1,6 @@
 #include "services/connections/ServiceScreenHeader.h"
 
-#include "services/connections/ServiceIcon.h"
+#include "ui/style/ServiceIcon.h"
 #include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #include "services/connections/ServiceSheet.h"
 
-#include "services/connections/ServiceIcon.h"
 #include "services/connections/ServiceSections.h"
 #include "start/EngineLine.h"
+#include "ui/style/ServiceIcon.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemedLabel.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,10 @@
 #include "services/connections/SquareServiceCard.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "services/connections/ServiceCardLook.h"
-#include "services/connections/ServiceIcon.h"
+#include "services/connections/ServiceLinks.h"
+#include "ui/style/ServiceIcon.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 
@@ -52,10 +54,10 @@ void SquareServiceCard::setConnected(bool connected)
 void SquareServiceCard::open(AppState &state, Service service)
 {
     const std::optional<Product> product = state.selectedProduct();
-    if (product && service.isConnected(*product, state.defaults()))
+    if (product && isServiceConnected(service, *product, state.defaults()))
         state.show(AppScreen::service(service));
     else
-        state.setConnecting(service);
+        state.sheets().setConnecting(service);
 }
 
 void SquareServiceCard::paintEvent(QPaintEvent *)

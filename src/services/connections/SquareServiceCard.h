@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/Service.h"
 #include "services/connections/HoverCardButton.h"
-#include "services/connections/Service.h"
 
 namespace tavorn {
 

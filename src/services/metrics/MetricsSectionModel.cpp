@@ -1,6 +1,7 @@
 #include "services/metrics/MetricsSectionModel.h"
 
 #include "app/AppState.h"
+#include "services/connections/ServiceLinks.h"
 #include "services/metrics/MetricsState.h"
 
 #include <QPointer>
@@ -48,7 +49,7 @@ void MetricsSectionModel::setKey(const QString &key)
 std::optional<QString> MetricsSectionModel::connectedLabel() const
 {
     const std::optional<Product> product = m_state.selectedProduct();
-    return product ? m_service.target(*product, m_state.defaults()) : std::nullopt;
+    return product ? serviceTarget(m_service, *product, m_state.defaults()) : std::nullopt;
 }
 
 bool MetricsSectionModel::needsProjectID() const

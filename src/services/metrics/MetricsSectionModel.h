@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/Service.h"
 #include "services/connections/ConnectFormModel.h"
-#include "services/connections/Service.h"
 #include "services/metrics/MetricsEndpoints.h"
 
 #include <QCoroTask>

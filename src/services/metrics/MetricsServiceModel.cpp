@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "platform/RelativeDate.h"
+#include "services/connections/ServiceLinks.h"
 #include "services/metrics/MetricsNumber.h"
 #include "services/metrics/MetricsState.h"
 
@@ -76,10 +77,10 @@ MetricsServiceModel MetricsServiceModel::of(const AppState &state, Service servi
     if (!product)
         return model;
     model.hasProduct = true;
-    model.connected = service.isConnected(*product, state.defaults());
+    model.connected = isServiceConnected(service, *product, state.defaults());
     const auto found = metrics.metrics().constFind(product->id);
     const MetricsSnapshot *snapshot = found == metrics.metrics().cend() ? nullptr : &*found;
-    const std::optional<QString> label = service.target(*product, state.defaults());
+    const std::optional<QString> label = serviceTarget(service, *product, state.defaults());
     if (!label)
         model.status = u"Sin conectar"_s;
     else if (!snapshot)

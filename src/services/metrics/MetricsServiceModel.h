@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/PageSummary.h"
-#include "services/connections/Service.h"
+#include "model/Service.h"
 #include "services/metrics/MetricsChange.h"
 #include "services/metrics/PostHogRecords.h"
 

@@ -1,6 +1,7 @@
 #include "services/metrics/MetricsServiceView.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "app/StateTask.h"
 #include "platform/DetachedTask.h"
 #include "platform/UserDefaults.h"
@@ -175,7 +176,7 @@ MetricsServiceView::MetricsServiceView(AppState &state, Service service, QWidget
     m_settings = new StyledButton(QuietButtonStyle(), u"Ajustes"_s, actions);
     m_settings->setObjectName(u"settings"_s);
     m_settings->setToolTip(u"Cambiar o desconectar %1"_s.arg(service.name()));
-    connect(m_settings, &QAbstractButton::clicked, this, [this] { m_state.setConnecting(m_service); });
+    connect(m_settings, &QAbstractButton::clicked, this, [this] { m_state.sheets().setConnecting(m_service); });
     actionRow->addWidget(m_settings);
     layout->addWidget(
         new ScreenBar(u"Producción"_s, new SymbolView(u"waveform.path.ecg"_s, 12, Theme::textMuted), actions, this));

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "platform/Error.h"
+#include "services/connections/ServiceLinks.h"
 #include "services/metrics/MetricsConnection.h"
 #include "services/metrics/PolarClient.h"
 #include "services/metrics/PostHogClient.h"
@@ -46,7 +47,7 @@ QCoro::Task<void> MetricsState::runLoad(bool force)
         co_return;
     QList<Service> services;
     for (const Service service : Service::production()) {
-        if (service.isMetrics() && service.isConnected(*product, m_state.defaults()))
+        if (service.isMetrics() && isServiceConnected(service, *product, m_state.defaults()))
             services.append(service);
     }
     if (services.isEmpty())

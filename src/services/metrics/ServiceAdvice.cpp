@@ -1,5 +1,7 @@
 #include "services/metrics/ServiceAdvice.h"
 
+#include "services/connections/ServiceLinks.h"
+
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
@@ -7,7 +9,7 @@ namespace tavorn {
 QList<ServiceAdvice> ServiceAdvice::of(const Product &product, const std::optional<ProjectStatus> &project,
                                        const UserDefaults &defaults)
 {
-    const auto linked = [&](Service service) { return service.isConnected(product, defaults); };
+    const auto linked = [&](Service service) { return isServiceConnected(service, product, defaults); };
     const bool hasApps = linked(Service::expo) || linked(Service::appstore) || linked(Service::googleplay);
     const bool hasWeb = linked(Service::vercel);
     const bool paid = linked(Service::stripe) || linked(Service::revenuecat) || linked(Service::polar);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Product.h"
-#include "services/connections/Service.h"
+#include "model/Service.h"
 #include "start/ProjectStatus.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/connections/Service.h"
+#include "model/Service.h"
 
 #include <QString>
 #include <QUrl>

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "platform/RelativeDate.h"
+#include "services/connections/ServiceLinks.h"
 #include "services/production/ProductionState.h"
 
 using namespace Qt::StringLiterals;
@@ -29,7 +30,7 @@ ProductionScreenModel ProductionScreenModel::of(const AppState &state, Service s
         snapshot = *found;
 
     const QDateTime now = state.clock().now();
-    const std::optional<QString> target = service.target(*product, state.defaults());
+    const std::optional<QString> target = serviceTarget(service, *product, state.defaults());
     if (!target)
         model.subtitle = u"Sin conectar"_s;
     else if (!snapshot)
@@ -37,7 +38,7 @@ ProductionScreenModel ProductionScreenModel::of(const AppState &state, Service s
     else
         model.subtitle = *target + u" · actualizado "_s + RelativeDate::format(snapshot->readAt(service), now);
 
-    model.connected = service.isConnected(*product, state.defaults());
+    model.connected = isServiceConnected(service, *product, state.defaults());
     if (!model.connected)
         return model;
     if (snapshot) {

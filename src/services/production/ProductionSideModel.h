@@ -2,7 +2,7 @@
 
 #include "model/ColorPair.h"
 #include "model/PageKind.h"
-#include "services/connections/Service.h"
+#include "model/Service.h"
 #include "services/production/ProductionAlert.h"
 #include "services/production/ProductionSnapshot.h"
 #include "services/production/ProductionTimeline.h"

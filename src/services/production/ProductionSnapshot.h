@@ -1,10 +1,10 @@
 #pragma once
 
+#include "model/Service.h"
 #include "services/clients/AppStoreRecords.h"
 #include "services/clients/ExpoRecords.h"
 #include "services/clients/GooglePlayRecords.h"
 #include "services/clients/SupabaseManagementRecords.h"
-#include "services/connections/Service.h"
 #include "services/production/GitHubState.h"
 #include "services/production/VercelState.h"
 

@@ -3,8 +3,8 @@
 #include "app/Observed.h"
 #include "model/PageSummary.h"
 #include "model/Product.h"
+#include "model/Service.h"
 #include "platform/CancellationToken.h"
-#include "services/connections/Service.h"
 #include "services/production/ProductionAlert.h"
 #include "services/production/ProductionSnapshot.h"
 

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/DetachedTask.h"
+#include "services/connections/ServiceLinks.h"
 #include "services/metrics/MetricsState.h"
 #include "start/ProjectState.h"
 
@@ -121,7 +122,7 @@ QCoro::Task<void> ProductionState::pass(Refresh refresh, int generation, bool fi
 bool ProductionState::linksProduction(const Product &product) const
 {
     for (const Service service : Service::production()) {
-        if (!service.isMetrics() && service.isConnected(product, m_state.defaults()))
+        if (!service.isMetrics() && isServiceConnected(service, product, m_state.defaults()))
             return true;
     }
     return false;

@@ -1,10 +1,10 @@
 #include "services/production/ProductionTile.h"
 
 #include "app/AppState.h"
-#include "services/connections/ServiceIcon.h"
 #include "services/production/ProductionView.h"
 #include "services/production/TileSettingsButton.h"
 #include "ui/style/PointingHand.h"
+#include "ui/style/ServiceIcon.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 

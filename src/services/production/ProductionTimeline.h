@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/ColorPair.h"
-#include "services/connections/Service.h"
+#include "model/Service.h"
 #include "services/production/ProductionSnapshot.h"
 
 #include <QDateTime>

@@ -1,6 +1,7 @@
 #include "services/production/ProductionView.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "app/StateTask.h"
 #include "platform/RepeatingRefresh.h"
 #include "platform/UserDefaults.h"
@@ -145,7 +146,7 @@ QWidget *ProductionView::makeBarActions()
             startStateTask(state, state.production().loadProduction(true));
     });
     const Service service = m_service;
-    connect(m_settings, &QAbstractButton::clicked, this, [&state, service] { state.setConnecting(service); });
+    connect(m_settings, &QAbstractButton::clicked, this, [&state, service] { state.sheets().setConnecting(service); });
     return actions;
 }
 

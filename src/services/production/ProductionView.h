@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/ColorPair.h"
+#include "model/Service.h"
 #include "platform/PostedCall.h"
-#include "services/connections/Service.h"
 #include "services/production/ProductionAlert.h"
 #include "services/production/ProductionScreenModel.h"
 #include "services/production/ProductionState.h"

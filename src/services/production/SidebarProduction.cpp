@@ -2,16 +2,16 @@
 
 #include "app/AppState.h"
 #include "app/NavigationLater.h"
-#include "services/connections/ServiceIcon.h"
 #include "services/metrics/MetricsState.h"
 #include "services/production/ProductionView.h"
 #include "ui/style/PlainToolTip.h"
+#include "ui/style/RailBadge.h"
 #include "ui/style/SectionPlusButton.h"
+#include "ui/style/ServiceIcon.h"
+#include "ui/style/SidebarParts.h"
 #include "ui/style/StatusDot.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
-#include "ui/window/RailBadge.h"
-#include "ui/window/SidebarParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

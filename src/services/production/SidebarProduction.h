@@ -2,7 +2,7 @@
 
 #include "services/production/ProductionState.h"
 #include "services/production/SidebarProductionLines.h"
-#include "ui/window/SidebarBlock.h"
+#include "ui/style/SidebarBlock.h"
 
 #include <QList>
 

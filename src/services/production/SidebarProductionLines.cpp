@@ -1,5 +1,6 @@
 #include "services/production/SidebarProductionLines.h"
 
+#include "services/connections/ServiceLinks.h"
 #include "services/metrics/MetricsNumber.h"
 
 #include <algorithm>
@@ -179,7 +180,7 @@ QList<Line> lines(const Product &product, const std::optional<ProductionSnapshot
 {
     QList<Line> result;
     for (const Service service : Service::production()) {
-        if (service.isConnected(product, defaults))
+        if (isServiceConnected(service, product, defaults))
             result.append(service.isMetrics() ? metricsLine(service, metrics) : line(service, snapshot));
     }
     // Two payments services would both read "Pagos": each says its name.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Product.h"
-#include "services/connections/Service.h"
+#include "model/Service.h"
 #include "services/metrics/MetricsSnapshot.h"
 #include "services/production/ProductionAlert.h"
 #include "services/production/ProductionSnapshot.h"

@@ -1,6 +1,7 @@
 #include "services/production/TileSettingsButton.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
@@ -36,7 +37,8 @@ StyledButton *TileSettingsButton::make(AppState &state, const QString &source, Q
     button->setToolTip(help);
     button->setAccessibleName(help);
     const Service chosen = *service;
-    QObject::connect(button, &QAbstractButton::clicked, &state, [&state, chosen] { state.setConnecting(chosen); });
+    QObject::connect(button, &QAbstractButton::clicked, &state,
+                     [&state, chosen] { state.sheets().setConnecting(chosen); });
     return button;
 }
 

@@ -5,10 +5,10 @@
 #include "start/EngineLine.h"
 #include "start/ProjectFolderCard.h"
 #include "ui/product/ProductLogoField.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

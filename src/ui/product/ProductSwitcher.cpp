@@ -9,11 +9,11 @@
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/Popover.h"
+#include "ui/style/SidebarParts.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
-#include "ui/window/SidebarParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

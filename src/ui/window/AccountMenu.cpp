@@ -1,6 +1,7 @@
 #include "ui/window/AccountMenu.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "app/StateTask.h"
 #include "home/VisitsState.h"
 #include "platform/Text.h"
@@ -100,9 +101,9 @@ QMenu *AccountMenu::buildMenu()
     connect(menu->addAction(u"Sincronizar ahora"_s), &QAction::triggered, this,
             [&state] { startStateTask(state, state.sync()); });
     connect(menu->addAction(u"Ajustes de IA…"_s), &QAction::triggered, this,
-            [&state] { state.setShowingAISettings(true); });
+            [&state] { state.sheets().setShowingAISettings(true); });
     connect(menu->addAction(u"Conecta Tavorn con tu IA…"_s), &QAction::triggered, this,
-            [&state] { state.setShowingAgentAccess(true); });
+            [&state] { state.sheets().setShowingAgentAccess(true); });
     connect(menu->addAction(u"Bienvenida a Tavorn"_s), &QAction::triggered, this,
             [&state] { state.setShowingWelcome(true); });
     QAction *notifications = menu->addAction(u"Avisos del escritorio"_s);

@@ -3,6 +3,7 @@
 #include "ai/ClaudeUsageRing.h"
 #include "app/AppState.h"
 #include "app/NavigationLater.h"
+#include "app/SheetRequests.h"
 #include "app/UpdateButton.h"
 #include "design/SidebarDesign.h"
 #include "services/production/SidebarProduction.h"
@@ -10,13 +11,13 @@
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/PlainScrollArea.h"
+#include "ui/style/SidebarParts.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 #include "ui/window/AccountMenu.h"
 #include "ui/window/NewPageMenu.h"
 #include "ui/window/SidebarModel.h"
-#include "ui/window/SidebarParts.h"
 #include "ui/window/SyncStatusView.h"
 
 #include <QHBoxLayout>
@@ -180,7 +181,7 @@ IconRail::IconRail(AppState &state, QWidget *parent) : QWidget(parent), m_state(
     sync->setFixedHeight(22); // its button is 22 high
     column->addWidget(sync, 0, Qt::AlignHCenter);
     m_search = iconButton(HoverButtonStyle(), u"magnifyingglass"_s, u"Buscar una página (Ctrl+K)"_s, false, this);
-    connect(m_search, &QAbstractButton::clicked, &state, [&state] { state.setShowingSearch(true); });
+    connect(m_search, &QAbstractButton::clicked, &state, [&state] { state.sheets().setShowingSearch(true); });
     column->addWidget(m_search, 0, Qt::AlignHCenter);
     m_usage = new ClaudeUsageRing(state, this);
     column->addWidget(m_usage, 0, Qt::AlignHCenter);

@@ -2,12 +2,13 @@
 
 #include "app/AppState.h"
 #include "app/LaunchArguments.h"
+#include "app/SheetRequests.h"
 #include "backend/TestBuild.h"
 #include "pm/ReviewTimer.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/Theme.h"
 #include "ui/window/ContentPanel.h"
 #include "ui/window/MainWindowSheets.h"
-#include "ui/window/SheetPresenter.h"
 #include "ui/window/Sidebar.h"
 #include "ui/window/SidebarHandle.h"
 
@@ -117,7 +118,7 @@ MainView::MainView(AppState &state, QWidget *parent)
     requestChange->setContext(Qt::WindowShortcut);
     connect(requestChange, &QShortcut::activated, this, [this] {
         if (m_state.selectedProduct())
-            m_state.setShowingRequestChange(true);
+            m_state.sheets().setShowingRequestChange(true);
     });
 
     // Ctrl+K belongs to the search button of the sidebar's footer: it opens
@@ -217,11 +218,11 @@ void MainView::placeHandle()
 void MainView::applyLaunchArguments(AppState &state, const QStringList &arguments, bool testBuild)
 {
     if (LaunchArguments::has(arguments, LaunchArguments::connectAI, testBuild))
-        state.setShowingAgentAccess(true);
+        state.sheets().setShowingAgentAccess(true);
     if (LaunchArguments::has(arguments, LaunchArguments::aiSettings, testBuild))
-        state.setShowingAISettings(true);
+        state.sheets().setShowingAISettings(true);
     if (LaunchArguments::has(arguments, LaunchArguments::documentWithAI, testBuild) && state.selectedProduct())
-        state.setShowingDocumentWithAI(true);
+        state.sheets().setShowingDocumentWithAI(true);
 }
 
 void MainView::paintEvent(QPaintEvent *)

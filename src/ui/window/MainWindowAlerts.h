@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/PageSummary.h"
+#include "ui/style/AlertText.h"
 
 #include <QList>
 #include <QString>
@@ -11,15 +12,6 @@ class QWidget;
 namespace tavorn {
 
 class AppState;
-
-// The title and message of a confirmation or alert; the title is always shown.
-struct AlertText
-{
-    QString title;
-    QString message;
-
-    friend bool operator==(const AlertText &, const AlertText &) = default;
-};
 
 // "¿Borrar «<title>»?", warning of the subpages when the product has any.
 AlertText deleteConfirmationText(const PageSummary &page, const QList<PageSummary> &productPages);

@@ -1,10 +1,11 @@
 #include "ui/window/MainWindowSheets.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "app/StateTask.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/window/MainView.h"
 #include "ui/window/MainWindowAlerts.h"
-#include "ui/window/SheetPresenter.h"
 #include "ui/window/SheetViews.h"
 
 #include <QMessageBox>
@@ -26,7 +27,7 @@ struct SheetHost
 };
 
 // The notify signal of a sheet's property.
-using Changed = std::variant<void (AppState::*)(), void (MainView::*)()>;
+using Changed = std::variant<void (SheetRequests::*)(), void (MainView::*)()>;
 
 using Identity = std::optional<QString>;
 
@@ -56,8 +57,9 @@ template <typename T, typename Key> Identity whenPresent(const std::optional<T> 
 }
 
 // Every sheet in the order it is attached. A sheet that opens from a flag of
-// AppState takes the agentAccess row as its pattern, one that shows a value
-// the connecting row; its content goes in SheetViews.
+// the sheet requests (`state.sheets()`) takes the agentAccess row as its
+// pattern, one that shows a value the connecting row; its content goes in
+// SheetViews.
 const SheetRow sheets[] = {
     {"newProduct", &MainView::showingNewProductChanged,
      [](const SheetHost &h) { return whenSet(h.view.showingNewProduct()); },
@@ -66,42 +68,45 @@ const SheetRow sheets[] = {
          return makeSheet(window,
                           SheetViews::newProduct(h.state, [&view = h.view] { view.setShowingNewProduct(false); }));
      }},
-    {"connecting", &AppState::connectingChanged,
-     [](const SheetHost &h) { return whenPresent(h.state.connecting(), [](Service s) { return s.rawValue(); }); },
-     [](const SheetHost &h) { h.state.setConnecting(std::nullopt); },
-     [](const SheetHost &h, QWidget *window) {
-         return makeSheet(window, SheetViews::service(h.state, *h.state.connecting()));
-     }},
-    {"agentAccess", &AppState::showingAgentAccessChanged,
-     [](const SheetHost &h) { return whenSet(h.state.showingAgentAccess()); },
-     [](const SheetHost &h) { h.state.setShowingAgentAccess(false); },
-     [](const SheetHost &h, QWidget *window) { return makeSheet(window, SheetViews::agentAccess(h.state)); }},
-    {"aiSettings", &AppState::showingAISettingsChanged,
-     [](const SheetHost &h) { return whenSet(h.state.showingAISettings()); },
-     [](const SheetHost &h) { h.state.setShowingAISettings(false); },
-     [](const SheetHost &h, QWidget *window) { return makeSheet(window, SheetViews::aiSettings(h.state)); }},
-    {"build", &AppState::buildBriefChanged,
+    {"connecting", &SheetRequests::connectingChanged,
      [](const SheetHost &h) {
-         return whenPresent(h.state.buildBrief(), [](const BuildBrief &b) { return b.id.toString(); });
+         return whenPresent(h.state.sheets().connecting(), [](Service s) { return s.rawValue(); });
      },
-     [](const SheetHost &h) { h.state.setBuildBrief(std::nullopt); },
+     [](const SheetHost &h) { h.state.sheets().setConnecting(std::nullopt); },
      [](const SheetHost &h, QWidget *window) {
-         return makeSheet(window, SheetViews::build(h.state, *h.state.buildBrief()));
+         return makeSheet(window, SheetViews::service(h.state, *h.state.sheets().connecting()));
      }},
-    {"interview", &AppState::showingInterviewChanged,
-     [](const SheetHost &h) { return whenSet(h.state.showingInterview()); },
-     [](const SheetHost &h) { h.state.setShowingInterview(false); },
+    {"agentAccess", &SheetRequests::showingAgentAccessChanged,
+     [](const SheetHost &h) { return whenSet(h.state.sheets().showingAgentAccess()); },
+     [](const SheetHost &h) { h.state.sheets().setShowingAgentAccess(false); },
+     [](const SheetHost &h, QWidget *window) { return makeSheet(window, SheetViews::agentAccess(h.state)); }},
+    {"aiSettings", &SheetRequests::showingAISettingsChanged,
+     [](const SheetHost &h) { return whenSet(h.state.sheets().showingAISettings()); },
+     [](const SheetHost &h) { h.state.sheets().setShowingAISettings(false); },
+     [](const SheetHost &h, QWidget *window) { return makeSheet(window, SheetViews::aiSettings(h.state)); }},
+    {"build", &SheetRequests::buildBriefChanged,
+     [](const SheetHost &h) {
+         return whenPresent(h.state.sheets().buildBrief(), [](const BuildBrief &b) { return b.id.toString(); });
+     },
+     [](const SheetHost &h) { h.state.sheets().setBuildBrief(std::nullopt); },
+     [](const SheetHost &h, QWidget *window) {
+         return makeSheet(window, SheetViews::build(h.state, *h.state.sheets().buildBrief()));
+     }},
+    {"interview", &SheetRequests::showingInterviewChanged,
+     [](const SheetHost &h) { return whenSet(h.state.sheets().showingInterview()); },
+     [](const SheetHost &h) { h.state.sheets().setShowingInterview(false); },
      [](const SheetHost &h, QWidget *window) { return makeSheet(window, SheetViews::interview(h.state)); }},
-    {"requestChange", &AppState::showingRequestChangeChanged,
-     [](const SheetHost &h) { return whenSet(h.state.showingRequestChange()); },
-     [](const SheetHost &h) { h.state.setShowingRequestChange(false); },
+    {"requestChange", &SheetRequests::showingRequestChangeChanged,
+     [](const SheetHost &h) { return whenSet(h.state.sheets().showingRequestChange()); },
+     [](const SheetHost &h) { h.state.sheets().setShowingRequestChange(false); },
      [](const SheetHost &h, QWidget *window) { return makeSheet(window, SheetViews::requestChange(h.state)); }},
-    {"documentWithAI", &AppState::showingDocumentWithAIChanged,
-     [](const SheetHost &h) { return whenSet(h.state.showingDocumentWithAI()); },
-     [](const SheetHost &h) { h.state.setShowingDocumentWithAI(false); },
+    {"documentWithAI", &SheetRequests::showingDocumentWithAIChanged,
+     [](const SheetHost &h) { return whenSet(h.state.sheets().showingDocumentWithAI()); },
+     [](const SheetHost &h) { h.state.sheets().setShowingDocumentWithAI(false); },
      [](const SheetHost &h, QWidget *window) { return makeSheet(window, SheetViews::documentWithAI(h.state)); }},
-    {"search", &AppState::showingSearchChanged, [](const SheetHost &h) { return whenSet(h.state.showingSearch()); },
-     [](const SheetHost &h) { h.state.setShowingSearch(false); },
+    {"search", &SheetRequests::showingSearchChanged,
+     [](const SheetHost &h) { return whenSet(h.state.sheets().showingSearch()); },
+     [](const SheetHost &h) { h.state.sheets().setShowingSearch(false); },
      [](const SheetHost &h, QWidget *window) {
          AppState &state = h.state;
          return makePaletteSheet(window,
@@ -110,25 +115,26 @@ const SheetRow sheets[] = {
                                      [&state](const PageSummary &page) { pageSearchSelected(state, page); },
                                      [&state] { pageSearchCancelled(state); }));
      }},
-    {"pageToDelete", &AppState::pageToDeleteChanged,
+    {"pageToDelete", &SheetRequests::pageToDeleteChanged,
      [](const SheetHost &h) {
-         return whenPresent(h.state.pageToDelete(), [](const PageSummary &p) { return p.id.toString(); });
+         return whenPresent(h.state.sheets().pageToDelete(), [](const PageSummary &p) { return p.id.toString(); });
      },
-     [](const SheetHost &h) { h.state.setPageToDelete(std::nullopt); },
+     [](const SheetHost &h) { h.state.sheets().setPageToDelete(std::nullopt); },
      [](const SheetHost &h, QWidget *window) -> QDialog * {
-         return makeDeleteConfirmation(window, h.state, *h.state.pageToDelete());
+         return makeDeleteConfirmation(window, h.state, *h.state.sheets().pageToDelete());
      }},
     // Each new message is its own alert.
-    {"errorMessage", &AppState::errorMessageChanged, [](const SheetHost &h) { return h.state.errorMessage(); },
-     [](const SheetHost &h) { h.state.setErrorMessage(std::nullopt); },
+    {"errorMessage", &SheetRequests::errorMessageChanged,
+     [](const SheetHost &h) { return h.state.sheets().errorMessage(); },
+     [](const SheetHost &h) { h.state.sheets().setErrorMessage(std::nullopt); },
      [](const SheetHost &h, QWidget *window) -> QDialog * {
-         return makeErrorAlert(window, h.state.errorMessage().value_or(QString()));
+         return makeErrorAlert(window, h.state.sheets().errorMessage().value_or(QString()));
      }},
 };
 
-AppState *senderOf(const SheetHost &host, void (AppState::*)())
+SheetRequests *senderOf(const SheetHost &host, void (SheetRequests::*)())
 {
-    return &host.state;
+    return &host.state.sheets();
 }
 
 MainView *senderOf(const SheetHost &host, void (MainView::*)())
@@ -151,13 +157,13 @@ SheetPresenter *attach(const SheetHost &host, const SheetRow &row)
 
 void pageSearchSelected(AppState &state, const PageSummary &page)
 {
-    state.setShowingSearch(false);
+    state.sheets().setShowingSearch(false);
     startStateTask(state, state.open(page.id));
 }
 
 void pageSearchCancelled(AppState &state)
 {
-    state.setShowingSearch(false);
+    state.sheets().setShowingSearch(false);
 }
 
 QList<SheetPresenter *> attachMainWindowSheets(MainView &view, AppState &state)

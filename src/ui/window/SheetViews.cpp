@@ -12,10 +12,10 @@
 #include "start/ProductForm.h"
 #include "ui/style/PlaceholderView.h"
 #include "ui/style/QuietButtonStyle.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
-#include "ui/window/SheetPresenter.h"
 #include "workshop/BuildSheet.h"
 #include "workshop/RequestChangeSheet.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/BuildBrief.h"
 #include "model/PageSummary.h"
-#include "services/connections/Service.h"
-#include "workshop/BuildBrief.h"
+#include "model/Service.h"
 
 #include <QList>
 

@@ -4,6 +4,7 @@
 #include "app/NavigationLater.h"
 #include "app/UpdateButton.h"
 #include "design/SidebarDesign.h"
+#include "pages/PageContextMenu.h"
 #include "pm/PMCommentDot.h"
 #include "services/production/SidebarProduction.h"
 #include "ui/product/ProductSwitcher.h"
@@ -13,6 +14,7 @@
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/RowButtonStyle.h"
 #include "ui/style/SectionPlusButton.h"
+#include "ui/style/SidebarParts.h"
 #include "ui/style/StatusDot.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
@@ -22,10 +24,8 @@
 #include "ui/window/NameWithNote.h"
 #include "ui/window/NewAreaButton.h"
 #include "ui/window/NewPageMenu.h"
-#include "ui/window/PageContextMenu.h"
 #include "ui/window/SidebarFooter.h"
 #include "ui/window/SidebarPageList.h"
-#include "ui/window/SidebarParts.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

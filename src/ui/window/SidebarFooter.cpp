@@ -2,11 +2,14 @@
 
 #include "ai/ClaudeUsageRing.h"
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 #include "start/EngineLine.h"
+#include "ui/style/HoverButtonStyle.h"
+#include "ui/style/SidebarParts.h"
 #include "ui/style/StyledButton.h"
+#include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/window/AccountMenu.h"
-#include "ui/window/SidebarParts.h"
 #include "ui/window/SyncStatusView.h"
 
 #include <QHBoxLayout>
@@ -17,6 +20,24 @@
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
+
+namespace {
+
+// The page search button.
+StyledButton *pageSearchButton(AppState &state, const QString &help, QWidget *parent)
+{
+    auto *button = new StyledButton(HoverButtonStyle(), QString(), parent);
+    button->setFixedSize(26, 26);
+    auto *content = new QHBoxLayout(button);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->addWidget(new SymbolView(u"magnifyingglass"_s, 13, Theme::textMuted, button), 0, Qt::AlignCenter);
+    button->setToolTip(help);
+    button->setAccessibleName(u"Buscar"_s);
+    QObject::connect(button, &QAbstractButton::clicked, &state, [&state] { state.sheets().setShowingSearch(true); });
+    return button;
+}
+
+} // namespace
 
 SidebarFooter::SidebarFooter(AppState &state, QWidget *parent) : QWidget(parent)
 {
@@ -30,7 +51,7 @@ SidebarFooter::SidebarFooter(AppState &state, QWidget *parent) : QWidget(parent)
     column->addLayout(row);
     row->addWidget(new SyncStatusView(state, false, this));
     row->addStretch(1);
-    m_search = SidebarParts::searchButton(state, u"Buscar una página por título, código o área (Ctrl+K)"_s, this);
+    m_search = pageSearchButton(state, u"Buscar una página por título, código o área (Ctrl+K)"_s, this);
     // A shortcut of this button alone: it fires only while the full sidebar shows.
     auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), m_search);
     connect(shortcut, &QShortcut::activated, m_search, &QAbstractButton::click);

@@ -5,6 +5,7 @@
 #include "TavornTest.h"
 
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "platform/Error.h"
 #include "services/connections/ConnectFlowModel.h"
 
@@ -333,12 +334,12 @@ private Q_SLOTS:
         parameters.connected = u"ana/vieja"_s;
         model.setParameters(parameters);
         model.change();
-        f.state.setConnecting(Service::vercel);
+        f.state.sheets().setConnecting(Service::vercel);
 
         test::blockingWait(model.pick(0));
         QCOMPARE(model.flowState().error, u"No se ha podido unir."_s);
         QVERIFY(model.flowState().changing);
-        QCOMPARE(f.state.connecting(), Service::vercel);
+        QCOMPARE(f.state.sheets().connecting(), Service::vercel);
 
         QCoro::Task<void> pick = model.pick(1);
         QVERIFY(model.flowState().working);
@@ -348,7 +349,7 @@ private Q_SLOTS:
         test::blockingWait(std::move(pick));
         QCOMPARE(linked, QStringList{u"ana/alfa"_s});
         QVERIFY(!model.flowState().changing && !model.flowState().working);
-        QCOMPARE(f.state.connecting(), std::nullopt);
+        QCOMPARE(f.state.sheets().connecting(), std::nullopt);
         QCOMPARE(f.state.screen(), AppScreen::service(Service::vercel));
     }
 
@@ -369,12 +370,12 @@ private Q_SLOTS:
         parameters.manual = [&gate](QString) -> QCoro::Task<void> { co_await qCoro(&gate, &Gate::opened); };
         model->setParameters(parameters);
         model->setManualText(u"ana/alfa"_s);
-        f.state.setConnecting(Service::github);
+        f.state.sheets().setConnecting(Service::github);
         QCoro::Task<void> link = model->connectManual();
         delete model;
         Q_EMIT gate.opened();
         test::blockingWait(std::move(link));
-        QCOMPARE(f.state.connecting(), std::nullopt);
+        QCOMPARE(f.state.sheets().connecting(), std::nullopt);
         QCOMPARE(f.state.screen(), AppScreen::home());
     }
 };

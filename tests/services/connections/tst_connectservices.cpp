@@ -5,6 +5,7 @@
 #include "StateFixture.h"
 #include "TavornTest.h"
 
+#include "app/SheetRequests.h"
 #include "services/connections/ConnectFlow.h"
 #include "services/connections/ConnectServicesModel.h"
 #include "services/connections/ConnectServicesView.h"
@@ -67,7 +68,7 @@ private Q_SLOTS:
         QCOMPARE(model.cards.size(), 10);
         QVERIFY(connectedCards(model).isEmpty());
         SquareServiceCard::open(f.state, Service::github);
-        QCOMPARE(f.state.connecting(), Service::github);
+        QCOMPARE(f.state.sheets().connecting(), Service::github);
     }
 
     void linkedCardsOpenTheirScreenAndAdviceStopsAtThree()
@@ -81,9 +82,9 @@ private Q_SLOTS:
 
         SquareServiceCard::open(f.state, Service::supabase);
         QCOMPARE(f.state.screen(), AppScreen::service(Service::supabase));
-        QCOMPARE(f.state.connecting(), std::nullopt);
+        QCOMPARE(f.state.sheets().connecting(), std::nullopt);
         SquareServiceCard::open(f.state, Service::vercel);
-        QCOMPARE(f.state.connecting(), Service::vercel);
+        QCOMPARE(f.state.sheets().connecting(), Service::vercel);
 
         ProjectStatus many;
         many.detected = {Service::vercel, Service::expo, Service::posthog, Service::stripe, Service::polar};
@@ -114,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(!view.findChild<QWidget *>(u"advice.vercel"_s));
         QVERIFY(view.findChild<QWidget *>(u"advice.stripe"_s));
         view.findChild<QWidget *>(u"advice.posthog"_s)->findChild<QAbstractButton *>(u"connect"_s)->click();
-        QCOMPARE(f.state.connecting(), Service::posthog);
+        QCOMPARE(f.state.sheets().connecting(), Service::posthog);
     }
 
     void cardLooks()

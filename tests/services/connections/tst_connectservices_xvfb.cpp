@@ -6,6 +6,7 @@
 #include "StateFixture.h"
 #include "TavornTest.h"
 
+#include "app/SheetRequests.h"
 #include "services/connections/ChoiceRow.h"
 #include "services/connections/ConnectFlow.h"
 #include "services/connections/ServiceSheet.h"
@@ -57,19 +58,19 @@ private Q_SLOTS:
             ->ensureWidgetVisible(window.findChild<SquareServiceCard *>(u"vercel"_s));
 
         click(window.findChild<SquareServiceCard *>(u"vercel"_s));
-        QTRY_COMPARE(f.state.connecting(), Service::vercel);
+        QTRY_COMPARE(f.state.sheets().connecting(), Service::vercel);
         QTRY_VERIFY(window.findChild<ServiceSheet *>());
         auto *sheet = window.findChild<ServiceSheet *>();
         QCOMPARE(sheet->service(), Service::vercel);
         QTRY_VERIFY(sheet->window()->isVisible());
         click(sheet->findChild<QPushButton *>(u"done"_s));
-        QTRY_COMPARE(f.state.connecting(), std::nullopt);
+        QTRY_COMPARE(f.state.sheets().connecting(), std::nullopt);
         QTRY_VERIFY(!window.findChild<ServiceSheet *>());
 
         // A linked service opens its screen, no sheet.
         click(window.findChild<SquareServiceCard *>(u"github"_s));
         QTRY_COMPARE(f.state.screen(), AppScreen::service(Service::github));
-        QCOMPARE(f.state.connecting(), std::nullopt);
+        QCOMPARE(f.state.sheets().connecting(), std::nullopt);
     }
 
     void aTokenTypedThenARowClicked()
@@ -77,7 +78,7 @@ private Q_SLOTS:
         StateFixture f;
         ThemeApplier theme;
         f.openWithProduct(u"Alfa"_s);
-        f.state.setConnecting(Service::supabase);
+        f.state.sheets().setConnecting(Service::supabase);
         std::optional<QString> account;
         QStringList tokens, linked;
         ConnectFlow flow(f.state);
@@ -118,7 +119,7 @@ private Q_SLOTS:
         QTRY_VERIFY(flow.findChild<ChoiceRow *>(u"choice0"_s)->isVisible());
         click(flow.findChild<ChoiceRow *>(u"choice0"_s));
         QTRY_COMPARE(linked, QStringList{u"alfa-prod"_s});
-        QTRY_COMPARE(f.state.connecting(), std::nullopt);
+        QTRY_COMPARE(f.state.sheets().connecting(), std::nullopt);
         QCOMPARE(f.state.screen(), AppScreen::service(Service::supabase));
     }
 };

@@ -1,10 +1,12 @@
-// The service catalogue: raw values, groups, what a product is linked to,
 // the logos read from a folder, and the advice on what to connect.
 #include "StateFixture.h"
 #include "TavornTest.h"
+#include "services/connections/ServiceLinks.h"
+#include "ui/style/ServiceLogos.h"
 
+// The service catalogue: raw values, groups, what a product is linked to,
+#include "model/Service.h"
 #include "platform/Uuid.h"
-#include "services/connections/Service.h"
 #include "services/metrics/MetricsConnection.h"
 #include "services/metrics/ServiceAdvice.h"
 
@@ -103,19 +105,19 @@ private Q_SLOTS:
         Product product = test::StateFixture::makeProduct(u"Alfa"_s);
         product.vercelProjectID = u"prj_1"_s;
         product.playPackage = QString(); // empty counts as present
-        QVERIFY(Service(Service::vercel).isConnected(product, f.defaults));
-        QCOMPARE(Service(Service::vercel).target(product, f.defaults), std::nullopt);
-        QVERIFY(Service(Service::googleplay).isConnected(product, f.defaults));
-        QVERIFY(!Service(Service::supabase).isConnected(product, f.defaults));
+        QVERIFY(isServiceConnected(Service(Service::vercel), product, f.defaults));
+        QCOMPARE(serviceTarget(Service(Service::vercel), product, f.defaults), std::nullopt);
+        QVERIFY(isServiceConnected(Service(Service::googleplay), product, f.defaults));
+        QVERIFY(!isServiceConnected(Service(Service::supabase), product, f.defaults));
 
         const Service figma = Service::figma;
-        QVERIFY(!figma.isConnected(product, f.defaults));
-        QCOMPARE(figma.target(product, f.defaults), std::nullopt);
+        QVERIFY(!isServiceConnected(figma, product, f.defaults));
+        QCOMPARE(serviceTarget(figma, product, f.defaults), std::nullopt);
         product.figmaFiles = {{u"k1"_s, u"Inicio"_s}};
-        QCOMPARE(figma.target(product, f.defaults), u"Inicio"_s);
+        QCOMPARE(serviceTarget(figma, product, f.defaults), u"Inicio"_s);
         product.figmaFiles.append({u"k2"_s, u"Pago"_s});
-        QCOMPARE(figma.target(product, f.defaults), u"Inicio, Pago"_s);
-        QVERIFY(figma.isConnected(product, f.defaults));
+        QCOMPARE(serviceTarget(figma, product, f.defaults), u"Inicio, Pago"_s);
+        QVERIFY(isServiceConnected(figma, product, f.defaults));
     }
 
     // A metrics link lives in this machine's settings: another machine, or
@@ -130,11 +132,11 @@ private Q_SLOTS:
         here.defaults.setValue(MetricsConnection::key(Service::posthog, product.id), u"{\"label\": 3}"_s);
 
         const Service stripe = Service::stripe;
-        QCOMPARE(stripe.target(product, here.defaults), u"Cuenta de Stripe"_s);
-        QVERIFY(stripe.isConnected(product, here.defaults));
-        QVERIFY(!stripe.isConnected(product, elsewhere.defaults));
-        QVERIFY(!stripe.isConnected(other, here.defaults));
-        QVERIFY(!Service(Service::posthog).isConnected(product, here.defaults));
+        QCOMPARE(serviceTarget(stripe, product, here.defaults), u"Cuenta de Stripe"_s);
+        QVERIFY(isServiceConnected(stripe, product, here.defaults));
+        QVERIFY(!isServiceConnected(stripe, product, elsewhere.defaults));
+        QVERIFY(!isServiceConnected(stripe, other, here.defaults));
+        QVERIFY(!isServiceConnected(Service(Service::posthog), product, here.defaults));
         QCOMPARE(MetricsConnection::key(stripe, product.id), u"metrics.stripe."_s + Uuid::upper(product.id));
     }
 
@@ -148,7 +150,7 @@ private Q_SLOTS:
         writeFile(folder.filePath(u"polar.svg"_s),
                   "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 10'><rect width='20' height='10'/></svg>");
         writeFile(folder.filePath(u"figma.svg"_s), "broken");
-        const Service::Logos logos = Service::loadLogos(folder.path());
+        const ServiceLogos logos = loadServiceLogos(folder.path());
         const auto logo = [&](Service service) { return logos[size_t(Service::Value(service))]; };
         QVERIFY(!logo(Service::stripe)); // the unreadable PDF wins and gives nothing
         QVERIFY(logo(Service::posthog));
@@ -159,8 +161,8 @@ private Q_SLOTS:
         QVERIFY(!logo(Service::github));
 
         // The bundled ones.
-        QVERIFY(Service(Service::github).logo());
-        QVERIFY(!Service(Service::posthog).logo());
+        QVERIFY(serviceLogo(Service(Service::github)));
+        QVERIFY(!serviceLogo(Service(Service::posthog)));
     }
 
     void adviceRules()

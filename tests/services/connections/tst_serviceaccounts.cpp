@@ -9,6 +9,7 @@
 #include "StateFixture.h"
 #include "TavornTest.h"
 
+#include "app/SheetRequests.h"
 #include "services/clients/GooglePlayClient.h"
 #include "services/connections/ConnectionsState.h"
 
@@ -164,7 +165,7 @@ private Q_SLOTS:
         QVERIFY2(message.contains(u"Supabase"_s), qPrintable(message));
         QCOMPARE(x.connections().supabaseToken(), u"sbp_good"_s);
         QCOMPARE(x.connections().supabaseLogin(), u"1 proyecto"_s);
-        QVERIFY(!x.f.state->errorMessage());
+        QVERIFY(!x.f.state->sheets().errorMessage());
     }
 
     void anAppStoreKeyIsTrimmedAndItsIdUpperCased()
@@ -472,11 +473,11 @@ private Q_SLOTS:
         x.services.stub<ExpoStub>().setFixture({{u"token"_s, u"expo_good"_s}, {u"username"_s, u"ana"_s}});
         blockingWait(x.connections().connectSupabase(u"sbp_good"_s));
         QCOMPARE(x.connections().supabaseLogin(), u"1 proyecto"_s);
-        QCOMPARE(x.f.state->errorMessage(), ConnectionsState::unrememberedNotice);
-        x.f.state->setErrorMessage(std::nullopt);
+        QCOMPARE(x.f.state->sheets().errorMessage(), ConnectionsState::unrememberedNotice);
+        x.f.state->sheets().setErrorMessage(std::nullopt);
         blockingWait(x.connections().connectExpo(u"expo_good"_s));
         QCOMPARE(x.connections().expoLogin(), u"ana"_s);
-        QCOMPARE(x.f.state->errorMessage(), std::nullopt);
+        QCOMPARE(x.f.state->sheets().errorMessage(), std::nullopt);
     }
 };
 

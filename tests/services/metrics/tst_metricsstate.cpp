@@ -1,8 +1,11 @@
-// Metrics links, loading, the figures text and the advice, against the
 // metrics stand-ins of tavorn-services.
 #include "BlockingWait.h"
 #include "TavornTest.h"
+#include "services/connections/ServiceLinks.h"
 
+#include "app/SheetRequests.h"
+
+// Metrics links, loading, the figures text and the advice, against the
 #include "MetricsServices.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
@@ -106,7 +109,7 @@ private Q_SLOTS:
         const MetricsConnection stored
             = MetricsConnection::fromJson(Json::parseObject(f.defaults.value(name).toByteArray()));
         QCOMPARE(stored, (MetricsConnection{u"Proyecto 77"_s, u"77"_s, m_services.postHogHost()}));
-        QCOMPARE(Service(Service::posthog).target(f.product, f.defaults), u"Proyecto 77"_s);
+        QCOMPARE(serviceTarget(Service(Service::posthog), f.product, f.defaults), u"Proyecto 77"_s);
         QCOMPARE(f.snapshot().weeklyUsers.size(), 2);
         QCOMPARE(f.snapshot().events.first().name, u"signup"_s);
         // The test read, then the load's two queries.
@@ -140,7 +143,7 @@ private Q_SLOTS:
                  expected);
         QCOMPARE(m_services.stubs.requestLog().entries().size(), requests);
         QCOMPARE(f.keychain.count(), 0);
-        QVERIFY(!Service(ServiceCases::Value(service)).isConnected(f.product, f.defaults));
+        QVERIFY(!isServiceConnected(Service(ServiceCases::Value(service)), f.product, f.defaults));
     }
 
     void stripeTestKeysAreLabelled()
@@ -266,7 +269,7 @@ private Q_SLOTS:
         Fixture f(m_services.endpoints());
         f.keychain.setRefusing(true);
         blockingWait(f.metrics.connectMetrics(Service::stripe, MetricsServices::stripeKey, QString(), QString()));
-        QCOMPARE(f.state.errorMessage(), ConnectionsState::unrememberedNotice);
+        QCOMPARE(f.state.sheets().errorMessage(), ConnectionsState::unrememberedNotice);
         QCOMPARE(f.snapshot().revenue.value(Service::stripe).mrr, 30.0);
         QVERIFY(!f.snapshot().errors.contains(Service::stripe));
     }
@@ -297,7 +300,7 @@ private Q_SLOTS:
         f.metrics.disconnectMetrics(Service::posthog);
         QVERIFY(f.snapshot().weeklyUsers.isEmpty());
         QVERIFY(f.snapshot().events.isEmpty());
-        QVERIFY(!Service(Service::posthog).isConnected(f.product, f.defaults));
+        QVERIFY(!isServiceConnected(Service(Service::posthog), f.product, f.defaults));
         QVERIFY(!f.keychain.contains(MetricsConnection::key(Service::posthog, f.product.id)));
 
         f.metrics.disconnectMetrics(Service::stripe);
@@ -311,8 +314,8 @@ private Q_SLOTS:
         Fixture f(m_services.endpoints());
         const QString name = MetricsConnection::key(Service::posthog, f.product.id);
         f.defaults.setValue(name, QByteArray(R"({"label": "Proyecto 77", "projectID": "77"})"));
-        QVERIFY(!Service(Service::posthog).isConnected(f.product, f.defaults));
-        QCOMPARE(Service(Service::posthog).target(f.product, f.defaults), std::nullopt);
+        QVERIFY(!isServiceConnected(Service(Service::posthog), f.product, f.defaults));
+        QCOMPARE(serviceTarget(Service(Service::posthog), f.product, f.defaults), std::nullopt);
     }
 
     // Sign-out takes every metrics link and key with it, and the figures.

@@ -9,6 +9,7 @@
 #include "StateFixture.h"
 #include "TavornTest.h"
 
+#include "app/SheetRequests.h"
 #include "github/GitHubFeature.h"
 #include "platform/RelativeDate.h"
 #include "services/connections/ConnectionsState.h"
@@ -374,10 +375,10 @@ private Q_SLOTS:
         services.stubs.release();
 
         named<ProductionTile>(view, u"tile"_s)->settingsButton()->click();
-        QCOMPARE(s.f.state.connecting(), Service::github);
-        s.f.state.setConnecting(std::nullopt);
+        QCOMPARE(s.f.state.sheets().connecting(), Service::github);
+        s.f.state.sheets().setConnecting(std::nullopt);
         named<StyledButton>(view, u"settings"_s)->click();
-        QCOMPARE(s.f.state.connecting(), Service::github);
+        QCOMPARE(s.f.state.sheets().connecting(), Service::github);
 
         QList<QUrl> opened;
         s.f.state.setURLOpener([&opened](const QUrl &url) { opened.append(url); });

@@ -5,11 +5,12 @@
 #include "StateFixture.h"
 #include "ai/AIState.h"
 #include "app/LaunchArguments.h"
+#include "app/SheetRequests.h"
 #include "pm/ReviewTimer.h"
+#include "ui/style/SheetPresenter.h"
 #include "ui/window/MainView.h"
 #include "ui/window/MainWindowAlerts.h"
 #include "ui/window/MainWindowSheets.h"
-#include "ui/window/SheetPresenter.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -82,29 +83,31 @@ private Q_SLOTS:
         QTest::addColumn<Set>("set");
         QTest::addColumn<IsSet>("isSet");
         QTest::newRow("connecting") << u"connecting"_s
-                                    << Set([](AppState &s) { s.setConnecting(Service(Service::vercel)); })
-                                    << IsSet([](const AppState &s) { return s.connecting().has_value(); });
-        QTest::newRow("agent access") << u"agentAccess"_s << Set([](AppState &s) { s.setShowingAgentAccess(true); })
-                                      << IsSet([](const AppState &s) { return s.showingAgentAccess(); });
-        QTest::newRow("AI settings") << u"aiSettings"_s << Set([](AppState &s) { s.setShowingAISettings(true); })
-                                     << IsSet([](const AppState &s) { return s.showingAISettings(); });
+                                    << Set([](AppState &s) { s.sheets().setConnecting(Service(Service::vercel)); })
+                                    << IsSet([](const AppState &s) { return s.sheets().connecting().has_value(); });
+        QTest::newRow("agent access") << u"agentAccess"_s
+                                      << Set([](AppState &s) { s.sheets().setShowingAgentAccess(true); })
+                                      << IsSet([](const AppState &s) { return s.sheets().showingAgentAccess(); });
+        QTest::newRow("AI settings") << u"aiSettings"_s
+                                     << Set([](AppState &s) { s.sheets().setShowingAISettings(true); })
+                                     << IsSet([](const AppState &s) { return s.sheets().showingAISettings(); });
         QTest::newRow("build") << u"build"_s << Set([](AppState &s) {
             BuildBrief brief;
             brief.id = QUuid::createUuid();
-            s.setBuildBrief(brief);
-        }) << IsSet([](const AppState &s) { return s.buildBrief().has_value(); });
-        QTest::newRow("interview") << u"interview"_s << Set([](AppState &s) { s.setShowingInterview(true); })
-                                   << IsSet([](const AppState &s) { return s.showingInterview(); });
+            s.sheets().setBuildBrief(brief);
+        }) << IsSet([](const AppState &s) { return s.sheets().buildBrief().has_value(); });
+        QTest::newRow("interview") << u"interview"_s << Set([](AppState &s) { s.sheets().setShowingInterview(true); })
+                                   << IsSet([](const AppState &s) { return s.sheets().showingInterview(); });
         QTest::newRow("request change") << u"requestChange"_s
-                                        << Set([](AppState &s) { s.setShowingRequestChange(true); })
-                                        << IsSet([](const AppState &s) { return s.showingRequestChange(); });
+                                        << Set([](AppState &s) { s.sheets().setShowingRequestChange(true); })
+                                        << IsSet([](const AppState &s) { return s.sheets().showingRequestChange(); });
         QTest::newRow("document with AI")
-            << u"documentWithAI"_s << Set([](AppState &s) { s.setShowingDocumentWithAI(true); })
-            << IsSet([](const AppState &s) { return s.showingDocumentWithAI(); });
-        QTest::newRow("search") << u"search"_s << Set([](AppState &s) { s.setShowingSearch(true); })
-                                << IsSet([](const AppState &s) { return s.showingSearch(); });
-        QTest::newRow("error") << u"errorMessage"_s << Set([](AppState &s) { s.setErrorMessage(u"Fallo"_s); })
-                               << IsSet([](const AppState &s) { return s.errorMessage().has_value(); });
+            << u"documentWithAI"_s << Set([](AppState &s) { s.sheets().setShowingDocumentWithAI(true); })
+            << IsSet([](const AppState &s) { return s.sheets().showingDocumentWithAI(); });
+        QTest::newRow("search") << u"search"_s << Set([](AppState &s) { s.sheets().setShowingSearch(true); })
+                                << IsSet([](const AppState &s) { return s.sheets().showingSearch(); });
+        QTest::newRow("error") << u"errorMessage"_s << Set([](AppState &s) { s.sheets().setErrorMessage(u"Fallo"_s); })
+                               << IsSet([](const AppState &s) { return s.sheets().errorMessage().has_value(); });
     }
     void sheetsSetBeforeTheWindowAppear()
     {
@@ -149,22 +152,22 @@ private Q_SLOTS:
     {
         StateFixture f;
         Window w(f);
-        f.state.setShowingAISettings(true);
+        f.state.sheets().setShowingAISettings(true);
         const QPointer<QDialog> settings = w.dialog(u"aiSettings"_s);
         QVERIFY(settings && settings->isVisible());
-        f.state.setShowingAISettings(false);
+        f.state.sheets().setShowingAISettings(false);
         QVERIFY(!w.dialog(u"aiSettings"_s));
         QVERIFY(!settings || !settings->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(f.state.ai().claudeStatus(), 15000);
 
-        f.state.setConnecting(Service(Service::github));
+        f.state.sheets().setConnecting(Service(Service::github));
         const QPointer<QDialog> github = w.dialog(u"connecting"_s);
-        f.state.setConnecting(Service(Service::figma));
+        f.state.sheets().setConnecting(Service(Service::figma));
         QVERIFY(w.dialog(u"connecting"_s));
         QVERIFY(w.dialog(u"connecting"_s) != github.data());
         QVERIFY(!github || !github->isVisible());
         // Replacing is not closing: the request stands.
-        QCOMPARE(f.state.connecting(), std::optional<Service>(Service::figma));
+        QCOMPARE(f.state.sheets().connecting(), std::optional<Service>(Service::figma));
     }
 
     void newProductSheetBelongsToTheWindow()
@@ -186,7 +189,7 @@ private Q_SLOTS:
         StateFixture f;
         Window w(f);
         const QString message = u"No se pudo guardar <b>Pagos</b>.\nInténtalo otra vez."_s;
-        f.state.setErrorMessage(message);
+        f.state.sheets().setErrorMessage(message);
         QMessageBox *box = w.box(u"errorMessage"_s);
         QVERIFY(box);
         QCOMPARE(box->text(), u"Algo ha fallado"_s);
@@ -197,12 +200,12 @@ private Q_SLOTS:
         QCOMPARE(buttonTexts(box), QStringList{u"Vale"_s});
 
         button(box, u"Vale"_s)->click();
-        QCOMPARE(f.state.errorMessage(), std::nullopt);
+        QCOMPARE(f.state.sheets().errorMessage(), std::nullopt);
         QVERIFY(!w.dialog(u"errorMessage"_s));
         QCoreApplication::processEvents();
         QVERIFY(!w.dialog(u"errorMessage"_s));
 
-        f.state.setErrorMessage(u"Otro"_s);
+        f.state.sheets().setErrorMessage(u"Otro"_s);
         QCOMPARE(w.box(u"errorMessage"_s)->informativeText(), u"Otro"_s);
     }
 
@@ -214,9 +217,9 @@ private Q_SLOTS:
         const Product p = f.openWithProduct();
         const LocalPage page = f.addPage(p.id, PageKind::spec, u"Pagos con tarjeta"_s);
         Window w(f);
-        f.state.setPageToDelete(page.summary());
+        f.state.sheets().setPageToDelete(page.summary());
         QVERIFY(appearance.save(*w.dialog(u"pageToDelete"_s), u"sheet-delete"_s));
-        f.state.setShowingAISettings(true);
+        f.state.sheets().setShowingAISettings(true);
         QVERIFY(appearance.save(*w.dialog(u"aiSettings"_s), u"sheet-aisettings"_s));
         QTRY_VERIFY_WITH_TIMEOUT(f.state.ai().claudeStatus(), 15000);
     }
@@ -260,14 +263,14 @@ private Q_SLOTS:
         const LocalPage page = f.addPage(p.id, PageKind::spec, u"Pagos"_s);
         const LocalPage child = f.addPage(p.id, PageKind::doc, u"Hija"_s, page.id);
         Window w(f);
-        f.state.setPageToDelete(page.summary());
+        f.state.sheets().setPageToDelete(page.summary());
         QMessageBox *box = w.box(u"pageToDelete"_s);
         QCOMPARE(box->text(), u"¿Borrar «Pagos»?"_s);
         QCOMPARE(box->informativeText(), u"También se borrarán sus subpáginas. No se puede deshacer."_s);
         QCOMPARE(buttonTexts(box), (QStringList{u"Borrar página"_s, u"Cancelar"_s}));
         QCOMPARE(box->buttonRole(button(box, u"Borrar página"_s)), QMessageBox::DestructiveRole);
         button(box, choice)->click();
-        QCOMPARE(f.state.pageToDelete(), std::nullopt);
+        QCOMPARE(f.state.sheets().pageToDelete(), std::nullopt);
         QCOMPARE(f.state.store()->pages().contains(page.id), !deleted);
         QCOMPARE(f.state.store()->pages().contains(child.id), !deleted);
     }
@@ -280,7 +283,7 @@ private Q_SLOTS:
         StateFixture f;
         f.openWithProduct();
         Window w(f);
-        f.state.setShowingSearch(true);
+        f.state.sheets().setShowingSearch(true);
         QDialog *palette = w.dialog(u"search"_s);
         QVERIFY(palette && palette->isVisible());
         QVERIFY(palette->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -319,15 +322,15 @@ private Q_SLOTS:
         f.openStore({alfa, beta});
         f.state.setSelectedProductID(alfa.id);
         const LocalPage page = f.addPage(beta.id, PageKind::decision, u"Precio"_s);
-        f.state.setShowingSearch(true);
+        f.state.sheets().setShowingSearch(true);
         pageSearchSelected(f.state, page.summary());
-        QVERIFY(!f.state.showingSearch());
+        QVERIFY(!f.state.sheets().showingSearch());
         QTRY_COMPARE(f.state.selectedPageID(), std::optional(page.id));
         QCOMPARE(f.state.selectedProductID(), std::optional(beta.id));
 
-        f.state.setShowingSearch(true);
+        f.state.sheets().setShowingSearch(true);
         pageSearchCancelled(f.state);
-        QVERIFY(!f.state.showingSearch());
+        QVERIFY(!f.state.sheets().showingSearch());
         QCOMPARE(f.state.selectedPageID(), std::optional(page.id));
     }
 
@@ -339,10 +342,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&w.view));
 
         QTest::keyClick(&w.view, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(!f.state.showingRequestChange()); // no product
+        QVERIFY(!f.state.sheets().showingRequestChange()); // no product
         f.openWithProduct();
         QTest::keyClick(&w.view, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(f.state.showingRequestChange());
+        QVERIFY(f.state.sheets().showingRequestChange());
         w.dialog(u"requestChange"_s)->reject();
 
         QApplication::setActiveWindow(&w.view);
@@ -376,9 +379,9 @@ private Q_SLOTS:
         if (withProduct)
             f.openWithProduct();
         MainView::applyLaunchArguments(f.state, arguments, testBuild);
-        QCOMPARE(
-            (QList<bool>{f.state.showingAgentAccess(), f.state.showingAISettings(), f.state.showingDocumentWithAI()}),
-            expected);
+        QCOMPARE((QList<bool>{f.state.sheets().showingAgentAccess(), f.state.sheets().showingAISettings(),
+                              f.state.sheets().showingDocumentWithAI()}),
+                 expected);
     }
 
     // Claude Code looked up while unknown, the data loaded, the daily review

@@ -3,16 +3,17 @@
 #include "AppearancePictures.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
+#include "pages/KindChooser.h"
+#include "pages/PageContextMenu.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/Popover.h"
 #include "ui/style/SectionPlusButton.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
-#include "ui/window/KindChooser.h"
 #include "ui/window/NewAreaButton.h"
 #include "ui/window/NewPageMenu.h"
-#include "ui/window/PageContextMenu.h"
 #include "ui/window/SyncStatusView.h"
 #include "ui/window/TemplateRow.h"
 
@@ -184,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(f.page(spec.id).area, std::nullopt);
 
         action(&menu, {u"Borrar…"_s})->trigger();
-        QCOMPARE(f.state.pageToDelete(), std::optional(spec.summary()));
+        QCOMPARE(f.state.sheets().pageToDelete(), std::optional(spec.summary()));
         QVERIFY(f.state.store()->pages().contains(spec.id));
 
         // Built again, the menu follows the page.

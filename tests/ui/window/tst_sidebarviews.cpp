@@ -3,6 +3,7 @@
 #include "AppearancePictures.h"
 #include "StateFixture.h"
 #include "ai/ClaudeUsageRing.h"
+#include "app/SheetRequests.h"
 #include "platform/UserDefaults.h"
 #include "ui/product/ProductSwitcher.h"
 #include "ui/style/Appearance.h"
@@ -202,7 +203,7 @@ private Q_SLOTS:
             QVERIFY(!action->isChecked());
 
         find(account.buildMenu(), u"Ajustes de IA…"_s)->trigger();
-        QVERIFY(f->state.showingAISettings());
+        QVERIFY(f->state.sheets().showingAISettings());
         find(account.buildMenu(), u"Bienvenida a Tavorn"_s)->trigger();
         QVERIFY(f->state.showingWelcome());
     }
@@ -258,11 +259,11 @@ private Q_SLOTS:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
-        QVERIFY(f->state.showingSearch());
-        f->state.setShowingSearch(false);
+        QVERIFY(f->state.sheets().showingSearch());
+        f->state.sheets().setShowingSearch(false);
         sidebar->setFace(Sidebar::Face::rail);
         QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
-        QVERIFY(!f->state.showingSearch());
+        QVERIFY(!f->state.sheets().showingSearch());
     }
 
     void sidebarFollowsTheStateAndKeepsWhatWasOpenedByHand()

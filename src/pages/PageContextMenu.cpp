@@ -1,6 +1,7 @@
-#include "ui/window/PageContextMenu.h"
+#include "pages/PageContextMenu.h"
 
 #include "app/AppState.h"
+#include "app/SheetRequests.h"
 
 #include <QMenu>
 #include <QWidget>
@@ -101,7 +102,7 @@ QList<PageMenuEntry> entries(AppState &state, const PageSummary &page)
     PageMenuEntry remove;
     remove.title = u"Borrar…"_s;
     remove.destructive = true;
-    remove.action = [s, page] { s->setPageToDelete(page); };
+    remove.action = [s, page] { s->sheets().setPageToDelete(page); };
     menu << remove;
     return menu;
 }

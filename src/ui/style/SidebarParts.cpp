@@ -1,10 +1,9 @@
-#include "ui/window/SidebarParts.h"
+#include "ui/style/SidebarParts.h"
 
-#include "app/AppState.h"
-#include "services/connections/ServiceIcon.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/RowButtonStyle.h"
+#include "ui/style/ServiceIcon.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
@@ -58,19 +57,6 @@ QWidget *hairline(QWidget *parent)
         line->setPalette(palette);
     });
     return line;
-}
-
-StyledButton *searchButton(AppState &state, const QString &help, QWidget *parent)
-{
-    auto *button = new StyledButton(HoverButtonStyle(), QString(), parent);
-    button->setFixedSize(26, 26);
-    auto *content = new QHBoxLayout(button);
-    content->setContentsMargins(0, 0, 0, 0);
-    content->addWidget(new SymbolView(u"magnifyingglass"_s, 13, Theme::textMuted, button), 0, Qt::AlignCenter);
-    button->setToolTip(help);
-    button->setAccessibleName(u"Buscar"_s);
-    QObject::connect(button, &QAbstractButton::clicked, &state, [&state] { state.setShowingSearch(true); });
-    return button;
 }
 
 StyledButton *rowButton(bool selected, QWidget *parent, QHBoxLayout **content)

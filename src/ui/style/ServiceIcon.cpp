@@ -1,5 +1,6 @@
-#include "services/connections/ServiceIcon.h"
+#include "ui/style/ServiceIcon.h"
 
+#include "ui/style/ServiceLogos.h"
 #include "ui/style/Symbols.h"
 
 #include <QPainter>
@@ -41,7 +42,7 @@ void ServiceIcon::paint(QPainter &painter, const QRectF &square, Service service
     QPainterPath shape;
     shape.addRoundedRect(square, cornerRadius(size), cornerRadius(size));
     painter.fillPath(shape, service.tint());
-    if (const std::optional<QImage> logo = service.logo()) {
+    if (const std::optional<QImage> logo = serviceLogo(service)) {
         const QRectF box = square.adjusted(logoInset(size), logoInset(size), -logoInset(size), -logoInset(size));
         const QRectF target = fitted(logo->size(), box);
         painter.drawImage(target, scaledLogo(*logo, target.size(), painter.device()->devicePixelRatioF()));
@@ -63,7 +64,7 @@ void ServiceIcon::paint(QPainter &painter, const QRectF &square, Service service
 
 QPixmap ServiceIcon::templatePixmap(Service service, int size, const QColor &color, qreal devicePixelRatio)
 {
-    const std::optional<QImage> logo = service.logo();
+    const std::optional<QImage> logo = serviceLogo(service);
     if (!logo)
         return {};
     QImage image(QSize(size, size) * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);

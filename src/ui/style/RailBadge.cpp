@@ -1,6 +1,6 @@
-#include "ui/window/RailBadge.h"
+#include "ui/style/RailBadge.h"
 
-#include "services/connections/ServiceIcon.h"
+#include "ui/style/ServiceIcon.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 

@@ -1,3 +1,5 @@
+#include "workshop/WorkshopState.h"
+
 #include "app/AppState.h"
 #include "platform/GitEnvironment.h"
 #include "platform/ProcessRun.h"
@@ -23,7 +25,7 @@ std::optional<QString> strictUtf8(const QByteArray &bytes)
 
 } // namespace
 
-QCoro::Task<QString> AppState::git(QString folder, QStringList arguments, std::chrono::milliseconds timeLimit)
+QCoro::Task<QString> WorkshopState::git(QString folder, QStringList arguments, std::chrono::milliseconds timeLimit)
 {
     ProcessRequest request;
     request.program = GitEnvironment::program();

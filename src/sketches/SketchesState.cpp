@@ -1,6 +1,8 @@
 // Sketches and their pins as the rest of the application reads them: derived
 // on every call from the selected product's pages, nothing cached; every
 // change of the pins is a local edit of the sketch page's Markdown.
+#include "sketches/SketchesState.h"
+
 #include "app/AppState.h"
 
 #include "platform/Text.h"
@@ -34,7 +36,8 @@ std::optional<int> versionOf(const QString &title)
 
 std::optional<Sketch> sketchOf(const LocalPage &page)
 {
-    if (page.area != AppState::sketchArea || !page.title.startsWith(AppState::sketchPrefix) || page.related.isEmpty())
+    if (page.area != AppState::sketchArea || !page.title.startsWith(SketchesState::sketchPrefix)
+        || page.related.isEmpty())
         return std::nullopt;
     const std::optional<int> version = versionOf(page.title);
     if (!version)
@@ -44,17 +47,20 @@ std::optional<Sketch> sketchOf(const LocalPage &page)
 
 } // namespace
 
-const QString AppState::sketchPrefix = u"Boceto · "_s;
+const QString SketchesState::sketchPrefix = u"Boceto · "_s;
 
-QList<Sketch> AppState::sketches() const
+SketchesState::SketchesState(AppState &state) : QObject(&state), m_state(state)
+{ }
+
+QList<Sketch> SketchesState::all() const
 {
     // The store's pages of the selected product, in the order pages() lists
     // them, without making a summary of every page.
     QList<Sketch> found;
-    if (!m_store || !m_selectedProductID)
+    if (!m_state.store() || !m_state.selectedProductID())
         return found;
-    for (const LocalPage &page : m_store->pages()) {
-        if (page.productID != *m_selectedProductID)
+    for (const LocalPage &page : m_state.store()->pages()) {
+        if (page.productID != *m_state.selectedProductID())
             continue;
         if (std::optional<Sketch> sketch = sketchOf(page))
             found.append(*sketch);
@@ -63,18 +69,18 @@ QList<Sketch> AppState::sketches() const
     return found;
 }
 
-QList<Sketch> AppState::sketches(const QUuid &specID) const
+QList<Sketch> SketchesState::ofSpec(const QUuid &specID) const
 {
-    QList<Sketch> found = sketches();
+    QList<Sketch> found = all();
     found.removeIf([&](const Sketch &sketch) { return sketch.specID != specID; });
     return found;
 }
 
-QList<SketchedSpec> AppState::sketchedSpecs() const
+QList<SketchedSpec> SketchesState::sketchedSpecs() const
 {
     QList<SketchedSpec> entries;
     QHash<QUuid, qsizetype> entryOfSpec;
-    for (const Sketch &sketch : sketches()) {
+    for (const Sketch &sketch : all()) {
         const auto known = entryOfSpec.constFind(sketch.specID);
         if (known != entryOfSpec.constEnd()) {
             ++entries[*known].count;
@@ -86,8 +92,8 @@ QList<SketchedSpec> AppState::sketchedSpecs() const
     // Only specs of the selected product that still exist.
     QList<SketchedSpec> found;
     for (SketchedSpec &entry : entries) {
-        const auto page = m_store->pages().constFind(entry.latest.specID);
-        if (page == m_store->pages().constEnd() || page->productID != *m_selectedProductID)
+        const auto page = m_state.store()->pages().constFind(entry.latest.specID);
+        if (page == m_state.store()->pages().constEnd() || page->productID != *m_state.selectedProductID())
             continue;
         entry.spec = page->summary();
         found.append(std::move(entry));
@@ -96,44 +102,44 @@ QList<SketchedSpec> AppState::sketchedSpecs() const
     return found;
 }
 
-std::optional<PageSummary> AppState::decision(const QUuid &sketchID) const
+std::optional<PageSummary> SketchesState::decision(const QUuid &sketchID) const
 {
-    for (const PageSummary &page : pages()) {
+    for (const PageSummary &page : m_state.pages()) {
         if (page.kind == PageKind::decision && page.related.contains(sketchID))
             return page;
     }
     return std::nullopt;
 }
 
-std::optional<QString> AppState::sketchHTML(const QUuid &pageID) const
+std::optional<QString> SketchesState::sketchHTML(const QUuid &pageID) const
 {
-    const std::optional<LocalPage> page = localPage(pageID);
+    const std::optional<LocalPage> page = m_state.localPage(pageID);
     return page ? SketchPage::html(page->content) : std::nullopt;
 }
 
-QString AppState::sketchNotes(const QUuid &pageID) const
+QString SketchesState::sketchNotes(const QUuid &pageID) const
 {
-    const std::optional<LocalPage> page = localPage(pageID);
+    const std::optional<LocalPage> page = m_state.localPage(pageID);
     return page ? SketchPage::notes(page->content) : QString();
 }
 
-QList<SketchComment> AppState::sketchComments(const QUuid &pageID) const
+QList<SketchComment> SketchesState::sketchComments(const QUuid &pageID) const
 {
-    const std::optional<LocalPage> page = localPage(pageID);
+    const std::optional<LocalPage> page = m_state.localPage(pageID);
     return page ? SketchPage::comments(page->content) : QList<SketchComment>();
 }
 
-void AppState::setSketchComments(const QList<SketchComment> &comments, const QUuid &pageID)
+void SketchesState::setSketchComments(const QList<SketchComment> &comments, const QUuid &pageID)
 {
-    const std::optional<LocalPage> page = localPage(pageID);
+    const std::optional<LocalPage> page = m_state.localPage(pageID);
     if (!page)
         return;
-    saveLocal(pageID, std::nullopt, SketchPage::withComments(page->content, comments));
+    m_state.saveLocal(pageID, std::nullopt, SketchPage::withComments(page->content, comments));
     // An open editor of the sketch page reloads its text.
-    noteRemoteChange(pageID);
+    m_state.noteRemoteChange(pageID);
 }
 
-void AppState::addSketchComment(const QString &text, double x, double y, const QUuid &pageID)
+void SketchesState::addSketchComment(const QString &text, double x, double y, const QUuid &pageID)
 {
     QString cleaned = text;
     cleaned.replace(u"\r\n"_s, u" "_s).replace(u'\n', u' ').replace(u'\r', u' ');
@@ -147,7 +153,7 @@ void AppState::addSketchComment(const QString &text, double x, double y, const Q
     setSketchComments(comments, pageID);
 }
 
-void AppState::deleteSketchComment(const SketchComment &comment, const QUuid &pageID)
+void SketchesState::deleteSketchComment(const SketchComment &comment, const QUuid &pageID)
 {
     QList<SketchComment> comments = sketchComments(pageID);
     comments.removeIf([&](const SketchComment &pin) { return pin.id == comment.id; });

@@ -8,15 +8,11 @@
 
 namespace tavorn {
 
-class AppState;
-struct PageSummary;
-struct PMInsight;
-struct PMReport;
-
 // What a build hands to Claude Code: a title, the slug its branch is named
 // after, the spec being built, the task in Spanish and the pages to read
 // first. A plain value: shown by the build sheet, copied into the build run,
-// never stored. Every brief made gets a new id.
+// never stored. Every brief made gets a new id; workshop/BuildBriefs.h
+// makes them from a spec, a report or an insight.
 struct BuildBrief
 {
     QUuid id;
@@ -30,15 +26,6 @@ struct BuildBrief
     QString task;
     // Read with get_page before starting, in this order; repeats stay.
     QList<QUuid> pages;
-
-    // From a spec: the spec, the decision behind each of its sketches (latest
-    // version first) and the first sketch that was chosen. Reads the state's
-    // pages, so it runs on the main thread.
-    static BuildBrief forSpec(const PageSummary &spec, const AppState &state);
-    // From a stored analysis report of the product manager.
-    static BuildBrief forReport(const PMReport &report);
-    // From an insight of the product manager.
-    static BuildBrief forInsight(const PMInsight &insight);
 
     // The one slug rule for names made from a free text: case and accents
     // folded, split at everything that is neither a letter nor a digit, the

@@ -1,10 +1,12 @@
+#include "tasks/TasksState.h"
+
 #include "app/AppState.h"
 #include "pm/PMState.h"
 #include "tasks/BoardPayload.h"
 
 namespace tavorn {
 
-bool AppState::dropInsights(const QStringList &texts, PageStatus status)
+bool TasksState::dropInsights(const QStringList &texts, PageStatus status)
 {
     QList<QUuid> ids;
     for (const QString &text : texts) {
@@ -12,7 +14,7 @@ bool AppState::dropInsights(const QStringList &texts, PageStatus status)
             ids.append(*id);
     }
     for (const QUuid &id : std::as_const(ids))
-        m_pm->acceptInsight(id, status);
+        m_state.pm().acceptInsight(id, status);
     return !ids.isEmpty();
 }
 

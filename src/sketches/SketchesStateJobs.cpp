@@ -1,6 +1,8 @@
 // The sketch job, the design-decision job and the code they start from.
 // Each job holds the runner from before it creates its page until Claude Code
 // takes over, so no page is made for a run that would be refused.
+#include "sketches/SketchesState.h"
+
 #include "app/AppState.h"
 
 #include "ai/AIState.h"
@@ -45,12 +47,12 @@ double nextTopPosition(const QList<PageSummary> &pages)
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> AppState::codeFolderForDesign()
+QCoro::Task<std::optional<QString>> SketchesState::codeFolderForDesign()
 {
-    const std::optional<Product> product = selectedProduct();
+    const std::optional<Product> product = m_state.selectedProduct();
     if (!product)
         co_return std::nullopt;
-    if (const std::optional<QString> own = pm().repoFolder(product->id); own && QFileInfo::exists(*own))
+    if (const std::optional<QString> own = m_state.pm().repoFolder(product->id); own && QFileInfo::exists(*own))
         co_return *own;
     if (!product->githubRepo)
         co_return std::nullopt;
@@ -58,17 +60,20 @@ QCoro::Task<std::optional<QString>> AppState::codeFolderForDesign()
     const std::optional<QString> copy = DesignCodeCopy::folder(repo);
     if (!copy)
         co_return std::nullopt;
-    if (DesignCodeCopy::isFresh(*copy, m_clock.now()))
+    if (DesignCodeCopy::isFresh(*copy, m_state.clock().now()))
         co_return *copy;
 
     // The download shows a record of its own, but never over a running job:
     // while the runner is busy the sketch could not run anyway.
-    AIState &ai = this->ai();
+    AIState &ai = m_state.ai();
     const std::optional<quint64> job = ai.beginPMJob(downloadTitle);
     if (!job)
         co_return std::nullopt;
     ai.changePMJob(*job, [](PMJob &record) { record.step = u"Bajando el código de GitHub…"_s; });
-    const GitHubClient client(connections().gitHubToken(), github().endpoints());
+    const GitHubClient client(m_state.connections().gitHubToken(), m_state.github().endpoints());
+    // The copy is for the product on screen: once another is selected (or
+    // the person signed out) the answer is dropped, and the job with it.
+    const CancellationToken scope = m_state.productScope();
     QPointer self(this);
     bool downloaded = false;
     try {
@@ -79,97 +84,106 @@ QCoro::Task<std::optional<QString>> AppState::codeFolderForDesign()
     }
     if (!self)
         co_return std::nullopt;
-    downloaded = downloaded && DesignCodeCopy::markDownloaded(*copy, m_clock.now());
+    if (scope.isCancelled()) {
+        ai.dropPMJob(*job);
+        co_return std::nullopt;
+    }
+    downloaded = downloaded && DesignCodeCopy::markDownloaded(*copy, m_state.clock().now());
     ai.dropPMJob(*job);
     co_return downloaded ? copy : std::nullopt;
 }
 
-QCoro::Task<void> AppState::sketchSpec(QUuid specID, std::optional<QString> folder)
+QCoro::Task<void> SketchesState::sketchSpec(QUuid specID, std::optional<QString> folder)
 {
-    const std::optional<Product> product = selectedProduct();
-    if (!m_store || !product)
+    const std::optional<Product> product = m_state.selectedProduct();
+    if (!m_state.store() || !product)
         co_return;
-    const QList<PageSummary> all = pages();
+    const QList<PageSummary> all = m_state.pages();
     const std::optional<PageSummary> spec = pageWithID(all, specID);
     if (!spec)
         co_return;
     const QString code = spec->code().value_or(QString());
     const QString title = u"Bocetar "_s + code;
-    AIState &ai = this->ai();
+    AIState &ai = m_state.ai();
     const std::optional<quint64> held = ai.beginPMJob(title);
     if (!held)
         co_return;
 
-    const QList<Sketch> existing = sketches(specID);
+    const QList<Sketch> existing = ofSpec(specID);
     const int version = existing.isEmpty() ? 1 : existing.first().version + 1;
     const std::optional<QUuid> previous = existing.isEmpty() ? std::nullopt : std::optional(existing.first().id);
     LocalPage page = LocalPage::newIn(product->id, std::nullopt, PageKind::doc, nextTopPosition(all), std::nullopt,
-                                      QUuid::createUuid(), m_clock.now());
+                                      QUuid::createUuid(), m_state.clock().now());
     page.title = sketchPrefix + (code.isEmpty() ? spec->title : code) + u" · v"_s + QString::number(version);
-    page.area = sketchArea;
+    page.area = AppState::sketchArea;
     page.related = {specID};
     page.content = SketchPage::placeholder;
-    m_store->put(page);
+    m_state.store()->put(page);
 
+    // The job finishes for its product even once another is selected; a
+    // sign-out ends it.
+    const CancellationToken session = m_state.sessionScope();
     QPointer self(this);
-    co_await sync();
-    if (!self)
+    co_await m_state.sync();
+    if (!self || session.isCancelled())
         co_return;
     const QString prompt = SketchPrompts::sketch(product->name, specID, folder.has_value(), previous, page.id);
     co_await runDesignJob(*held, title, prompt, folder, page.id);
 }
 
-QCoro::Task<void> AppState::chooseSketch(Sketch sketch)
+QCoro::Task<void> SketchesState::chooseSketch(Sketch sketch)
 {
-    const std::optional<Product> product = selectedProduct();
-    if (!m_store || !product)
+    const std::optional<Product> product = m_state.selectedProduct();
+    if (!m_state.store() || !product)
         co_return;
-    const QList<PageSummary> all = pages();
+    const QList<PageSummary> all = m_state.pages();
     const std::optional<PageSummary> spec = pageWithID(all, sketch.specID);
     if (!spec)
         co_return;
-    AIState &ai = this->ai();
+    AIState &ai = m_state.ai();
     const std::optional<quint64> held = ai.beginPMJob(decisionTitle);
     if (!held)
         co_return;
 
     LocalPage page = LocalPage::newIn(product->id, std::nullopt, PageKind::decision, nextTopPosition(all),
-                                      PageStatus::accepted, QUuid::createUuid(), m_clock.now());
+                                      PageStatus::accepted, QUuid::createUuid(), m_state.clock().now());
     page.title = u"Diseño de "_s + spec->title + u": boceto v"_s + QString::number(sketch.version);
     page.area = spec->area;
     page.related = {spec->id, sketch.id};
     page.content = decisionPlaceholder;
-    m_store->put(page);
+    m_state.store()->put(page);
 
+    const CancellationToken session = m_state.sessionScope();
     QPointer self(this);
-    co_await sync();
-    if (!self)
+    co_await m_state.sync();
+    if (!self || session.isCancelled())
         co_return;
-    QList<Sketch> others = sketches(spec->id);
+    QList<Sketch> others = ofSpec(spec->id);
     others.removeIf([&](const Sketch &other) { return other.id == sketch.id; });
     const QString prompt = SketchPrompts::decision(product->name, spec->title, spec->id, sketch, others, page.id);
     co_await runDesignJob(*held, decisionTitle, prompt, std::nullopt, page.id);
 }
 
-QCoro::Task<void> AppState::runDesignJob(quint64 held, QString title, QString prompt, std::optional<QString> folder,
-                                         QUuid pageID)
+QCoro::Task<void> SketchesState::runDesignJob(quint64 held, QString title, QString prompt,
+                                              std::optional<QString> folder, QUuid pageID)
 {
-    AIState &ai = this->ai();
+    AIState &ai = m_state.ai();
     // Handing over: the runner is free only until runPMJob takes it, and
     // nothing runs in between.
     ai.dropPMJob(held);
+    const CancellationToken session = m_state.sessionScope();
     QPointer self(this);
     const PMRun run = co_await ai.runPMJob(std::move(title), std::move(prompt), std::move(folder), true, false);
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
     if (run.generation == 0) {
         // Another job took the runner meanwhile: no page waits for a run
         // that never comes.
-        deletePage(pageID);
+        m_state.deletePage(pageID);
         co_return;
     }
-    co_await sync();
-    if (!self)
+    co_await m_state.sync();
+    if (!self || session.isCancelled())
         co_return;
     ai.changePMJob(run.generation, [&](PMJob &job) { job.pageID = pageID; });
 }

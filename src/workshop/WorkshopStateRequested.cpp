@@ -1,16 +1,18 @@
 // Requested changes: small changes to the code asked for in a sentence,
 // filed as spec pages that begin with a marker line.
+#include "workshop/WorkshopState.h"
+
 #include "app/AppState.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
-const QString AppState::changeMarker = u"> Cambio pedido a Tavorn."_s;
+const QString WorkshopState::changeMarker = u"> Cambio pedido a Tavorn."_s;
 
-bool AppState::isChange(const PageSummary &page) const
+bool WorkshopState::isChange(const PageSummary &page) const
 {
-    const std::optional<LocalPage> local = localPage(page.id);
+    const std::optional<LocalPage> local = m_state.localPage(page.id);
     return local && local->content.startsWith(changeMarker);
 }
 

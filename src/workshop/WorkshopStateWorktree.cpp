@@ -1,6 +1,8 @@
 // Agent worktrees: a branch and folder of the product's repository apart from
 // the person's checkout, for a build or a workshop. Every git command runs as
 // a child process the event loop waits on, so the main thread never blocks.
+#include "workshop/WorkshopState.h"
+
 #include "app/AppState.h"
 #include "platform/Uuid.h"
 #include "workshop/BuildError.h"
@@ -34,7 +36,7 @@ QString worktreesFolder(const QUuid &productID)
 QCoro::Task<bool> succeeds(QString repo, QStringList arguments, std::chrono::milliseconds timeLimit)
 {
     try {
-        co_await AppState::git(std::move(repo), std::move(arguments), timeLimit);
+        co_await WorkshopState::git(std::move(repo), std::move(arguments), timeLimit);
         co_return true;
     } catch (const std::exception &) {
         co_return false;
@@ -45,7 +47,7 @@ QCoro::Task<QString> baseOf(QString repo)
 {
     try {
         const QStringList arguments{u"symbolic-ref"_s, u"--short"_s, u"refs/remotes/origin/HEAD"_s};
-        const QString base = co_await AppState::git(std::move(repo), arguments, lookTimeLimit);
+        const QString base = co_await WorkshopState::git(std::move(repo), arguments, lookTimeLimit);
         co_return base.isEmpty() ? u"HEAD"_s : base;
     } catch (const std::exception &) {
         co_return u"HEAD"_s;
@@ -76,7 +78,7 @@ QCoro::Task<QString> freeBranch(QString repo, QString parent, QString slug)
 
 } // namespace
 
-QCoro::Task<AgentWorktree> AppState::makeWorktree(QString repo, QUuid productID, QString slug)
+QCoro::Task<AgentWorktree> WorkshopState::makeAgentWorktree(QString repo, QUuid productID, QString slug)
 {
     if (!QFileInfo::exists(QDir(repo).filePath(u".git"_s)))
         throw BuildError(notARepository);
@@ -91,7 +93,7 @@ QCoro::Task<AgentWorktree> AppState::makeWorktree(QString repo, QUuid productID,
     // "git push" under push.default=upstream would go to main.
     const QStringList add{u"worktree"_s, u"add"_s, u"--no-track"_s, u"-b"_s, branch, folder, base};
     try {
-        co_await AppState::git(repo, add, addTimeLimit);
+        co_await WorkshopState::git(repo, add, addTimeLimit);
     } catch (const BuildError &refusal) {
         if (!refusal.message().isEmpty())
             throw;

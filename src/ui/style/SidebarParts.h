@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/ColorPair.h"
-#include "services/connections/Service.h"
+#include "model/Service.h"
 
 #include <QLabel>
 #include <QString>
@@ -11,10 +11,9 @@ class QHBoxLayout;
 
 namespace tavorn {
 
-class AppState;
 class StyledButton;
 
-// Small pieces the two faces of the sidebar share.
+// Small pieces the two faces of the sidebar and its blocks share.
 namespace SidebarParts {
 
 // A plain-text label in a theme colour at s(size), kept in step with the theme.
@@ -27,8 +26,6 @@ QLabel *elidedLabel(const QString &text, double size, ColorPair colour, QWidget 
 void setTextColour(QWidget *label, ColorPair colour);
 // A 1-pt line in Theme::border.
 QWidget *hairline(QWidget *parent);
-// The footer's and the rail's page search button.
-StyledButton *searchButton(AppState &state, const QString &help, QWidget *parent);
 
 // Clicks and tool tips go to the row around the widget.
 template <typename W> W *passive(W *widget)

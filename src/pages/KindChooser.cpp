@@ -1,4 +1,4 @@
-#include "ui/window/KindChooser.h"
+#include "pages/KindChooser.h"
 
 #include "app/AppState.h"
 #include "ui/style/KindIcon.h"

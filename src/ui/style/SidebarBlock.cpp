@@ -1,4 +1,4 @@
-#include "ui/window/SidebarBlock.h"
+#include "ui/style/SidebarBlock.h"
 
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"

@@ -1,19 +1,6 @@
-#include "services/connections/Service.h"
-
-#include "services/metrics/MetricsConnection.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QPainter>
-#include <QSvgRenderer>
+#include "model/Service.h"
 
 using namespace Qt::StringLiterals;
-
-// Resources compiled into a static library need a reference to be linked in.
-static void initServiceIconResources()
-{
-    Q_INIT_RESOURCE(serviceicons);
-}
 
 namespace tavorn {
 
@@ -68,33 +55,6 @@ const Facts &factsOf(Service service)
     return facts[size_t(Service::Value(service))];
 }
 
-// The longer side of an SVG logo's image: enough for the largest icon at
-// twice the pixel density.
-constexpr int svgPixels = 256;
-
-std::optional<QImage> loadLogo(const QString &path)
-{
-    if (path.endsWith(u".svg"_s)) {
-        QSvgRenderer renderer(path);
-        if (!renderer.isValid())
-            return std::nullopt;
-        QSizeF size = renderer.defaultSize();
-        if (size.isEmpty())
-            size = QSizeF(1, 1);
-        size.scale(svgPixels, svgPixels, Qt::KeepAspectRatio);
-        QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter);
-        return image;
-    }
-    QImage image(path);
-    if (image.isNull())
-        return std::nullopt;
-    return image;
-}
-
 } // namespace
 
 QList<Service> Service::production()
@@ -142,89 +102,6 @@ QColor Service::tint() const
 QColor Service::glyph() const
 {
     return QColor::fromRgb(factsOf(*this).glyph);
-}
-
-Service::Logos Service::loadLogos(const QString &folder)
-{
-    Logos logos;
-    const QDir dir(folder);
-    for (const Service service : allCases()) {
-        for (const QString &extension : {u"pdf"_s, u"png"_s, u"svg"_s}) {
-            const QString path = dir.filePath(service.rawValue() + u'.' + extension);
-            if (QFileInfo::exists(path)) {
-                logos[size_t(Value(service))] = loadLogo(path);
-                break;
-            }
-        }
-    }
-    return logos;
-}
-
-std::optional<QImage> Service::logo() const
-{
-    static const Logos logos = [] {
-        initServiceIconResources();
-        return loadLogos(u":/ServiceIcons"_s);
-    }();
-    return logos[size_t(m_value)];
-}
-
-std::optional<QString> Service::target(const Product &product, const UserDefaults &defaults) const
-{
-    switch (m_value) {
-    case github:
-        return product.githubRepo;
-    case vercel:
-        return product.vercelProjectName;
-    case expo:
-        return product.expoAppName;
-    case appstore:
-        return product.appStoreAppName;
-    case googleplay:
-        return product.playPackage;
-    case supabase:
-        return product.supabaseProjectName;
-    case figma: {
-        if (product.figmaFiles.isEmpty())
-            return std::nullopt;
-        QStringList names;
-        for (const FigmaFileRef &file : product.figmaFiles)
-            names.append(file.name);
-        return names.join(u", "_s);
-    }
-    case posthog:
-    case stripe:
-    case revenuecat:
-    case polar:
-        return MetricsConnection::target(defaults, *this, product.id);
-    }
-    return std::nullopt;
-}
-
-bool Service::isConnected(const Product &product, const UserDefaults &defaults) const
-{
-    switch (m_value) {
-    case github:
-        return product.githubRepo.has_value();
-    case vercel:
-        return product.vercelProjectID.has_value();
-    case expo:
-        return product.expoAppID.has_value();
-    case appstore:
-        return product.appStoreAppID.has_value();
-    case googleplay:
-        return product.playPackage.has_value();
-    case supabase:
-        return product.supabaseProjectRef.has_value();
-    case figma:
-        return !product.figmaFiles.isEmpty();
-    case posthog:
-    case stripe:
-    case revenuecat:
-    case polar:
-        return MetricsConnection::target(defaults, *this, product.id).has_value();
-    }
-    return false;
 }
 
 } // namespace tavorn

@@ -1,4 +1,4 @@
-#include "ui/window/SheetPresenter.h"
+#include "ui/style/SheetPresenter.h"
 
 #include "ui/style/Theme.h"
 
