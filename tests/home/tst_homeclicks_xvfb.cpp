@@ -149,9 +149,9 @@ const QHash<QString, HomeButtonCase> &cases()
               return job && job->title == u"Buscar avisos"_s;
           }}},
         {u"Conectar (el aviso de Claude Code)"_s,
-         {true, false, u"connectClaude"_s, [](HomeWindow &w) { return w.f.state.showingAISettings(); }}},
+         {true, false, u"connectClaude"_s, [](HomeWindow &w) { return w.f.state.sheets().showingAISettings(); }}},
         {u"El paso del camino: Empezar la entrevista"_s,
-         {true, true, u"pathButton"_s, [](HomeWindow &w) { return w.f.state.showingInterview(); }}},
+         {true, true, u"pathButton"_s, [](HomeWindow &w) { return w.f.state.sheets().showingInterview(); }}},
         {u"Abrir (el trabajo en curso)"_s,
          {true, true, u"pmJobOpen"_s, [](HomeWindow &w) { return w.f.state.selectedPageID() == w.page; },
           [](HomeWindow &w) {

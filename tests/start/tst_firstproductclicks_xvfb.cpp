@@ -11,6 +11,7 @@
 
 #include "ai/AIState.h"
 #include "app/RootView.h"
+#include "app/SheetRequests.h"
 #include "start/ProductForm.h"
 #include "start/ProductFormModel.h"
 #include "ui/style/StyledButton.h"
@@ -80,13 +81,13 @@ const QHash<QString, FirstProductCase> &cases()
          {u"existingCard"_s,
           {},
           [](FirstProductWindow &w) {
-              return w.created() && w.f.state->connecting() == std::optional<Service>(Service::github);
+              return w.created() && w.f.state->sheets().connecting() == std::optional<Service>(Service::github);
           }}},
         {u"Tengo una idea"_s,
          {u"ideaCard"_s,
           {},
           [](FirstProductWindow &w) {
-              return w.created() && w.created()->name == AppState::unnamedIdea && w.f.state->showingInterview();
+              return w.created() && w.created()->name == AppState::unnamedIdea && w.f.state->sheets().showingInterview();
           }}},
         {u"¿No está en GitHub? Elige una carpeta"_s,
          {u"folderLink"_s,
@@ -110,7 +111,7 @@ const QHash<QString, FirstProductCase> &cases()
           },
           [](FirstProductWindow &w) { return w.created() && w.created()->name == u"Mi app"_s; }}},
         {u"Ajustes"_s,
-         {u"engineLineSettings"_s, {}, [](FirstProductWindow &w) { return w.f.state->showingAISettings(); }}},
+         {u"engineLineSettings"_s, {}, [](FirstProductWindow &w) { return w.f.state->sheets().showingAISettings(); }}},
     };
     return table;
 }
