@@ -76,12 +76,14 @@ const QHash<QString, FirstProductCase> &cases()
 {
     static const QHash<QString, FirstProductCase> table{
         {u"Tengo un producto"_s,
-         {u"existingCard"_s, {},
+         {u"existingCard"_s,
+          {},
           [](FirstProductWindow &w) {
               return w.created() && w.f.state->connecting() == std::optional<Service>(Service::github);
           }}},
         {u"Tengo una idea"_s,
-         {u"ideaCard"_s, {},
+         {u"ideaCard"_s,
+          {},
           [](FirstProductWindow &w) {
               return w.created() && w.created()->name == AppState::unnamedIdea && w.f.state->showingInterview();
           }}},
@@ -93,7 +95,8 @@ const QHash<QString, FirstProductCase> &cases()
           },
           [](FirstProductWindow &w) { return w.created().has_value(); }}},
         {u"Empezar en blanco, escribiendo yo"_s,
-         {u"blankLink"_s, {},
+         {u"blankLink"_s,
+          {},
           [](FirstProductWindow &w) {
               auto *name = w.form()->findChild<QLineEdit *>(u"productName"_s);
               return name && name->isVisible() && name->hasFocus();

@@ -11,8 +11,8 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/WrappedText.h"
 
-#include <QAbstractScrollArea>
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QHash>

@@ -85,7 +85,9 @@ QHash<QString, FaultCase> faultCases()
         {u"a button in a box that takes clicks"_s,
          {[] { return buttonIn(new RoundedBox(Theme::card, 1, Theme::border, 1, 10)); }, {}}},
         {u"a button in a face that lets the mouse through"_s,
-         {[] { return buttonIn(new RoundedFace(RoundedFace::Paint{Theme::card, 1.0, std::nullopt, 1.0, 10})); },
+         {[] {
+              return buttonIn(new RoundedFace(RoundedFace::Paint{Theme::card, 1.0, std::nullopt, 1.0, 10}));
+          },
           u"StyledButton «Tengo una idea»: a click at its centre reaches nothing"_s}},
         {u"a button under a sibling"_s,
          {[] {
@@ -156,7 +158,7 @@ private Q_SLOTS:
 
     void aPictureOfAScreenBeforeItsBodyWasBuiltIsEmpty()
     {
-        QVERIFY(bodyIsBackground(screenPicture([](QPainter &) { })));
+        QVERIFY(bodyIsBackground(screenPicture([](QPainter &) {})));
         QVERIFY(!bodyIsBackground(screenPicture([](QPainter &p) { p.drawText(20, 200, u"Sin despliegues"_s); })));
         QVERIFY(!bodyIsBackground(screenPicture([](QPainter &p) { p.drawLine(0, 150, 400, 150); })));
         // Too small to have a body below a header.
