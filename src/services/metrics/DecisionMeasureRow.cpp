@@ -13,6 +13,7 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
+#include "ui/style/WrappedText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,15 +27,23 @@ namespace tavorn {
 namespace {
 
 // A wrapped plain-text label of at most two lines.
-QLabel *twoLines(ColorPair color, QWidget *parent)
+WrappedText *twoLines(ColorPair color, QWidget *parent)
 {
-    QLabel *label = themedLabel(QString(), 0, QFont::Normal, color, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    return label;
+    auto *text = new WrappedText(parent);
+    text->setColor(color);
+    text->setMaximumLines(2);
+    text->setSizePolicy(QSizePolicy::Expanding, text->sizePolicy().verticalPolicy());
+    return text;
 }
+
+// Whether `text` is drawn cut at its width.
+bool isCut(const WrappedText *text)
+{
+    const QStringList lines = text->shownLines(text->width());
+    return !lines.isEmpty() && lines.last().endsWith(u'…') && !text->text().endsWith(u'…');
+}
+
+const QString titleHelp = u"Abrir la página"_s;
 
 } // namespace
 
@@ -56,7 +65,7 @@ DecisionMeasureRow::DecisionMeasureRow(AppState &state, const PageSummary &page,
     titleRow->addWidget(m_code);
     m_title = new StyledButton(LinkButtonStyle(), QString(), this);
     m_title->setObjectName(u"title"_s);
-    m_title->setToolTip(u"Abrir la página"_s);
+    m_title->setToolTip(titleHelp);
     followTheme(m_title, [this] {
         m_title->setFont(Theme::font(13, QFont::Medium));
         QPalette palette = m_title->palette();
@@ -91,7 +100,10 @@ DecisionMeasureRow::DecisionMeasureRow(AppState &state, const PageSummary &page,
 
     connect(&state, &AppState::storePagesChanged, this, [this] { m_refresh.post(); });
     connect(&state.ai(), &AIState::pmJobChanged, this, [this] { m_refresh.post(); });
-    followTheme(this, [this] { setLabelColor(m_verdict, verdictColor(m_shown.verdict)); });
+    followTheme(this, [this] { m_verdict->setColor(verdictColor(m_shown.verdict)); });
+    for (QWidget *watched :
+         {static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_goal), static_cast<QWidget *>(m_verdict)})
+        watched->installEventFilter(this);
     refresh();
 }
 
@@ -119,10 +131,26 @@ void DecisionMeasureRow::refresh()
     m_goal->setText(model.goal);
     m_verdict->setText(model.verdictLine);
     m_verdict->setVisible(!model.verdictLine.isEmpty());
-    setLabelColor(m_verdict, verdictColor(model.verdict));
+    m_verdict->setColor(verdictColor(model.verdict));
     m_check->setText(model.buttonLabel);
     m_check->setEnabled(model.buttonEnabled);
     m_shown = model;
+    refitTips();
+}
+
+bool DecisionMeasureRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize)
+        refitTips();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DecisionMeasureRow::refitTips()
+{
+    const bool titleCut = m_title->width() < m_title->sizeHint().width();
+    m_title->setToolTip(titleCut ? m_title->text() + u'\n' + titleHelp : titleHelp);
+    for (WrappedText *text : {m_goal, m_verdict})
+        text->setToolTip(isCut(text) ? text->text() : QString());
 }
 
 void DecisionMeasureRow::paintEvent(QPaintEvent *)

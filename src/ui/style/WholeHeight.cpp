@@ -1,8 +1,8 @@
 #include "ui/style/WholeHeight.h"
 
 #include <QEvent>
-#include <QResizeEvent>
 #include <QLayout>
+#include <QResizeEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -14,16 +14,18 @@ namespace {
 class WholeHeightKeeper final : public QObject
 {
 public:
-    explicit WholeHeightKeeper(QWidget *widget) : QObject(widget), m_widget(widget) { widget->installEventFilter(this); }
+    explicit WholeHeightKeeper(QWidget *widget) : QObject(widget), m_widget(widget)
+    {
+        widget->installEventFilter(this);
+    }
 
     void refit()
     {
         QLayout *layout = m_widget->layout();
         if (!layout || !layout->hasHeightForWidth())
             return;
-        const int width = m_widget->isWindow()
-                              ? std::max(m_widget->minimumWidth(), layout->totalMinimumSize().width())
-                              : m_widget->width();
+        const int width = m_widget->isWindow() ? std::max(m_widget->minimumWidth(), layout->totalMinimumSize().width())
+                                               : m_widget->width();
         const int needed = std::max(layout->totalMinimumSize().height(), layout->totalHeightForWidth(width));
         if (needed != m_widget->minimumHeight())
             m_widget->setMinimumHeight(needed);

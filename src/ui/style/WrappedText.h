@@ -24,6 +24,7 @@ public:
     void setText(const QString &text);
     QFont textFont() const { return m_font; }
     void setTextFont(const QFont &font);
+    ColorPair color() const { return m_color; }
     void setColor(ColorPair color);
     // 0 (the default) shows every line.
     void setMaximumLines(int lines);
