@@ -36,13 +36,6 @@ WrappedText *twoLines(ColorPair color, QWidget *parent)
     return text;
 }
 
-// Whether `text` is drawn cut at its width.
-bool isCut(const WrappedText *text)
-{
-    const QStringList lines = text->shownLines(text->width());
-    return !lines.isEmpty() && lines.last().endsWith(u'…') && !text->text().endsWith(u'…');
-}
-
 const QString titleHelp = u"Abrir la página"_s;
 
 } // namespace
@@ -135,22 +128,20 @@ void DecisionMeasureRow::refresh()
     m_check->setText(model.buttonLabel);
     m_check->setEnabled(model.buttonEnabled);
     m_shown = model;
-    refitTips();
+    refitTitleTip();
 }
 
 bool DecisionMeasureRow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize)
-        refitTips();
+    if (watched == m_title && event->type() == QEvent::Resize)
+        refitTitleTip();
     return QWidget::eventFilter(watched, event);
 }
 
-void DecisionMeasureRow::refitTips()
+void DecisionMeasureRow::refitTitleTip()
 {
-    const bool titleCut = m_title->width() < m_title->sizeHint().width();
-    m_title->setToolTip(titleCut ? m_title->text() + u'\n' + titleHelp : titleHelp);
-    for (WrappedText *text : {m_goal, m_verdict})
-        text->setToolTip(isCut(text) ? text->text() : QString());
+    const bool cut = m_title->width() < m_title->sizeHint().width();
+    m_title->setToolTip(cut ? m_title->text() + u'\n' + titleHelp : titleHelp);
 }
 
 void DecisionMeasureRow::paintEvent(QPaintEvent *)

@@ -39,8 +39,8 @@ protected:
 
 private:
     void refresh();
-    // A cut title or line shows itself whole in its tool tip.
-    void refitTips();
+    // A cut title shows itself whole in its tool tip, above what it does.
+    void refitTitleTip();
 
     AppState &m_state;
     PageSummary m_page;
