@@ -6,9 +6,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tavorn {
 
 namespace {
+
+// Below this width the centred text would break into a column of words.
+constexpr int narrowest = 320;
 
 QLabel *label(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
 {
@@ -48,6 +53,12 @@ ListEmpty::ListEmpty(const QString &title, const QString &detail, QWidget *icon,
         column->addWidget(action, 0, Qt::AlignHCenter);
     }
     column->addStretch(1);
+}
+
+QSize ListEmpty::minimumSizeHint() const
+{
+    const int width = std::max(QWidget::minimumSizeHint().width(), narrowest);
+    return {width, heightForWidth(width)};
 }
 
 } // namespace tavorn

@@ -16,6 +16,9 @@ public:
     QString title() const { return m_title; }
     QString detail() const { return m_detail; }
 
+    // At its narrowest the text still shows whole: the height it needs there.
+    QSize minimumSizeHint() const override;
+
 private:
     QString m_title;
     QString m_detail;

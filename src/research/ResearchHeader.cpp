@@ -1,5 +1,6 @@
 #include "research/ResearchHeader.h"
 
+#include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
@@ -37,11 +38,15 @@ ResearchHeader::ResearchHeader(const QString &title, std::function<void()> back,
         row->addWidget(link);
         row->addWidget(new SymbolView(u"chevron.right"_s, 10, Theme::textFaint, this));
     }
-    auto *heading = themedLabel(title, 13, QFont::DemiBold, Theme::textStrong, this);
+    // A long study's title gives way to the trailing controls: cut with "…",
+    // whole in its tool tip.
+    auto *heading = new ElidedLabel(title, this);
     heading->setObjectName(u"researchTitle"_s);
     heading->setTextFormat(Qt::PlainText);
-    heading->setMinimumWidth(40);
-    heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    followTheme(heading, [heading] {
+        heading->setFont(Theme::font(13, QFont::DemiBold));
+        setLabelColor(heading, Theme::textStrong);
+    });
     row->addWidget(heading, 1);
     if (trailing) {
         trailing->setParent(this);

@@ -16,6 +16,8 @@
 #include "ui/style/ThemedLabel.h"
 #include "ui/style/TopLined.h"
 #include "ui/style/ValueLabel.h"
+#include "ui/style/SheetPresenter.h"
+#include "ui/style/WholeHeight.h"
 #include "workshop/BuildSheetModel.h"
 #include "workshop/WorkshopState.h"
 
@@ -137,6 +139,7 @@ BuildSheet::BuildSheet(AppState &state, const BuildBrief &brief, QWidget *parent
     connect(&state, &AppState::storePagesChanged, this, &BuildSheet::refresh);
     followTheme(this, [this] { setFont(Theme::font(13)); });
     refresh();
+    keepWholeHeight(this);
 
     if (!state.ai().claudeStatus())
         startDetached(this, state.ai().refreshClaudeStatus(), logFailure(u"ver el estado de Claude Code"_s));

@@ -261,6 +261,8 @@ private Q_SLOTS:
         ServiceSheet sheet(x.state(), Service::figma);
         sheet.resize(520, sheet.sizeHint().height());
         sheet.show();
+        // The file's row is laid out by the events its adding posted.
+        QCoreApplication::processEvents();
         QVERIFY(appearance.save(sheet, connected ? u"figmasection-files"_s : u"figmasection-token"_s));
     }
 };

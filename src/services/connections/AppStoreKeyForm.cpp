@@ -11,6 +11,7 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/WholeHeight.h"
 #include "ui/style/WrappedText.h"
 
 #include <QDir>
@@ -99,6 +100,7 @@ AppStoreKeyForm::AppStoreKeyForm(AppState &state, QWidget *parent)
 
     QObject::connect(m_model, &AppStoreKeyFormModel::changed, this, &AppStoreKeyForm::redraw);
     redraw();
+    keepWholeHeight(this);
 }
 
 void AppStoreKeyForm::chooseFile()

@@ -11,6 +11,7 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
+#include "ui/style/WholeHeight.h"
 #include "ui/style/WrappedText.h"
 
 #include <QDir>
@@ -71,6 +72,7 @@ PlayAccountForm::PlayAccountForm(AppState &state, QWidget *parent)
 
     QObject::connect(m_model, &PlayAccountFormModel::changed, this, &PlayAccountForm::redraw);
     redraw();
+    keepWholeHeight(this);
 }
 
 QWidget *PlayAccountForm::line(int number, const QString &text, const QString &link, const QUrl &url)
@@ -88,6 +90,8 @@ QWidget *PlayAccountForm::line(int number, const QString &text, const QString &l
     step->setText(text);
     step->setColor(Theme::textMuted);
     followTheme(step, [step] { step->setTextFont(Theme::font(Theme::TextStyle::callout)); });
+    // Beside its link the step keeps a few words a line.
+    step->setMinimumWidth(160);
     row->addWidget(step, 1);
     row->addSpacing(4);
     auto *open = new StyledButton(LinkButtonStyle(), link, line);

@@ -6,6 +6,7 @@
 #include "ui/style/SheetPresenter.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemedLabel.h"
+#include "ui/style/WholeHeight.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,6 +66,7 @@ ServiceSheet::ServiceSheet(AppState &state, Service service, QWidget *parent) : 
     connect(done, &QPushButton::clicked, this, [this] { dismissSheet(this); });
     footer->addWidget(done, 0, Qt::AlignBottom);
     layout->addLayout(footer);
+    keepWholeHeight(this);
 }
 
 QString ServiceSheet::privacyNote(Service service)

@@ -13,6 +13,7 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
+#include "ui/style/WrappedText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,15 +27,16 @@ namespace tavorn {
 namespace {
 
 // A wrapped plain-text label of at most two lines.
-QLabel *twoLines(ColorPair color, QWidget *parent)
+WrappedText *twoLines(ColorPair color, QWidget *parent)
 {
-    QLabel *label = themedLabel(QString(), 0, QFont::Normal, color, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    return label;
+    auto *text = new WrappedText(parent);
+    text->setColor(color);
+    text->setMaximumLines(2);
+    text->setSizePolicy(QSizePolicy::Expanding, text->sizePolicy().verticalPolicy());
+    return text;
 }
+
+const QString titleHelp = u"Abrir la página"_s;
 
 } // namespace
 
@@ -56,7 +58,7 @@ DecisionMeasureRow::DecisionMeasureRow(AppState &state, const PageSummary &page,
     titleRow->addWidget(m_code);
     m_title = new StyledButton(LinkButtonStyle(), QString(), this);
     m_title->setObjectName(u"title"_s);
-    m_title->setToolTip(u"Abrir la página"_s);
+    m_title->setToolTip(titleHelp);
     followTheme(m_title, [this] {
         m_title->setFont(Theme::font(13, QFont::Medium));
         QPalette palette = m_title->palette();
@@ -91,7 +93,10 @@ DecisionMeasureRow::DecisionMeasureRow(AppState &state, const PageSummary &page,
 
     connect(&state, &AppState::storePagesChanged, this, [this] { m_refresh.post(); });
     connect(&state.ai(), &AIState::pmJobChanged, this, [this] { m_refresh.post(); });
-    followTheme(this, [this] { setLabelColor(m_verdict, verdictColor(m_shown.verdict)); });
+    followTheme(this, [this] { m_verdict->setColor(verdictColor(m_shown.verdict)); });
+    for (QWidget *watched :
+         {static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_goal), static_cast<QWidget *>(m_verdict)})
+        watched->installEventFilter(this);
     refresh();
 }
 
@@ -119,10 +124,24 @@ void DecisionMeasureRow::refresh()
     m_goal->setText(model.goal);
     m_verdict->setText(model.verdictLine);
     m_verdict->setVisible(!model.verdictLine.isEmpty());
-    setLabelColor(m_verdict, verdictColor(model.verdict));
+    m_verdict->setColor(verdictColor(model.verdict));
     m_check->setText(model.buttonLabel);
     m_check->setEnabled(model.buttonEnabled);
     m_shown = model;
+    refitTitleTip();
+}
+
+bool DecisionMeasureRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_title && event->type() == QEvent::Resize)
+        refitTitleTip();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DecisionMeasureRow::refitTitleTip()
+{
+    const bool cut = m_title->width() < m_title->sizeHint().width();
+    m_title->setToolTip(cut ? m_title->text() + u'\n' + titleHelp : titleHelp);
 }
 
 void DecisionMeasureRow::paintEvent(QPaintEvent *)

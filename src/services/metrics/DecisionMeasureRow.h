@@ -8,6 +8,10 @@
 class QLabel;
 
 namespace tavorn {
+class WrappedText;
+}
+
+namespace tavorn {
 
 class AppState;
 class ElidedLabel;
@@ -31,9 +35,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
+    // A cut title shows itself whole in its tool tip, above what it does.
+    void refitTitleTip();
 
     AppState &m_state;
     PageSummary m_page;
@@ -41,8 +48,8 @@ private:
     DecisionMeasureRowModel m_shown;
     QLabel *m_code;
     StyledButton *m_title;
-    QLabel *m_goal;
-    QLabel *m_verdict;
+    WrappedText *m_goal;
+    WrappedText *m_verdict;
     StyledButton *m_check;
 };
 

@@ -13,6 +13,7 @@
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemedLabel.h"
+#include "ui/style/WholeHeight.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -104,6 +105,7 @@ MetricsSection::MetricsSection(AppState &state, Service service, QWidget *parent
     note->setWordWrap(true);
     form->addWidget(note);
     column->addWidget(m_form);
+    keepWholeHeight(m_form);
 
     QObject::connect(m_model, &MetricsSectionModel::changed, this, &MetricsSection::redraw);
     QObject::connect(&state, &AppState::selectedProductIDChanged, this, &MetricsSection::redraw);

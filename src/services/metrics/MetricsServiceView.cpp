@@ -11,6 +11,7 @@
 #include "services/metrics/MetricsChart.h"
 #include "services/metrics/MetricsState.h"
 #include "services/metrics/MetricsTile.h"
+#include "ui/style/AdaptiveGridLayout.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -59,47 +60,19 @@ QWidget *section(const QString &title, QWidget *content, QWidget *parent)
     return box;
 }
 
-// Tiles in as many columns of at least 200 points as fit, 14 apart.
-class TileGrid final : public QWidget
+// Tiles in as many columns of at least 200 points as fit, 14 apart; a
+// narrow screen stacks them in rows it gives room to.
+QWidget *tileGrid(const QList<QWidget *> &tiles, QWidget *parent)
 {
-public:
-    TileGrid(QList<QWidget *> tiles, QWidget *parent) : QWidget(parent), m_tiles(std::move(tiles))
-    {
-        m_grid = new QGridLayout(this);
-        m_grid->setContentsMargins(0, 0, 0, 0);
-        m_grid->setSpacing(14);
-        for (QWidget *tile : std::as_const(m_tiles))
-            tile->setParent(this);
-        place(1);
+    auto *grid = new QWidget(parent);
+    auto *layout = new AdaptiveGridLayout(200, 14, grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *tile : tiles) {
+        tile->setParent(grid);
+        layout->addWidget(tile);
     }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        place(std::max(1, (event->size().width() + 14) / (200 + 14)));
-    }
-
-private:
-    void place(int columns)
-    {
-        if (columns == m_columns)
-            return;
-        m_columns = columns;
-        for (QWidget *tile : std::as_const(m_tiles))
-            m_grid->removeWidget(tile);
-        for (int column = 0; column < m_grid->columnCount(); ++column)
-            m_grid->setColumnStretch(column, 0);
-        for (int index = 0; index < m_tiles.size(); ++index)
-            m_grid->addWidget(m_tiles.at(index), index / columns, index % columns);
-        for (int column = 0; column < columns; ++column)
-            m_grid->setColumnStretch(column, 1);
-    }
-
-    QList<QWidget *> m_tiles;
-    QGridLayout *m_grid;
-    int m_columns = 0;
-};
+    return grid;
+}
 
 QWidget *eventList(const QList<MetricsServiceModel::EventRow> &rows)
 {
@@ -324,7 +297,7 @@ QWidget *MetricsServiceView::payments(const MetricsServiceModel &model, QWidget 
     QList<QWidget *> tiles;
     for (const MetricsServiceModel::Tile &tile : model.tiles)
         tiles.append(new MetricsTile(tile.title, tile.value, tile.change));
-    auto *grid = new TileGrid(tiles, box);
+    QWidget *grid = tileGrid(tiles, box);
     grid->setObjectName(u"tiles"_s);
     layout->addWidget(grid);
     layout->addSpacing(model.partial ? 8 : 28);

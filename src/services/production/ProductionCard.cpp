@@ -15,7 +15,9 @@ namespace tavorn {
 
 ProductionCard::ProductionCard(const QString &title, std::optional<int> count, QWidget *parent) : QWidget(parent)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    // As tall as its rows need at its width: a narrow screen wraps them
+    // over more lines than its size hint counts.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(4);

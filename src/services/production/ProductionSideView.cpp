@@ -16,6 +16,7 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
+#include "ui/style/WrappedText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,7 +62,7 @@ QWidget *ProductionSideView::attention(const ProductionSideModel &model)
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
         texts->addWidget(Parts::text(alert.title, 13, Theme::text, row));
-        texts->addWidget(Parts::text(alert.detail, 12, Theme::textMuted, row, 2));
+        texts->addWidget(Parts::lines(alert.detail, 12, Theme::textMuted, 2, row));
         if (alert.link) {
             QLabel *action = themedLabel(alert.action, 12, QFont::Normal, Theme::accent, nullptr);
             StyledButton *button = Parts::link(m_state, action, *alert.link, QString(), row);
@@ -191,7 +192,7 @@ QWidget *ProductionSideView::security(const ProductionSideModel &model)
         texts->setSpacing(2);
         texts->addWidget(Parts::text(lint.title, 13, Theme::text, row));
         if (!lint.detail.isEmpty())
-            texts->addWidget(Parts::text(lint.detail, 12, Theme::textFaint, row, 2));
+            texts->addWidget(Parts::lines(lint.detail, 12, Theme::textFaint, 2, row));
         line->addLayout(texts, 1);
         if (lint.guide) {
             auto *symbol = new SymbolView(u"arrow.up.right.square"_s, 13, Theme::textMuted);

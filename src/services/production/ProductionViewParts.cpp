@@ -9,8 +9,8 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
+#include "ui/style/WrappedText.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -19,18 +19,27 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
-QLabel *ProductionViewParts::text(const QString &text, double size, ColorPair color, QWidget *parent, int maxLines,
+QLabel *ProductionViewParts::text(const QString &text, double size, ColorPair color, QWidget *parent,
                                   QFont::Weight weight)
 {
     QLabel *label = themedLabel(text, size, weight, color, parent);
     label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    if (maxLines > 0) {
-        followTheme(label, [label, maxLines] {
-            label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * maxLines + 1);
-        });
-    }
+    // Its height follows its width, so the row gives it every line.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
     return label;
+}
+
+WrappedText *ProductionViewParts::lines(const QString &text, double size, ColorPair color, int maxLines,
+                                        QWidget *parent)
+{
+    auto *lines = new WrappedText(parent);
+    lines->setText(text);
+    lines->setColor(color);
+    lines->setMaximumLines(maxLines);
+    followTheme(lines, [lines, size] { lines->setTextFont(Theme::font(size)); });
+    return lines;
 }
 
 ElidedLabel *ProductionViewParts::line(const QString &text, double size, ColorPair color, QWidget *parent,

@@ -14,14 +14,16 @@ namespace tavorn {
 class AppState;
 class ElidedLabel;
 class StyledButton;
+class WrappedText;
 
 // The small pieces the production screen's cards are made of. Every text
 // is plain: commit messages, titles and findings come from outside.
 namespace ProductionViewParts {
 
-// A wrapping label; `maxLines` above 0 cuts it after that many lines.
-QLabel *text(const QString &text, double size, ColorPair color, QWidget *parent, int maxLines = 0,
-             QFont::Weight weight = QFont::Normal);
+// A wrapping label.
+QLabel *text(const QString &text, double size, ColorPair color, QWidget *parent, QFont::Weight weight = QFont::Normal);
+// Wrapped text cut with "…" after `maxLines` lines, whole in its tool tip.
+WrappedText *lines(const QString &text, double size, ColorPair color, int maxLines, QWidget *parent);
 // One line, cut with "…".
 ElidedLabel *line(const QString &text, double size, ColorPair color, QWidget *parent,
                   QFont::Weight weight = QFont::Normal);

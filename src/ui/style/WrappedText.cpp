@@ -105,11 +105,34 @@ QStringList WrappedText::shownLines(int width) const
     return lines;
 }
 
+bool WrappedText::isCut() const
+{
+    if (m_maximumLines <= 0 || m_text.isEmpty())
+        return false;
+    const QStringList lines = shownLines(width());
+    return !lines.isEmpty() && lines.last().endsWith(u'…') && !m_text.endsWith(u'…');
+}
+
 void WrappedText::changed()
 {
     m_cached = {};
     updateGeometry();
     update();
+    refitToolTip();
+}
+
+void WrappedText::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refitToolTip();
+}
+
+void WrappedText::refitToolTip()
+{
+    if (m_maximumLines <= 0 || toolTip() != m_cutToolTip)
+        return;
+    m_cutToolTip = isCut() ? m_text : QString();
+    setToolTip(m_cutToolTip);
 }
 
 int WrappedText::heightForWidth(int width) const

@@ -13,7 +13,8 @@ namespace tavorn {
 // Plain text wrapped over as many lines as it needs, drawn by itself in a
 // theme colour: never read as markup, and its height for a width is
 // remembered, so a list of many of them lays out again cheaply. With a
-// maximum of lines, what does not fit ends in "…" on the last one.
+// maximum of lines, what does not fit ends in "…" on the last one, and the
+// whole text is its tool tip while cut.
 class WrappedText final : public QWidget
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ public:
     void setText(const QString &text);
     QFont textFont() const { return m_font; }
     void setTextFont(const QFont &font);
+    ColorPair color() const { return m_color; }
     void setColor(ColorPair color);
     // 0 (the default) shows every line.
     void setMaximumLines(int lines);
@@ -35,6 +37,8 @@ public:
     void setPreferredWidth(int pixels);
     // The text as drawn at `width`: the lines it keeps, the last one elided.
     QStringList shownLines(int width) const;
+    // Whether the text is drawn cut at the width it has.
+    bool isCut() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -43,9 +47,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void changed();
+    void refitToolTip();
     bool laysOutLines() const { return m_maximumLines > 0 || m_lineSpacing > 0; }
 
     QString m_text;
@@ -54,6 +60,8 @@ private:
     int m_maximumLines = 0;
     int m_lineSpacing = 0;
     int m_preferredWidth = 200;
+    // The tool tip it set itself while cut; one set by its owner stays.
+    QString m_cutToolTip;
     // Heights for the last two widths asked: a layout asks both for the
     // size hint's width and for the width it gives.
     struct CachedHeight

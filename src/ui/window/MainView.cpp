@@ -36,8 +36,19 @@ public:
         place();
     }
 
+    // As tall as the sidebar needs, so a short window squeezes no footer;
+    // any width, so the slot can slide.
+    QSize minimumSizeHint() const override { return {0, m_sidebar ? m_sidebar->minimumSizeHint().height() : 0}; }
+
 protected:
     void resizeEvent(QResizeEvent *) override { place(); }
+    bool event(QEvent *event) override
+    {
+        // The sidebar's needs changed; the slot has no layout to pass it on.
+        if (event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QWidget::event(event);
+    }
 
 private:
     void place()

@@ -187,6 +187,13 @@ void Sidebar::setFace(Face face)
 {
     m_face = face;
     m_faces->setCurrentWidget(face == Face::rail ? static_cast<QWidget *>(m_rail) : m_full);
+    updateGeometry();
+}
+
+QSize Sidebar::minimumSizeHint() const
+{
+    const QWidget *shown = m_faces->currentWidget();
+    return shown ? shown->minimumSizeHint().expandedTo(shown->minimumSize()) : QWidget::minimumSizeHint();
 }
 
 void Sidebar::scheduleRefresh()

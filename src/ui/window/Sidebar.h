@@ -34,6 +34,9 @@ public:
     Face face() const { return m_face; }
     void setFace(Face face);
 
+    // What the face shown needs, not the larger of the two.
+    QSize minimumSizeHint() const override;
+
     const SidebarExpansion &expansion() const { return m_expansion; }
     // Brings the rows up to date now, rebuilding them when they changed
     // (they follow the state on their own, a moment after each change).

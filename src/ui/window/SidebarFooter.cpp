@@ -9,6 +9,7 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
+#include "ui/style/WholeHeight.h"
 #include "ui/window/AccountMenu.h"
 #include "ui/window/SyncStatusView.h"
 
@@ -60,6 +61,9 @@ SidebarFooter::SidebarFooter(AppState &state, QWidget *parent) : QWidget(parent)
     row->addWidget(m_usage);
     m_account = new AccountMenu(state, this);
     row->addWidget(m_account);
+    // The engine line wraps in a narrow sidebar; a short window squeezes the
+    // rest of the sidebar, not the footer.
+    keepWholeHeight(this);
 }
 
 void SidebarFooter::paintEvent(QPaintEvent *)

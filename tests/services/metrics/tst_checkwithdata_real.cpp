@@ -17,11 +17,11 @@
 #include "services/metrics/MetricsConnection.h"
 #include "services/metrics/MetricsState.h"
 #include "ui/style/Theme.h"
+#include "ui/style/WrappedText.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLabel>
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
@@ -129,9 +129,9 @@ private Q_SLOTS:
 
         QTRY_VERIFY(metrics.measureResult(decision.id).startsWith(u"**No se cumple**"_s));
         QTRY_COMPARE(row.findChild<QAbstractButton *>(u"check"_s)->text(), u"Volver a comprobar"_s);
-        auto *line = row.findChild<QLabel *>(u"verdict"_s);
+        auto *line = row.findChild<WrappedText *>(u"verdict"_s);
         QCOMPARE(line->text(), u"No se cumple: hay 40 clientes de pago, no 50."_s);
-        QCOMPARE(line->palette().color(QPalette::WindowText), Theme::color(Theme::red));
+        QCOMPARE(Theme::color(line->color()), Theme::color(Theme::red));
         QVERIFY(appearance.save(row, u"metrics-checked-row"_s));
     }
 };

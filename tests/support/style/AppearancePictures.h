@@ -125,16 +125,38 @@ private:
             if (size == own)
                 continue;
             window.resize(size);
-            QCoreApplication::processEvents();
-            (void)window.grab(); // lays it out at that size
+            settle(window);
             const QString at = u"at %1×%2: "_s.arg(window.width()).arg(window.height());
             for (const QString &fault : screenFaults(window))
                 faults.append(at + fault);
         }
         window.resize(own);
-        QCoreApplication::processEvents();
-        (void)window.grab();
+        settle(window);
         return faults;
+    }
+
+    // Lays `window` out at its new size. A change of size can take more than
+    // one turn of the event loop to settle: a scroll area sizes its content
+    // by the height the content needs, and learns of a new one only after
+    // the content's own sections have reflowed. Until no widget moves, at
+    // most a few turns.
+    static void settle(QWidget &window)
+    {
+        const auto geometries = [&window] {
+            QList<QRect> all;
+            for (const QWidget *widget : window.findChildren<QWidget *>())
+                all.append(widget->geometry());
+            return all;
+        };
+        QList<QRect> before;
+        for (int turn = 0; turn < 8; ++turn) {
+            QCoreApplication::processEvents();
+            (void)window.grab(); // lays it out at that size
+            QList<QRect> now = geometries();
+            if (now == before)
+                return;
+            before = std::move(now);
+        }
     }
 
     bool report(const QString &stem, const QStringList &faults) const

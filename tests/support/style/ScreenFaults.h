@@ -89,14 +89,15 @@ inline QString cutWrappedText(const WrappedText *text)
 }
 
 // A button whose own label (text and symbol, not child widgets) is wider or
-// taller than the button.
+// taller than the button. A StyledButton cuts its text with "…"; cut, it
+// must show the whole text in its tool tip.
 inline QString cutButton(const QAbstractButton *button)
 {
     if (button->text().isEmpty())
         return {};
     QSize needed = button->sizeHint();
     if (const auto *styled = qobject_cast<const StyledButton *>(button)) {
-        if (styled->layout())
+        if (styled->layout() || styled->toolTip().contains(styled->text()))
             return {};
         // The padding may shrink; the label may not.
         needed.rwidth() -= 2 * styled->buttonStyle().metrics().horizontalPadding;

@@ -8,6 +8,7 @@
 #include "TavornTest.h"
 
 #include "ui/style/ElidedLabel.h"
+#include "ui/style/LinkButtonStyle.h"
 #include "ui/style/Popover.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
@@ -62,6 +63,18 @@ std::unique_ptr<QWidget> buttonIn(QWidget *holder)
     return window;
 }
 
+// A link button narrower than its title, which it cuts with "…", and
+// `toolTip`.
+std::unique_ptr<QWidget> cutButton(const QString &toolTip)
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(300, 100);
+    auto *button = new StyledButton(LinkButtonStyle(), u"Exportar a CSV para todos"_s, window.get());
+    button->setToolTip(toolTip);
+    button->setGeometry(10, 10, 60, 24);
+    return window;
+}
+
 struct FaultCase
 {
     std::function<std::unique_ptr<QWidget>()> make;
@@ -84,6 +97,11 @@ QHash<QString, FaultCase> faultCases()
               return window;
           },
           {}}},
+        {u"a button that cuts its title, whole in its tool tip"_s,
+         {[] { return cutButton(u"Exportar a CSV para todos\nAbrir la página"_s); }, {}}},
+        {u"a button that cuts its title and hides the rest"_s,
+         {[] { return cutButton(u"Abrir la página"_s); },
+          u"StyledButton «Exportar a CSV para todos»: its label needs"_s}},
         {u"a button in a box that takes clicks"_s,
          {[] { return buttonIn(new RoundedBox(Theme::card, 1, Theme::border, 1, 10)); }, {}}},
         {u"a button in a face that lets the mouse through"_s,
