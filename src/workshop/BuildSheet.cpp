@@ -16,7 +16,6 @@
 #include "ui/style/ThemedLabel.h"
 #include "ui/style/TopLined.h"
 #include "ui/style/ValueLabel.h"
-#include "ui/style/SheetPresenter.h"
 #include "ui/style/WholeHeight.h"
 #include "workshop/BuildSheetModel.h"
 #include "workshop/WorkshopState.h"
