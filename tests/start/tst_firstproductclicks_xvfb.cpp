@@ -87,7 +87,8 @@ const QHash<QString, FirstProductCase> &cases()
          {u"ideaCard"_s,
           {},
           [](FirstProductWindow &w) {
-              return w.created() && w.created()->name == AppState::unnamedIdea && w.f.state->sheets().showingInterview();
+              return w.created() && w.created()->name == AppState::unnamedIdea
+                  && w.f.state->sheets().showingInterview();
           }}},
         {u"¿No está en GitHub? Elige una carpeta"_s,
          {u"folderLink"_s,

@@ -62,7 +62,7 @@ int s(double size);
 QFont font(double size, QFont::Weight weight = QFont::Normal);
 
 // The text styles named without a size, with the sizes chosen for them
-// (docs/ARCHITECTURE.md lists them); scaled by s like every other size.
+// (docs/subsystems/ui-style.md lists them); scaled by s like every other size.
 enum class TextStyle { body, callout, caption, headline, subheadline, footnote, title3, title2, title, largeTitle };
 double baseSize(TextStyle style);
 QFont font(TextStyle style);

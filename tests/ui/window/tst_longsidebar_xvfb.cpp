@@ -88,7 +88,13 @@ private Q_SLOTS:
         QVERIFY(pageRow(list, u"Página 1"_s));
 
         // Far down the list: the row is there, whole and within reach.
-        auto *scroll = sidebar->findChild<QScrollArea *>();
+        // The list's own scroll area: the hidden icon rail has one too.
+        QScrollArea *scroll = nullptr;
+        for (QScrollArea *each : sidebar->findChildren<QScrollArea *>()) {
+            if (each->widget() && each->widget()->isAncestorOf(list))
+                scroll = each;
+        }
+        QVERIFY(scroll);
         const int middle = 2000;
         const SidebarModel::PageRow far = list->pages().at(middle);
         const QString title = far.title;
