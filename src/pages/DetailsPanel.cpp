@@ -206,6 +206,10 @@ void DetailsPanel::build()
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(18 - rowReach, 18, 18 - rowReach, 18);
     m_column->setSpacing(24);
+    // The column is never lower than its rows: rows shown after the panel
+    // last sized it (a page opened anew) grow it at once, and the scroll
+    // area follows the resize, instead of the rows lying over each other.
+    m_column->setSizeConstraint(QLayout::SetMinimumSize);
 
     // Phase, tasks and comments are made once the page is known.
     auto *phase = new QWidget(content);

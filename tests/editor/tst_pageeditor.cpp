@@ -530,10 +530,6 @@ private Q_SLOTS:
         s.open(created);
         QTest::keyClicks(s.view->column()->titleField(), u"Formato del informe"_s);
         QCoreApplication::processEvents();
-        // Open fault: on a page opened anew the details panel's column keeps
-        // the viewport's height, lower than its rows need, so the property
-        // and module rows lie over each other until the panel is resized.
-        QEXPECT_FAIL("", "the details panel squeezes its rows on a page opened anew", Continue);
         QVERIFY(appearance.save(s.window, u"page-editor-new"_s));
     }
 };
