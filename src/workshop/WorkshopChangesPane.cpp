@@ -10,6 +10,7 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
+#include "ui/style/WrappedText.h"
 #include "workshop/WorkshopDiffLines.h"
 #include "workshop/WorkshopDiffView.h"
 #include "workshop/WorkshopLook.h"
@@ -136,7 +137,9 @@ WorkshopChangesPane::WorkshopChangesPane(AppState &state, const QUuid &specID, Q
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(14, 14, 14, 14);
     footer->setSpacing(8);
-    footer->addWidget(themedLabel(u"Nada se sube sin tu clic"_s, 12, QFont::Normal, Theme::textFaint, this));
+    // In a narrow window the reminder wraps beside the button.
+    footer->addWidget(themedText(u"Nada se sube sin tu clic"_s, 12, QFont::Normal, Theme::textFaint, this), 0,
+                      Qt::AlignVCenter);
     footer->addStretch(1);
     auto *open = new StyledButton(QuietButtonStyle(false), u"Abrir la carpeta"_s, this);
     open->setObjectName(u"openFolder"_s);

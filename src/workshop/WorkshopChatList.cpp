@@ -1,5 +1,6 @@
 #include "workshop/WorkshopChatList.h"
 
+#include "ui/style/ElidedLabel.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,8 @@ constexpr int padding = 18;
 constexpr int spacing = 10;
 // Room on the far side of a bubble.
 constexpr int bubbleGap = 50;
+// Between the lines of a reply's steps.
+constexpr int stepSpacing = 2;
 
 using Kind = WorkshopChatEntry::Kind;
 
@@ -57,20 +61,26 @@ std::optional<LastMessage> lastMessage(const QList<WorkshopChatEntry> &entries)
     return last;
 }
 
+// One line per step; a long command is cut with "…" and shows whole as its
+// tool tip.
 QWidget *steps(const WorkshopChatEntry &entry, QWidget *parent)
 {
-    QStringList lines;
-    for (const QString &step : entry.steps)
-        lines.append(u"✓ "_s + step);
-    auto *label = new QLabel(lines.join(u'\n'), parent);
-    label->setObjectName(u"steps"_s);
-    label->setTextFormat(Qt::PlainText);
-    label->setContentsMargins(4, 0, 0, 0);
-    followTheme(label, [label] {
-        label->setFont(WorkshopLook::mono(11.5));
-        setLabelColor(label, Theme::textFaint);
-    });
-    return label;
+    auto *block = new QWidget(parent);
+    block->setObjectName(u"steps"_s);
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(4, 0, 0, 0);
+    column->setSpacing(stepSpacing);
+    for (const QString &step : entry.steps) {
+        auto *line = new ElidedLabel(u"✓ "_s + step, block);
+        line->setObjectName(u"stepLine"_s);
+        line->setTextFormat(Qt::PlainText);
+        followTheme(line, [line] {
+            line->setFont(WorkshopLook::mono(11.5));
+            setLabelColor(line, Theme::textFaint);
+        });
+        column->addWidget(line);
+    }
+    return block;
 }
 
 QWidget *progress(const WorkshopChatEntry &entry, QWidget *parent)
@@ -215,7 +225,7 @@ int WorkshopChatList::estimate(const WorkshopChatEntry &entry, int width) const
         return 20 + 3 + QFontMetrics(Theme::font(11)).lineSpacing() + std::max(1, lines) * metrics.lineSpacing();
     }
     case Kind::steps:
-        return int(entry.steps.size()) * QFontMetrics(WorkshopLook::mono(11.5)).lineSpacing();
+        return int(entry.steps.size()) * (QFontMetrics(WorkshopLook::mono(11.5)).height() + stepSpacing) - stepSpacing;
     case Kind::progress:
         return std::max(16, metrics.lineSpacing());
     case Kind::note:

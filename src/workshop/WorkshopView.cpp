@@ -13,6 +13,7 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
+#include "workshop/WorkshopBar.h"
 #include "workshop/WorkshopChangesPane.h"
 #include "workshop/WorkshopChatPane.h"
 #include "workshop/WorkshopLook.h"
@@ -27,6 +28,8 @@
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +66,31 @@ protected:
         QLabel::paintEvent(event);
     }
 };
+
+// The side panes' widths, and how narrow they may get in the smallest window.
+constexpr int specWidth = 290;
+constexpr int changesWidth = 400;
+constexpr int specMinimum = 140;
+constexpr int changesMinimum = 230;
+// The width the conversation keeps before the side panes narrow.
+constexpr int chatRoom = 320;
+
+struct PaneWidths
+{
+    int spec = specWidth;
+    int changes = changesWidth;
+};
+
+// The side panes keep their widths while the conversation has its room;
+// in a narrower screen they narrow together, down to their minimums.
+PaneWidths paneWidths(int screenWidth)
+{
+    const int sides = screenWidth - 2 - chatRoom; // less the two hairlines
+    if (sides >= specWidth + changesWidth)
+        return {};
+    const double share = std::max(0, sides) / double(specWidth + changesWidth);
+    return {std::max(specMinimum, int(specWidth * share)), std::max(changesMinimum, int(changesWidth * share))};
+}
 
 StyledButton *barButton(const ButtonStyle &style, const QString &text, const QString &name, const QString &help,
                         QWidget *parent)
@@ -119,12 +147,8 @@ void WorkshopView::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *bar = new QWidget(m_content);
-    bar->setObjectName(u"workshopBar"_s);
-    bar->setFixedHeight(46);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(44, 0, 16, 0);
-    row->setSpacing(10);
+    auto *bar = new WorkshopBar(m_content);
+    QHBoxLayout *row = bar->identityRow();
     m_code = themedLabel(QString(), 13, QFont::Normal, Theme::textMuted, bar);
     m_code->setObjectName(u"workshopCode"_s);
     m_code->setTextFormat(Qt::PlainText);
@@ -150,6 +174,8 @@ void WorkshopView::build()
         setLabelColor(branch, Theme::textFaint);
     });
     row->addWidget(m_branch, 1);
+
+    row = bar->actionsRow();
     m_usage = themedLabel(QString(), 12, QFont::Normal, Theme::textFaint, bar);
     m_usage->setObjectName(u"workshopUsage"_s);
     m_usage->setToolTip(u"Lo gastado de tu plan de Claude en las últimas 5 horas"_s);
@@ -188,7 +214,6 @@ void WorkshopView::build()
     auto *panes = new QHBoxLayout;
     panes->setSpacing(0);
     m_spec = new WorkshopSpecPane(m_state, m_specID, m_content);
-    m_spec->setFixedWidth(290);
     connect(m_spec, &WorkshopSpecPane::ideaNeedsConfirmation, this, [this] {
         AppState &state = m_state;
         const QUuid id = m_specID;
@@ -204,11 +229,26 @@ void WorkshopView::build()
     panes->addWidget(m_chat, 1);
     panes->addWidget(new Hairline(Qt::Vertical, m_content));
     m_changes = new WorkshopChangesPane(m_state, m_specID, m_content);
-    m_changes->setFixedWidth(400);
     connect(m_changes, &WorkshopChangesPane::changesShown, this, &WorkshopView::refreshPublish);
     panes->addWidget(m_changes);
     column->addLayout(panes, 1);
+    fitPanes();
     m_stack->addWidget(m_content);
+}
+
+void WorkshopView::fitPanes()
+{
+    if (!m_content)
+        return;
+    const PaneWidths widths = paneWidths(width());
+    m_spec->setFixedWidth(widths.spec);
+    m_changes->setFixedWidth(widths.changes);
+}
+
+void WorkshopView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitPanes();
 }
 
 void WorkshopView::refresh()

@@ -49,9 +49,14 @@ Q_SIGNALS:
     // "Guardar" has shown its answer and reloaded the changed files.
     void saved();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void refresh();
     void build();
+    // Narrows the side panes when the screen is too narrow for all three.
+    void fitPanes();
     void reloadChanges();
     // "Subir y abrir PR" waits for a turn and needs something to publish.
     void refreshPublish();

@@ -135,7 +135,6 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(clone + u"/boton.css"_s));
         // Open fault: a long tool line is cut, and at the smallest window
         // the changes pane (400 wide) and the bar's buttons do not fit.
-        QEXPECT_FAIL("", "the workshop screen cuts a long tool line and does not fit the smallest window", Continue);
         QVERIFY(picture(window, u"2-changed"_s));
 
         // "Guardar" commits on the branch and says so under the conversation.
@@ -144,7 +143,6 @@ private Q_SLOTS:
         QVERIFY(saved.wait(60'000));
         QCOMPARE(view->chatPane()->note(), std::optional(u"Guardado en la rama "_s + workshop.branch + u"."_s));
         QCOMPARE(GitRepositories::git(worktree, {u"status"_s, u"--porcelain"_s}), QString());
-        QEXPECT_FAIL("", "the workshop screen does not fit the smallest window", Continue);
         QVERIFY(picture(window, u"3-saved"_s));
 
         // "Subir y abrir PR": Claude Code pushes the branch and ends with the
@@ -166,7 +164,6 @@ private Q_SLOTS:
         QCOMPARE(GitRepositories::git(remote, {u"show"_s, workshop.branch + u":boton.css"_s}),
                  u"boton { color: green; }\n"_s);
         QCOMPARE(GitRepositories::git(clone, {u"branch"_s, u"--show-current"_s}).trimmed(), u"main"_s);
-        QEXPECT_FAIL("", "the workshop screen does not fit the smallest window", Continue);
         QVERIFY(picture(window, u"4-published"_s));
         QTest::mouseClick(viewPR, Qt::LeftButton);
         QCOMPARE(f.opened, QList<QUrl>({QUrl(u"https://github.com/acme/app/pull/5"_s)}));
