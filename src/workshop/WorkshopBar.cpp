@@ -33,7 +33,10 @@ QHBoxLayout *row(QWidget *widget)
 } // namespace
 
 WorkshopBar::WorkshopBar(QWidget *parent)
-    : QWidget(parent), m_identity(new QWidget(this)), m_actions(new QWidget(this)), m_identityRow(row(m_identity)),
+    : QWidget(parent),
+      m_identity(new QWidget(this)),
+      m_actions(new QWidget(this)),
+      m_identityRow(row(m_identity)),
       m_actionsRow(row(m_actions))
 {
     setObjectName(u"workshopBar"_s);
@@ -49,8 +52,8 @@ WorkshopBar::WorkshopBar(QWidget *parent)
 
 QSize WorkshopBar::sizeHint() const
 {
-    const int width = leadingPadding + m_identity->sizeHint().width() + spacing + m_actions->sizeHint().width()
-                      + trailingPadding;
+    const int width
+        = leadingPadding + m_identity->sizeHint().width() + spacing + m_actions->sizeHint().width() + trailingPadding;
     return {width, height()};
 }
 
