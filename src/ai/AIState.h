@@ -41,6 +41,8 @@ struct PMRun
     // The job got as far as its closing pass, where it notifies when asked:
     // false when it never ran (Claude Code or Tavorn missing).
     bool closed = false;
+    // "Parar", or the program's long silence, ended it: its job says why.
+    bool stopped = false;
 };
 
 // The AI engine's state: the Claude plan usage, the Anthropic key, the one

@@ -279,7 +279,8 @@ QCoro::Task<PMRun> AIState::runPMJob(QString title, QString prompt, std::optiona
     if (!self || session.isCancelled())
         co_return PMRun{false, generation};
     // A stop ends the job as stopped, whatever its program managed to say.
-    if (stop.isCancelled() && !ended.isCancelled()) {
+    const bool stopped = stop.isCancelled() && !ended.isCancelled();
+    if (stopped) {
         const QString reason = m_stopReason;
         changePMJob(generation, [&](PMJob &job) {
             job.error = reason;
@@ -287,7 +288,7 @@ QCoro::Task<PMRun> AIState::runPMJob(QString title, QString prompt, std::optiona
         });
     }
     co_await endJob(generation, title, success, notify);
-    co_return PMRun{success, generation, true};
+    co_return PMRun{success, generation, true, stopped};
 }
 
 QCoro::Task<bool> AIState::tokenAccepted(QString mcpURL, QString token)

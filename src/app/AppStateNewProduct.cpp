@@ -62,10 +62,12 @@ QCoro::Task<void> AppState::renameProvisional(QUuid productID, QString name)
     if (!m_client || !m_store || !productInStore(productID))
         co_return;
     QPointer<AppState> self(this);
+    // Once signed out, the store may be the next person's.
+    const CancellationToken session = m_sessionScope.token();
     const QString slug = provisionalSlug(name);
     QJsonObject values{{u"name"_s, name}, {u"slug"_s, slug}};
     co_await needingConnection(u"Cambiar el nombre del producto"_s, m_client->update(u"products"_s, productID, values));
-    if (!self || !m_store)
+    if (!self || session.isCancelled() || !m_store)
         co_return;
     QList<Product> products = m_store->products();
     for (Product &product : products) {

@@ -51,9 +51,31 @@ InterviewAnswer InterviewAnswer::read(const QString &answer)
     return read;
 }
 
-InterviewModel::InterviewModel(AppState &state, QObject *parent) : QObject(parent), m_state(state)
+InterviewModel::InterviewModel(AppState &state, QObject *parent)
+    : QObject(parent), m_state(state), m_productID(state.selectedProductID())
 {
     m_messages.append({true, opening});
+}
+
+InterviewModel::~InterviewModel()
+{
+    m_scope.end();
+}
+
+std::optional<Product> InterviewModel::product() const
+{
+    if (!m_productID || !m_state.store())
+        return std::nullopt;
+    for (const Product &product : m_state.store()->products()) {
+        if (product.id == *m_productID)
+            return product;
+    }
+    return std::nullopt;
+}
+
+CancellationToken InterviewModel::flowToken() const
+{
+    return CancellationToken::either(m_scope.token(), m_state.sessionScope());
 }
 
 void InterviewModel::setDraft(const QString &draft)
@@ -126,10 +148,11 @@ QString InterviewModel::prompt(const QString &productName, const QString &transc
 QCoro::Task<void> InterviewModel::send()
 {
     const QString text = Text::trimWhitespace(m_draft);
-    const std::optional<Product> product = m_state.selectedProduct();
+    const std::optional<Product> product = this->product();
     if (text.isEmpty() || m_thinking || !product)
         co_return;
     QPointer<InterviewModel> self(this);
+    const CancellationToken scope = flowToken();
     m_draft.clear();
     append(false, text);
     m_thinking = true;
@@ -138,8 +161,13 @@ QCoro::Task<void> InterviewModel::send()
     const QString prompt = InterviewModel::prompt(product->name, transcript(m_messages), pageLine(m_pageCode),
                                                   AppState::isProvisionalName(*product));
     AIState &ai = m_state.ai();
-    const PMRun run = co_await ai.runPMJob(jobTitle, prompt, std::nullopt, false, false);
-    if (!self)
+    PMJobOrigin origin;
+    origin.productID = product->id;
+    // The turn's job runs to its end once begun (it writes the idea page
+    // meanwhile); only its answer belongs to the open sheet.
+    const PMRun run = co_await ai.runPMJob(jobTitle, prompt, std::nullopt, false, false, std::nullopt, std::nullopt,
+                                           std::move(origin));
+    if (!self || scope.isCancelled())
         co_return;
     // A refused job never became the visible one: the job there is another's.
     std::optional<QString> answer;
@@ -159,10 +187,11 @@ QCoro::Task<void> InterviewModel::send()
 
 QCoro::Task<void> InterviewModel::rename(QString name)
 {
-    const std::optional<Product> product = m_state.selectedProduct();
+    const std::optional<Product> product = this->product();
     if (!product || m_renaming)
         co_return;
     QPointer<InterviewModel> self(this);
+    const CancellationToken scope = flowToken();
     m_renaming = true;
     Q_EMIT changed();
     std::optional<QString> failure;
@@ -171,7 +200,7 @@ QCoro::Task<void> InterviewModel::rename(QString name)
     } catch (const std::exception &error) {
         failure = messageOf(error);
     }
-    if (!self)
+    if (!self || scope.isCancelled())
         co_return;
     if (failure) {
         append(true, *failure);

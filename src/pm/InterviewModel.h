@@ -1,16 +1,20 @@
 #pragma once
 
+#include "platform/FlowScope.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <optional>
 
 namespace tavorn {
 
 class AppState;
+struct Product;
 
 // One message of the interview, from Tavorn or from the person.
 struct InterviewMessage
@@ -40,11 +44,14 @@ struct InterviewAnswer
 // message the person sends is one AI job carrying the whole conversation;
 // while the product has no name yet the AI offers names, and choosing one
 // renames the product. Nothing is stored: a new interview starts over.
+// The conversation is the product selected when it opens, whichever is
+// selected later; its turns end with the sheet and with the session.
 class InterviewModel final : public QObject
 {
     Q_OBJECT
 public:
     explicit InterviewModel(AppState &state, QObject *parent = nullptr);
+    ~InterviewModel() override;
 
     const QList<InterviewMessage> &messages() const { return m_messages; }
     const QString &draft() const { return m_draft; }
@@ -59,9 +66,9 @@ public:
 
     // Sends the draft as the person's message and appends the AI's answer;
     // a failure is the answer. Does nothing while a turn runs, with nothing
-    // typed or without a selected product.
+    // typed or once its product is gone.
     QCoro::Task<void> send();
-    // Gives the selected product the name, and says so in the conversation;
+    // Gives the interview's product the name, and says so in the conversation;
     // a failure is said there too and the names stay.
     QCoro::Task<void> rename(QString name);
 
@@ -78,8 +85,12 @@ Q_SIGNALS:
 
 private:
     void append(bool fromTavorn, const QString &text);
+    std::optional<Product> product() const;
+    CancellationToken flowToken() const;
 
     AppState &m_state;
+    std::optional<QUuid> m_productID;
+    FlowScope m_scope;
     QList<InterviewMessage> m_messages;
     QString m_draft;
     std::optional<QString> m_pageCode;

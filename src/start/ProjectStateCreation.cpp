@@ -232,7 +232,11 @@ QCoro::Task<void> ProjectState::createProject(ProjectStack stack, QString name, 
         giveUp();
         co_return;
     }
-    if (ran.success)
+    // Stopped while Claude Code made it, as while getting ready: its program
+    // is gone by now, and so goes what this creation made.
+    if (ran.stopped)
+        giveUp();
+    else if (ran.success)
         co_await finishCreation(folder, product->id, ran.generation);
     if (self && !session.isCancelled() && ran.closed)
         notifyCreationEnd(ai, ran.generation);

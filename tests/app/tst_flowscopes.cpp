@@ -16,10 +16,14 @@
 #include "ai/AIState.h"
 #include "design/DesignState.h"
 #include "github/GitHubFeature.h"
+#include "model/PageVersion.h"
+#include "platform/Completion.h"
 #include "platform/DetachedTask.h"
 #include "platform/Uuid.h"
+#include "pm/InterviewModel.h"
 #include "pm/PMState.h"
 #include "research/ResearchState.h"
+#include "services/clients/VercelRecords.h"
 #include "services/connections/ConnectionsState.h"
 #include "services/connections/GitHubSignIn.h"
 #include "services/metrics/MetricsConnection.h"
@@ -33,6 +37,7 @@
 #include <QJsonDocument>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -83,6 +88,242 @@ struct ScriptedSession
         f.state->pm().setPmAutoReview(false);
     }
     QString prompt() const { return readFile(programs.filePath(u"stdin"_s)); }
+};
+
+// A flow started with its answer held: whether it is held yet, how to let
+// the answer in, and what it wrote afterwards (empty for nothing).
+struct HeldFlow
+{
+    QCoro::Task<void> running;
+    std::function<bool()> held;
+    std::function<void()> release;
+    std::function<QString()> written;
+};
+
+// An editor whose first flush waits until released; later flushes (the
+// sign-out's own) pass at once.
+struct HeldEditor
+{
+    Completion released;
+    bool waiting = false;
+
+    AppState::Flusher flusher()
+    {
+        return [this, calls = std::make_shared<int>(0)]() -> QCoro::Task<void> {
+            if ((*calls)++ > 0 || released.isDone())
+                co_return;
+            waiting = true;
+            co_await qCoro(&released, &Completion::finished);
+        };
+    }
+};
+
+// A git hook that makes the file "hold" in `folder` and waits until the
+// file "release" is there: it holds git's answer to the command running it.
+void holdGitHook(const QString &repo, const QString &hook, const QString &folder)
+{
+    const QByteArray hold = QFile::encodeName(folder + u"/hold"_s);
+    const QByteArray release = QFile::encodeName(folder + u"/release"_s);
+    writeScript(repo + u"/.git/hooks/"_s + hook,
+                "touch '" + hold + "'\nwhile [ ! -e '" + release + "' ]; do sleep 0.05; done\n");
+}
+
+// One signed-in session and what each flow of a race needs.
+struct FlowRace
+{
+    static inline const QString figmaKey = u"AbC123defG"_s;
+
+    SessionFixture f;
+    std::optional<FigmaServices> figma;
+    std::optional<GitHubServices> gitHub;
+    std::optional<GitRepositories> repos;
+    std::unique_ptr<InterviewModel> interview;
+    HeldEditor editor;
+    QTemporaryDir hooks;
+
+    FlowRace()
+    {
+        f.start();
+        f.state->setSelectedProductID(f.product.id);
+    }
+
+    Product product() const
+    {
+        for (const Product &product : f.store().products()) {
+            if (product.id == f.product.id)
+                return product;
+        }
+        return {};
+    }
+
+    void linkRepository()
+    {
+        gitHub.emplace();
+        const QJsonObject release{{u"id"_s, 101},
+                                  {u"tag_name"_s, u"v1.0.0"_s},
+                                  {u"draft"_s, false},
+                                  {u"prerelease"_s, false},
+                                  {u"published_at"_s, u"2024-05-01T12:00:00Z"_s},
+                                  {u"html_url"_s, u"https://github.com/octo/app/releases/tag/v1.0.0"_s}};
+        gitHub->load(QJsonObject{{u"token"_s, u"gho_good"_s},
+                                 {u"repos"_s,
+                                  QJsonArray{QJsonObject{{u"id"_s, 7},
+                                                         {u"full_name"_s, u"octo/app"_s},
+                                                         {u"private"_s, false},
+                                                         {u"releases"_s, QJsonArray{release}}}}}});
+        f.state->github().setEndpoints(gitHub->endpoints());
+        f.state->connections().setGitHubToken(u"gho_good"_s);
+        QList<Product> products = f.store().products();
+        for (Product &product : products) {
+            if (product.id == f.product.id)
+                product.githubRepo = u"octo/app"_s;
+        }
+        f.store().setProducts(products);
+    }
+
+    HeldFlow backendHeld(QCoro::Task<void> running, const QString &request, std::function<QString()> written)
+    {
+        return HeldFlow{std::move(running), [this] { return f.server.backend.heldCount() == 1; },
+                        [this, request] { f.server.backend.release(request); }, std::move(written)};
+    }
+
+    HeldFlow gitHubHeld(QCoro::Task<void> running, std::function<QString()> written)
+    {
+        return HeldFlow{std::move(running), [this] { return gitHub->stubs.heldCount() > 0; },
+                        [this] { gitHub->stubs.release(); }, std::move(written)};
+    }
+
+    HeldFlow editorHeld(QCoro::Task<void> running, std::function<QString()> written)
+    {
+        return HeldFlow{std::move(running), [this] { return editor.waiting; }, [this] { editor.released.finish(); },
+                        std::move(written)};
+    }
+
+    HeldFlow start(const QString &flow)
+    {
+        if (flow == u"design load"_s) {
+            figma.emplace();
+            DesignState &design = f.state->design();
+            design.setEndpoints(figma->endpoints());
+            f.keychain.save(
+                QJsonDocument(QJsonObject{{u"token"_s, FigmaServices::token}, {u"login"_s, u"ana"_s}}).toJson(),
+                u"figma"_s);
+            f.state->connections().loadFigma();
+            figma->figma().setFile(figmaKey, FigmaServices::file(2));
+            QDir(DesignState::cacheRoot()).removeRecursively();
+            figma->stubs.hold(servicestubs::FigmaStub::serviceName, u"GET /v1/files/"_s + figmaKey);
+            return HeldFlow{design.loadDesign(figmaKey, false), [this] { return figma->stubs.heldCount() == 1; },
+                            [this] { figma->stubs.release(); },
+                            [this] {
+                                return f.state->defaults().number(u"figmaSeen."_s + figmaKey) ? u"a seen date"_s
+                                                                                              : QString();
+                            }};
+        }
+        if (flow == u"task from an insight"_s) {
+            const QUuid insight = insertInsight(f);
+            blockingWait(f.state->pm().loadPMData());
+            f.server.backend.hold(u"POST /rest/v1/tasks"_s);
+            return backendHeld(f.state->tasks().taskFromInsight(insight, std::nullopt), u"POST /rest/v1/tasks"_s,
+                               [this] { return f.state->tasks().tasks().isEmpty() ? QString() : u"a task"_s; });
+        }
+        if (flow == u"template save"_s) {
+            const LocalPage page = SignedInBackend::newPage(f.product.id, u"Plan"_s, u"Pasos."_s);
+            f.store().put(page);
+            const qsizetype before = f.store().templates().size();
+            f.server.backend.hold(u"POST /rest/v1/page_templates"_s);
+            return backendHeld(
+                f.state->saveTemplate(page.id, u"Mi plantilla"_s), u"POST /rest/v1/page_templates"_s,
+                [this, before] { return f.store().templates().size() == before ? QString() : u"a template"_s; });
+        }
+        if (flow == u"version restore"_s) {
+            const LocalPage page = SignedInBackend::newPage(f.product.id, u"Plan"_s, u"Ahora."_s);
+            f.store().put(page);
+            f.state->registerFlusher(page.id, editor.flusher());
+            const PageVersion version{QUuid::createUuid(), u"Plan"_s, u"Antes."_s, u"2026-12-01T10:00:00Z"_s};
+            return editorHeld(f.state->restore(version, page.id), [this, id = page.id] {
+                return f.page(id).content == u"Antes."_s ? u"the old version"_s : QString();
+            });
+        }
+        if (flow == u"product choice"_s) {
+            const Product beta = f.server.addProduct(u"Beta"_s);
+            f.sync();
+            const QUuid editing = QUuid::createUuid();
+            f.state->registerFlusher(editing, editor.flusher());
+            return editorHeld(f.state->selectProduct(beta.id), [this, id = beta.id] {
+                return f.state->selectedProductID() == id ? u"the product chosen"_s : QString();
+            });
+        }
+        if (flow == u"GitHub overview"_s) {
+            linkRepository();
+            gitHub->stubs.hold(servicestubs::GitHubStub::serviceName, u"*"_s);
+            QCoro::Task<void> writing = [](GitHubFeature &github, QUuid product) -> QCoro::Task<void> {
+                co_await github.writeOverview(product);
+            }(f.state->github(), f.product.id);
+            return gitHubHeld(std::move(writing), [this] {
+                for (const LocalPage &page : f.store().pages()) {
+                    if (page.title == u"Visión general"_s)
+                        return u"the overview"_s;
+                }
+                return QString();
+            });
+        }
+        if (flow == u"release pass"_s) {
+            linkRepository();
+            gitHub->stubs.hold(servicestubs::GitHubStub::serviceName, u"GET /repos/octo/app/releases"_s);
+            return gitHubHeld(f.state->github().checkGitHub(true), [this] {
+                for (const LocalPage &page : f.store().pages()) {
+                    if (page.kind == PageKind::changelog)
+                        return u"a version page"_s;
+                }
+                return QString();
+            });
+        }
+        if (flow == u"product link"_s) {
+            f.server.backend.hold(u"PATCH /rest/v1/products"_s);
+            const VercelProject project{u"prj_1"_s, u"alfa-web"_s, std::nullopt, std::nullopt};
+            return backendHeld(f.state->connections().setVercelProject(project, f.product.id),
+                               u"PATCH /rest/v1/products"_s,
+                               [this] { return product().vercelProjectID ? u"the Vercel link"_s : QString(); });
+        }
+        if (flow == u"interview rename"_s) {
+            interview = std::make_unique<InterviewModel>(*f.state);
+            f.server.backend.hold(u"PATCH /rest/v1/products"_s);
+            return backendHeld(interview->rename(u"Brújula"_s), u"PATCH /rest/v1/products"_s, [this] {
+                if (product().name == u"Brújula"_s)
+                    return u"the new name"_s;
+                return interview->messages().size() > 1 ? interview->messages().last().text : QString();
+            });
+        }
+        // The workshop opening, held in git's post-checkout hook of its new worktree.
+        const LocalPage spec = specInACodeFolder();
+        return HeldFlow{f.state->workshop().openWorkshop(spec.summary()),
+                        [this] { return QFileInfo::exists(hooks.filePath(u"hold"_s)); },
+                        [this] { QFile(hooks.filePath(u"release"_s)).open(QIODevice::WriteOnly); },
+                        [this, id = spec.id] {
+                            if (f.state->workshop().workshop(id))
+                                return u"the workshop"_s;
+                            return f.state->screen() == AppScreen::workshop(id) ? u"the workshop screen"_s : QString();
+                        }};
+    }
+
+    // A spec in design whose product has a code folder, a clone whose new
+    // worktrees wait in git's post-checkout hook (see holdGitHook).
+    LocalPage specInACodeFolder()
+    {
+        repos.emplace();
+        repos->makeRemote(u"acme/app"_s);
+        const QString clone = repos->home() + u"/code/app"_s;
+        QDir(clone).removeRecursively();
+        repos->clone(u"acme/app"_s, clone);
+        holdGitHook(clone, u"post-checkout"_s, hooks.path());
+        f.state->pm().setRepoFolder(clone, f.product.id);
+        f.state->ai().setClaudeStatus(ClaudeCode::Status{u"/usr/bin/claude"_s, std::nullopt, false, {}, {}});
+        LocalPage spec
+            = SignedInBackend::newPage(f.product.id, u"Exportar"_s, u"Exporta."_s, std::nullopt, 1, PageKind::spec);
+        spec.status = PageStatus::design;
+        f.store().put(spec);
+        return spec;
+    }
 };
 
 } // namespace
@@ -231,35 +472,72 @@ private Q_SLOTS:
         QCOMPARE(s.f.state->ai().pmJob()->productID, std::optional(s.f.product.id));
     }
 
-    // "Parar" while a creation gets ready (its decision page syncing) ends
-    // it: Claude Code never runs, the folder and the decision page go, and
-    // the job says it was stopped.
-    void aCreationStoppedWhileGettingReadyLeavesNothing()
+    // "Parar" ends a creation while it gets ready (its decision page
+    // syncing) or while Claude Code makes it: the program is gone, the
+    // folder and the decision page this creation made go, the job says it
+    // was stopped and the runner is free. A folder of the same name it did
+    // not make stays.
+    void aStoppedCreationLeavesNothing_data()
     {
-        QDir(ProjectState::tavornProjectsFolder()).removeRecursively();
+        QTest::addColumn<bool>("running");
+        QTest::newRow("getting ready") << false;
+        QTest::newRow("Claude Code running") << true;
+    }
+    void aStoppedCreationLeavesNothing()
+    {
+        QFETCH(bool, running);
+        const QString projects = ProjectState::tavornProjectsFolder();
+        QDir(projects).removeRecursively();
+        const QString taken = projects + u"/alfa-web"_s;
+        QVERIFY(QDir().mkpath(taken));
+        const QString notes = taken + u"/notas.txt"_s;
+        {
+            QFile file(notes);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("mías");
+        }
         ScriptedSession s;
         s.f.state->setSelectedProductID(s.f.product.id);
-        s.useProgram(resultLine("Hecho."));
-        s.f.server.backend.hold(u"POST /rest/v1/rpc/sync_page"_s);
+        if (running)
+            s.useProgram("echo $$ > \"$dir/pid\"\necho base > README.md\nexec sleep 60\n");
+        else
+            s.useProgram(resultLine("Hecho."));
+        if (!running)
+            s.f.server.backend.hold(u"POST /rest/v1/rpc/sync_page"_s);
         AIState &ai = s.f.state->ai();
 
         QCoro::Task<void> creating
             = s.f.state->project().createProject(ProjectStack::nextjs, u"Alfa web"_s, u"Porque sí."_s);
-        QTRY_COMPARE_WITH_TIMEOUT(s.f.server.backend.heldCount(), 1, 30000);
-        const QString folder = ProjectState::tavornProjectsFolder() + u"/alfa-web"_s;
+        const QString folder = taken + u"-2"_s;
+        const QString pidFile = s.programs.filePath(u"pid"_s);
+        pid_t program = 0;
+        if (running) {
+            QTRY_VERIFY_WITH_TIMEOUT(!readFile(pidFile).trimmed().isEmpty(), 30000);
+            program = pid_t(readFile(pidFile).trimmed().toInt());
+            QVERIFY(program > 0);
+            QTRY_VERIFY(QFileInfo::exists(folder + u"/README.md"_s));
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(s.f.server.backend.heldCount(), 1, 30000);
+        }
         QVERIFY(QFileInfo::exists(folder));
         QVERIFY(ai.visibleJobStops());
         ai.cancelPMJob();
-        s.f.server.backend.release();
+        if (!running)
+            s.f.server.backend.release();
         blockingWait(std::move(creating), 60s);
 
-        QVERIFY(!QFileInfo::exists(s.programs.filePath(u"stdin"_s)));
+        if (running)
+            QVERIFY(::kill(program, 0) != 0);
+        else
+            QVERIFY(!QFileInfo::exists(s.programs.filePath(u"stdin"_s)));
         QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(readFile(notes).trimmed(), u"mías"_s);
         QVERIFY(ai.pmJob());
         QCOMPARE(ai.pmJob()->error, std::optional(AIState::stoppedText));
         QVERIFY(!ai.pmJob()->running);
         QCOMPARE(ai.pmJob()->productID, std::optional(s.f.product.id));
         QCOMPARE(ai.busyJob(), std::nullopt);
+        QCOMPARE(s.f.state->pm().repoFolder(s.f.product.id), std::nullopt);
         for (const PageSummary &page : s.f.state->pages())
             QVERIFY2(page.kind != PageKind::decision, qPrintable(page.title));
     }
@@ -305,58 +583,78 @@ private Q_SLOTS:
     }
 
     // An answer that comes while the sign-out's own requests are on their
-    // way writes nothing: no seen date or image of a Figma file; no task
-    // shown and no insight closed for a task made from it.
+    // way writes nothing into the store, the settings or the selection that
+    // the next person would find.
     void anAnswerDuringTheSignOutWritesNothing_data()
     {
         QTest::addColumn<QString>("flow");
-        QTest::newRow("design load") << u"design"_s;
-        QTest::newRow("task from an insight") << u"task"_s;
+        for (const char *flow :
+             {"design load", "task from an insight", "template save", "version restore", "product choice",
+              "GitHub overview", "release pass", "product link", "interview rename", "workshop opening"})
+            QTest::newRow(flow) << QString::fromLatin1(flow);
     }
     void anAnswerDuringTheSignOutWritesNothing()
     {
         QFETCH(QString, flow);
-        SessionFixture f;
-        f.start();
-        f.state->setSelectedProductID(f.product.id);
-        FigmaServices figma;
-        const QString key = u"AbC123defG"_s;
-        DesignState &design = f.state->design();
-        QCoro::Task<void> running = [&]() -> QCoro::Task<void> {
-            if (flow == u"design"_s) {
-                design.setEndpoints(figma.endpoints());
-                f.keychain.save(
-                    QJsonDocument(QJsonObject{{u"token"_s, FigmaServices::token}, {u"login"_s, u"ana"_s}}).toJson(),
-                    u"figma"_s);
-                f.state->connections().loadFigma();
-                figma.figma().setFile(key, FigmaServices::file(2));
-                QDir(DesignState::cacheRoot()).removeRecursively();
-                figma.stubs.hold(servicestubs::FigmaStub::serviceName, u"GET /v1/files/"_s + key);
-                return design.loadDesign(key, false);
-            }
-            const QUuid insight = insertInsight(f);
-            blockingWait(f.state->pm().loadPMData());
-            f.server.backend.hold(u"POST /rest/v1/tasks"_s);
-            return f.state->tasks().taskFromInsight(insight, std::nullopt);
-        }();
-        const auto held = [&] { return flow == u"design"_s ? figma.stubs.heldCount() : f.server.backend.heldCount(); };
-        QTRY_COMPARE(held(), 1);
+        FlowRace race;
+        HeldFlow held = race.start(flow);
+        QTRY_VERIFY_WITH_TIMEOUT(held.held(), 30000);
+        SessionFixture &f = race.f;
         f.server.backend.hold(u"POST /auth/v1/logout"_s);
         QCoro::Task<void> signingOut = f.state->signOut(true);
         QTRY_VERIFY(f.server.backend.requestLog().count(u"POST"_s, u"/auth/v1/logout"_s) == 1);
-        if (flow == u"design"_s)
-            figma.stubs.release();
-        else
-            f.server.backend.release(u"POST /rest/v1/tasks"_s);
-        blockingWait(std::move(running));
-        QVERIFY(f.state->tasks().tasks().isEmpty());
+        held.release();
+        blockingWait(std::move(held.running), 60s);
+        const QString written = held.written();
+        QVERIFY2(written.isEmpty(), qPrintable(written));
         f.server.backend.release();
         blockingWait(std::move(signingOut));
 
-        QCOMPARE(f.state->defaults().number(u"figmaSeen."_s + key), std::nullopt);
-        QVERIFY(!QFileInfo::exists(DesignState::cacheRoot() + u'/' + key));
-        QVERIFY(design.design().isEmpty());
+        QCOMPARE(f.state->selectedProductID(), std::nullopt);
+        if (flow == u"design load"_s) {
+            QVERIFY(!QFileInfo::exists(DesignState::cacheRoot() + u'/' + FlowRace::figmaKey));
+            QVERIFY(f.state->design().design().isEmpty());
+        }
         QCOMPARE(f.server.backend.requestLog().count(u"PATCH"_s, u"/rest/v1/pm_insights"_s), 0);
+    }
+
+    // Another product selected while a workshop opens or is discarded: the
+    // opening goes on for its spec and the discard takes its record away,
+    // but neither takes the screen of the product now shown.
+    void aProductSwitchDuringAWorkshopFlowKeepsTheScreen_data()
+    {
+        QTest::addColumn<bool>("opening");
+        QTest::newRow("opening") << true;
+        QTest::newRow("discard") << false;
+    }
+    void aProductSwitchDuringAWorkshopFlowKeepsTheScreen()
+    {
+        QFETCH(bool, opening);
+        FlowRace race;
+        SessionFixture &f = race.f;
+        const Product beta = f.server.addProduct(u"Beta"_s);
+        f.sync();
+        const LocalPage spec = race.specInACodeFolder();
+        WorkshopState &workshop = f.state->workshop();
+        const QString release = race.hooks.filePath(u"release"_s);
+        if (!opening) {
+            QFile(release).open(QIODevice::WriteOnly);
+            blockingWait(workshop.openWorkshop(spec.summary()), 60s);
+            QVERIFY(workshop.workshop(spec.id));
+        }
+        f.state->show(AppScreen::home());
+
+        QCoro::Task<void> running = opening ? workshop.openWorkshop(spec.summary()) : workshop.discardWorkshop(spec.id);
+        // The discard waits for git's first answer, which comes only once
+        // this test lets the events in: after the switch.
+        if (opening)
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(race.hooks.filePath(u"hold"_s)), 30000);
+        f.state->setSelectedProductID(beta.id);
+        QFile(release).open(QIODevice::WriteOnly);
+        blockingWait(std::move(running), 60s);
+
+        QCOMPARE(f.state->screen(), AppScreen::home());
+        QCOMPARE(workshop.workshop(spec.id).has_value(), opening);
     }
 
     // The GitHub sign-in ends with its sheet: no token request after the
