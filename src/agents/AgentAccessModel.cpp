@@ -114,14 +114,15 @@ QCoro::Task<void> AgentAccessModel::revokeTask(QUuid id)
 {
     QPointer<AgentAccessModel> self(this);
     AppState &state = m_state;
+    const CancellationToken session = state.sessionScope();
     try {
         co_await state.revokeAccessToken(id);
     } catch (const std::exception &error) {
-        if (self)
+        if (self && !session.isCancelled())
             showError(messageOf(error));
         co_return;
     }
-    if (self)
+    if (self && !session.isCancelled())
         co_await reloadTokens();
 }
 

@@ -1,6 +1,7 @@
 #include "agents/AgentAccesses.h"
 
 #include "app/AppState.h"
+#include "platform/CancellationToken.h"
 #include "platform/DetachedTask.h"
 #include "platform/UserDefaults.h"
 
@@ -46,14 +47,16 @@ QCoro::Task<void> AgentAccesses::reloadTokens()
 {
     QPointer<AgentAccesses> self(this);
     AppState &state = m_state;
+    // The list is the signed-in person's: once signed out, it is nobody's.
+    const CancellationToken session = state.sessionScope();
     try {
         QList<AccessToken> tokens = co_await state.accessTokens();
-        if (!self)
+        if (!self || session.isCancelled())
             co_return;
         m_tokens = std::move(tokens);
         m_error.reset();
     } catch (const std::exception &error) {
-        if (!self)
+        if (!self || session.isCancelled())
             co_return;
         m_error = messageOf(error);
     }
@@ -74,19 +77,24 @@ QCoro::Task<void> AgentAccesses::makeTask(DocumentingAgent agent, QString prefix
 {
     QPointer<AgentAccesses> self(this);
     AppState &state = m_state;
+    // A token made for the person who signed out is shown to nobody.
+    const CancellationToken session = state.sessionScope();
     try {
         NewAccessToken made = co_await state.createAccessToken(agent.accessName(prefix), writable);
         if (!self)
             co_return;
-        accessMade(agent, std::move(made));
-        Q_EMIT changed();
-        co_await reloadTokens();
-        if (!self)
-            co_return;
+        if (!session.isCancelled()) {
+            accessMade(agent, std::move(made));
+            Q_EMIT changed();
+            co_await reloadTokens();
+            if (!self)
+                co_return;
+        }
     } catch (const std::exception &error) {
         if (!self)
             co_return;
-        m_error = messageOf(error);
+        if (!session.isCancelled())
+            m_error = messageOf(error);
     }
     m_working = false;
     Q_EMIT changed();

@@ -49,9 +49,18 @@ void EditorImages::upload(const QList<ImagePayload> &images)
 
 QCoro::Task<void> EditorImages::run(QPointer<EditorImages> self, QList<ImagePayload> images)
 {
+    if (!self || !self->m_state)
+        co_return;
+    // The uploads are the session's and the shown product's: a sign-out or
+    // another product selected stops them, and an answer then lands in no
+    // page.
+    const CancellationToken scope
+        = CancellationToken::either(self->m_state->sessionScope(), self->m_state->productScope());
     for (const ImagePayload &image : images) {
         if (!self || !self->m_state)
             co_return;
+        if (scope.isCancelled())
+            break;
         if (image.tooLarge) {
             self->setUploadError(u"No se pudo subir «"_s + image.name + u"». "_s + AppState::imageTooLarge);
             continue;
@@ -66,6 +75,8 @@ QCoro::Task<void> EditorImages::run(QPointer<EditorImages> self, QList<ImagePayl
         }
         if (!self)
             co_return;
+        if (scope.isCancelled())
+            break;
         if (url) {
             if (self->m_controller)
                 self->m_controller->insertImage(LinkLabel::clean(image.name), *url);

@@ -13,7 +13,9 @@
 #include "ReleaseServices.h"
 #include "SessionFixture.h"
 #include "StateFixture.h"
+#include "agents/AgentAccessModel.h"
 #include "ai/AIState.h"
+#include "app/SheetRequests.h"
 #include "design/DesignState.h"
 #include "github/GitHubFeature.h"
 #include "model/PageVersion.h"
@@ -24,6 +26,7 @@
 #include "pm/PMState.h"
 #include "research/ResearchState.h"
 #include "services/clients/VercelRecords.h"
+#include "services/connections/ConnectFlowModel.h"
 #include "services/connections/ConnectionsState.h"
 #include "services/connections/GitHubSignIn.h"
 #include "services/metrics/MetricsConnection.h"
@@ -31,6 +34,7 @@
 #include "start/ProjectStack.h"
 #include "start/ProjectState.h"
 #include "tasks/TasksState.h"
+#include "ui/product/ProductSettingsModel.h"
 #include "workshop/WorkshopState.h"
 
 #include <QJsonArray>
@@ -655,6 +659,100 @@ private Q_SLOTS:
 
         QCOMPARE(f.state->screen(), AppScreen::home());
         QCOMPARE(workshop.workshop(spec.id).has_value(), opening);
+    }
+
+    // A sheet's answer that comes after its scope ended writes nothing: an
+    // access made while signing out is shown to nobody; a product's save
+    // sends no logo once the sign-out began; a link made for a product no
+    // longer shown does not take the screen; an interview renames the
+    // product it was opened for, whichever is selected now.
+    void aSheetsLateAnswerWritesNothing_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        for (const char *sheet : {"AI access", "product settings", "service link", "interview"})
+            QTest::newRow(sheet) << QString::fromLatin1(sheet);
+    }
+    void aSheetsLateAnswerWritesNothing()
+    {
+        QFETCH(QString, sheet);
+        FlowRace race;
+        SessionFixture &f = race.f;
+        const Product beta = f.server.addProduct(u"Beta"_s);
+        f.sync();
+        // Up to the sign-out's own request, held.
+        const auto signingOut = [&] {
+            f.server.backend.hold(u"POST /auth/v1/logout"_s);
+            QCoro::Task<void> ending = f.state->signOut(true);
+            // A wait that times out shows in the checks that follow.
+            (void)QTest::qWaitFor(
+                [&] { return f.server.backend.requestLog().count(u"POST"_s, u"/auth/v1/logout"_s) > 0; }, 30000);
+            return ending;
+        };
+        const auto heldOnce = [&] { return QTest::qWaitFor([&] { return f.server.backend.heldCount() == 1; }, 30000); };
+
+        if (sheet == u"AI access"_s) {
+            AgentAccessModel model(*f.state, f.defaults, true);
+            f.server.backend.hold(u"POST /rest/v1/rpc/create_access_token"_s);
+            model.create();
+            QVERIFY(heldOnce());
+            QCoro::Task<void> ending = signingOut();
+            f.server.backend.release(u"POST /rest/v1/rpc/create_access_token"_s);
+            QTRY_VERIFY(!model.working());
+            QCOMPARE(model.freshConnection().has_value(), false);
+            f.server.backend.release();
+            blockingWait(std::move(ending));
+        } else if (sheet == u"product settings"_s) {
+            ProductSettingsModel model(*f.state, race.product());
+            model.setName(u"Alfa 2"_s);
+            QImage logo(64, 64, QImage::Format_ARGB32);
+            logo.fill(Qt::red);
+            model.setNewLogo(PendingLogo::image(logo));
+            f.server.backend.hold(u"PATCH /rest/v1/products"_s);
+            QCoro::Task<void> saving = model.save();
+            QVERIFY(heldOnce());
+            QCoro::Task<void> ending = signingOut();
+            f.server.backend.release(u"PATCH /rest/v1/products"_s);
+            blockingWait(std::move(saving));
+            f.server.backend.release();
+            blockingWait(std::move(ending));
+            for (const auto &entry : f.server.backend.requestLog().entries())
+                QVERIFY2(!entry.path.startsWith(u"/storage/"_s), qPrintable(entry.path));
+        } else if (sheet == u"service link"_s) {
+            ConnectFlowModel model(*f.state);
+            ConnectFlowParameters parameters;
+            parameters.service = Service::vercel;
+            parameters.account = u"ana"_s;
+            parameters.load = [&]() -> QCoro::Task<QList<ConnectFlowChoice>> {
+                ConnectFlowChoice choice;
+                choice.id = u"prj_1"_s;
+                choice.title = u"alfa-web"_s;
+                choice.choose = [&state = *f.state, product = f.product.id]() {
+                    return state.connections().setVercelProject(
+                        VercelProject{u"prj_1"_s, u"alfa-web"_s, std::nullopt, std::nullopt}, product);
+                };
+                co_return QList<ConnectFlowChoice>{choice};
+            };
+            model.setParameters(std::move(parameters));
+            QTRY_COMPARE(model.flowState().choices.size(), 1);
+            f.state->sheets().setConnecting(Service::vercel);
+            f.state->show(AppScreen::home());
+            f.server.backend.hold(u"PATCH /rest/v1/products"_s);
+            QCoro::Task<void> linking = model.pick(0);
+            QVERIFY(heldOnce());
+            f.state->setSelectedProductID(beta.id);
+            f.server.backend.release();
+            blockingWait(std::move(linking));
+            QCOMPARE(f.state->screen(), AppScreen::home());
+            QCOMPARE(f.state->sheets().connecting(), std::optional(Service::vercel));
+            QVERIFY(race.product().vercelProjectID);
+        } else {
+            InterviewModel model(*f.state);
+            f.state->setSelectedProductID(beta.id);
+            blockingWait(model.rename(u"Brújula"_s));
+            QCOMPARE(race.product().name, u"Brújula"_s);
+            for (const Product &product : f.store().products())
+                QVERIFY(product.id != beta.id || product.name == u"Beta"_s);
+        }
     }
 
     // The GitHub sign-in ends with its sheet: no token request after the

@@ -268,6 +268,51 @@ private Q_SLOTS:
         QCOMPARE(p.text()->text(), u"uno"_s);
     }
 
+    // Uploads end with the session and the product shown: the image whose
+    // upload answers after a sign-out began or another product was chosen
+    // lands in no page, and the images after it are not sent.
+    void uploadsEndWithTheirScope_data()
+    {
+        QTest::addColumn<bool>("signOut");
+        QTest::newRow("sign-out") << true;
+        QTest::newRow("another product") << false;
+    }
+    void uploadsEndWithTheirScope()
+    {
+        QFETCH(bool, signOut);
+        OpenPage p;
+        p.f.state->setSelectedProductID(p.f.product.id);
+        const Product beta = p.f.server.addProduct(u"Beta"_s);
+        p.sync();
+        const auto uploads = [&] {
+            qsizetype count = 0;
+            for (const auto &entry : p.f.server.backend.requestLog().entries())
+                count += entry.path.startsWith(u"/storage/"_s) ? 1 : 0;
+            return count;
+        };
+        p.f.server.backend.hold(u"POST /storage/*"_s);
+        QSignalSpy finished(&p.view->images(), &EditorImages::uploadsFinished);
+        p.view->images().upload({png(u"una"_s), png(u"dos"_s)});
+        QTRY_COMPARE(p.f.server.backend.heldCount(), 1);
+        std::optional<QCoro::Task<void>> signingOut;
+        if (signOut) {
+            p.f.server.backend.hold(u"POST /auth/v1/logout"_s);
+            signingOut = p.f.state->signOut(true);
+            QTRY_VERIFY(p.f.server.backend.requestLog().count(u"POST"_s, u"/auth/v1/logout"_s) == 1);
+        } else {
+            p.f.state->setSelectedProductID(beta.id);
+        }
+        p.f.server.backend.release(u"POST /storage/*"_s);
+        QVERIFY(finished.wait(10000));
+
+        QCOMPARE(p.text()->text(), u"uno"_s);
+        QCOMPARE(uploads(), 1);
+        QVERIFY(!p.view->images().uploading());
+        p.f.server.backend.release();
+        if (signingOut)
+            blockingWait(std::move(*signingOut));
+    }
+
     void savingAsTemplate()
     {
         OpenPage p(PageKind::decision);

@@ -27,6 +27,13 @@ void finish(AppState &state, Service service)
     state.show(job && job->running ? AppScreen::home() : AppScreen::service(service));
 }
 
+// A link ends with its sheet, the session and the product it was made for:
+// only then does it take the screen.
+CancellationToken linkScope(const AppState &state)
+{
+    return CancellationToken::either(state.sessionScope(), state.productScope());
+}
+
 } // namespace
 
 ConnectFlowModel::ConnectFlowModel(AppState &state, QObject *parent) : QObject(parent), m_state(state)
@@ -146,12 +153,12 @@ QCoro::Task<void> ConnectFlowModel::pick(int index)
     AppState &state = m_state;
     const Service service = m_parameters.service;
     QPointer<ConnectFlowModel> self(this);
+    const CancellationToken scope = linkScope(state);
     QCoro::Task<bool> running = run(m_flow.choices[index].choose);
     const bool linked = co_await running;
-    if (!linked)
+    if (!linked || !self || scope.isCancelled())
         co_return;
-    if (self)
-        setFlow([](ConnectFlowState &flow) { flow.changing = false; });
+    setFlow([](ConnectFlowState &flow) { flow.changing = false; });
     finish(state, service);
 }
 
@@ -162,19 +169,18 @@ QCoro::Task<void> ConnectFlowModel::connectManual()
     AppState &state = m_state;
     const Service service = m_parameters.service;
     QPointer<ConnectFlowModel> self(this);
+    const CancellationToken scope = linkScope(state);
     QCoro::Task<bool> running = run([manual, text]() -> QCoro::Task<void> {
         if (manual)
             co_await manual(text);
     });
     const bool linked = co_await running;
-    if (!linked)
+    if (!linked || !self || scope.isCancelled())
         co_return;
-    if (self) {
-        setFlow([](ConnectFlowState &flow) {
-            flow.manualText.clear();
-            flow.changing = false;
-        });
-    }
+    setFlow([](ConnectFlowState &flow) {
+        flow.manualText.clear();
+        flow.changing = false;
+    });
     finish(state, service);
 }
 

@@ -137,14 +137,18 @@ QCoro::Task<void> ProductSettingsModel::save()
     const QString icon = m_icon;
     const PendingLogo newLogo = m_newLogo;
     begin();
+    // A save goes on when its sheet closes, but never past a sign-out.
+    const CancellationToken session = state.sessionScope();
     if (name != product.name || icon != product.icon) {
         try {
             co_await state.updateProduct(product.id, name, icon);
         } catch (const std::exception &error) {
-            if (self)
+            if (self && !session.isCancelled())
                 self->fail(error);
             co_return;
         }
+        if (session.isCancelled())
+            co_return;
     }
     if (!newLogo.isNoChange()) {
         try {
