@@ -217,6 +217,46 @@ private Q_SLOTS:
                  qPrintable(prompt));
     }
 
+    // "Parar" while Claude Code makes the project: the program ends, the
+    // folder and the decision page this creation made go, the folder of the
+    // same name that was there before stays, and the job says it stopped.
+    void aCreationStoppedWhileClaudeCodeWorksLeavesNothing()
+    {
+        Creation c(m_claude.stubs, {});
+        const QString taken = ProjectState::tavornProjectsFolder() + u"/mi-app"_s;
+        QDir().mkpath(taken);
+        {
+            QFile notes(taken + u"/notas.txt"_s);
+            QVERIFY(notes.open(QIODevice::WriteOnly));
+            notes.write("mías");
+        }
+        const QString folder = taken + u"-2"_s;
+        m_claude.anthropic().setScript(AnthropicScript{{
+            write(folder + u"/README.md"_s, u"# Mi App\n"_s),
+            bash(u"sleep 60"_s),
+            AnthropicTurn::text(u"Hecho."_s),
+        }});
+        AIState &ai = c.f.state->ai();
+        QCoro::Task<void> creating
+            = c.f.state->project().createProject(ProjectStack::expo, u"Mi App"_s, u"Porque sí."_s);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + u"/README.md"_s), 120000);
+        QVERIFY(ai.visibleJobStops());
+        ai.cancelPMJob();
+        blockingWait(std::move(creating), 120s);
+
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(QFileInfo::exists(taken + u"/notas.txt"_s));
+        QCOMPARE(c.job().error, std::optional(AIState::stoppedText));
+        QVERIFY(!c.job().running);
+        QCOMPARE(ai.busyJob(), std::nullopt);
+        for (const PageSummary &page : c.f.state->pages())
+            QVERIFY2(page.kind != PageKind::decision, qPrintable(page.title));
+        QCOMPARE(c.product().githubRepo, std::nullopt);
+        QCOMPARE(c.f.state->pm().repoFolder(c.f.product.id), std::nullopt);
+        QCOMPARE(c.posted(), QStringList{u"Tavorn no ha podido terminar|"_s + AIState::stoppedText});
+        QVERIFY(c.ghCalls().isEmpty());
+    }
+
     // A name that slugifies to nothing makes ~/Tavorn/producto. Claude Code
     // commits but never makes the remote: the project is not made, so the
     // folder does not become the product's and the job says what is missing,
