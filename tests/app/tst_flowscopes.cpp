@@ -151,6 +151,14 @@ struct FlowRace
         f.state->setSelectedProductID(f.product.id);
     }
 
+    // A second product of the same person, "Beta", downloaded.
+    Product addBeta()
+    {
+        const Product beta = f.server.addProduct(u"Beta"_s);
+        f.sync();
+        return beta;
+    }
+
     Product product() const
     {
         for (const Product &product : f.store().products()) {
@@ -249,8 +257,7 @@ struct FlowRace
             });
         }
         if (flow == u"product choice"_s) {
-            const Product beta = f.server.addProduct(u"Beta"_s);
-            f.sync();
+            const Product beta = addBeta();
             const QUuid editing = QUuid::createUuid();
             f.state->registerFlusher(editing, editor.flusher());
             return editorHeld(f.state->selectProduct(beta.id), [this, id = beta.id] {
@@ -636,8 +643,7 @@ private Q_SLOTS:
         QFETCH(bool, opening);
         FlowRace race;
         SessionFixture &f = race.f;
-        const Product beta = f.server.addProduct(u"Beta"_s);
-        f.sync();
+        const Product beta = race.addBeta();
         const LocalPage spec = race.specInACodeFolder();
         WorkshopState &workshop = f.state->workshop();
         const QString release = race.hooks.filePath(u"release"_s);
@@ -664,7 +670,7 @@ private Q_SLOTS:
     // A sheet's answer that comes after its scope ended writes nothing: an
     // access made while signing out is shown to nobody; a product's save
     // sends no logo once the sign-out began; a link made for a product no
-    // longer shown does not take the screen; an interview renames the
+    // longer selected does not take the screen; an interview renames the
     // product it was opened for, whichever is selected now.
     void aSheetsLateAnswerWritesNothing_data()
     {
@@ -677,8 +683,7 @@ private Q_SLOTS:
         QFETCH(QString, sheet);
         FlowRace race;
         SessionFixture &f = race.f;
-        const Product beta = f.server.addProduct(u"Beta"_s);
-        f.sync();
+        const Product beta = race.addBeta();
         // Up to the sign-out's own request, held.
         const auto signingOut = [&] {
             f.server.backend.hold(u"POST /auth/v1/logout"_s);

@@ -27,8 +27,9 @@ void finish(AppState &state, Service service)
     state.show(job && job->running ? AppScreen::home() : AppScreen::service(service));
 }
 
-// A link ends with its sheet, the session and the product it was made for:
-// only then does it take the screen.
+// A link takes the screen only while the session and the product it was
+// made for last. It ends so also when its flow has gone meanwhile (GitHub's
+// section replaces it once linked): the sheet still closes.
 CancellationToken linkScope(const AppState &state)
 {
     return CancellationToken::either(state.sessionScope(), state.productScope());
@@ -156,9 +157,10 @@ QCoro::Task<void> ConnectFlowModel::pick(int index)
     const CancellationToken scope = linkScope(state);
     QCoro::Task<bool> running = run(m_flow.choices[index].choose);
     const bool linked = co_await running;
-    if (!linked || !self || scope.isCancelled())
+    if (!linked || scope.isCancelled())
         co_return;
-    setFlow([](ConnectFlowState &flow) { flow.changing = false; });
+    if (self)
+        setFlow([](ConnectFlowState &flow) { flow.changing = false; });
     finish(state, service);
 }
 
@@ -175,12 +177,14 @@ QCoro::Task<void> ConnectFlowModel::connectManual()
             co_await manual(text);
     });
     const bool linked = co_await running;
-    if (!linked || !self || scope.isCancelled())
+    if (!linked || scope.isCancelled())
         co_return;
-    setFlow([](ConnectFlowState &flow) {
-        flow.manualText.clear();
-        flow.changing = false;
-    });
+    if (self) {
+        setFlow([](ConnectFlowState &flow) {
+            flow.manualText.clear();
+            flow.changing = false;
+        });
+    }
     finish(state, service);
 }
 
