@@ -305,6 +305,22 @@ struct FlowRace
                 return interview->messages().size() > 1 ? interview->messages().last().text : QString();
             });
         }
+        if (flow == u"interview answer"_s) {
+            // Claude Code answers only once the file "release" is there.
+            const QByteArray hold = QFile::encodeName(hooks.filePath(u"hold"_s));
+            const QByteArray release = QFile::encodeName(hooks.filePath(u"release"_s));
+            const QString program = writeScript(hooks.filePath(u"claude"_s),
+                                                "touch '" + hold + "'\nwhile [ ! -e '" + release
+                                                    + "' ]; do sleep 0.05; done\n" + resultLine("Cuéntame más."));
+            f.state->ai().setClaudeStatus(ClaudeCode::Status{program, u"2.0.0"_s, true, u"claude.ai"_s, std::nullopt});
+            f.state->pm().setPmAutoReview(false);
+            interview = std::make_unique<InterviewModel>(*f.state);
+            interview->setDraft(u"Una app para apuntar gastos."_s);
+            return HeldFlow{
+                interview->send(), [this] { return QFileInfo::exists(hooks.filePath(u"hold"_s)); },
+                [this] { QFile(hooks.filePath(u"release"_s)).open(QIODevice::WriteOnly); },
+                [this] { return interview->messages().size() > 2 ? interview->messages().last().text : QString(); }};
+        }
         // The workshop opening, held in git's post-checkout hook of its new worktree.
         const LocalPage spec = specInACodeFolder();
         return HeldFlow{f.state->workshop().openWorkshop(spec.summary()),
@@ -599,9 +615,9 @@ private Q_SLOTS:
     void anAnswerDuringTheSignOutWritesNothing_data()
     {
         QTest::addColumn<QString>("flow");
-        for (const char *flow :
-             {"design load", "task from an insight", "template save", "version restore", "product choice",
-              "GitHub overview", "release pass", "product link", "interview rename", "workshop opening"})
+        for (const char *flow : {"design load", "task from an insight", "template save", "version restore",
+                                 "product choice", "GitHub overview", "release pass", "product link",
+                                 "interview rename", "interview answer", "workshop opening"})
             QTest::newRow(flow) << QString::fromLatin1(flow);
     }
     void anAnswerDuringTheSignOutWritesNothing()
