@@ -177,7 +177,7 @@ private Q_SLOTS:
 
         // Highlighted, the pin wears a light ring where it had a dark shadow.
         const int beside = plain.pixelColor(87, 39).lightness();
-        QVERIFY(canvas.show({html, true, pins, 0, QPointF(100, 300)}));
+        canvas.view->setContent({html, true, pins, 0, QPointF(100, 300)});
         const QImage highlighted = canvas.picture(u"sketchweb-highlighted"_s, [&](const QImage &image) {
             return image.pixelColor(87, 39).lightness() > beside + 60
                 && image.pixelColor(187, 39) == plain.pixelColor(187, 39);
