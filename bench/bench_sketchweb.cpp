@@ -1,9 +1,8 @@
 // The sketch canvas after a pin is added to a 1 MB sketch: from the new
-// content to the reloaded document, scrolled back to the reader's place.
-// Besides the whole reload it prints our share (composing and publishing the
-// document, before the engine starts) and the time until the engine commits
-// the new document (the old one unloaded, the first bytes served); the rest
-// is the engine parsing and laying out the page.
+// content to the document showing the new pin, with the reader still at
+// their place. Besides it prints our share (composing the document and
+// handing it or the pins to the engine) and how many of the additions
+// loaded a document (none should: a pin is put into the document shown).
 #include "sketches/SketchWebView.h"
 #include "support/Figures.h"
 #include "webengine/WebEngineSetup.h"
@@ -41,9 +40,7 @@ constexpr int place = 2000;
 struct Times
 {
     QList<double> document;
-    QList<double> committed;
-    QList<double> reloaded;
-    QList<double> placeBack;
+    QList<double> shown;
 };
 
 double ms(const QElapsedTimer &timer)
@@ -57,6 +54,18 @@ std::optional<int> scrollY(QWebEnginePage *page)
     auto answer = std::make_shared<std::optional<QVariant>>();
     page->runJavaScript(u"window.scrollY"_s, QWebEngineScript::ApplicationWorld,
                         [answer](const QVariant &value) { *answer = value; });
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 10000))
+        return std::nullopt;
+    return (*answer)->toInt();
+}
+
+// The number of pins the document shows, read beside it; the engine runs
+// these scripts in order, so one asked for after a change sees it made.
+std::optional<int> pinsShown(QWebEnginePage *page)
+{
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    page->runJavaScript(u"document.querySelectorAll('div[style*=\"z-index:9999\"]').length"_s,
+                        QWebEngineScript::ApplicationWorld, [answer](const QVariant &value) { *answer = value; });
     if (!QTest::qWaitFor([&] { return answer->has_value(); }, 10000))
         return std::nullopt;
     return (*answer)->toInt();
@@ -94,30 +103,22 @@ int main(int argc, char *argv[])
     }
 
     Times times;
+    QSignalSpy loads(page, &QWebEnginePage::loadStarted);
     for (int pin = 0; pin < 12; ++pin) {
         scrollTo(page, place);
         content.pins.append(SketchComment{pin, 100.0 + pin * 40, 300.0 + pin * 90, pin % 2 == 0, {}, {}});
-        QSignalSpy committed(page, &QWebEnginePage::urlChanged);
-        QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
         QElapsedTimer timer;
         timer.start();
         view.setContent(content);
         times.document.append(ms(timer));
-        if (!committed.wait(30000))
-            qFatal("the sketch was not committed");
-        times.committed.append(ms(timer));
-        if (!loaded.wait(30000))
-            qFatal("the sketch did not load");
-        times.reloaded.append(ms(timer));
-        if (!QTest::qWaitFor([&] { return scrollY(page) == place; }, 10000))
-            qFatal("the reader's place did not come back");
-        times.placeBack.append(ms(timer));
+        if (!QTest::qWaitFor([&] { return pinsShown(page) == pin + 1 && scrollY(page) == place; }, 30000))
+            qFatal("the new pin was not shown at the reader's place");
+        times.shown.append(ms(timer));
     }
     bench::print(u"sketch_pin_added_1mb_document_median"_s, bench::median(times.document), "ms");
-    bench::print(u"sketch_pin_added_1mb_committed_median"_s, bench::median(times.committed), "ms");
-    bench::print(u"sketch_pin_added_1mb_reload_median"_s, bench::median(times.reloaded), "ms", {300});
-    bench::print(u"sketch_pin_added_1mb_reload_worst"_s,
-                 *std::max_element(times.reloaded.cbegin(), times.reloaded.cend()), "ms");
-    bench::print(u"sketch_pin_added_1mb_place_back_median"_s, bench::median(times.placeBack), "ms");
+    bench::print(u"sketch_pin_added_1mb_shown_median"_s, bench::median(times.shown), "ms", {300});
+    bench::print(u"sketch_pin_added_1mb_shown_worst"_s, *std::max_element(times.shown.cbegin(), times.shown.cend()),
+                 "ms");
+    bench::print(u"sketch_pin_added_1mb_documents_loaded"_s, double(loads.size()), "loads");
     return 0;
 }

@@ -8,9 +8,19 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
+
+namespace {
+
+// Copies are made for pictures drawn at up to about a screen's worth of
+// pixels: a zoomed canvas larger than that draws only what is exposed.
+constexpr qint64 maxScaledPixels = 2'000'000;
+
+} // namespace
 
 DesignImage::DesignImage(std::optional<QUrl> url, QWidget *parent) : QWidget(parent), m_url(std::move(url))
 {
@@ -42,6 +52,56 @@ void DesignImage::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_loaded != m_generation + 1)
         load();
+    scaleToDrawnSize();
+}
+
+void DesignImage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    scaleToDrawnSize();
+}
+
+QRectF DesignImage::drawnRect() const
+{
+    return fittedRect(m_image.deviceIndependentSize(), contentsRect());
+}
+
+QSize DesignImage::drawnSize() const
+{
+    return (drawnRect().size() * devicePixelRatioF()).toSize();
+}
+
+bool DesignImage::hasScaledCopy() const
+{
+    return !m_scaled.isNull() && m_scaledFrom == m_image.cacheKey() && m_scaled.size() == drawnSize();
+}
+
+void DesignImage::scaleToDrawnSize()
+{
+    if (m_scaling || m_image.isNull() || !isVisible() || hasScaledCopy())
+        return;
+    const QSize size = drawnSize();
+    if (size.isEmpty() || size.width() >= m_image.width() || size.height() >= m_image.height()
+        || qint64(size.width()) * size.height() > maxScaledPixels) {
+        return;
+    }
+    m_scaling = true;
+    const qint64 from = m_image.cacheKey();
+    DesignImageCache::shared().scale(m_image, size, [self = QPointer(this), from, size](const QImage &scaled) {
+        if (!self)
+            return;
+        self->m_scaling = false;
+        // Kept only for the picture and size still drawn; otherwise a copy
+        // for what is drawn now is asked for.
+        if (self->m_image.cacheKey() == from && self->drawnSize() == size && !scaled.isNull()) {
+            self->m_scaled = scaled;
+            self->m_scaled.setDevicePixelRatio(self->devicePixelRatioF());
+            self->m_scaledFrom = from;
+            self->update();
+            return;
+        }
+        self->scaleToDrawnSize();
+    });
 }
 
 void DesignImage::load()
@@ -79,7 +139,9 @@ void DesignImage::setImage(const QImage &image)
     if (image.isNull() && m_image.isNull())
         return;
     m_image = image;
+    m_scaled = QImage();
     update();
+    scaleToDrawnSize();
     Q_EMIT imageChanged();
 }
 
@@ -102,9 +164,16 @@ void DesignImage::paintEvent(QPaintEvent *)
         }
         return;
     }
+    const QRectF drawn = drawnRect();
+    if (hasScaledCopy()) {
+        // On whole device pixels, so the copy is drawn as it is.
+        const qreal ratio = devicePixelRatioF();
+        painter.drawImage(QPointF(std::round(drawn.x() * ratio) / ratio, std::round(drawn.y() * ratio) / ratio),
+                          m_scaled);
+        return;
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSizeF logical = m_image.deviceIndependentSize();
-    painter.drawImage(fittedRect(logical, contentsRect()), m_image);
+    painter.drawImage(drawn, m_image);
 }
 
 } // namespace tavorn

@@ -13,7 +13,9 @@ namespace tavorn {
 // whatever space the caller gives it; the "photo" symbol stands in while there
 // is no picture. Reading starts when the view is shown and again whenever the
 // address changes; the old picture stays until the new read ends, and the
-// result of a read for an earlier address is never shown.
+// result of a read for an earlier address is never shown. A picture drawn
+// smaller than it is gets a copy at the size it is drawn at, scaled off the
+// main thread, so that a paint (a scroll step) only copies pixels.
 class DesignImage final : public QWidget
 {
     Q_OBJECT
@@ -39,11 +41,19 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void load();
     void setImage(const QImage &image);
+    // The picture's place in the widget, and its size there in device pixels.
+    QRectF drawnRect() const;
+    QSize drawnSize() const;
+    bool hasScaledCopy() const;
+    // Asks for a copy at the drawn size when the picture is drawn smaller
+    // than it is and none is on its way.
+    void scaleToDrawnSize();
 
     std::optional<QUrl> m_url;
     QImage m_image;
@@ -53,6 +63,10 @@ private:
     // The generation whose load has started (0: none yet).
     quint64 m_loaded = 0;
     bool m_reading = false;
+    // The copy at the drawn size, of the picture whose cache key it keeps.
+    QImage m_scaled;
+    qint64 m_scaledFrom = 0;
+    bool m_scaling = false;
 };
 
 } // namespace tavorn

@@ -61,10 +61,20 @@ void DesignImageCache::read(const QUrl &url, std::function<void(const QImage &)>
     });
 }
 
+void DesignImageCache::scale(const QImage &image, QSize size, std::function<void(const QImage &)> done)
+{
+    QtConcurrent::run(&m_pool, [image, size] {
+        return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }).then(this, [done = std::move(done)](const QImage &scaled) {
+        if (done)
+            done(scaled);
+    });
+}
+
 void DesignImageCache::waitForReads()
 {
-    // A result is handed over through the event loop; a handed-over result
-    // may start nothing new, so two rounds suffice.
+    // A result is handed over through the event loop; a read handed over
+    // may start one scaling, which starts nothing new: two rounds suffice.
     for (int round = 0; round < 2; ++round) {
         m_pool.waitForDone();
         QCoreApplication::sendPostedEvents();

@@ -43,8 +43,11 @@ public:
     void read(const QUrl &url, std::function<void(const QImage &)> done);
     // Reads started since the process began.
     quint64 readsStarted() const { return m_readsStarted; }
-    // Lets every read started end and delivers its result (tests,
-    // benchmarks, the end of the application).
+    // Scales `image` to `size` (device pixels, smoothly) on the same pool;
+    // `done` gets the copy on the main thread. Copies are not kept.
+    void scale(const QImage &image, QSize size, std::function<void(const QImage &)> done);
+    // Lets every read and scaling started end and delivers its result
+    // (tests, benchmarks, the end of the application).
     void waitForReads();
 
     // Decodes a local file (or resource) into a picture ready to be drawn;

@@ -11,11 +11,13 @@
 #include "platform/Json.h"
 #include "services/connections/ConnectionsState.h"
 
+#include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QtConcurrent>
 
 using namespace Qt::StringLiterals;
 
@@ -66,6 +68,12 @@ QString failureText(const std::exception_ptr &error)
     } catch (...) {
         return u"Figma ha respondido con un error (0)."_s;
     }
+}
+
+bool writeImage(const QString &root, const QByteArray &png, const QString &target)
+{
+    CacheFile::makePrivateFolders(root, QFileInfo(target).path());
+    return CacheFile::write(png, target);
 }
 
 QStringList missingImages(const FigmaFile &file, const QHash<QString, QUrl> &images)
@@ -255,8 +263,10 @@ QCoro::Task<void> DesignState::downloadImage(FigmaFile file, QString frameID, QU
     // An error page (an expired address answers 403 with XML) is no image.
     if (answer.status < 200 || answer.status > 299 || !isPNG(answer.body))
         co_return;
-    CacheFile::makePrivateFolders(cacheRoot(), QFileInfo(*target).path());
-    if (!CacheFile::write(answer.body, *target))
+    // Writing syncs the file to the disk, which can take tens of
+    // milliseconds on a busy one: never on the main thread.
+    const bool written = co_await QtConcurrent::run(writeImage, cacheRoot(), answer.body, *target);
+    if (!self || scope.isCancelled() || !written)
         co_return;
     // In place: a file of thousands of frames would copy its image map for
     // every frame otherwise.

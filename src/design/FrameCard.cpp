@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -54,19 +55,43 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setBrush(Theme::color(Theme::window));
+        painter.drawPixmap(0, 0, frame());
+    }
+
+private:
+    // The frame of this size and look, drawn once into the pixmap cache: an
+    // antialiased rounded rectangle costs more than the whole rest of a
+    // card, and every card of a grid has the same.
+    QPixmap frame() const
+    {
+        const QColor fill = Theme::color(Theme::window);
         QColor outline = Theme::color(Theme::border);
         if (m_hovering) {
             outline = Theme::color(Theme::accent);
             outline.setAlphaF(0.6);
         }
+        const qreal ratio = devicePixelRatioF();
+        const QString key = u"tavorn.frameCard.%1x%2@%3.%4.%5"_s.arg(width())
+                                .arg(height())
+                                .arg(ratio)
+                                .arg(fill.rgba())
+                                .arg(outline.rgba());
+        QPixmap pixmap;
+        if (QPixmapCache::find(key, &pixmap))
+            return pixmap;
+        pixmap = QPixmap(size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(fill);
         painter.setPen(QPen(outline, 1));
-        painter.drawRoundedRect(box, 8, 8);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter.end();
+        QPixmapCache::insert(key, pixmap);
+        return pixmap;
     }
 
-private:
     bool m_hovering = false;
 };
 

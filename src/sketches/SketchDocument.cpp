@@ -1,5 +1,8 @@
 #include "SketchDocument.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -28,9 +31,13 @@ std::optional<Place> placeOf(double x, double y)
     return Place{*left, *top};
 }
 
+// Never drawn, whatever the sketch's own styles say: an inline rule marked
+// important wins over every rule of the document's style sheets.
+const QString anchor = u"<div data-tavorn-pins style=\"display:none!important\"></div>"_s;
+
 QString opening(Place place)
 {
-    return u"<div style=\"position:absolute;left:"_s + QString::number(place.left) + u"px;top:"_s
+    return u"<div data-tavorn-pin style=\"position:absolute;left:"_s + QString::number(place.left) + u"px;top:"_s
         + QString::number(place.top) + u"px;width:22px;height:22px;border-radius:11px 11px 11px 2px;background:"_s;
 }
 
@@ -81,11 +88,52 @@ QString pinLayer(const QList<SketchComment> &pins, std::optional<int> highlighte
     return layer;
 }
 
-QString of(const SketchWebContent &content)
+QString page(const SketchWebContent &content)
 {
     if (!content.interactive)
         return u"<style>html{zoom:0.35}</style>"_s + content.html;
-    return content.html + pinLayer(content.pins, content.highlighted, content.pending);
+    return content.html + anchor;
+}
+
+QString pinLayer(const SketchWebContent &content)
+{
+    if (!content.interactive)
+        return {};
+    return pinLayer(content.pins, content.highlighted, content.pending);
+}
+
+QString of(const SketchWebContent &content)
+{
+    return page(content) + pinLayer(content);
+}
+
+QString pinScript(const QUrl &address, const QString &layer)
+{
+    // The anchor is looked for once per document and kept in this world's
+    // own globals, which a new document replaces. The new badges are parsed
+    // in the anchor's parent, as the document's parser did.
+    static const QString script = uR"((function ([address, layer]) {
+    if (location.href !== address)
+        return false;
+    let anchor = window.tavornPinAnchor;
+    if (!anchor || !anchor.isConnected) {
+        const anchors = document.querySelectorAll('div[data-tavorn-pins]');
+        anchor = anchors[anchors.length - 1];
+        window.tavornPinAnchor = anchor;
+    }
+    if (!anchor)
+        return false;
+    for (let next = anchor.nextSibling; next && next.nodeType === Node.ELEMENT_NODE
+             && next.hasAttribute('data-tavorn-pin'); next = anchor.nextSibling)
+        next.remove();
+    const range = document.createRange();
+    range.selectNode(anchor);
+    anchor.after(range.createContextualFragment(layer));
+    return true;
+}))"_s;
+    const QByteArray arguments
+        = QJsonDocument(QJsonArray{address.toString(QUrl::FullyEncoded), layer}).toJson(QJsonDocument::Compact);
+    return script + u'(' + QString::fromUtf8(arguments) + u')';
 }
 
 } // namespace tavorn::SketchDocument

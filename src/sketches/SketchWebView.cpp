@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
@@ -61,6 +62,7 @@ SketchWebView::SketchWebView(QWidget *parent)
     connect(m_page, &QWebEnginePage::loadFinished, this, &SketchWebView::loadFinished);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+                m_document = Document::failed;
                 if (status != QWebEnginePage::NormalTerminationStatus)
                     showFailure();
             });
@@ -69,6 +71,8 @@ SketchWebView::SketchWebView(QWidget *parent)
 SketchWebView::~SketchWebView()
 {
     m_profile->scheme().withdraw(m_page->document());
+    // The page answers the scripts still out as it goes.
+    m_ending = true;
     // Pages must go before their profile.
     delete m_web;
 }
@@ -76,10 +80,26 @@ SketchWebView::~SketchWebView()
 void SketchWebView::setContent(const SketchWebContent &content)
 {
     m_interactive = content.interactive;
-    QString document = SketchDocument::of(content);
-    if (document == m_loaded)
+    QString page = SketchDocument::page(content);
+    QString pins = SketchDocument::pinLayer(content);
+    if (page == m_loaded && !m_page->document().isEmpty()) {
+        if (pins == m_pins)
+            return;
+        m_pins = std::move(pins);
+        if (m_document == Document::shown)
+            placePins();
+        else if (m_document == Document::failed)
+            load();
+        // A load under way places them when it ends.
         return;
-    m_loaded = std::move(document);
+    }
+    m_loaded = std::move(page);
+    m_pins = std::move(pins);
+    load();
+}
+
+void SketchWebView::load()
+{
     // A reload asked for while one is under way keeps the place read before
     // the first: the new document is still at its top.
     if (!m_restore && !m_page->document().isEmpty())
@@ -88,7 +108,22 @@ void SketchWebView::setContent(const SketchWebContent &content)
     scheme.withdraw(m_page->document());
     m_failure->hide();
     m_web->show();
-    m_page->open(scheme.publish(m_loaded));
+    m_document = Document::loading;
+    m_placedPins = m_pins;
+    m_page->open(scheme.publish(m_loaded + m_pins));
+}
+
+void SketchWebView::placePins()
+{
+    m_placedPins = m_pins;
+    const QUrl document = m_page->document();
+    m_page->runJavaScript(SketchDocument::pinScript(document, m_pins), QWebEngineScript::ApplicationWorld,
+                          [self = QPointer(this), document](const QVariant &placed) {
+                              // Another document since has its own pins.
+                              if (!self || self->m_ending || self->m_page->document() != document || placed.toBool())
+                                  return;
+                              self->load();
+                          });
 }
 
 void SketchWebView::setScrollBarsShown(bool shown)
@@ -119,9 +154,13 @@ void SketchWebView::loadFinished(bool ok)
     if (m_page->url() != m_page->document())
         return;
     if (!ok) {
+        m_document = Document::failed;
         showFailure();
         return;
     }
+    m_document = Document::shown;
+    if (m_pins != m_placedPins)
+        placePins();
     if (!m_restore)
         return;
     const QString script = SketchPoint::scrollScript(*m_restore);

@@ -193,6 +193,55 @@ private Q_SLOTS:
         QVERIFY(drawn.pixelColor(180, 50) != QColor(Qt::red));
     }
 
+    // A picture drawn smaller than it is gets a copy at that size; a paint
+    // never shows a copy made for another size or an earlier picture.
+    void aScaledCopyIsOnlyDrawnForItsPictureAndSize()
+    {
+        auto &cache = DesignImageCache::shared();
+        QImage halves(400, 800, QImage::Format_RGB32);
+        halves.fill(Qt::red);
+        QPainter(&halves).fillRect(0, 400, 400, 400, Qt::blue);
+        const QString path = m_dir.filePath(u"halves.png"_s);
+        QVERIFY(halves.save(path));
+        DesignImage view(QUrl::fromLocalFile(path));
+        view.resize(100, 200);
+        view.show();
+        cache.waitForReads();
+        const QImage copy = view.grab().toImage();
+        QCOMPARE(copy.pixelColor(50, 40), QColor(Qt::red));
+        QCOMPARE(copy.pixelColor(50, 160), QColor(Qt::blue));
+
+        // Smaller: drawn whole at once, before a copy of the new size comes.
+        view.resize(50, 100);
+        const QImage whole = view.grab().toImage();
+        cache.waitForReads();
+        const QImage smaller = view.grab().toImage();
+        for (const QImage &drawn : {whole, smaller}) {
+            QCOMPARE(drawn.pixelColor(25, 20), QColor(Qt::red));
+            QCOMPARE(drawn.pixelColor(25, 80), QColor(Qt::blue));
+        }
+
+        const QUrl green = png(m_dir, u"green"_s, {400, 800}, Qt::green);
+        view.setUrl(green);
+        cache.waitForReads();
+        const QImage replaced = view.grab().toImage();
+        QCOMPARE(replaced.pixelColor(25, 20), QColor(Qt::green));
+        QCOMPARE(replaced.pixelColor(25, 80), QColor(Qt::green));
+    }
+
+    // A copy that comes back after its view is gone changes nothing.
+    void aCopyForAViewThatWentIsDropped()
+    {
+        auto &cache = DesignImageCache::shared();
+        auto *view = new DesignImage(png(m_dir, u"gone"_s, {400, 400}, Qt::red));
+        view->resize(40, 40);
+        view->show();
+        // The read is back (and its copy asked for) once the picture shows.
+        QTRY_VERIFY(!view->image().isNull());
+        delete view;
+        cache.waitForReads();
+    }
+
     void theBudgetDropsTheLeastRecentlyUsed()
     {
         // Three 100 × 100 pictures of 40,000 bytes each in 100,000 bytes.

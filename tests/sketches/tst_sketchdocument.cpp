@@ -16,7 +16,7 @@ private Q_SLOTS:
     void pinOfTheAI()
     {
         QCOMPARE(SketchDocument::pinLayer({SketchComment{0, 100, 50, true, {}, {}}}, std::nullopt, std::nullopt),
-                 u"<div style=\"position:absolute;left:89px;top:28px;width:22px;height:22px;"
+                 u"<div data-tavorn-pin style=\"position:absolute;left:89px;top:28px;width:22px;height:22px;"
                  u"border-radius:11px 11px 11px 2px;background:#F0A445;color:#1A1A1A;"
                  u"font:700 11px system-ui,sans-serif;display:flex;align-items:center;justify-content:center;"
                  u"z-index:9999;box-shadow:0 1px 4px #0008;\">1</div>"_s);
@@ -67,9 +67,10 @@ private Q_SLOTS:
         const QList<SketchComment> pins{{0, 10, 10, true, {}, {}}, {1, 20, 20, false, {}, {}}};
         const QString layer = SketchDocument::pinLayer(pins, std::nullopt, QPointF(200.7, 300.2));
         QCOMPARE(layer.count(u"<div "_s), 3);
-        QVERIFY(layer.endsWith(u"<div style=\"position:absolute;left:189px;top:278px;width:22px;height:22px;"
-                               u"border-radius:11px 11px 11px 2px;background:#ECE8E1;opacity:.7;z-index:9999\">"
-                               u"</div>"_s));
+        QVERIFY(layer.endsWith(
+            u"<div data-tavorn-pin style=\"position:absolute;left:189px;top:278px;width:22px;height:22px;"
+            u"border-radius:11px 11px 11px 2px;background:#ECE8E1;opacity:.7;z-index:9999\">"
+            u"</div>"_s));
         QVERIFY(layer.startsWith(SketchDocument::pinLayer(pins, std::nullopt, std::nullopt)));
     }
 
@@ -109,10 +110,15 @@ private Q_SLOTS:
     {
         const QString html = u"<html><body><p>Pantalla</p></body></html>"_s;
         SketchWebContent canvas{html, true, {{0, 100, 50, true, {}, {}}}, 0, QPointF(5, 5)};
-        QCOMPARE(SketchDocument::of(canvas), html + SketchDocument::pinLayer(canvas.pins, 0, QPointF(5, 5)));
+        const QString anchor = u"<div data-tavorn-pins style=\"display:none!important\"></div>"_s;
+        QCOMPARE(SketchDocument::page(canvas), html + anchor);
+        QCOMPARE(SketchDocument::pinLayer(canvas), SketchDocument::pinLayer(canvas.pins, 0, QPointF(5, 5)));
+        QCOMPARE(SketchDocument::of(canvas), html + anchor + SketchDocument::pinLayer(canvas));
         SketchWebContent preview = canvas;
         preview.interactive = false;
         QCOMPARE(SketchDocument::of(preview), u"<style>html{zoom:0.35}</style>"_s + html);
+        QCOMPARE(SketchDocument::page(preview), SketchDocument::of(preview));
+        QCOMPARE(SketchDocument::pinLayer(preview), QString());
     }
 
     void clickPoints_data()

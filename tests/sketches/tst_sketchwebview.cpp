@@ -41,6 +41,9 @@ struct Canvas
         window.show();
     }
 
+    // The number of pins' badges (and pending points) in the document.
+    static inline const QString badges = u"document.querySelectorAll('div[data-tavorn-pin]').length"_s;
+
     QWebEnginePage *page() const { return view->findChild<QWebEnginePage *>(); }
     QWidget *input() const { return view->findChild<QWebEngineView *>()->focusProxy(); }
 
@@ -174,7 +177,7 @@ private Q_SLOTS:
 
         // Highlighted, the pin wears a light ring where it had a dark shadow.
         const int beside = plain.pixelColor(87, 39).lightness();
-        QVERIFY(canvas.show({html, true, pins, 0, QPointF(100, 300)}));
+        canvas.view->setContent({html, true, pins, 0, QPointF(100, 300)});
         const QImage highlighted = canvas.picture(u"sketchweb-highlighted"_s, [&](const QImage &image) {
             return image.pixelColor(87, 39).lightness() > beside + 60
                 && image.pixelColor(187, 39) == plain.pixelColor(187, 39);
@@ -215,13 +218,14 @@ private Q_SLOTS:
         QTRY_COMPARE(clicks.size(), 2);
         QCOMPARE(clicks.last(), QPointF(5, 405));
 
-        // A pin placed there reloads the document at the same zoom and place.
-        QVERIFY(canvas.show({page(u"<div style=\"height:5000px\"></div>"_s),
-                             true,
-                             {{0, 30, 450, false, {}, {}}},
-                             std::nullopt,
-                             std::nullopt}));
-        QTRY_COMPARE(canvas.evaluate(u"window.scrollY"_s).toInt(), 400);
+        // A pin placed there leaves the document at the same zoom and place.
+        canvas.view->setContent({page(u"<div style=\"height:5000px\"></div>"_s),
+                                 true,
+                                 {{0, 30, 450, false, {}, {}}},
+                                 std::nullopt,
+                                 std::nullopt});
+        QTRY_COMPARE(canvas.evaluate(Canvas::badges).toInt(), 1);
+        QCOMPARE(canvas.evaluate(u"window.scrollY"_s).toInt(), 400);
         QCOMPARE(canvas.page()->zoomFactor(), 2.0);
         QTest::mouseClick(canvas.input(), Qt::LeftButton, {}, QPoint(60, 100));
         QTRY_COMPARE(clicks.size(), 3);
@@ -250,9 +254,10 @@ private Q_SLOTS:
         QTRY_VERIFY(qAbs(canvas.page()->zoomFactor() - zoom) < 0.001);
     }
 
-    // Same values, same document: nothing reloads. A new highlight reloads
-    // and puts the reader back where they were.
-    void reloadsOnlyOnChangeKeepingThePlace()
+    // Same values, same document: nothing reloads. New pins, highlights and
+    // pending points are made in the document shown, the reader left where
+    // they were; a new sketch loads and puts them back there.
+    void pinChangesLoadNothing()
     {
         Canvas canvas;
         const QString html = page(u"<div style=\"height:5000px\"></div>"_s);
@@ -265,19 +270,74 @@ private Q_SLOTS:
         canvas.view->setContent({html, true, pins, 1, std::nullopt});
         const QString highlighted = u"document.querySelector('div[style*=\"3px #fff8\"]')?.textContent"_s;
         QTRY_COMPARE_WITH_TIMEOUT(canvas.evaluate(highlighted).toString(), u"2"_s, 20000);
-        QTRY_COMPARE(canvas.evaluate(u"window.scrollY"_s).toInt(), 700);
+        QCOMPARE(canvas.evaluate(Canvas::badges).toInt(), 2);
+        const QList<SketchComment> three = pins + QList<SketchComment>{{2, 300, 750, false, {}, {}}};
+        canvas.view->setContent({html, true, three, std::nullopt, QPointF(50, 760)});
+        QTRY_COMPARE(canvas.evaluate(Canvas::badges).toInt(), 4);
+        QCOMPARE(canvas.evaluate(highlighted).toString(), QString());
+        QCOMPARE(canvas.evaluate(u"window.scrollY"_s).toInt(), 700);
         QCOMPARE(canvas.page()->scrollPosition(), QPointF(0, 700));
-        QVERIFY(started.size() <= 2);
+        // The badges as drawn: the third pin 50 points down the view, the
+        // pending point beside it.
+        const QImage image = canvas.picture(u"sketchweb-pin-added"_s, QPoint(293, 33), QColor(0xEC, 0xE8, 0xE1));
+        QCOMPARE(image.pixelColor(293, 33), QColor(0xEC, 0xE8, 0xE1));
+        const QColor pending = image.pixelColor(43, 43);
+        QVERIFY2(pending.red() > 0xA0 && pending.red() < 0xEC, qPrintable(pending.name()));
+        QCOMPARE(image.pixelColor(150, 50), QColor(0x20, 0x20, 0x20));
+        QCOMPARE(started.size(), 0);
 
-        const qsizetype loads = started.size();
-        canvas.view->setContent({html, true, pins, 1, std::nullopt});
-        QVERIFY(canvas.show({html, true, pins, std::nullopt, std::nullopt}));
-        QCOMPARE(started.size(), loads + 1);
+        canvas.view->setContent({html + u"<p>v2</p>"_s, true, three, std::nullopt, std::nullopt});
+        QTRY_VERIFY_WITH_TIMEOUT(canvas.evaluate(u"document.body.textContent.includes('v2')"_s).toBool(), 20000);
+        QTRY_COMPARE(canvas.evaluate(u"window.scrollY"_s).toInt(), 700);
+        QCOMPARE(canvas.evaluate(Canvas::badges).toInt(), 3);
+        QCOMPARE(started.size(), 1);
     }
 
-    // A change that comes while a reload is under way, its new document
-    // already at the top, still brings the reader back to their place.
-    void changeDuringAReloadKeepsThePlace()
+    // Pins put in later sit exactly where the document's parser put them at
+    // the load, even in a sketch that leaves a positioned element open, and
+    // the anchor they follow is never drawn, whatever the sketch's styles.
+    void placedPinsMatchLoadedOnes()
+    {
+        const QString html
+            = u"<!DOCTYPE html><html><head><style>body{margin:0} div{display:block!important;height:30px;"
+              u"background:#3A6EA5}</style></head><body><div style=\"position:relative;left:40px;top:60px\">"_s;
+        const QList<SketchComment> pins{{0, 100, 50, true, {}, {}}, {1, 200, 80, false, {}, {}}};
+        const QString rects = u"JSON.stringify([...document.querySelectorAll('div[data-tavorn-pin]')]"
+                              u".map(pin => [pin.parentElement.tagName, pin.getBoundingClientRect().toJSON()]))"_s;
+        const QString anchorBoxes = u"document.querySelector('div[data-tavorn-pins]').getClientRects().length"_s;
+        Canvas loaded;
+        QVERIFY(loaded.show({html, true, pins, std::nullopt, QPointF(10, 10)}));
+        const QString expected = loaded.evaluate(rects).toString();
+        QVERIFY2(expected.contains(u"[\"DIV\""_s), qPrintable(expected));
+
+        Canvas placed;
+        QVERIFY(placed.show({html, true, {}, std::nullopt, std::nullopt}));
+        QCOMPARE(placed.evaluate(anchorBoxes).toInt(), 0);
+        QSignalSpy started(placed.page(), &QWebEnginePage::loadStarted);
+        placed.view->setContent({html, true, pins, std::nullopt, QPointF(10, 10)});
+        QTRY_COMPARE(placed.evaluate(rects).toString(), expected);
+        QCOMPARE(placed.evaluate(anchorBoxes).toInt(), 0);
+        QCOMPARE(started.size(), 0);
+    }
+
+    // A sketch that swallows the rest of the document (an open text area)
+    // has no anchor: its pins come with a new load, as its parser reads them.
+    void documentWithoutAnchorIsLoadedAnew()
+    {
+        Canvas canvas;
+        const QString html = u"<html><body><textarea>"_s;
+        QVERIFY(canvas.show({html, true, {}, std::nullopt, std::nullopt}));
+        QSignalSpy started(canvas.page(), &QWebEnginePage::loadStarted);
+        canvas.view->setContent({html, true, {{0, 100, 50, true, {}, {}}}, std::nullopt, std::nullopt});
+        const QString text = u"document.querySelector('textarea').value"_s;
+        QTRY_VERIFY_WITH_TIMEOUT(canvas.evaluate(text).toString().contains(u"data-tavorn-pin style"_s), 20000);
+        QCOMPARE(started.size(), 1);
+    }
+
+    // A change that comes while a load is under way, its new document
+    // already at the top, is made once it is loaded, and the reader is
+    // brought back to their place.
+    void changeDuringALoadKeepsThePlace()
     {
         Canvas canvas;
         QString html = u"<div style=\"height:20000px\"></div>"_s;
@@ -288,15 +348,43 @@ private Q_SLOTS:
         QSignalSpy committed(canvas.page(), &QWebEnginePage::urlChanged);
         QSignalSpy finished(canvas.page(), &QWebEnginePage::loadFinished);
         const QList<SketchComment> pins{{0, 100, 800, true, {}, {}}};
-        canvas.view->setContent({page(html), true, pins, std::nullopt, std::nullopt});
+        const QString next = page(html + u"<p>v2</p>"_s);
+        canvas.view->setContent({next, true, pins, std::nullopt, std::nullopt});
         QVERIFY(committed.wait(20000));
         QTRY_COMPARE(canvas.page()->scrollPosition(), QPointF(0, 0));
         if (!finished.isEmpty())
-            QSKIP("the reload ended before its document was seen at the top");
-        canvas.view->setContent({page(html), true, pins, 0, std::nullopt});
+            QSKIP("the load ended before its document was seen at the top");
+        canvas.view->setContent({next, true, pins, 0, std::nullopt});
         const QString ringed = u"!!document.querySelector('div[style*=\"3px #fff8\"]')"_s;
         QTRY_VERIFY_WITH_TIMEOUT(canvas.evaluate(ringed).toBool(), 20000);
         QTRY_COMPARE(canvas.evaluate(u"window.scrollY"_s).toInt(), 700);
+        QCOMPARE(canvas.evaluate(Canvas::badges).toInt(), 1);
+    }
+
+    // Pins asked for just before another sketch comes, or before the view
+    // goes, change nothing once their answer is back.
+    void latePinAnswersChangeNothing()
+    {
+        {
+            Canvas canvas;
+            const QString html = page(u"<p>uno</p>"_s);
+            QVERIFY(canvas.show({html, true, {}, std::nullopt, std::nullopt}));
+            QSignalSpy started(canvas.page(), &QWebEnginePage::loadStarted);
+            canvas.view->setContent({html, true, {{0, 100, 50, true, {}, {}}}, std::nullopt, std::nullopt});
+            const QString other = page(u"<p>dos</p>"_s);
+            QVERIFY(canvas.show(
+                {other, true, {{0, 10, 50, true, {}, {}}, {1, 20, 50, true, {}, {}}}, std::nullopt, std::nullopt}));
+            QTest::qWait(300);
+            QCOMPARE(canvas.evaluate(Canvas::badges).toInt(), 2);
+            QVERIFY(canvas.evaluate(u"document.body.textContent.startsWith('dos')"_s).toBool());
+            QCOMPARE(started.size(), 1);
+        }
+        Canvas canvas;
+        QVERIFY(canvas.show({page(u"<p>uno</p>"_s), true, {}, std::nullopt, std::nullopt}));
+        canvas.view->setContent(
+            {page(u"<p>uno</p>"_s), true, {{0, 100, 50, true, {}, {}}}, std::nullopt, std::nullopt});
+        delete canvas.view;
+        QTest::qWait(200);
     }
 
     void bigSketchShows()

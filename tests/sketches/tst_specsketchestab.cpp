@@ -20,7 +20,12 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
+
+#include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
@@ -54,6 +59,17 @@ struct Fixture
         f.state.ai().setClaudeStatus(status);
     }
 };
+
+// The pins' badges in the document `page` shows, read beside it.
+int badgesIn(QWebEnginePage *page)
+{
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    page->runJavaScript(u"document.querySelectorAll('div[data-tavorn-pin]').length"_s,
+                        QWebEngineScript::ApplicationWorld, [answer](const QVariant &value) { *answer = value; });
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 10000))
+        return -1;
+    return (*answer)->toInt();
+}
 
 template <typename T> T *named(QWidget &in, const QString &name)
 {
@@ -365,7 +381,9 @@ private Q_SLOTS:
         named<StyledButton>(tab, u"commentToggle"_s)->click();
         tab.clickCanvas({200, 150});
         tab.setDraftComment(u"Más aire arriba"_s);
-        QVERIFY(loaded.wait(10000));
+        // The pending point joins the two pins in the document shown.
+        QWebEnginePage *page = web->page();
+        QTRY_COMPARE_WITH_TIMEOUT(badgesIn(page), 3, 10000);
         // The sketch's own background, once the engine has drawn the page.
         QTRY_COMPARE_WITH_TIMEOUT(tab.canvas()->grab().toImage().pixelColor(40, 300), QColor(0xfa, 0xfa, 0xfa), 10000);
         QVERIFY(appearance.save(tab, u"specsketches"_s));

@@ -53,6 +53,7 @@ void FigmaStub::loadFrom(const QString &dataDir)
 void FigmaStub::setFixture(QJsonObject fixture)
 {
     m_fixture = std::move(fixture);
+    m_fileAnswers.clear();
     m_posted.clear();
     m_statuses.clear();
 }
@@ -69,6 +70,20 @@ void FigmaStub::setFile(const QString &key, const QJsonObject &file)
     QJsonObject files = m_fixture.value(u"files"_s).toObject();
     files.insert(key, file);
     m_fixture.insert(u"files"_s, files);
+    m_fileAnswers.remove(key);
+    fileAnswer(key, file);
+}
+
+QByteArray FigmaStub::fileAnswer(const QString &key, const QJsonObject &file)
+{
+    if (const auto kept = m_fileAnswers.constFind(key); kept != m_fileAnswers.cend())
+        return *kept;
+    const QJsonObject answer{{u"name"_s, file.value(u"name"_s)},
+                             {u"lastModified"_s, file.value(u"lastModified"_s)},
+                             {u"version"_s, file.value(u"version"_s)},
+                             {u"role"_s, u"owner"_s},
+                             {u"document"_s, file.value(u"document"_s)}};
+    return *m_fileAnswers.insert(key, QJsonDocument(answer).toJson(QJsonDocument::Compact));
 }
 
 void FigmaStub::setStatuses(const QString &path, QList<int> statuses)
@@ -137,12 +152,9 @@ HttpResponse FigmaStub::api(const HttpRequest &request, const QJsonObject &accou
     if (parts[1] != u"files"_s)
         return figmaError(404, u"Not found"_s);
     if (parts.size() == 3 && request.method == u"GET"_s) {
-        return HttpResponse::json(200,
-                                  QJsonObject{{u"name"_s, file.value(u"name"_s)},
-                                              {u"lastModified"_s, file.value(u"lastModified"_s)},
-                                              {u"version"_s, file.value(u"version"_s)},
-                                              {u"role"_s, u"owner"_s},
-                                              {u"document"_s, file.value(u"document"_s)}});
+        HttpResponse response = HttpResponse::empty(200);
+        response.body = fileAnswer(key, file);
+        return response.withHeader("Content-Type", "application/json; charset=utf-8");
     }
     if (parts.size() == 4 && parts[3] == u"comments"_s) {
         if (request.method == u"POST"_s)

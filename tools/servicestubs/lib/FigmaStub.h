@@ -62,7 +62,13 @@ private:
     HttpResponse postComment(const QString &key, const HttpRequest &request, const QJsonObject &account);
     HttpResponse images(const QString &key, const QJsonObject &file, const HttpRequest &request) const;
 
+    // The body of a file's answer.
+    QByteArray fileAnswer(const QString &key, const QJsonObject &file);
+
     QJsonObject m_fixture;
+    // The file answers written so far, by key: a large file is written once,
+    // as a server would keep it, not on every request.
+    QHash<QString, QByteArray> m_fileAnswers;
     QHash<QString, QJsonArray> m_posted;
     QHash<QString, QList<int>> m_statuses;
     int m_nextComment = 1;
