@@ -1,6 +1,8 @@
 #include "TavornTest.h"
+#include "sketches/SketchDocument.h"
 #include "sketches/SketchProfile.h"
 #include "sketches/SketchWebView.h"
+#include "webengine/WebEngineSetup.h"
 
 #include <QImage>
 #include <QLabel>
@@ -9,9 +11,13 @@
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <signal.h>
@@ -147,6 +153,72 @@ QString outsideAddresses(const Listener &listener)
                     listener.address(u"background.png"_s));
 }
 
+// A document body of which only the first bytes ever arrive, so its load
+// stays under way until another replaces it.
+class HeadOnly final : public QIODevice
+{
+public:
+    HeadOnly(QByteArray head, QObject *parent) : QIODevice(parent), m_head(std::move(head))
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return false; }
+    qint64 bytesAvailable() const override { return m_head.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        const qint64 count = std::min(size, qint64(m_head.size() - m_read));
+        std::memcpy(data, m_head.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_head;
+    qsizetype m_read = 0;
+};
+
+// Stands in for the sketch scheme while it lives: the first document asked
+// for gets only `head`; later ones are served by the scheme itself.
+class HeldScheme final : public QWebEngineUrlSchemeHandler
+{
+public:
+    HeldScheme(SketchProfile &profile, QByteArray head) : m_profile(profile), m_head(std::move(head))
+    {
+        QWebEngineProfile &web = m_profile.profile();
+        web.removeUrlSchemeHandler(&m_profile.scheme());
+        web.installUrlSchemeHandler(WebEngineSetup::documentScheme, this);
+    }
+
+    ~HeldScheme() override
+    {
+        QWebEngineProfile &web = m_profile.profile();
+        web.removeUrlSchemeHandler(this);
+        web.installUrlSchemeHandler(WebEngineSetup::documentScheme, &m_profile.scheme());
+    }
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        if (m_held) {
+            m_profile.scheme().requestStarted(job);
+            return;
+        }
+        m_held = true;
+        job->reply("text/html;charset=utf-8", new HeadOnly(m_head, job));
+    }
+
+    bool held() const { return m_held; }
+
+private:
+    SketchProfile &m_profile;
+    QByteArray m_head;
+    bool m_held = false;
+};
+
 } // namespace
 
 class SketchWebViewTest : public QObject
@@ -280,22 +352,25 @@ private Q_SLOTS:
     void changeDuringAReloadKeepsThePlace()
     {
         Canvas canvas;
-        QString html = u"<div style=\"height:20000px\"></div>"_s;
-        while (html.size() < 1024 * 1024)
-            html += u"<p>relleno</p>"_s;
-        QVERIFY(canvas.show({page(html), true, {}, std::nullopt, std::nullopt}));
+        const QString html = page(u"<div style=\"height:20000px\"></div>"_s);
+        QVERIFY(canvas.show({html, true, {}, std::nullopt, std::nullopt}));
         QVERIFY(canvas.scrollTo(700));
         QSignalSpy committed(canvas.page(), &QWebEnginePage::urlChanged);
         QSignalSpy finished(canvas.page(), &QWebEnginePage::loadFinished);
         const QList<SketchComment> pins{{0, 100, 800, true, {}, {}}};
-        canvas.view->setContent({page(html), true, pins, std::nullopt, std::nullopt});
+        const SketchWebContent reload{html, true, pins, std::nullopt, std::nullopt};
+        // The reload's document arrives up to its tall block, and no further.
+        QByteArray head = SketchDocument::of(reload).toUtf8();
+        head.truncate(head.indexOf("</div>") + 6);
+        HeldScheme scheme(*SketchProfile::shared(), head);
+        canvas.view->setContent(reload);
         QVERIFY(committed.wait(20000));
         QTRY_COMPARE(canvas.page()->scrollPosition(), QPointF(0, 0));
-        if (!finished.isEmpty())
-            QSKIP("the reload ended before its document was seen at the top");
-        canvas.view->setContent({page(html), true, pins, 0, std::nullopt});
+        QVERIFY(scheme.held() && finished.isEmpty());
+        canvas.view->setContent({html, true, pins, 0, std::nullopt});
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && finished.last().first().toBool(), 20000);
         const QString ringed = u"!!document.querySelector('div[style*=\"3px #fff8\"]')"_s;
-        QTRY_VERIFY_WITH_TIMEOUT(canvas.evaluate(ringed).toBool(), 20000);
+        QVERIFY(canvas.evaluate(ringed).toBool());
         QTRY_COMPARE(canvas.evaluate(u"window.scrollY"_s).toInt(), 700);
     }
 
