@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
+#include "start/ProjectState.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -136,7 +137,7 @@ QCoro::Task<void> InterviewModel::send()
     Q_EMIT changed();
 
     const QString prompt = InterviewModel::prompt(product->name, transcript(m_messages), pageLine(m_pageCode),
-                                                  AppState::isProvisionalName(*product));
+                                                  ProjectState::isProvisionalName(*product));
     AIState &ai = m_state.ai();
     const PMRun run = co_await ai.runPMJob(jobTitle, prompt, std::nullopt, false, false);
     if (!self)
@@ -167,7 +168,7 @@ QCoro::Task<void> InterviewModel::rename(QString name)
     Q_EMIT changed();
     std::optional<QString> failure;
     try {
-        co_await m_state.renameProvisional(product->id, name);
+        co_await m_state.project().renameProvisional(product->id, name);
     } catch (const std::exception &error) {
         failure = messageOf(error);
     }
