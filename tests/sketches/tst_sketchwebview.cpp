@@ -378,7 +378,8 @@ private Q_SLOTS:
     {
         Canvas canvas;
         QString filler;
-        const QString paragraph = u"<p>Línea de relleno para un boceto muy largo, con acentos: ñandú.</p>"_s;
+        const QString paragraph
+            = u"<p>"_s + u"Línea de relleno para un boceto muy largo, con acentos: ñandú. "_s.repeated(20) + u"</p>"_s;
         while (filler.size() < 3 * 1024 * 1024)
             filler += paragraph;
         const QString html
