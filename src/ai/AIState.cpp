@@ -1,6 +1,7 @@
 #include "ai/AIState.h"
 
 #include "ai/ClaudeUsageProbe.h"
+#include "app/AppLog.h"
 #include "app/AppState.h"
 #include "backend/SupabaseError.h"
 #include "platform/Json.h"
@@ -84,8 +85,8 @@ QCoro::Task<QString> AIState::replacePMToken()
                 co_await m_state.revokeAccessToken(*old->tokenID);
             } catch (const std::exception &failure) {
                 // Refused already, most likely revoked in the access screen.
-                qWarning("Tavorn: no se pudo revocar el acceso anterior de los trabajos de IA: %s",
-                         qUtf8Printable(messageOf(failure)));
+                qCWarning(appLog, "Tavorn: no se pudo revocar el acceso anterior de los trabajos de IA: %s",
+                          qUtf8Printable(messageOf(failure)));
             }
             if (!self)
                 throw SupabaseError::notSignedIn();
@@ -118,7 +119,8 @@ QCoro::Task<void> AIState::revokePMToken()
             co_await m_state.revokeAccessToken(*tokenID);
     } catch (const std::exception &failure) {
         // Kept: the next sign-out of this user tries again.
-        qWarning("Tavorn: no se pudo revocar el acceso de los trabajos de IA: %s", qUtf8Printable(messageOf(failure)));
+        qCWarning(appLog, "Tavorn: no se pudo revocar el acceso de los trabajos de IA: %s",
+                  qUtf8Printable(messageOf(failure)));
         co_return;
     }
     if (!self)

@@ -1,6 +1,7 @@
 #include "ai/RepoReader.h"
 
 #include "ai/RepoFiles.h"
+#include "app/AppLog.h"
 #include "platform/GitEnvironment.h"
 #include "platform/ProcessRun.h"
 
@@ -217,7 +218,7 @@ QCoro::Task<RepoReader> RepoReader::open(QString root)
         }
     } catch (const std::exception &failure) {
         // Without git nothing says what is ignored: the other rules still hold.
-        qWarning("Tavorn: no se pudo preguntar a git qué archivos sigue: %s", failure.what());
+        qCWarning(appLog, "Tavorn: no se pudo preguntar a git qué archivos sigue: %s", failure.what());
     }
     co_return RepoReader(std::move(root), std::move(files));
 }

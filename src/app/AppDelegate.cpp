@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppLog.h"
 #include "app/AppState.h"
 #include "home/VisitsState.h"
 #include "platform/DetachedTask.h"
@@ -30,7 +31,7 @@ QCoro::Task<void> AppDelegate::finishBeforeTermination()
             co_await state->syncBeforeQuit();
     } catch (const std::exception &error) {
         // Whatever is still unsent stays in the local store for next time.
-        qWarning("Tavorn: la última sincronización antes de salir ha fallado: %s", error.what());
+        qCWarning(appLog, "Tavorn: la última sincronización antes de salir ha fallado: %s", error.what());
     }
     if (self)
         Q_EMIT readyToTerminate();

@@ -45,7 +45,6 @@ class DesignState;
 class GitHubFeature;
 class MetricsState;
 class PMState;
-class ProductStart;
 class ProductionState;
 class ProjectState;
 class ResearchState;
@@ -266,35 +265,6 @@ public:
     QCoro::Task<void> setProductLogo(QUuid productID, std::optional<QImage> image);
     QCoro::Task<void> deleteProduct(QUuid productID);
     QCoro::Task<void> selectProduct(QUuid productID);
-
-    // --- Starting a product
-
-    // The names a product carries until it gets its own.
-    static const QString unnamedIdea;
-    static const QString unnamedProduct;
-    // The slug a new product is created under, and the new slug of a product
-    // that gets its name: the name's slug cut to 30 characters, "-" and 6
-    // random hexadecimal digits; "producto-" and the digits when the cut slug
-    // has 2 characters or fewer.
-    static QString provisionalSlug(const QString &name);
-    // Whether the product's name is still one of the two provisional names,
-    // exactly as written.
-    static bool isProvisionalName(const Product &product);
-    // Gives the product its definitive name and a new slug, in the backend
-    // and then in the store. Does nothing without client, store or product;
-    // throws what the backend refused. Callers check the name is provisional.
-    QCoro::Task<void> renameProvisional(QUuid productID, QString name);
-    // Sets a product created by the new-product form going: documenting from
-    // GitHub, the idea interview (or the AI settings while Claude Code is not
-    // signed in), or the blank start that leaves the product manager out.
-    void begin(ProductStart start, const Product &product);
-    // Whether the product's home leads it along the new-product path: its
-    // start flag is set, or it has no repository, no code folder here and no
-    // launched spec.
-    bool startsAsNewProduct(const Product &product) const;
-    // The per-product settings the starts write.
-    static QString startedKey(const QUuid &productID);
-    static QString withoutPMKey(const QUuid &productID);
 
     // --- Page templates
 

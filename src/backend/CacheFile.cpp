@@ -1,5 +1,7 @@
 #include "backend/CacheFile.h"
 
+#include "backend/BackendLog.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -75,7 +77,8 @@ std::optional<QByteArray> read(const QString &path, QString *error)
 
 void logFailure(const char *verb, const QString &path, const QString &reason)
 {
-    qWarning("Tavorn: no se pudo %s %s: %s", verb, qUtf8Printable(QFileInfo(path).fileName()), qUtf8Printable(reason));
+    qCWarning(backendLog, "Tavorn: no se pudo %s %s: %s", verb, qUtf8Printable(QFileInfo(path).fileName()),
+              qUtf8Printable(reason));
 }
 
 bool write(const QByteArray &bytes, const QString &path)

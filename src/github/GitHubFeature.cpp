@@ -11,6 +11,7 @@
 #include "services/connections/FirstConnection.h"
 #include "services/connections/LinkRefusal.h"
 #include "services/production/ProductionState.h"
+#include "start/ProjectState.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -167,9 +168,9 @@ QCoro::Task<void> GitHubFeature::setGitHubRepo(std::optional<QString> repo, QUui
     co_await m_state.production().loadProduction(true);
     if (!self || !repo)
         co_return;
-    if (AppState::isProvisionalName(linked)) {
+    if (ProjectState::isProvisionalName(linked)) {
         try {
-            co_await m_state.renameProvisional(productID, productName(*repo));
+            co_await m_state.project().renameProvisional(productID, productName(*repo));
         } catch (const std::exception &) {
             // The product keeps its provisional name; the link stands.
         }

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "pages/KindChooser.h"
+#include "start/ProjectState.h"
 #include "start/StartChoice.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
@@ -56,7 +57,7 @@ EmptyProductHome::EmptyProductHome(AppState &state, const Product &product, QWid
         // the setting is written whatever happened to it.
         QPointer home(this);
         auto skip = [&state, id = product.id, home] {
-            state.defaults().setValue(AppState::withoutPMKey(id), true);
+            state.defaults().setValue(ProjectState::withoutPMKey(id), true);
             if (home)
                 home->skipChoice();
         };
@@ -75,12 +76,12 @@ EmptyProductHome::EmptyProductHome(AppState &state, const Product &product, QWid
 
 bool EmptyProductHome::withoutPM() const
 {
-    return m_state.defaults().boolean(AppState::withoutPMKey(m_product.id), false);
+    return m_state.defaults().boolean(ProjectState::withoutPMKey(m_product.id), false);
 }
 
 void EmptyProductHome::skipChoice()
 {
-    m_state.defaults().setValue(AppState::withoutPMKey(m_product.id), true);
+    m_state.defaults().setValue(ProjectState::withoutPMKey(m_product.id), true);
     if (m_choice) {
         m_choice->hide();
         m_choice->deleteLater();

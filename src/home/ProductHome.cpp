@@ -21,6 +21,7 @@
 #include "services/connections/ConnectionsState.h"
 #include "services/production/ProductionState.h"
 #include "start/NewProductPath.h"
+#include "start/ProjectState.h"
 #include "start/StartGuide.h"
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -152,7 +153,7 @@ HomeWithPages::HomeWithPages(AppState &state, const Product &product, QWidget *p
     auto *start = new QWidget(blocks);
     auto *startLayout = new QVBoxLayout(start);
     startLayout->setContentsMargins(0, 0, 0, 28);
-    if (state.startsAsNewProduct(product))
+    if (state.project().startsAsNewProduct(product))
         startLayout->addWidget(new NewProductPath(state, product.id, start));
     else
         startLayout->addWidget(new StartGuide(state, product.id, start));

@@ -16,6 +16,7 @@
 #include "platform/DetachedTask.h"
 #include "platform/RepeatingRefresh.h"
 #include "pm/PMCommentsSection.h"
+#include "ui/style/Confirm.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/SheetPresenter.h"
@@ -490,18 +491,14 @@ void DetailsPanel::closePicker()
 
 void DetailsPanel::askToRestore()
 {
-    auto *box = new QMessageBox(window());
+    const ConfirmBox asked
+        = confirm(window(),
+                  {{u"¿Volver a esta versión?"_s, u"Lo que hay ahora no se pierde: queda también en el historial."_s},
+                   u"Restaurar"_s,
+                   false});
+    QMessageBox *box = asked.box;
+    QPushButton *restore = asked.action;
     m_confirmation = box;
-    box->setWindowTitle(u"¿Volver a esta versión?"_s);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(u"¿Volver a esta versión?"_s);
-    box->setInformativeText(u"Lo que hay ahora no se pierde: queda también en el historial."_s);
-    if (auto *informative = box->findChild<QLabel *>(u"qt_msgbox_informativelabel"_s))
-        informative->setTextFormat(Qt::PlainText);
-    QPushButton *restore = box->addButton(u"Restaurar"_s, QMessageBox::AcceptRole);
-    QPushButton *cancel = box->addButton(u"Cancelar"_s, QMessageBox::RejectRole);
-    box->setDefaultButton(restore);
-    box->setEscapeButton(cancel);
     box->setWindowModality(Qt::WindowModal);
     QPointer<DetailsPanelModel> model = m_model;
     AppState &state = m_state;

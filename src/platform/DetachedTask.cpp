@@ -1,5 +1,7 @@
 #include "platform/DetachedTask.h"
 
+#include "platform/PlatformLog.h"
+
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
@@ -7,7 +9,7 @@ namespace tavorn {
 FailureHandler logFailure(QString what)
 {
     return [what = std::move(what)](const std::exception &error) {
-        qWarning("Tavorn: %s: %s", qUtf8Printable(what), qUtf8Printable(messageOf(error)));
+        qCWarning(platformLog, "Tavorn: %s: %s", qUtf8Printable(what), qUtf8Printable(messageOf(error)));
     };
 }
 

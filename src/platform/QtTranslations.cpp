@@ -1,6 +1,7 @@
 #include "platform/QtTranslations.h"
 
 #include "platform/AppLocale.h"
+#include "platform/PlatformLog.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -50,7 +51,7 @@ bool installQtTranslations(QCoreApplication &application)
     // Installed last, asked first.
     QCoreApplication::installTranslator(new MissingQtTexts(&application));
     if (!found)
-        qWarning("Tavorn: no se encontraron las traducciones de Qt (qtbase_es)");
+        qCWarning(platformLog, "Tavorn: no se encontraron las traducciones de Qt (qtbase_es)");
     return found;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/TerminationSignals.h"
 
+#include "platform/PlatformLog.h"
+
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -29,7 +31,7 @@ const int handledSignals[] = {SIGTERM, SIGINT};
 TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, socketPair) != 0) {
-        qWarning("Tavorn: no se pudo preparar el aviso de cierre");
+        qCWarning(platformLog, "Tavorn: no se pudo preparar el aviso de cierre");
         return;
     }
     ::fcntl(socketPair[0], F_SETFL, O_NONBLOCK);

@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
+#include "start/ProjectState.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -159,7 +160,7 @@ QCoro::Task<void> InterviewModel::send()
     Q_EMIT changed();
 
     const QString prompt = InterviewModel::prompt(product->name, transcript(m_messages), pageLine(m_pageCode),
-                                                  AppState::isProvisionalName(*product));
+                                                  ProjectState::isProvisionalName(*product));
     AIState &ai = m_state.ai();
     PMJobOrigin origin;
     origin.productID = product->id;
@@ -196,7 +197,7 @@ QCoro::Task<void> InterviewModel::rename(QString name)
     Q_EMIT changed();
     std::optional<QString> failure;
     try {
-        co_await m_state.renameProvisional(product->id, name);
+        co_await m_state.project().renameProvisional(product->id, name);
     } catch (const std::exception &error) {
         failure = messageOf(error);
     }

@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/Text.h"
 #include "start/ProductStart.h"
+#include "start/ProjectState.h"
 #include "start/StartDocumenting.h"
 
 #include <QDir>
@@ -21,9 +22,9 @@ QString nameFor(ProductStart start, const QString &typed)
 {
     switch (start) {
     case ProductStart::existing:
-        return AppState::unnamedProduct;
+        return ProjectState::unnamedProduct;
     case ProductStart::idea:
-        return AppState::unnamedIdea;
+        return ProjectState::unnamedIdea;
     case ProductStart::blank:
         return typed;
     }
@@ -38,7 +39,7 @@ QCoro::Task<void> nameAndDocument(QPointer<AppState> state, QUuid productID, QSt
         co_return;
     if (!name.isEmpty()) {
         try {
-            co_await state->renameProvisional(productID, name);
+            co_await state->project().renameProvisional(productID, name);
         } catch (const std::exception &) { }
     }
     if (state && state->selectedProductID() == productID)
@@ -87,7 +88,7 @@ QCoro::Task<void> ProductFormModel::create(ProductStart start, Then then)
     const std::function<void()> onDone = m_onDone;
     std::optional<QString> failure;
     try {
-        co_await state->createProduct(name, AppState::provisionalSlug(name), QString());
+        co_await state->createProduct(name, ProjectState::provisionalSlug(name), QString());
     } catch (const std::exception &error) {
         failure = messageOf(error);
     }
@@ -107,7 +108,7 @@ QCoro::Task<void> ProductFormModel::create(ProductStart start, Then then)
             if (then)
                 then(*product);
             else
-                state->begin(start, *product);
+                state->project().begin(start, *product);
         }
     }
     if (self) {

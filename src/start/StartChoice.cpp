@@ -11,6 +11,7 @@
 #include "start/EngineLine.h"
 #include "start/EngineNeededSheet.h"
 #include "start/EngineReadiness.h"
+#include "start/ProjectState.h"
 #include "start/StartDocumenting.h"
 #include "start/StartWidgets.h"
 #include "ui/style/AccentButtonStyle.h"
@@ -230,7 +231,7 @@ void StartChoice::documentFromCode()
 
 void StartChoice::interview()
 {
-    m_state.defaults().setValue(AppState::startedKey(m_product.id), true);
+    m_state.defaults().setValue(ProjectState::startedKey(m_product.id), true);
     m_state.sheets().setShowingInterview(true);
 }
 

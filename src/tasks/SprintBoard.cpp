@@ -12,6 +12,7 @@
 #include "tasks/TaskColumn.h"
 #include "tasks/TasksState.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/Confirm.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
@@ -326,18 +327,12 @@ void SprintBoard::askToClose()
 {
     if (m_confirmClose)
         return;
-    const AlertText text = SprintBoardModel::closeConfirmation(m_state);
-    auto *box = new QMessageBox(window());
+    const ConfirmBox asked
+        = confirm(window(), {SprintBoardModel::closeConfirmation(m_state), u"Cerrar sprint"_s, false});
+    QMessageBox *box = asked.box;
     box->setObjectName(u"closeSprintConfirmation"_s);
-    box->setWindowTitle(text.title);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(text.title);
-    box->setInformativeText(text.message);
-    QPushButton *close = box->addButton(u"Cerrar sprint"_s, QMessageBox::AcceptRole);
-    box->addButton(QMessageBox::Cancel);
-    box->setDefaultButton(close);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(close, &QAbstractButton::clicked, this, [this] {
+    connect(asked.action, &QAbstractButton::clicked, this, [this] {
         AppState &state = m_state;
         startStateTask(state, state.tasks().closeSprint());
     });

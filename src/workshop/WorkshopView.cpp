@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/StateTask.h"
 #include "platform/DetachedTask.h"
+#include "ui/style/Confirm.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/Hairline.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -335,23 +336,18 @@ void WorkshopView::confirm(std::function<void()> confirmed)
     const std::optional<Workshop> workshop = m_state.workshop().workshop(m_specID);
     if (!workshop || m_confirmation)
         return;
-    auto *box = new QMessageBox(window());
+    const ConfirmBox asked = tavorn::confirm(
+        window(),
+        {{u"¿Descartar este trabajo?"_s,
+          u"Se borran la copia aparte y su rama en este ordenador. Lo que no hayas subido se pierde."_s},
+         u"Descartar la rama "_s + workshop->branch});
+    QMessageBox *box = asked.box;
     box->setObjectName(u"discardConfirmation"_s);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setIcon(QMessageBox::Warning);
-    box->setTextFormat(Qt::PlainText);
-    box->setWindowTitle(u"¿Descartar este trabajo?"_s);
-    box->setText(u"¿Descartar este trabajo?"_s);
-    box->setInformativeText(
-        u"Se borran la copia aparte y su rama en este ordenador. Lo que no hayas subido se pierde."_s);
-    QPushButton *discard = box->addButton(u"Descartar la rama "_s + workshop->branch, QMessageBox::DestructiveRole);
-    discard->setObjectName(u"confirmDiscard"_s);
-    QPushButton *cancel = box->addButton(u"Cancelar"_s, QMessageBox::RejectRole);
-    cancel->setObjectName(u"cancelDiscard"_s);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    connect(discard, &QAbstractButton::clicked, box, [confirmed = std::move(confirmed)] { confirmed(); });
+    asked.action->setObjectName(u"confirmDiscard"_s);
+    asked.cancel->setObjectName(u"cancelDiscard"_s);
+    connect(asked.action, &QAbstractButton::clicked, box, [confirmed = std::move(confirmed)] { confirmed(); });
     m_confirmation = box;
     box->open();
 }

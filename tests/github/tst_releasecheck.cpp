@@ -10,6 +10,7 @@
 #include "github/ReleaseText.h"
 #include "services/connections/ConnectionsState.h"
 #include "services/production/ProductionState.h"
+#include "start/ProjectState.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -280,7 +281,7 @@ private Q_SLOTS:
     void linkingNamesAProvisionalProduct()
     {
         Fixture x(QJsonObject{{u"repos"_s, QJsonArray{repoWith(fiveReleases())}}});
-        blockingWait(x.f.state->updateProduct(x.productID, AppState::unnamedProduct, QString()));
+        blockingWait(x.f.state->updateProduct(x.productID, ProjectState::unnamedProduct, QString()));
         blockingWait(x.github().setGitHubRepo(u"octo/app"_s, x.productID));
         QCOMPARE(x.product().name, u"App"_s);
         QVERIFY2(QRegularExpression(u"^app-[0-9a-f]{6}$"_s).match(x.product().slug).hasMatch(),

@@ -19,6 +19,7 @@
 #include "platform/Uuid.h"
 #include "start/NewProductPath.h"
 #include "start/NewProductPathModel.h"
+#include "start/ProjectState.h"
 #include "start/StartChoice.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/ThemeApplier.h"
@@ -48,7 +49,7 @@ struct HomeWindow
     {
         if (withPage) {
             page = f.addPage(product.id, PageKind::doc, u"Notas"_s).id;
-            f.defaults.setValue(AppState::startedKey(product.id), true);
+            f.defaults.setValue(ProjectState::startedKey(product.id), true);
         }
         window.resize(size);
     }
@@ -125,7 +126,7 @@ const QHash<QString, HomeButtonCase> &cases()
         {u"No, escribo yo"_s,
          {false, true, u"skipChoice"_s,
           [](HomeWindow &w) {
-              return w.f.defaults.boolean(AppState::withoutPMKey(w.product.id), false)
+              return w.f.defaults.boolean(ProjectState::withoutPMKey(w.product.id), false)
                   && !w.home()->findChild<StartChoice *>();
           }}},
         {u"Escribe directamente: Guía de ayuda"_s,
@@ -276,7 +277,7 @@ private Q_SLOTS:
 
         QVERIFY(clickAt(target));
         if (button == u"engineSkip"_s) {
-            QTRY_VERIFY(w.f.defaults.boolean(AppState::withoutPMKey(w.product.id), false));
+            QTRY_VERIFY(w.f.defaults.boolean(ProjectState::withoutPMKey(w.product.id), false));
             QTRY_VERIFY(!sheet || !sheet->isVisible());
         } else {
             // The sign-in runs (or has already ended with its message), and

@@ -1,17 +1,24 @@
 #include "TavornTest.h"
+#include "sketches/SketchDocument.h"
 #include "sketches/SketchProfile.h"
 #include "sketches/SketchWebView.h"
+#include "webengine/WebEngineSetup.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <signal.h>
@@ -149,6 +156,90 @@ QString outsideAddresses(const Listener &listener)
                .arg(listener.address(u"img.png"_s), listener.address(u"frame"_s),
                     listener.address(u"background.png"_s));
 }
+
+// A document body of which only the first `held` bytes arrive until
+// release(), so its load stays under way as long as the test wants.
+class HeldBody final : public QIODevice
+{
+public:
+    HeldBody(QByteArray body, qsizetype held, QObject *parent)
+        : QIODevice(parent), m_body(std::move(body)), m_held(held)
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    void release()
+    {
+        m_held = m_body.size();
+        Q_EMIT readyRead();
+    }
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return m_held == m_body.size() && m_read == m_held; }
+    qint64 bytesAvailable() const override { return m_held - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        if (atEnd())
+            return -1;
+        const qint64 count = std::min(size, qint64(m_held - m_read));
+        std::memcpy(data, m_body.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_body;
+    qsizetype m_held;
+    qsizetype m_read = 0;
+};
+
+// Stands in for the sketch scheme while it lives: the first document asked
+// for is `body`, held after its first `held` bytes; later ones are served
+// by the scheme itself.
+class HeldScheme final : public QWebEngineUrlSchemeHandler
+{
+public:
+    HeldScheme(SketchProfile &profile, QByteArray body, qsizetype held)
+        : m_profile(profile), m_body(std::move(body)), m_heldBytes(held)
+    {
+        QWebEngineProfile &web = m_profile.profile();
+        web.removeUrlSchemeHandler(&m_profile.scheme());
+        web.installUrlSchemeHandler(WebEngineSetup::documentScheme, this);
+    }
+
+    ~HeldScheme() override
+    {
+        QWebEngineProfile &web = m_profile.profile();
+        web.removeUrlSchemeHandler(this);
+        web.installUrlSchemeHandler(WebEngineSetup::documentScheme, &m_profile.scheme());
+    }
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        if (m_held) {
+            m_profile.scheme().requestStarted(job);
+            return;
+        }
+        m_held = new HeldBody(m_body, m_heldBytes, job);
+        job->reply("text/html;charset=utf-8", m_held);
+    }
+
+    bool held() const { return !m_held.isNull(); }
+    void release()
+    {
+        if (m_held)
+            m_held->release();
+    }
+
+private:
+    SketchProfile &m_profile;
+    QByteArray m_body;
+    qsizetype m_heldBytes;
+    QPointer<HeldBody> m_held;
+};
 
 } // namespace
 
@@ -340,23 +431,27 @@ private Q_SLOTS:
     void changeDuringALoadKeepsThePlace()
     {
         Canvas canvas;
-        QString html = u"<div style=\"height:20000px\"></div>"_s;
-        while (html.size() < 1024 * 1024)
-            html += u"<p>relleno</p>"_s;
-        QVERIFY(canvas.show({page(html), true, {}, std::nullopt, std::nullopt}));
+        const QString html = page(u"<div style=\"height:20000px\"></div>"_s);
+        QVERIFY(canvas.show({html, true, {}, std::nullopt, std::nullopt}));
         QVERIFY(canvas.scrollTo(700));
         QSignalSpy committed(canvas.page(), &QWebEnginePage::urlChanged);
         QSignalSpy finished(canvas.page(), &QWebEnginePage::loadFinished);
         const QList<SketchComment> pins{{0, 100, 800, true, {}, {}}};
-        const QString next = page(html + u"<p>v2</p>"_s);
-        canvas.view->setContent({next, true, pins, std::nullopt, std::nullopt});
+        const SketchWebContent next{page(u"<div style=\"height:20000px\"></div><p>v2</p>"_s), true, pins,
+                                    std::nullopt, std::nullopt};
+        // The new document arrives up to its tall block, and no further
+        // until the change has come.
+        const QByteArray document = SketchDocument::of(next).toUtf8();
+        HeldScheme scheme(*SketchProfile::shared(), document, document.indexOf("</div>") + 6);
+        canvas.view->setContent(next);
         QVERIFY(committed.wait(20000));
         QTRY_COMPARE(canvas.page()->scrollPosition(), QPointF(0, 0));
-        if (!finished.isEmpty())
-            QSKIP("the load ended before its document was seen at the top");
-        canvas.view->setContent({next, true, pins, 0, std::nullopt});
+        QVERIFY(scheme.held() && finished.isEmpty());
+        canvas.view->setContent({next.html, true, pins, 0, std::nullopt});
+        scheme.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && finished.last().first().toBool(), 20000);
         const QString ringed = u"!!document.querySelector('div[style*=\"3px #fff8\"]')"_s;
-        QTRY_VERIFY_WITH_TIMEOUT(canvas.evaluate(ringed).toBool(), 20000);
+        QTRY_VERIFY(canvas.evaluate(ringed).toBool());
         QTRY_COMPARE(canvas.evaluate(u"window.scrollY"_s).toInt(), 700);
         QCOMPARE(canvas.evaluate(Canvas::badges).toInt(), 1);
     }
@@ -391,7 +486,8 @@ private Q_SLOTS:
     {
         Canvas canvas;
         QString filler;
-        const QString paragraph = u"<p>Línea de relleno para un boceto muy largo, con acentos: ñandú.</p>"_s;
+        const QString paragraph
+            = u"<p>"_s + u"Línea de relleno para un boceto muy largo, con acentos: ñandú. "_s.repeated(20) + u"</p>"_s;
         while (filler.size() < 3 * 1024 * 1024)
             filler += paragraph;
         const QString html

@@ -14,6 +14,7 @@
 #include "app/SheetRequests.h"
 #include "start/ProductForm.h"
 #include "start/ProductFormModel.h"
+#include "start/ProjectState.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/ThemeApplier.h"
 
@@ -87,7 +88,7 @@ const QHash<QString, FirstProductCase> &cases()
          {u"ideaCard"_s,
           {},
           [](FirstProductWindow &w) {
-              return w.created() && w.created()->name == AppState::unnamedIdea
+              return w.created() && w.created()->name == ProjectState::unnamedIdea
                   && w.f.state->sheets().showingInterview();
           }}},
         {u"¿No está en GitHub? Elige una carpeta"_s,

@@ -9,6 +9,7 @@
 
 #include "app/SheetRequests.h"
 #include "start/ProductStart.h"
+#include "start/ProjectState.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -69,10 +70,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, prefix);
-        const QString slug = AppState::provisionalSlug(name);
+        const QString slug = ProjectState::provisionalSlug(name);
         QVERIFY2(slug.startsWith(prefix), qPrintable(slug));
         QVERIFY2(QRegularExpression(u"^[0-9a-f]{6}$"_s).match(slug.mid(prefix.size())).hasMatch(), qPrintable(slug));
-        QVERIFY(AppState::provisionalSlug(name) != slug); // a fresh tail every time
+        QVERIFY(ProjectState::provisionalSlug(name) != slug); // a fresh tail every time
     }
 
     void provisionalNamesAreExact_data()
@@ -90,7 +91,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(bool, provisional);
-        QCOMPARE(AppState::isProvisionalName(StateFixture::makeProduct(name)), provisional);
+        QCOMPARE(ProjectState::isProvisionalName(StateFixture::makeProduct(name)), provisional);
     }
 
     // The backend row changes first, then the store; a refused update
@@ -98,12 +99,12 @@ private Q_SLOTS:
     void renamingAProvisionalProduct()
     {
         BackendFixture f;
-        blockingWait(f.state->createProduct(AppState::unnamedIdea, u"idea-sin-nombre-abc123"_s, QString()));
+        blockingWait(f.state->createProduct(ProjectState::unnamedIdea, u"idea-sin-nombre-abc123"_s, QString()));
         const Product other = f.store().products().first();
-        blockingWait(f.state->createProduct(AppState::unnamedProduct, u"producto-sin-nombre-abc123"_s, QString()));
+        blockingWait(f.state->createProduct(ProjectState::unnamedProduct, u"producto-sin-nombre-abc123"_s, QString()));
         const QUuid id = f.store().products().last().id;
 
-        blockingWait(f.state->renameProvisional(id, u"Cumbre alta"_s));
+        blockingWait(f.state->project().renameProvisional(id, u"Cumbre alta"_s));
         const Product renamed = f.store().products().last();
         QCOMPARE(renamed.name, u"Cumbre alta"_s);
         QVERIFY2(QRegularExpression(u"^cumbre-alta-[0-9a-f]{6}$"_s).match(renamed.slug).hasMatch(),
@@ -112,38 +113,38 @@ private Q_SLOTS:
         QCOMPARE(f.store().products().first(), other);
 
         f.backend.faults().failNext(u"PATCH /rest/v1/products"_s, 500, QJsonObject{{u"message"_s, u"roto"_s}});
-        QVERIFY(!test::failureOf(f.state->renameProvisional(id, u"Duna"_s)).first.isEmpty());
+        QVERIFY(!test::failureOf(f.state->project().renameProvisional(id, u"Duna"_s)).first.isEmpty());
         QCOMPARE(f.store().products().last(), renamed);
 
         // No such product: nothing is sent.
         const qsizetype patches = f.requests(u"PATCH"_s, u"/rest/v1/products"_s);
-        blockingWait(f.state->renameProvisional(QUuid::createUuid(), u"Duna"_s));
+        blockingWait(f.state->project().renameProvisional(QUuid::createUuid(), u"Duna"_s));
         QCOMPARE(f.requests(u"PATCH"_s, u"/rest/v1/products"_s), patches);
     }
 
     void beginSetsEachStartGoing()
     {
         StateFixture f;
-        const Product product = f.openWithProduct(AppState::unnamedIdea);
+        const Product product = f.openWithProduct(ProjectState::unnamedIdea);
         const QString upper = Uuid::upper(product.id);
 
-        f.state.begin(ProductStart::blank, product);
+        f.state.project().begin(ProductStart::blank, product);
         QCOMPARE(f.defaults.boolean(u"pm.withoutPM."_s + upper), std::optional<bool>(true));
         QVERIFY(!f.defaults.contains(u"newProduct.started."_s + upper));
 
         // Claude Code not signed in: the AI settings, and the flag either way.
         setClaude(f.state, false);
-        f.state.begin(ProductStart::idea, product);
+        f.state.project().begin(ProductStart::idea, product);
         QCOMPARE(f.defaults.boolean(u"newProduct.started."_s + upper), std::optional<bool>(true));
         QVERIFY(f.state.sheets().showingAISettings() && !f.state.sheets().showingInterview());
         f.state.sheets().setShowingAISettings(false);
         setClaude(f.state, true);
-        f.state.begin(ProductStart::idea, product);
+        f.state.project().begin(ProductStart::idea, product);
         QVERIFY(f.state.sheets().showingInterview() && !f.state.sheets().showingAISettings());
 
         // No repository yet: the GitHub sheet asks for one, and linking it
         // documents the product.
-        f.state.begin(ProductStart::existing, product);
+        f.state.project().begin(ProductStart::existing, product);
         QCOMPARE(f.state.sheets().connecting(), std::optional<Service>(Service::github));
         QVERIFY(f.state.pm().pmDocumentAfterGitHub());
     }
@@ -263,7 +264,7 @@ private Q_SLOTS:
         blockingWait(model.createFromFolder(u"/home/ana/otra"_s));
         const QUuid second = f.state->selectedProductID().value();
         QTRY_VERIFY(f.state->pm().repoFolder(second).has_value());
-        QCOMPARE(f.state->selectedProduct()->name, AppState::unnamedProduct);
+        QCOMPARE(f.state->selectedProduct()->name, ProjectState::unnamedProduct);
     }
 };
 

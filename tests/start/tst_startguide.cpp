@@ -3,6 +3,7 @@
 #include "TavornTest.h"
 #include "platform/Uuid.h"
 #include "pm/PMState.h"
+#include "start/ProjectState.h"
 #include "start/StartGuide.h"
 #include "start/StartGuideModel.h"
 #include "ui/style/StyledButton.h"
@@ -186,13 +187,13 @@ private Q_SLOTS:
             product.githubRepo = u"ana/alfa"_s;
         f.state.store()->setProducts({product});
         if (flag)
-            f.defaults.setValue(AppState::startedKey(product.id), true);
+            f.defaults.setValue(ProjectState::startedKey(product.id), true);
         if (folder)
             f.state.pm().setRepoFolder(f.settingsDir.path(), product.id);
         LocalPage spec = f.addPage(product.id, PageKind::spec, u"Registro"_s);
         spec.status = launched ? PageStatus::launched : PageStatus::build;
         f.state.store()->put(spec);
-        QCOMPARE(f.state.startsAsNewProduct(product), startsAsNew);
+        QCOMPARE(f.state.project().startsAsNewProduct(product), startsAsNew);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "start/EngineLine.h"
 #include "start/ProjectFolderCard.h"
 #include "ui/product/ProductLogoField.h"
+#include "ui/style/Confirm.h"
 #include "ui/style/SheetPresenter.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
@@ -180,13 +181,13 @@ void ProductSettingsSheet::askToDelete()
         return;
     // The title is the dialog's text, so it shows wherever the window title does not.
     const QString title = ProductSettings::deleteTitle(m_model->product());
-    m_confirmation = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
-    m_confirmation->setInformativeText(
-        u"Se borra en todos tus ordenadores, con sus servicios conectados. No se puede deshacer."_s);
+    const ConfirmBox asked
+        = confirm(this,
+                  {{title, u"Se borra en todos tus ordenadores, con sus servicios conectados. No se puede deshacer."_s},
+                   m_model->deleteButtonLabel()});
+    m_confirmation = asked.box;
     m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *destroy = m_confirmation->addButton(m_model->deleteButtonLabel(), QMessageBox::DestructiveRole);
-    m_confirmation->addButton(u"Cancelar"_s, QMessageBox::RejectRole);
-    connect(destroy, &QPushButton::clicked, this, &ProductSettingsSheet::deleteProduct);
+    connect(asked.action, &QPushButton::clicked, this, &ProductSettingsSheet::deleteProduct);
     m_confirmation->open();
 }
 

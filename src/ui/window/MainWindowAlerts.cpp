@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/StateTask.h"
+#include "ui/style/Confirm.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -50,28 +51,18 @@ AlertText errorAlertText(const QString &message)
 
 QMessageBox *makeDeleteConfirmation(QWidget *window, AppState &state, const PageSummary &page)
 {
-    QMessageBox *box = makeBox(window, deleteConfirmationText(page, state.pages()));
-    box->setIcon(QMessageBox::Warning);
-    QPushButton *remove = box->addButton(u"Borrar página"_s, QMessageBox::DestructiveRole);
-    QPushButton *cancel = box->addButton(u"Cancelar"_s, QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    QObject::connect(remove, &QAbstractButton::clicked, &state, [&state, id = page.id] { state.deletePage(id); });
-    return box;
+    const ConfirmBox asked = confirm(window, {deleteConfirmationText(page, state.pages()), u"Borrar página"_s});
+    QObject::connect(asked.action, &QAbstractButton::clicked, &state, [&state, id = page.id] { state.deletePage(id); });
+    return asked.box;
 }
 
 QMessageBox *makeSignOutConfirmation(QWidget *window, AppState &state)
 {
-    QMessageBox *box = makeBox(window, signOutConfirmationText(state.pendingCount()));
-    box->setIcon(QMessageBox::Warning);
-    QPushButton *leave = box->addButton(u"Salir y perderlos"_s, QMessageBox::DestructiveRole);
-    QPushButton *cancel = box->addButton(u"Cancelar"_s, QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
+    const ConfirmBox asked = confirm(window, {signOutConfirmationText(state.pendingCount()), u"Salir y perderlos"_s});
     // Started once the dialog has been told to close.
-    QObject::connect(leave, &QAbstractButton::clicked, &state,
+    QObject::connect(asked.action, &QAbstractButton::clicked, &state,
                      [&state] { startStateTask(state, state.signOut(true)); });
-    return box;
+    return asked.box;
 }
 
 QMessageBox *makeErrorAlert(QWidget *window, const QString &message)

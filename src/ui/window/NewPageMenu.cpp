@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/StateTask.h"
+#include "ui/style/Confirm.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/Popover.h"
@@ -251,17 +252,11 @@ void NewPageMenu::askToDelete(const PageTemplate &pageTemplate)
     }
     m_toDelete = pageTemplate;
     const AlertText text = templateDeleteText(pageTemplate.name);
-    auto *box = new QMessageBox(m_popover ? static_cast<QWidget *>(m_popover) : window());
-    box->setWindowTitle(text.title);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(text.title);
-    box->setInformativeText(text.message);
-    box->setIcon(QMessageBox::Warning);
-    QPushButton *remove = box->addButton(u"Borrar plantilla"_s, QMessageBox::DestructiveRole);
-    QPushButton *cancel = box->addButton(u"Cancelar"_s, QMessageBox::RejectRole);
-    box->setEscapeButton(cancel);
+    const ConfirmBox asked
+        = confirm(m_popover ? static_cast<QWidget *>(m_popover) : window(), {text, u"Borrar plantilla"_s});
+    QMessageBox *box = asked.box;
     box->setWindowModality(Qt::WindowModal);
-    connect(remove, &QAbstractButton::clicked, this,
+    connect(asked.action, &QAbstractButton::clicked, this,
             [this, id = pageTemplate.id] { startStateTask(m_state, m_state.deleteTemplate(id)); });
     // Whichever way it closes, nothing waits for deletion any more.
     connect(box, &QDialog::finished, this, [this, box] {
