@@ -193,15 +193,6 @@ QStringList pressableButtons(const QWidget &sheet)
     return names;
 }
 
-// Clicks into a field and types into it through the window.
-bool typeInto(QWidget *field, const QString &text)
-{
-    if (!field || !clickAt(field) || !QTest::qWaitFor([field] { return field->hasFocus(); }))
-        return false;
-    typeText(text);
-    return true;
-}
-
 // A button of a sheet the first-product screen opens, and how the test sees
 // it did what it says.
 struct SheetButtonCase

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowClicks.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -38,6 +40,37 @@ inline void typeText(const QString &text)
         qt_handleKeyEvent(window, QEvent::KeyRelease, key, {}, QString(ch));
     }
     QCoreApplication::processEvents();
+}
+
+// Gives `target` the keyboard as a person does: its window becomes the
+// active one, and a field that has not the focus is clicked. False when
+// the click does not give it the focus.
+[[nodiscard]] inline bool focusForKeys(QWidget *target)
+{
+    QWidget *window = target->window();
+    if (QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
+    if (target->isWindow() || target->hasFocus() || target->isAncestorOf(QApplication::focusWidget()))
+        return true;
+    return clickAt(target) && QTest::qWaitFor([target] { return target->hasFocus(); });
+}
+
+// Types into `target`, focusing it first as `focusForKeys` does.
+[[nodiscard]] inline bool typeInto(QWidget *target, const QString &text)
+{
+    if (!focusForKeys(target))
+        return false;
+    typeText(text);
+    return true;
+}
+
+// Presses a key on `target`, focusing it first as `focusForKeys` does.
+[[nodiscard]] inline bool pressOn(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    if (!focusForKeys(target))
+        return false;
+    pressKey(key, modifiers);
+    return true;
 }
 
 } // namespace tavorn::test
