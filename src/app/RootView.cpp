@@ -20,6 +20,7 @@
 #include "ui/style/ThemedLabel.h"
 #include "ui/window/MainView.h"
 #include "ui/window/MainWindowAlerts.h"
+#include "ui/window/SheetViews.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -77,6 +78,31 @@ RootView::RootView(AppState &state, QWidget *parent) : QWidget(parent), m_state(
     for (const auto changed :
          {&AppState::showingWelcomeChanged, &AppState::phaseChanged, &AppState::welcomePreviewClosedChanged})
         connect(&m_state, changed, m_welcome, &SheetPresenter::refresh);
+
+    // The AI settings open from the first-product card's engine line, and
+    // lead on to the access of other AIs. The main window has its own.
+    presentOverFirstProduct(u"aiSettings"_s, &SheetRequests::showingAISettings, &SheetRequests::setShowingAISettings,
+                            &SheetRequests::showingAISettingsChanged, &SheetViews::aiSettings);
+    presentOverFirstProduct(u"agentAccess"_s, &SheetRequests::showingAgentAccess, &SheetRequests::setShowingAgentAccess,
+                            &SheetRequests::showingAgentAccessChanged, &SheetViews::agentAccess);
+}
+
+void RootView::presentOverFirstProduct(const QString &name, const bool &(SheetRequests::*shown)() const,
+                                       void (SheetRequests::*setShown)(const bool &), void (SheetRequests::*changed)(),
+                                       QWidget *(*content)(AppState &))
+{
+    AppState *shared = &m_state;
+    auto *presenter = new SheetPresenter(
+        this, name,
+        [this, shared, shown]() -> std::optional<QString> {
+            if (m_content.screen == RootContent::Screen::firstProduct && (shared->sheets().*shown)())
+                return QString();
+            return std::nullopt;
+        },
+        [shared, setShown] { (shared->sheets().*setShown)(false); },
+        [shared, content](QWidget *window) { return makeSheet(window, content(*shared)); });
+    connect(&m_state.sheets(), changed, presenter, &SheetPresenter::refresh);
+    m_firstProductSheets.append(presenter);
 }
 
 void RootView::showEvent(QShowEvent *event)
@@ -85,6 +111,8 @@ void RootView::showEvent(QShowEvent *event)
     // A confirmation asked for before the window appeared shows now.
     m_signOutConfirmation->refresh();
     m_welcome->refresh();
+    for (SheetPresenter *sheet : std::as_const(m_firstProductSheets))
+        sheet->refresh();
 }
 
 void RootView::follow()
@@ -103,6 +131,8 @@ void RootView::follow()
     m_screen = next;
     layout()->addWidget(next);
     next->show();
+    for (SheetPresenter *sheet : std::as_const(m_firstProductSheets))
+        sheet->refresh();
 }
 
 QWidget *RootView::makeScreen()

@@ -106,6 +106,12 @@ void FrameCommentsColumn::rebuildThreads(const FrameCommentsModel &comments)
                                     m_model.highlighted() == thread.comment.id, now, m_listContent);
         view->setObjectName(u"thread-"_s + thread.comment.id);
         view->installEventFilter(this);
+        // A comment's text can be selected, so it takes the press itself: a
+        // click on it selects the thread all the same.
+        for (QLabel *text : view->findChildren<QLabel *>()) {
+            if (text->textInteractionFlags().testFlag(Qt::TextSelectableByMouse))
+                text->installEventFilter(this);
+        }
         const FigmaComment root = thread.comment;
         connect(view, &ThreadView::replyRequested, this, [this, root] { m_model.reply(root); });
         m_listColumn->insertWidget(row++, view);
@@ -134,8 +140,11 @@ void FrameCommentsColumn::centreHighlighted()
 bool FrameCommentsColumn::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        const QObject *thread = watched;
+        while (thread && !qobject_cast<const ThreadView *>(thread))
+            thread = thread->parent();
         for (auto it = m_threads.cbegin(); it != m_threads.cend(); ++it) {
-            if (it.value() == watched) {
+            if (it.value() == thread) {
                 // The click may rebuild the list: the id is copied first.
                 const QString id = it.key();
                 QTimer::singleShot(0, this, [this, id] { m_model.select(id); });

@@ -3,6 +3,8 @@
 // the request, and Escape closing it. Registered twice: under Xvfb (the X11
 // platform, real input and repaints) and offscreen.
 #include "TavornTest.h"
+#include "WindowClicks.h"
+#include "WindowKeys.h"
 
 #include "DocumentSheetFixture.h"
 #include "agents/AgentSetupInstructions.h"
@@ -58,10 +60,10 @@ private Q_SLOTS:
                 cursor = segment;
         }
         QVERIFY(cursor);
-        QTest::mouseClick(cursor, Qt::LeftButton);
+        QVERIFY(clickWhenReachable(cursor));
         QTRY_COMPARE(sheet->createButton()->text(), u"Crear acceso para Cursor"_s);
         QVERIFY(!sheet->chips().first()->isEnabled()); // step 2 waits for the access
-        QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+        QVERIFY(clickWhenReachable(sheet->createButton()));
         QTRY_VERIFY(sheet->instructions());
         QTRY_VERIFY(!sheet->model().working());
         QCOMPARE(sheet->model().tokens().first().name, u"Documentar con IA · Cursor"_s);
@@ -69,13 +71,13 @@ private Q_SLOTS:
         OptionChip *guides = sheet->chips()[1];
         QTRY_VERIFY(guides->isEnabled());
         QVERIFY(guides->isOn());
-        QTest::mouseClick(guides, Qt::LeftButton);
+        QVERIFY(clickWhenReachable(guides));
         QTRY_VERIFY(!sheet->requestText().contains(u"Guías de ayuda (doc)"_s));
         QVERIFY(!guides->isOn());
-        QTest::mouseClick(sheet->copyPromptButton(), Qt::LeftButton);
+        QVERIFY(clickWhenReachable(sheet->copyPromptButton()));
         QTRY_COMPARE(sheet->copyPromptButton()->text(), u"Petición copiada"_s);
 
-        QTest::keyClick(sheet->copyPromptButton(), Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
         QTRY_VERIFY(!f.state().sheets().showingDocumentWithAI());
     }
 };

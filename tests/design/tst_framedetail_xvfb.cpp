@@ -10,6 +10,7 @@
 #include "StateFixture.h"
 #include "TavornTest.h"
 #include "WindowClicks.h"
+#include "WindowKeys.h"
 
 #include "AppearancePictures.h"
 #include "design/DesignFileView.h"
@@ -84,12 +85,8 @@ struct FrameSession
     FrameDetailModel &model() const { return detail->model(); }
     FrameCanvas *canvas() const { return detail->canvas(); }
     QString percent() const { return detail->findChild<StyledButton *>(u"percent"_s)->text(); }
-    QWidget *focus() const { return QApplication::focusWidget() ? QApplication::focusWidget() : screen.get(); }
 
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) const
-    {
-        QTest::keyClick(focus(), key, modifiers);
-    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) const { pressKey(key, modifiers); }
 
     // Waits for an eased zoom to come to rest.
     [[nodiscard]] bool settled() const
@@ -149,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(s.canvas()->pictureLayer()->size(),
                  (QSize(int(std::ceil(2000 * s.model().zoom())), int(std::ceil(1000 * s.model().zoom())))));
 
-        QTest::mouseClick(s.detail->findChild<StyledButton *>(u"percent"_s), Qt::LeftButton);
+        QVERIFY(clickAt(s.detail->findChild<StyledButton *>(u"percent"_s)));
         QCOMPARE(s.percent(), u"100 %"_s);
         for (int i = 0; i < 4; ++i)
             s.press(Qt::Key_Plus);
@@ -227,10 +224,10 @@ private Q_SLOTS:
     {
         FrameSession s;
         QTRY_VERIFY(s.model().fitted());
-        QTest::mouseClick(s.detail->findChild<QAbstractButton *>(u"commentMode"_s), Qt::LeftButton);
+        QVERIFY(clickAt(s.detail->findChild<QAbstractButton *>(u"commentMode"_s)));
         QVERIFY(s.model().commenting());
         QCOMPARE(s.canvas()->pictureLayer()->cursor().shape(), Qt::CrossCursor);
-        QTest::mouseClick(s.canvas()->picture(), Qt::LeftButton, {}, QPoint(40, 30));
+        QVERIFY(clickAt(s.canvas()->picture(), 1, QPoint(40, 30)));
         QVERIFY(s.model().pending());
         QTRY_VERIFY(s.canvas()->pinComposer());
         s.press(Qt::Key_Escape, Qt::NoModifier);
@@ -239,7 +236,7 @@ private Q_SLOTS:
         QVERIFY(!s.canvas()->pinComposer());
         QCOMPARE(s.canvas()->pictureLayer()->cursor().shape(), Qt::ArrowCursor);
         // Outside comment mode a click on the picture places nothing.
-        QTest::mouseClick(s.canvas()->picture(), Qt::LeftButton, {}, QPoint(40, 30));
+        QVERIFY(clickAt(s.canvas()->picture(), 1, QPoint(40, 30)));
         QVERIFY(!s.model().pending());
     }
 
@@ -255,38 +252,38 @@ private Q_SLOTS:
         QVERIFY(s.settled());
         s.canvas()->ensureVisible(s.canvas()->pictureLayer()->x() + 301, s.canvas()->pictureLayer()->y() + 151);
 
-        QTest::mouseClick(s.detail->findChild<QAbstractButton *>(u"commentMode"_s), Qt::LeftButton);
-        QTest::mouseClick(s.canvas()->picture(), Qt::LeftButton, {}, QPoint(301, 151));
+        QVERIFY(clickAt(s.detail->findChild<QAbstractButton *>(u"commentMode"_s)));
+        QVERIFY(clickAt(s.canvas()->picture(), 1, QPoint(301, 151)));
         QCOMPARE(*s.model().pending(), QPointF(150.5, 75.5));
         QTRY_VERIFY(s.canvas()->pinComposer());
         auto *field = s.canvas()->pinComposer()->findChild<GrowingTextField *>(u"pinMessage"_s);
         QTRY_COMPARE(QApplication::focusWidget(), field);
-        QTest::keyClicks(field, u"Boton"_s);
-        QTest::keyClick(field, Qt::Key_Return);
-        QTest::keyClicks(field, u"mas grande"_s);
-        QCOMPARE(s.model().pinMessage(), u"Boton\nmas grande"_s);
-        QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+        typeText(u"Botón"_s);
+        pressKey(Qt::Key_Return);
+        typeText(u"más grande"_s);
+        QCOMPARE(s.model().pinMessage(), u"Botón\nmás grande"_s);
+        pressKey(Qt::Key_Return, Qt::ControlModifier);
         QTRY_VERIFY(!s.model().pending());
         QVERIFY(!s.model().commenting());
 
         const QJsonObject posted = s.figma.figma().posted(key).last().toObject();
-        QCOMPARE(posted.value(u"message"_s).toString(), u"Boton\nmas grande"_s);
+        QCOMPARE(posted.value(u"message"_s).toString(), u"Botón\nmás grande"_s);
         QCOMPARE(posted.value(u"client_meta"_s).toObject().value(u"node_offset"_s).toObject(),
                  (QJsonObject{{u"x"_s, 151}, {u"y"_s, 76}}));
         QTRY_COMPARE(s.canvas()->pins().size(), 1);
         const PinView *pin = s.canvas()->pins().cbegin().value();
         QCOMPARE(pin->number(), 1);
-        QCOMPARE(pin->toolTip().contains(u"ana: Boton"_s), true);
+        QCOMPARE(pin->toolTip().contains(u"ana: Botón"_s), true);
         QCOMPARE(s.detail->comments()->threads().size(), 1);
         QVERIFY(!empty->isVisible());
 
         // Clicking the pin selects it and its thread.
-        QTest::mouseClick(const_cast<PinView *>(pin), Qt::LeftButton);
+        QVERIFY(clickAt(const_cast<PinView *>(pin)));
         QCOMPARE(s.model().highlighted(), pin->objectName().mid(4));
         QTRY_VERIFY(s.canvas()->pins().cbegin().value()->isSelected());
 
         // "Todos los marcos" goes back to the file's grid.
-        QTest::mouseClick(s.detail->findChild<QAbstractButton *>(u"back"_s), Qt::LeftButton);
+        QVERIFY(clickAt(s.detail->findChild<QAbstractButton *>(u"back"_s)));
         QVERIFY(!s.f.state.designFrame());
         QTRY_VERIFY(!s.screen->findChild<FrameDetail *>());
     }
@@ -311,7 +308,7 @@ private Q_SLOTS:
         QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
         PinView *pin = s.canvas()->pins().value(u"c5"_s);
         QCOMPARE(pin->number(), 6);
-        QTest::mouseClick(pin, Qt::LeftButton);
+        QVERIFY(clickAt(pin));
         QCOMPARE(s.model().highlighted(), u"c5"_s);
         QTRY_VERIFY(s.detail->comments()->threads().value(u"c5"_s)->model().highlighted);
         const auto centred = [&] {
@@ -321,8 +318,12 @@ private Q_SLOTS:
         };
         QTRY_VERIFY(centred());
 
-        // A click on a thread selects its pin.
-        QTest::mouseClick(s.detail->comments()->threads().value(u"c9"_s), Qt::LeftButton, {}, QPoint(150, 30));
+        // A click on a thread, here on its text, selects its pin; the newest
+        // is scrolled to first, as a person would.
+        ThreadView *newest = s.detail->comments()->threads().value(u"c9"_s);
+        scrollTo(newest);
+        QTRY_VERIFY(centreShown(newest, s.screen.get()));
+        QVERIFY(clickAt(newest, 1, QPoint(150, 30)));
         QTRY_COMPARE(s.model().highlighted(), u"c9"_s);
         QTRY_VERIFY(s.canvas()->pins().value(u"c9"_s)->isSelected());
         QVERIFY(!s.canvas()->pins().value(u"c5"_s)->isSelected());
@@ -348,8 +349,8 @@ private Q_SLOTS:
 
         auto *field = s.detail->findChild<GrowingTextField *>(u"message"_s);
         QVERIFY(clickAt(field));
-        QTest::keyClicks(field, u"Todo el marco"_s);
-        QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+        typeText(u"Todo el marco"_s);
+        pressKey(Qt::Key_Return, Qt::ControlModifier);
         QTRY_COMPARE(s.canvas()->pins().size(), 2);
         const QJsonObject posted = s.figma.figma().posted(key).last().toObject();
         QCOMPARE(posted.value(u"client_meta"_s).toObject().value(u"node_offset"_s).toObject(),
@@ -381,16 +382,18 @@ private Q_SLOTS:
         auto *field = s.detail->comments()->composer()->findChild<GrowingTextField *>(u"message"_s);
         auto *send = s.detail->comments()->composer()->findChild<StyledButton *>(u"send"_s);
         QVERIFY(!send->isEnabled());
-        QTest::keyClicks(field, u"  "_s);
+        QVERIFY(clickAt(field));
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        typeText(u"  "_s);
         QVERIFY(!send->isEnabled());
-        QTest::keyClicks(field, u"Revisar margenes"_s);
+        typeText(u"Revisar márgenes"_s);
         QVERIFY(send->isEnabled());
         s.figma.stubs.stop();
-        QTest::mouseClick(send, Qt::LeftButton);
+        QVERIFY(clickAt(send));
         const auto *error = s.detail->comments()->composer()->findChild<QLabel *>(u"error"_s);
         QTRY_VERIFY(error->isVisible());
         QCOMPARE(error->text(), u"Comentar necesita conexión a internet."_s);
-        QCOMPARE(field->toPlainText(), u"  Revisar margenes"_s);
+        QCOMPARE(field->toPlainText(), u"  Revisar márgenes"_s);
         QVERIFY(send->isEnabled());
     }
 
@@ -412,8 +415,8 @@ private Q_SLOTS:
         QTRY_VERIFY(s.model().fitted());
         QVERIFY(s.settled());
         QVERIFY(s.detail->comments()->resolvedToggle()->isVisible());
-        QTest::mouseClick(s.detail->findChild<QAbstractButton *>(u"commentMode"_s), Qt::LeftButton);
-        QTest::mouseClick(s.canvas()->picture(), Qt::LeftButton, {}, QPoint(120, 280));
+        QVERIFY(clickAt(s.detail->findChild<QAbstractButton *>(u"commentMode"_s)));
+        QVERIFY(clickAt(s.canvas()->picture(), 1, QPoint(120, 280)));
         QTRY_VERIFY(s.canvas()->pinComposer());
         s.canvas()
             ->pinComposer()

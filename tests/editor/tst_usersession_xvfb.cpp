@@ -7,6 +7,7 @@
 #include "PaintWait.h"
 #include "StateFixture.h"
 #include "TavornTest.h"
+#include "WindowKeys.h"
 
 #include "app/SheetRequests.h"
 #include "editor/DocumentColumn.h"
@@ -122,8 +123,8 @@ struct EditorSession
         const QStringList lines = keys.split(u'\n');
         for (int i = 0; i < lines.size(); ++i) {
             if (i > 0)
-                QTest::keyClick(text(), Qt::Key_Return);
-            QTest::keyClicks(text(), lines[i]);
+                QVERIFY(pressOn(text(), Qt::Key_Return));
+            QVERIFY(typeInto(text(), lines[i]));
         }
     }
 
@@ -310,7 +311,7 @@ private Q_SLOTS:
 
         // A module from the slash menu.
         s.typeAtTheEnd(u"/"_s);
-        QTest::keyClick(s.text(), Qt::Key_Return);
+        QVERIFY(pressOn(s.text(), Qt::Key_Return));
         s.settle();
         checkMarksSitOnTheirLines(s, u"module"_s);
 
@@ -351,7 +352,7 @@ private Q_SLOTS:
                 continue;
             QCOMPARE(s.text()->text().mid(mark.boxStart, 3), u"[ ]"_s);
             const QPoint centre = s.text()->viewport()->mapFrom(s.window.get(), box.center());
-            QTest::mouseClick(s.text()->viewport(), Qt::LeftButton, {}, centre);
+            QVERIFY(clickAt(s.text()->viewport(), 1, centre));
             QCOMPARE(s.text()->text().mid(mark.boxStart, 3), u"[x]"_s);
             s.settle();
             s.picture(u"marks-clicked"_s);
@@ -381,21 +382,21 @@ private Q_SLOTS:
         text->setSelection({at(u"semana"_s), 0});
         step(u"heading-marks-hidden"_s);
         text->setSelection({at(u" y nadie"_s), 0});
-        QTest::keyClicks(text, u" **siempre**"_s);
+        QVERIFY(typeInto(text, u" **siempre**"_s));
         step(u"bold-typed"_s);
         text->setSelection({at(u"Ana"_s) + 3, 0});
-        QTest::keyClicks(text, u"stasia Perez"_s);
+        QVERIFY(typeInto(text, u"stasia Perez"_s));
         step(u"table-column-wider"_s);
         text->setSelection({at(u"### Tareas"_s), 0});
-        QTest::keyClicks(text, u"```"_s);
-        QTest::keyClick(text, Qt::Key_Return);
+        QVERIFY(typeInto(text, u"```"_s));
+        QVERIFY(pressOn(text, Qt::Key_Return));
         step(u"fence-opened"_s);
         for (int i = 0; i < 4; ++i)
-            QTest::keyClick(text, Qt::Key_Backspace);
+            QVERIFY(pressOn(text, Qt::Key_Backspace));
         step(u"fence-closed"_s);
         text->setSelection({int(text->text().size()), 0});
-        QTest::keyClick(text, Qt::Key_Return);
-        QTest::keyClicks(text, u"Nueva"_s);
+        QVERIFY(pressOn(text, Qt::Key_Return));
+        QVERIFY(typeInto(text, u"Nueva"_s));
         step(u"list-item-added"_s);
         QCOMPARE(text->text().count(u"```"_s), 2);
         QApplication::setCursorFlashTime(1000);
@@ -424,7 +425,7 @@ private Q_SLOTS:
         at.setPosition(9);
         const QPoint point = s.text()->cursorRect(at).center();
         QVERIFY(s.text()->linkAt(point));
-        QTest::mouseClick(s.text()->viewport(), Qt::LeftButton, {}, point);
+        QVERIFY(clickAt(s.text()->viewport(), 1, point));
         QTRY_COMPARE(s.f.state.selectedPageID(), std::optional<QUuid>(s.other.id));
         QTRY_COMPARE(s.screen()->pageID(), s.other.id);
         s.settle();
@@ -520,21 +521,21 @@ private Q_SLOTS:
         // Ctrl+K is the search in the full sidebar and nothing elsewhere; the
         // other line-editing keys of X11 do nothing either.
         for (const Qt::Key key : {Qt::Key_K, Qt::Key_U, Qt::Key_D})
-            QTest::keyClick(s.text(), key, Qt::ControlModifier);
+            QVERIFY(pressOn(s.text(), key, Qt::ControlModifier));
         QCOMPARE(s.text()->text(), spec);
         QCOMPARE(s.f.state.sheets().showingSearch(), mode == int(SidebarMode::full));
         s.f.state.sheets().setShowingSearch(false);
         // Ctrl+Y redoes, as Ctrl+Shift+Z does.
-        QTest::keyClicks(s.text(), u"x"_s);
-        QTest::keyClick(s.text(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(typeInto(s.text(), u"x"_s));
+        QVERIFY(pressOn(s.text(), Qt::Key_Z, Qt::ControlModifier));
         QCOMPARE(s.text()->text(), spec);
-        QTest::keyClick(s.text(), Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(pressOn(s.text(), Qt::Key_Y, Qt::ControlModifier));
         QCOMPARE(s.text()->text().mid(0, 4), u"## x"_s);
         // The title field keeps its text too.
         QPlainTextEdit *title = s.screen()->column()->titleField();
         title->setFocus(Qt::OtherFocusReason);
         title->moveCursor(QTextCursor::Start);
-        QTest::keyClick(title, Qt::Key_K, Qt::ControlModifier);
+        QVERIFY(pressOn(title, Qt::Key_K, Qt::ControlModifier));
         QCOMPARE(title->toPlainText(), u"Registro de decisiones"_s);
         s.settle();
         s.picture(u"keys-after-%1"_s.arg(SidebarMode(SidebarMode::Value(mode)).rawValue()));

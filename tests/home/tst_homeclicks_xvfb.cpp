@@ -299,8 +299,12 @@ private Q_SLOTS:
         QTRY_VERIFY(centreShown(row, &w.window));
         QCOMPARE(row->toolTip(), u"Abrir · clic derecho para cambiar tipo, estado o área"_s);
 
-        QCOMPARE(row->contextMenuPolicy(), Qt::CustomContextMenu);
-        Q_EMIT row->customContextMenuRequested(row->rect().center());
+        QVERIFY2(QTest::qWaitFor([&] {
+                     scrollTo(row);
+                     return missedAtCentre(row).isEmpty();
+                 }),
+                 qPrintable(missedAtCentre(row)));
+        rightClickAt(row);
         QMenu *menu = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }));
         QStringList titles;

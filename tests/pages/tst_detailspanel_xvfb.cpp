@@ -4,6 +4,7 @@
 #include "PaintWait.h"
 #include "StateFixture.h"
 #include "TavornTest.h"
+#include "WindowKeys.h"
 
 #include "AppearancePictures.h"
 #include "app/SheetRequests.h"
@@ -99,12 +100,10 @@ private Q_SLOTS:
     {
         PanelSession s;
         QVERIFY(s.screen()->showsDetails());
-        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : s.window.get();
-        QTest::keyClick(focus, Qt::Key_Period, Qt::ControlModifier);
+        pressKey(Qt::Key_Period, Qt::ControlModifier);
         QTRY_VERIFY(!s.f.state.sheets().showingDetails());
         QVERIFY(!s.screen()->showsDetails());
-        focus = QApplication::focusWidget() ? QApplication::focusWidget() : s.window.get();
-        QTest::keyClick(focus, Qt::Key_Period, Qt::ControlModifier);
+        pressKey(Qt::Key_Period, Qt::ControlModifier);
         QTRY_VERIFY(s.f.state.sheets().showingDetails());
         QVERIFY(s.screen()->showsDetails());
         QVERIFY(s.screen()->detailsPanel()->isVisible());

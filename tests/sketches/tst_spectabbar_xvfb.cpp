@@ -3,6 +3,7 @@
 #include "AppearancePictures.h"
 #include "ScreenFixture.h"
 #include "TavornTest.h"
+#include "WindowClicks.h"
 
 #include "sketches/SpecTabBar.h"
 #include "ui/style/StyledButton.h"
@@ -12,6 +13,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
+using namespace tavorn::test;
 
 namespace {
 
@@ -46,7 +48,7 @@ private Q_SLOTS:
         QVERIFY(underlined(bar, SpecTab::document));
         QVERIFY(s.view->showsDetails());
 
-        QTest::mouseClick(bar.button(SpecTab::figma), Qt::LeftButton);
+        QVERIFY(clickAt(bar.button(SpecTab::figma)));
         QTRY_COMPARE(s.view->tab(), SpecTab::figma);
         QVERIFY(s.view->tabView());
         QVERIFY(!s.view->showsDetails());
@@ -55,12 +57,12 @@ private Q_SLOTS:
 
         // A click on the label's edge, away from its text, counts too.
         StyledButton *sketches = bar.button(SpecTab::sketches);
-        QTest::mouseClick(sketches, Qt::LeftButton, {}, QPoint(1, sketches->height() - 3));
+        QVERIFY(clickAt(sketches, 1, QPoint(1, sketches->height() - 3)));
         QTRY_COMPARE(s.view->tab(), SpecTab::sketches);
         QVERIFY(underlined(bar, SpecTab::sketches));
         QVERIFY(appearance.save(bar, u"spectabbar"_s));
 
-        QTest::mouseClick(bar.button(SpecTab::document), Qt::LeftButton);
+        QVERIFY(clickAt(bar.button(SpecTab::document)));
         QTRY_COMPARE(s.view->tab(), SpecTab::document);
         QVERIFY(!s.view->tabView());
         QVERIFY(s.view->showsDetails());

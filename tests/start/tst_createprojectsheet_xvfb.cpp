@@ -6,6 +6,7 @@
 #include "ClaudeFixture.h"
 #include "StateFixture.h"
 #include "TavornTest.h"
+#include "WindowKeys.h"
 #include "ai/AIState.h"
 #include "start/CreateProjectSheet.h"
 #include "start/ProjectState.h"
@@ -24,6 +25,9 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 using test::child;
+using test::clickWhenReachable;
+using test::pressOn;
+using test::typeInto;
 
 namespace {
 
@@ -78,21 +82,21 @@ private Q_SLOTS:
         QCOMPARE(s.name()->text(), u"mi-app-genial"_s);
         QCOMPARE(folder->fullText(), u"~/Tavorn/mi-app-genial"_s);
         s.name()->selectAll();
-        QTest::keyClicks(s.name(), u"¡¡!!"_s);
+        QVERIFY(typeInto(s.name(), u"¡¡!!"_s));
         QTRY_COMPARE(folder->fullText(), u"~/Tavorn/"_s);
         QVERIFY(!s.create()->isEnabled());
-        QTest::keyClick(s.name(), Qt::Key_Return);
+        QVERIFY(pressOn(s.name(), Qt::Key_Return));
         QVERIFY(s.dialog && s.dialog->isVisible());
         QCOMPARE(s.f.state.ai().pmJob(), std::nullopt);
 
         s.name()->selectAll();
-        QTest::keyClicks(s.name(), u"Mi Tienda"_s);
+        QVERIFY(typeInto(s.name(), u"Mi Tienda"_s));
         QTRY_COMPARE(folder->fullText(), u"~/Tavorn/mi-tienda"_s);
-        QTest::mouseClick(child<StyledButton>(*s.sheet, u"stack-swiftui"_s), Qt::LeftButton);
+        QVERIFY(clickWhenReachable(child<StyledButton>(*s.sheet, u"stack-swiftui"_s)));
         QCOMPARE(s.sheet->stack(), ProjectStack::swiftui);
         QTRY_VERIFY(s.sheet->shown().cards.at(2).chosen);
         QTRY_VERIFY(s.create()->isEnabled());
-        QTest::keyClick(s.name(), Qt::Key_Return);
+        QVERIFY(pressOn(s.name(), Qt::Key_Return));
         QTRY_VERIFY(!s.dialog);
 
         // The creation outlives the sheet and ends in the visible job.
@@ -118,7 +122,7 @@ private Q_SLOTS:
         SheetFixture s;
         QVERIFY(child<QWidget>(*s.sheet, u"researchWarning"_s)->isVisible());
         QVERIFY(s.sheet->grab().save(test::outputDir() + u"/createproject-warning.png"_s));
-        QTest::keyClick(s.name(), Qt::Key_Escape);
+        QVERIFY(pressOn(s.name(), Qt::Key_Escape));
         QTRY_VERIFY(!s.dialog);
         QCOMPARE(s.f.state.ai().pmJob(), std::nullopt);
     }

@@ -8,6 +8,7 @@
 #include "BlockingWait.h"
 #include "StateFixture.h"
 #include "TavornTest.h"
+#include "WindowKeys.h"
 
 #include "ai/AIState.h"
 #include "app/LaunchArguments.h"
@@ -124,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(intro->lineSpacing(), 3);
         QVERIFY(intro->height() >= intro->heightForWidth(intro->width()));
 
-        QTest::mouseClick(child(form, u"ideaCard"_s), Qt::LeftButton);
+        QVERIFY(clickWhenReachable(child(form, u"ideaCard"_s)));
         QVERIFY(!child(form, u"ideaCard"_s)->isEnabled()); // creating
         QTRY_COMPARE(closed, 1);
         Product idea = *f.state->selectedProduct();
@@ -133,17 +134,17 @@ private Q_SLOTS:
         QVERIFY(f.state->sheets().showingInterview());
         QTRY_VERIFY(child(form, u"ideaCard"_s)->isEnabled());
 
-        QTest::mouseClick(child(form, u"blankLink"_s), Qt::LeftButton);
+        QVERIFY(clickWhenReachable(child(form, u"blankLink"_s)));
         QVERIFY(!child(form, u"blankLink"_s)->isVisible());
         auto *name = child<QLineEdit>(form, u"productName"_s);
         QTRY_VERIFY(name->hasFocus());
-        QTest::keyClicks(name, u"  "_s);
+        QVERIFY(typeInto(name, u"  "_s));
         QVERIFY(!child(form, u"createProduct"_s)->isEnabled());
-        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(pressOn(name, Qt::Key_Return));
         QCOMPARE(f.store().products().size(), 1);
-        QTest::keyClicks(name, u"Mi app "_s);
+        QVERIFY(typeInto(name, u"Mi app "_s));
         QVERIFY(child(form, u"createProduct"_s)->isEnabled());
-        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(pressOn(name, Qt::Key_Return));
         QTRY_COMPARE(closed, 2);
         const Product blank = *f.state->selectedProduct();
         QCOMPARE(blank.name, u"Mi app"_s);
@@ -153,13 +154,13 @@ private Q_SLOTS:
         f.backend.faults().failNext(u"POST /rest/v1/products"_s, 409,
                                     QByteArrayLiteral(R"({"code":"23505","message":"duplicate key"})"),
                                     QByteArrayLiteral("application/json"));
-        QTest::mouseClick(child(form, u"createProduct"_s), Qt::LeftButton);
+        QVERIFY(clickWhenReachable(child(form, u"createProduct"_s)));
         auto *error = child<QLabel>(form, u"productError"_s);
         QTRY_VERIFY(error->isVisible());
         QCOMPARE(error->text(), u"Esa dirección ya está cogida. Prueba otra."_s);
         QCOMPARE(name->text(), u"  Mi app "_s);
 
-        QTest::mouseClick(child(form, u"cancel"_s), Qt::LeftButton);
+        QVERIFY(clickWhenReachable(child(form, u"cancel"_s)));
         QCOMPARE(closed, 3);
     }
 
@@ -241,37 +242,37 @@ private Q_SLOTS:
         QCOMPARE(back->text(), u"Saltar"_s);
         QCOMPARE(forward->text(), u"Siguiente"_s);
 
-        QTest::keyClick(&view, Qt::Key_Return);
+        QVERIFY(pressOn(&view, Qt::Key_Return));
         QCOMPARE(view.step(), 1);
         QTRY_VERIFY(!view.isAnimating());
         QCOMPARE(shownTitle(view), u"Escribe lo que vas a construir"_s);
         QCOMPARE(back->text(), u"Atrás"_s);
-        QTest::keyClick(&view, Qt::Key_Escape); // only the first page closes with it
+        QVERIFY(pressOn(&view, Qt::Key_Escape)); // only the first page closes with it
         QVERIFY(f.state->showingWelcome());
-        QTest::mouseClick(back, Qt::LeftButton);
+        QVERIFY(clickWhenReachable(back));
         QCOMPARE(view.step(), 0);
         // Going back, too, the new page comes in from the trailing edge.
         QVERIFY(view.isAnimating());
         QVERIFY(pageTitled(view, u"Soy Tavorn, tu PM"_s)->pos().x() > 0);
 
-        QTest::mouseClick(child<QWidget>(view, u"dot4"_s), Qt::LeftButton);
+        QVERIFY(clickWhenReachable(child<QWidget>(view, u"dot4"_s)));
         QCOMPARE(view.step(), 3);
         QCOMPARE(forward->text(), u"Empezar"_s);
-        QTest::mouseClick(child<QWidget>(view, u"dot4"_s), Qt::LeftButton);
+        QVERIFY(clickWhenReachable(child<QWidget>(view, u"dot4"_s)));
         QCOMPARE(view.step(), 3);
         QTRY_VERIFY(!view.isAnimating());
         QCOMPARE(shownTitle(view), u"Siempre a mano, también para tus agentes"_s);
 
-        QTest::mouseClick(hidden, Qt::LeftButton);
+        QVERIFY(clickWhenReachable(hidden));
         QVERIFY(!f.state->welcomeHidden());
-        QTest::keyClick(&view, Qt::Key_Return);
+        QVERIFY(pressOn(&view, Qt::Key_Return));
         QVERIFY(!f.state->showingWelcome());
         QVERIFY(f.state->welcomePreviewClosed());
 
         f.state->setShowingWelcome(true);
         WelcomeView first(*f.state);
         showWindow(first);
-        QTest::keyClick(&first, Qt::Key_Escape);
+        QVERIFY(pressOn(&first, Qt::Key_Escape));
         QVERIFY(!f.state->showingWelcome());
     }
 
@@ -291,7 +292,7 @@ private Q_SLOTS:
         auto *view = root.welcome()->dialog()->findChild<WelcomeView *>();
         QVERIFY(view);
         QCOMPARE(view->step(), 0);
-        QTest::mouseClick(child(*view, u"welcomeBack"_s), Qt::LeftButton);
+        QVERIFY(clickWhenReachable(child(*view, u"welcomeBack"_s)));
         QVERIFY(!f.state->showingWelcome());
         QTRY_VERIFY(!root.welcome()->dialog());
     }

@@ -62,6 +62,16 @@ inline bool clickAt(QWidget *target, int times = 1, std::optional<QPoint> at = s
     return survived;
 }
 
+// Presses and releases the right button at `at` in `target`, its centre
+// when not given, through its window: the window makes the context menu
+// event a person's right click makes.
+inline void rightClickAt(QWidget *target, std::optional<QPoint> at = std::nullopt)
+{
+    QWindow *handle = target->window()->windowHandle();
+    const QPoint local = target->mapTo(target->window(), at.value_or(target->rect().center()));
+    QTest::mouseClick(handle, Qt::RightButton, {}, local);
+}
+
 // The widget's place in its window: class and object name of each widget
 // from the window down, "QWidget" for an unnamed plain one.
 inline QString objectPath(const QWidget *widget)
@@ -116,6 +126,22 @@ inline QString missedAtCentre(const QWidget *widget)
         text = button->text().isEmpty() ? button->accessibleName() : button->text();
     return u"%1 «%2»: a click at its centre reaches %3"_s.arg(objectPath(widget), text,
                                                               reached ? objectPath(reached) : u"nothing"_s);
+}
+
+// Scrolls `target` into view and clicks it once a click at its centre
+// reaches it, as a person clicks what a settled screen shows rather than
+// where a widget stood before its layout ran. False when it never becomes
+// reachable (something lies over it) or was deleted inside its own click.
+[[nodiscard]] inline bool clickWhenReachable(QWidget *target)
+{
+    if (!QTest::qWaitFor([target] {
+            scrollTo(target);
+            return missedAtCentre(target).isEmpty();
+        })) {
+        qWarning("%s", qPrintable(missedAtCentre(target)));
+        return false;
+    }
+    return clickAt(target);
 }
 
 // Every enabled, visible button of `root` (a shown window or a widget in

@@ -7,6 +7,7 @@
 #include "TasksFixture.h"
 #include "TavornTest.h"
 #include "WindowClicks.h"
+#include "WindowKeys.h"
 
 #include "app/AppScreen.h"
 #include "tasks/BoardMode.h"
@@ -62,11 +63,8 @@ struct BoardSession
     SprintBoard *board() const { return window->findChild<SprintBoard *>(); }
 
     // What has the keyboard focus now, as the desktop delivers keys to it.
-    static void type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-    }
+    static void type(const QString &text) { typeText(text); }
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { pressKey(key, modifiers); }
 
     // As the screen shows it once what is queued ran and it repainted.
     void picture(const QString &name) const
@@ -98,7 +96,7 @@ private Q_SLOTS:
         BoardSession s;
         QVERIFY(s.open());
         TaskColumn *todo = s.board()->statusColumn(TaskStatus::todo);
-        QTest::mouseClick(todo->addButton(), Qt::LeftButton);
+        QVERIFY(clickAt(todo->addButton()));
         QTRY_COMPARE(QApplication::focusWidget(), todo->addField());
         for (const QString &title : {u"Escribir la ayuda"_s, u"Probar el pago"_s}) {
             BoardSession::type(title);
@@ -116,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(s.f.sent(u"POST"_s, u"tasks"_s).size(), 2);
 
         TaskCard *card = todo->cards().first();
-        QTest::mouseDClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
+        QVERIFY(clickAt(card, 2, QPoint(20, 12)));
         QTRY_COMPARE(QApplication::focusWidget(), card->field());
         BoardSession::press(Qt::Key_A, Qt::ControlModifier);
         BoardSession::type(u"Revisar la ayuda"_s);

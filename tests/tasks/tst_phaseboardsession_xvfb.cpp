@@ -5,6 +5,7 @@
 #include "PaintWait.h"
 #include "PhaseBoardFixture.h"
 #include "TavornTest.h"
+#include "WindowKeys.h"
 
 #include "tasks/BoardView.h"
 #include "tasks/PhaseBoardHeader.h"
@@ -47,16 +48,17 @@ struct BoardSession
     QString count() const { return header()->count()->text(); }
 
     // What has the keyboard focus now, as the desktop delivers keys to it.
-    static void type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+    static void type(const QString &text) { QVERIFY(typeInto(QApplication::focusWidget(), text)); }
     static void press(QWidget *to, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(to, key, modifiers);
+        QVERIFY(pressOn(to, key, modifiers));
     }
 
     // The area menu, opened by a click on its button.
     QMenu *openAreaMenu() const
     {
-        QTest::mouseClick(header()->areaButton(), Qt::LeftButton);
+        if (!clickWhenReachable(header()->areaButton()))
+            return nullptr;
         QMenu *menu = header()->areaMenu();
         if (!menu || !QTest::qWaitFor([menu] { return menu->isVisible(); }))
             return nullptr;
@@ -97,7 +99,7 @@ private Q_SLOTS:
         BoardSession s;
         QVERIFY(s.open());
         QLineEdit *field = s.header()->searchField();
-        QTest::mouseClick(field, Qt::LeftButton);
+        QVERIFY(clickWhenReachable(field));
         QTRY_COMPARE(QApplication::focusWidget(), field);
         QVERIFY(!s.header()->clearButton()->isVisible());
         BoardSession::type(u"s-"_s);
@@ -112,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(field->text(), u"   "_s);
         QCOMPARE(s.count(), u"4 specs"_s);
         QVERIFY(s.header()->clearButton()->isVisible());
-        QTest::mouseClick(s.header()->clearButton(), Qt::LeftButton);
+        QVERIFY(clickWhenReachable(s.header()->clearButton()));
         QCOMPARE(field->text(), QString());
         QVERIFY(!s.header()->clearButton()->isVisible());
 
@@ -136,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(menu);
         QAction *pagos = entry(menu, u"Pagos"_s);
         QVERIFY(pagos);
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(pagos).center());
+        QVERIFY(clickAt(menu, 1, menu->actionGeometry(pagos).center()));
         QTRY_COMPARE(label->text(), u"Pagos"_s);
         QCOMPARE(s.count(), u"1 spec"_s);
         QCOMPARE(s.header()->filter().areaFilter, u"Pagos"_s);
@@ -154,8 +156,7 @@ private Q_SLOTS:
 
         menu = s.openAreaMenu();
         QVERIFY(menu);
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                          menu->actionGeometry(entry(menu, u"Todas las áreas"_s)).center());
+        QVERIFY(clickAt(menu, 1, menu->actionGeometry(entry(menu, u"Todas las áreas"_s)).center()));
         QTRY_COMPARE(label->text(), u"Todas las áreas"_s);
         QCOMPARE(s.count(), u"4 specs"_s);
         QVERIFY(!dot->isVisible());

@@ -7,6 +7,8 @@
 #include "PaintWait.h"
 #include "StateFixture.h"
 #include "TavornTest.h"
+#include "WindowClicks.h"
+#include "WindowKeys.h"
 #include "pm/PMState.h"
 #include "tasks/BoardCard.h"
 #include "tasks/BoardColumn.h"
@@ -121,8 +123,8 @@ struct PhaseWindow
         QTest::mouseMove(handle, start + QPoint(QApplication::startDragDistance() + 8, 4));
     }
 
-    static void type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
-    static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    static void type(const QString &text) { typeText(text); }
+    static void press(Qt::Key key) { pressKey(key); }
 };
 
 } // namespace
@@ -187,7 +189,7 @@ private Q_SLOTS:
     {
         PhaseWindow w;
         QVERIFY(w.open());
-        QTest::mouseClick(w.research->ideaButton(), Qt::LeftButton);
+        QVERIFY(clickAt(w.research->ideaButton()));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.research->ideaField()));
 
         w.type(u"Exportar a CSV"_s);

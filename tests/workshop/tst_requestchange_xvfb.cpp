@@ -1,6 +1,8 @@
 // The request-change sheet driven through the main window's keys, as a
 // person types into it.
+#include "ClaudeFixture.h"
 #include "TavornTest.h"
+#include "WindowKeys.h"
 
 #include "AppearancePictures.h"
 #include "PixelCount.h"
@@ -24,17 +26,26 @@ namespace {
 
 struct Window
 {
+    QTemporaryDir scripts;
     StateFixture f;
     Product product = f.openWithProduct();
+    // Set before the window exists, so the checks it starts find it.
+    const ClaudeCode::Setup claude;
     MainView view{f.state};
 
-    Window()
+    explicit Window(bool claudeSignedIn = false) : claude(withClaude(claudeSignedIn))
     {
         view.resize(1000, 700);
         view.show();
         QApplication::setActiveWindow(&view);
     }
     ~Window() { view.hide(); }
+
+    ClaudeCode::Setup withClaude(bool signedIn)
+    {
+        f.state.ai().setClaudeSetup(scriptedClaude(scripts.path(), signedIn));
+        return f.state.ai().claudeSetup();
+    }
 
     QDialog *dialog() const
     {
@@ -51,7 +62,8 @@ struct Window
         QApplication::setActiveWindow(&view);
         if (!QTest::qWaitForWindowExposed(&view))
             qFatal("the window never showed");
-        QTest::keyClick(&view, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        if (!pressOn(&view, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier))
+            qFatal("the window never took the keyboard");
         if (!QTest::qWaitFor([this] { return dialog() && dialog()->isVisible(); }))
             qFatal("no sheet");
         QApplication::setActiveWindow(dialog());
@@ -92,23 +104,23 @@ private Q_SLOTS:
         Window w;
         RequestChangeSheet *sheet = w.open();
         QWidget *field = sheet->findChild<GrowingTextField *>(u"requestField"_s);
-        QTest::keyClicks(field, u"   "_s);
-        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(typeInto(field, u"   "_s));
+        QVERIFY(pressOn(field, Qt::Key_Return));
         QVERIFY(!button(sheet, u"addToBacklog"_s)->isEnabled());
-        QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(pressOn(field, Qt::Key_Return, Qt::ControlModifier));
         QVERIFY(w.dialog() && w.dialog()->isVisible());
 
-        QTest::keyClicks(field, u"Pon en verde el boton de guardar"_s);
-        QTest::keyClick(field, Qt::Key_Return);
-        QTest::keyClicks(field, u"y mas grande"_s);
-        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(typeInto(field, u"Pon en verde el boton de guardar"_s));
+        QVERIFY(pressOn(field, Qt::Key_Return));
+        QVERIFY(typeInto(field, u"y mas grande"_s));
+        QVERIFY(pressOn(field, Qt::Key_Return));
         QVERIFY(button(sheet, u"addToBacklog"_s)->isEnabled());
         // No Claude Code: only the backlog is offered.
         QVERIFY(!button(sheet, u"doNow"_s)->isEnabled());
         QCOMPARE(button(sheet, u"doNow"_s)->toolTip(),
                  u"Necesito Claude Code con tu sesión iniciada en este ordenador"_s);
 
-        QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(pressOn(field, Qt::Key_Return, Qt::ControlModifier));
         QTRY_VERIFY(!w.dialog());
         QTRY_COMPARE(w.changes().size(), 1);
         const LocalPage page = w.changes().first();
@@ -123,15 +135,15 @@ private Q_SLOTS:
     // 90 characters in the title only.
     void doNowWithoutCodeFolder()
     {
-        Window w;
-        w.f.state.ai().setClaudeStatus(ClaudeCode::Status{u"/usr/bin/claude"_s, u"2.1.0"_s, true, {}, {}});
+        Window w(true);
+        w.f.state.ai().setClaudeStatus(ClaudeCode::Status{w.scripts.filePath(u"claude"_s), u"2.1.0"_s, true, {}, {}});
         RequestChangeSheet *sheet = w.open();
         const QString request = QString(u"Cambia el color del boton principal "_s).repeated(4).left(120);
-        QTest::keyClicks(sheet->findChild<GrowingTextField *>(u"requestField"_s), request);
+        QVERIFY(typeInto(sheet->findChild<GrowingTextField *>(u"requestField"_s), request));
         StyledButton *doNow = button(sheet, u"doNow"_s);
         QVERIFY(doNow->isEnabled());
         QCOMPARE(doNow->toolTip(), u"La tarjeta va a Construcción y Tavorn se pone ya, en una rama aparte"_s);
-        QTest::mouseClick(doNow, Qt::LeftButton);
+        QVERIFY(clickWhenReachable(doNow));
         QTRY_COMPARE(w.f.state.sheets().errorMessage(),
                      std::optional(u"Para construir, Tavorn necesita la carpeta del proyecto en este ordenador. "
                                    "Elígela en Producción › Conectar servicio."_s));
@@ -150,20 +162,20 @@ private Q_SLOTS:
         Window w;
         RequestChangeSheet *sheet = w.open();
         QWidget *field = sheet->findChild<GrowingTextField *>(u"requestField"_s);
-        QTest::keyClicks(field, u"algo"_s);
-        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(typeInto(field, u"algo"_s));
+        QVERIFY(pressOn(field, Qt::Key_Escape));
         QTRY_VERIFY(!w.dialog());
         QVERIFY(w.changes().isEmpty());
         QVERIFY(!w.f.state.sheets().showingRequestChange());
 
         sheet = w.open();
         QCOMPARE(sheet->text(), QString());
-        QTest::keyClicks(sheet->findChild<GrowingTextField *>(u"requestField"_s), u"otra cosa"_s);
+        QVERIFY(typeInto(sheet->findChild<GrowingTextField *>(u"requestField"_s), u"otra cosa"_s));
         QList<StyledButton *> examples = sheet->findChildren<StyledButton *>(u"example"_s);
         QCOMPARE(examples.size(), 2);
-        QTest::mouseClick(examples.first(), Qt::LeftButton);
+        QVERIFY(clickWhenReachable(examples.first()));
         QCOMPARE(sheet->text(), u"El botón de guardar en verde"_s);
-        QTest::mouseClick(button(sheet, u"cancelRequest"_s), Qt::LeftButton);
+        QVERIFY(clickWhenReachable(button(sheet, u"cancelRequest"_s)));
         QTRY_VERIFY(!w.dialog());
         QVERIFY(w.changes().isEmpty());
     }
@@ -176,7 +188,7 @@ private Q_SLOTS:
         Window w;
         RequestChangeSheet *sheet = w.open();
         auto *field = sheet->findChild<GrowingTextField *>(u"requestField"_s);
-        QTest::keyClicks(field, u"Pon en verde el boton de guardar"_s);
+        QVERIFY(typeInto(field, u"Pon en verde el boton de guardar"_s));
 
         UserDefaults::standard().setValue(Appearance::key(), Appearance(Appearance::dark).rawValue());
         QCOMPARE(field->palette().color(QPalette::Text), Theme::color(Theme::text, Appearance::dark));

@@ -5,6 +5,8 @@
 // offscreen.
 #include "StateFixture.h"
 #include "TavornTest.h"
+#include "WindowClicks.h"
+#include "WindowKeys.h"
 
 #include "app/SheetRequests.h"
 #include "services/connections/ChoiceRow.h"
@@ -30,7 +32,7 @@ void click(QWidget *widget)
 {
     QVERIFY(widget);
     QVERIFY(widget->isVisible());
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    QVERIFY(clickAt(widget));
 }
 
 } // namespace
@@ -110,9 +112,11 @@ private Q_SLOTS:
 
         auto *token = flow.findChild<QLineEdit *>(u"token"_s);
         QVERIFY(token->isVisible());
-        token->setFocus();
-        QTest::keyClicks(token, u"sbp_123"_s);
-        QTest::keyClick(token, Qt::Key_Return);
+        QApplication::setActiveWindow(&flow);
+        QVERIFY(clickAt(token));
+        QTRY_VERIFY(token->hasFocus());
+        typeText(u"sbp_123"_s);
+        pressKey(Qt::Key_Return);
         QTRY_COMPARE(tokens, QStringList{u"sbp_123"_s});
         QTRY_VERIFY(token->text().isEmpty());
         QTRY_VERIFY(flow.findChild<ChoiceRow *>(u"choice0"_s));

@@ -160,6 +160,23 @@ inline QString writeScript(const QString &path, const QByteArray &body)
     return path;
 }
 
+// A claude in `folder`, signed in with a subscription or signed out,
+// answering only its version and sign-in checks. The app checks again on
+// its own (a window that opens, a review that starts): a status a test only
+// set would be replaced by whatever this computer has.
+inline ClaudeCode::Setup scriptedClaude(const QString &folder, bool signedIn)
+{
+    const QByteArray status = signedIn ? R"({"loggedIn": true, "authMethod": "claude.ai"})"
+                                       : R"({"loggedIn": false, "authMethod": "none"})";
+    ClaudeCode::Setup setup;
+    setup.installLocations = {writeScript(folder + u"/claude"_s,
+                                          "case \"$1 $2\" in \"--version \") echo '2.1.0 (Claude Code)' ;; "
+                                          "\"auth status\") echo '"
+                                              + status + "' ;; esac")};
+    setup.openTerminal = [](const QString &) { return false; };
+    return setup;
+}
+
 // The NUL-separated arguments a recording script wrote.
 inline QStringList readArguments(const QString &path)
 {

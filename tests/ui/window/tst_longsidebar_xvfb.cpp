@@ -19,6 +19,7 @@ using namespace tavorn;
 using test::centreShown;
 using test::clickAt;
 using test::missedAtCentre;
+using test::rightClickAt;
 
 namespace {
 
@@ -33,15 +34,6 @@ StyledButton *pageRow(const SidebarPageList *list, const QString &title)
             return button;
     }
     return nullptr;
-}
-
-// Presses and releases the right button at the centre of `target`, through
-// its window.
-void rightClickAt(QWidget *target)
-{
-    QWindow *handle = target->window()->windowHandle();
-    const QPoint local = target->mapTo(target->window(), target->rect().center());
-    QTest::mouseClick(handle, Qt::RightButton, {}, local);
 }
 
 } // namespace
