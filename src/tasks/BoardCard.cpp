@@ -5,7 +5,6 @@
 #include "app/StateTask.h"
 #include "pages/ListText.h"
 #include "pages/PageContextMenu.h"
-#include "platform/RepeatingRefresh.h"
 #include "tasks/BoardDrag.h"
 #include "tasks/BoardPayload.h"
 #include "ui/style/AreaColor.h"
@@ -263,8 +262,6 @@ BoardCard::BoardCard(AppState &state, const BoardCardModel &model, QWidget *pare
 
     m_model = model;
     rebuild();
-    // A board left open moves on from "hace 3 h".
-    refreshEvery(this, state.clock(), std::chrono::seconds(30), [this] { rewordEdited(); });
 }
 
 void BoardCard::setModel(const BoardCardModel &model)

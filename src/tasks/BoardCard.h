@@ -51,6 +51,11 @@ public:
     // The badge row's widget, when the card has one.
     QWidget *badgeRow() const { return m_badges; }
 
+    // Words the edit time again once the clock has left the span in which
+    // its words hold (ICU's wording in local time is the costly part of a
+    // card that a redraw keeps). The board calls it as the clock moves on.
+    void rewordEdited();
+
     QSize minimumSizeHint() const override;
 
 protected:
@@ -67,10 +72,6 @@ private:
     void rebuild();
     void setHovering(bool hovering);
     void placeBuildButton();
-    // Words the edit time again once the clock has left the span in which
-    // its words hold (ICU's wording in local time is the costly part of a
-    // card that a redraw keeps).
-    void rewordEdited();
 
     AppState &m_state;
     BoardCardModel m_model;

@@ -14,6 +14,7 @@
 #include "tasks/BoardCardModel.h"
 #include "tasks/BoardColumn.h"
 #include "tasks/CollapsedColumn.h"
+#include "tasks/PhaseBoardView.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/WrappedText.h"
@@ -192,14 +193,24 @@ private Q_SLOTS:
         }
     }
 
-    // A board left open moves on by itself.
-    void aCardLeftAloneFollowsTheClock()
+    // A board left open moves on by itself, every card of every column,
+    // with nothing else changed.
+    void theCardsOfABoardLeftAloneFollowTheClock()
     {
         CardState s;
-        BoardCard card(s.f.state, s.model(s.addSpec(u"Login"_s)));
-        QCOMPARE(card.editedText(), u"hace 3 h"_s);
+        const LocalPage login = s.addSpec(u"Login"_s);
+        const LocalPage exported = s.addSpec(u"Exportar"_s, {}, std::nullopt, PageStatus::build);
+        PhaseBoardView board(s.f.state);
+        board.resize(1600, 700);
+        board.show();
+        const auto edited = [&board](PageStatus status, const LocalPage &page) {
+            return qobject_cast<BoardColumn *>(board.column(status))->card(page.id)->editedText();
+        };
+        QCOMPARE(edited(PageStatus::design, login), u"hace 3 h"_s);
+        QCOMPARE(edited(PageStatus::build, exported), u"hace 3 h"_s);
         s.f.clock.advance(1h);
-        QCOMPARE(card.editedText(), u"hace 4 h"_s);
+        QCOMPARE(edited(PageStatus::design, login), u"hace 4 h"_s);
+        QCOMPARE(edited(PageStatus::build, exported), u"hace 4 h"_s);
     }
 
     void aCardGivenItsModelAgainFollowsTheClock()
