@@ -3,7 +3,6 @@
 #include "tasks/BoardCardModel.h"
 
 #include <QDateTime>
-#include <QPainterPath>
 #include <QPoint>
 #include <QWidget>
 
@@ -87,9 +86,6 @@ private:
     QDateTime m_editedUntil;
     StyledButton *m_build;
     std::optional<QPoint> m_pressedAt;
-    // The outline of the area's strip at the card's height m_stripHeight.
-    QPainterPath m_strip;
-    int m_stripHeight = 0;
 };
 
 } // namespace tavorn
