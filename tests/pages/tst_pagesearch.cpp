@@ -278,7 +278,8 @@ private Q_SLOTS:
     // before once it has its old title back.
     void rowsAreDrawnAsTheirPagesAreNow()
     {
-        Palette p;
+        const QList<PageSummary> pages = fixturePages();
+        Palette p(pages);
         QListView *view = p.search.resultsView();
         QVERIFY(QTest::qWaitForWindowExposed(&p.search));
         // The list lays its rows out again a turn after the pages change.
@@ -287,7 +288,7 @@ private Q_SLOTS:
             return view->grab().toImage();
         };
         const QImage before = shown();
-        QList<PageSummary> renamed = fixturePages();
+        QList<PageSummary> renamed = pages;
         renamed[1].title = u"Cobros con tarjeta"_s;
         p.search.setPages(renamed);
         Palette fresh(renamed);
@@ -295,7 +296,7 @@ private Q_SLOTS:
         const QImage renamedAnew = fresh.search.resultsView()->grab().toImage();
         QVERIFY(renamedAnew != before);
         QCOMPARE(shown(), renamedAnew);
-        p.search.setPages(fixturePages());
+        p.search.setPages(pages);
         QCOMPARE(shown(), before);
     }
 
