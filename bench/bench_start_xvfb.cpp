@@ -9,8 +9,11 @@
 // an X server of its own (scripts/bench), and where KWrite is installed, it
 // also times KWrite opening the same page as a file; both first paints are
 // also taken the same way from outside, as the moment the screen first
-// changes after the exec. The peak memory (VmHWM) of each process is read a
-// second after its first paint. Medians of three interleaved runs.
+// changes after the exec, and both are settled when the screen stops
+// changing: the last change before a second without any, a caret's blink
+// aside. The peak memory (VmHWM) of each process is read once it settled,
+// at least a second after its first paint. Medians of three interleaved
+// runs.
 #include "support/BenchHome.h"
 #include "support/Figures.h"
 #include "support/SamplePage.h"
@@ -39,7 +42,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -52,8 +57,12 @@ constexpr int runs = 3;
 constexpr int bigProduct = 5000;
 constexpr int fullView = 500;
 constexpr int smallProduct = 4;
-// How long after its first paint a process's peak memory is read.
+// How long after its first paint a process's peak memory is read, at least.
 constexpr int memoryAfterMs = 1000;
+// How long the screen stays as it is before the start counts as settled.
+constexpr int quietMs = 1000;
+// A change of the screen no wider than this is a caret blinking.
+constexpr int caretWidth = 4;
 
 // The open page: the editor benchmarks' sample, its images on plain http,
 // which the image cache refuses before any request.
@@ -174,6 +183,33 @@ QImage grabScreen()
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
 }
 
+// Whether `after` differs from `before` by more than a caret: the columns
+// holding a changed pixel span more than a caret's width.
+bool changedBeyondCaret(const QImage &before, const QImage &after)
+{
+    if (before.size() != after.size() || before.format() != after.format())
+        return true;
+    const int lineBytes = int(std::min(before.bytesPerLine(), after.bytesPerLine()));
+    const int pixelBytes = std::max(1, before.depth() / 8);
+    int left = before.width();
+    int right = -1;
+    for (int y = 0; y < before.height(); ++y) {
+        const uchar *a = before.constScanLine(y);
+        const uchar *b = after.constScanLine(y);
+        if (std::memcmp(a, b, size_t(lineBytes)) == 0)
+            continue;
+        for (int x = 0; x < before.width(); ++x) {
+            if (std::memcmp(a + x * pixelBytes, b + x * pixelBytes, size_t(pixelBytes)) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (right - left + 1 > caretWidth)
+            return true;
+    }
+    return false;
+}
+
 // The process's peak resident memory, in MiB; 0 when unknown.
 double peakMiB(qint64 pid)
 {
@@ -193,6 +229,8 @@ struct Start
     double painted = -1;
     double onScreen = -1;
     double laidOut = -1;
+    // The screen's last change before it stayed still for quietMs.
+    double settled = -1;
     double widgets = 0;
     double peak = 0;
 };
@@ -203,6 +241,8 @@ std::optional<Start> timeStart(const QString &program, const QStringList &argume
                                bool watchScreen)
 {
     const QImage before = watchScreen ? grabScreen() : QImage();
+    QImage last = before;
+    double lastChange = -1;
     Start start;
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -228,10 +268,20 @@ std::optional<Start> timeStart(const QString &program, const QStringList &argume
     QTimer poll;
     poll.setInterval(2);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (watchScreen && start.onScreen < 0 && grabScreen() != before)
-            start.onScreen = elapsed();
+        if (watchScreen && start.settled < 0) {
+            const double now = elapsed();
+            QImage screen = grabScreen();
+            if (start.onScreen < 0 && screen != before)
+                start.onScreen = now;
+            if (start.onScreen >= 0 && changedBeyondCaret(last, screen)) {
+                lastChange = now;
+                last = std::move(screen);
+            } else if (lastChange >= 0 && now - lastChange >= quietMs) {
+                start.settled = lastChange;
+            }
+        }
         const double painted = reports ? start.painted : start.onScreen;
-        const bool done = painted >= 0 && (!watchScreen || start.onScreen >= 0) && (!reports || start.laidOut >= 0);
+        const bool done = painted >= 0 && (!watchScreen || start.settled >= 0) && (!reports || start.laidOut >= 0);
         if (done && elapsed() >= painted + memoryAfterMs) {
             start.peak = peakMiB(process.processId());
             loop.quit();
@@ -318,6 +368,8 @@ int main(int argc, char *argv[])
             kwrites.append(*peer);
         }
     }
+    // Settling after the screen first changed: the same measure for both.
+    const auto settledOf = [](const QList<Start> &starts) { return medianOf(starts, &Start::settled); };
 
     const double kwritePaint = medianOf(kwrites, &Start::onScreen);
     const double kwritePeak = medianOf(kwrites, &Start::peak);
@@ -331,6 +383,12 @@ int main(int argc, char *argv[])
             bench::print(u"start_first_paint_on_screen_5000_pages"_s, shown, "ms", {1.5 * kwritePaint});
     }
     bench::print(u"start_laid_out_5000_pages"_s, medianOf(bigs, &Start::laidOut), "ms");
+    if (onScreen) {
+        if (kwrites.isEmpty())
+            bench::print(u"start_settled_on_screen_5000_pages"_s, settledOf(bigs), "ms");
+        else
+            bench::print(u"start_settled_on_screen_5000_pages"_s, settledOf(bigs), "ms", {2 * settledOf(kwrites)});
+    }
     bench::print(u"start_first_paint_4_pages"_s, medianOf(smalls, &Start::painted), "ms");
     // The widgets at the first paint do not grow with the pages.
     bench::print(u"start_widgets_at_first_paint_5000_pages"_s, medianOf(bigs, &Start::widgets), "widgets",
@@ -343,6 +401,7 @@ int main(int argc, char *argv[])
     } else {
         bench::print(u"start_peak_memory_5000_pages"_s, medianOf(bigs, &Start::peak), "MiB", {1.5 * kwritePeak});
         bench::print(u"start_first_paint_on_screen_kwrite"_s, kwritePaint, "ms");
+        bench::print(u"start_settled_on_screen_kwrite"_s, settledOf(kwrites), "ms");
         bench::print(u"start_peak_memory_kwrite"_s, kwritePeak, "MiB");
     }
     bench::print(u"start_peak_memory_4_pages"_s, medianOf(smalls, &Start::peak), "MiB");

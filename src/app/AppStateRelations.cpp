@@ -3,8 +3,7 @@
 // local store only; changes reach the backend through the sync.
 #include "app/AppState.h"
 
-#include "app/SpanishCollation.h"
-#include "model/PageLink.h"
+#include "app/BacklinkIndex.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -140,16 +139,9 @@ QList<PageSummary> AppState::backlinks(const QUuid &pageID) const
 {
     if (!m_store)
         return {};
-    const QString link = PageLink::url(pageID);
-    QList<PageSummary> result;
-    for (const LocalPage &page : m_store->pages()) {
-        if (page.id != pageID && page.content.contains(link, Qt::CaseSensitive))
-            result.append(page.summary());
-    }
-    std::stable_sort(result.begin(), result.end(), [](const PageSummary &a, const PageSummary &b) {
-        return SpanishCollation::compare(a.title, b.title) < 0;
-    });
-    return result;
+    // Asked once: a view that asks after every save keeps an index of its own.
+    BacklinkIndex index;
+    return index.backlinks(m_store->pages(), pageID);
 }
 
 QList<AppState::OpenQuestion> AppState::openQuestions() const

@@ -333,7 +333,7 @@ void DetailsPanel::redraw()
     if (!m_page)
         return;
     const LocalPage &page = *m_page;
-    m_content = DetailsPanelContent::of(m_state, page, m_state.clock().now());
+    m_content = DetailsPanelContent::of(m_state, page, m_state.clock().now(), m_backlinks);
 
     const bool spec = page.kind == PageKind::spec;
     if (spec && !m_phase) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BacklinkIndex.h"
 #include "model/LocalPage.h"
 #include "pages/DetailsPanelContent.h"
 #include "platform/PostedCall.h"
@@ -78,6 +79,7 @@ private:
     DetailsPanelModel *m_model;
     std::optional<LocalPage> m_page;
     QString m_text;
+    BacklinkIndex m_backlinks;
     DetailsPanelContent m_content;
     std::optional<DetailsPanelContent> m_drawn;
     QList<DetailsPanelContent::Module> m_modules;

@@ -1,6 +1,7 @@
 #include "pages/DetailsPanelContent.h"
 
 #include "app/AppState.h"
+#include "app/BacklinkIndex.h"
 #include "platform/RelativeDate.h"
 
 #include <algorithm>
@@ -108,9 +109,17 @@ QList<DetailsPanelContent::RelationGroup> groupsOf(const QList<PageSummary> &rel
 
 DetailsPanelContent DetailsPanelContent::of(const AppState &state, const LocalPage &page, const QDateTime &now)
 {
+    BacklinkIndex backlinks;
+    return of(state, page, now, backlinks);
+}
+
+DetailsPanelContent DetailsPanelContent::of(const AppState &state, const LocalPage &page, const QDateTime &now,
+                                            BacklinkIndex &backlinks)
+{
     DetailsPanelContent content;
     content.code = page.summary().code().value_or(QString());
-    content.backlinks = state.backlinks(page.id);
+    if (state.store())
+        content.backlinks = backlinks.backlinks(state.store()->pages(), page.id);
     content.blocks = blocksOf(page, !content.backlinks.isEmpty());
     content.properties = propertiesOf(state, page, content.code, now);
     const QList<PageSummary> related = state.relatedPages(page.id);

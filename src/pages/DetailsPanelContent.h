@@ -20,6 +20,7 @@ namespace tavorn {
 using namespace Qt::StringLiterals;
 
 class AppState;
+class BacklinkIndex;
 
 // What the details panel beside the editor shows for one page: its blocks in
 // order, the property rows, the modules with whether the text has them, the
@@ -77,7 +78,11 @@ struct DetailsPanelContent
         = u"Aún no hay versiones anteriores. Se guarda una como mucho cada 10 minutos."_s;
 
     // Everything but the modules' present marks, which follow the live text.
+    // A panel that draws it again after every save passes its own
+    // `backlinks` index, which reads again only the texts that changed.
     static DetailsPanelContent of(const AppState &state, const LocalPage &page, const QDateTime &now);
+    static DetailsPanelContent of(const AppState &state, const LocalPage &page, const QDateTime &now,
+                                  BacklinkIndex &backlinks);
     // The page's modules, marked present when `content` has their heading.
     static QList<Module> modulesFor(const LocalPage &page, const QString &content);
     // Which of `titles` stand as a level-2 heading line of `content`

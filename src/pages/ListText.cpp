@@ -16,6 +16,7 @@ ListText::ListText(const QString &text, const Style &style, QWidget *parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     followTheme(this, [this] {
+        m_shownWidth = -1;
         updateGeometry();
         update();
     });
@@ -26,6 +27,7 @@ void ListText::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    m_shownWidth = -1;
     updateGeometry();
     update();
 }
@@ -34,7 +36,9 @@ QFont ListText::textFont() const
 {
     QFont font = Theme::font(m_style.size, m_style.weight);
     if (m_style.monospaced) {
-        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        // Asked of the platform once: a board's every card paints a code.
+        static const QFont systemFixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        QFont fixed = systemFixed;
         fixed.setPixelSize(font.pixelSize());
         fixed.setWeight(m_style.weight);
         font = fixed;
@@ -44,7 +48,11 @@ QFont ListText::textFont() const
 
 QString ListText::shownText() const
 {
-    return QFontMetrics(textFont()).elidedText(m_text, Qt::ElideRight, width());
+    if (m_shownWidth != width()) {
+        m_shown = QFontMetrics(textFont()).elidedText(m_text, Qt::ElideRight, width());
+        m_shownWidth = width();
+    }
+    return m_shown;
 }
 
 void ListText::setAlignment(Qt::Alignment alignment)

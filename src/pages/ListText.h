@@ -45,6 +45,10 @@ protected:
 
 private:
     QString m_text;
+    // shownText() at the width m_shownWidth, kept while neither the text
+    // nor the theme changes: cutting a text lays it out.
+    mutable QString m_shown;
+    mutable int m_shownWidth = -1;
     Style m_style;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     int m_columnWidth = 0;

@@ -7,7 +7,6 @@
 #include "pages/ListText.h"
 #include "pages/PageContextMenu.h"
 #include "platform/RelativeDate.h"
-#include "platform/RepeatingRefresh.h"
 #include "ui/style/AIWrittenBadge.h"
 #include "ui/style/StatusIcon.h"
 #include "ui/style/StyledButton.h"
@@ -90,8 +89,6 @@ PageListRow::PageListRow(AppState &state, const PageSummary &page, bool showArea
     const QUuid id = page.id;
     connect(m_button, &QAbstractButton::clicked, this, [&state, id] { selectLater(state, id); });
     PageContextMenu::attach(m_button, state, [this] { return m_page; });
-    // A list left open does not keep saying "hace 1 minuto".
-    refreshEvery(this, state.clock(), std::chrono::seconds(30), [this] { rewordEdited(); });
 }
 
 void PageListRow::rewordEdited()

@@ -28,12 +28,14 @@ public:
     // The area chip is shown only when asked for and the page has an area.
     static bool showsAreaChip(const PageSummary &page, bool showArea);
 
+    // Words the edit time again for the clock's now; the list calls it as
+    // the clock moves on.
+    void rewordEdited();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void rewordEdited();
-
     AppState &m_state;
     PageSummary m_page;
     StyledButton *m_button;

@@ -3,8 +3,10 @@
 #include "app/AppState.h"
 #include "pages/ListEmpty.h"
 #include "pages/ListHeader.h"
+#include "pages/PageListRow.h"
 #include "pages/RetiredWidget.h"
 #include "pages/SectionedList.h"
+#include "platform/RepeatingRefresh.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 
@@ -23,6 +25,14 @@ PageListScreen::PageListScreen(AppState &state, QWidget *parent)
     for (auto signal : {&AppState::storeChanged, &AppState::storePagesChanged, &AppState::selectedProductIDChanged,
                         &AppState::storeTemplatesChanged})
         connect(&state, signal, this, &PageListScreen::scheduleRefresh);
+    // A list left open does not keep saying "hace 1 minuto": one timer for
+    // all its rows.
+    refreshEvery(this, state.clock(), std::chrono::seconds(30), [this] {
+        for (QWidget *row : m_list->rows()) {
+            if (auto *pageRow = qobject_cast<PageListRow *>(row))
+                pageRow->rewordEdited();
+        }
+    });
 }
 
 void PageListScreen::refresh()

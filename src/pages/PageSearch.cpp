@@ -11,11 +11,13 @@
 #include <QAbstractListModel>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -55,8 +57,92 @@ QFont codeFont()
     return font;
 }
 
-// Draws one result: kind glyph, code, title, status glyph and kind label, on
-// the selection fill when it is the highlighted row.
+// Draws one result's glyphs and texts in `row`: kind glyph, code, title,
+// status glyph and kind label.
+void drawResult(QPainter &painter, const QRect &row, const PageSummary &page)
+{
+    int x = row.left() + 10;
+    const int right = row.right() - 10;
+    const int middle = row.center().y();
+    auto square = [middle](int left, int size) { return QRectF(left, middle - size / 2.0, size, size); };
+
+    KindIcon::paint(painter, square(x, 15), page.kind);
+    x += 15 + 10;
+
+    const QString code = page.code().value_or(QString());
+    if (!code.isEmpty()) {
+        const QFont font = codeFont();
+        painter.setFont(font);
+        painter.setPen(Theme::color(Theme::textFaint));
+        const int width = QFontMetrics(font).horizontalAdvance(code);
+        painter.drawText(QRect(x, row.top(), width + 1, row.height()), Qt::AlignVCenter | Qt::AlignLeft, code);
+        x += width + 10;
+    }
+
+    const QFont labelFont = Theme::font(12);
+    const int labelWidth = QFontMetrics(labelFont).horizontalAdvance(page.kind.label());
+    const int statusSize = 12;
+    const int trailing = statusSize + 10 + labelWidth;
+
+    const QFont titleFont = Theme::font(13);
+    painter.setFont(titleFont);
+    painter.setPen(Theme::color(Theme::text));
+    const int titleWidth = std::max(0, right - trailing - 10 - x);
+    painter.drawText(QRect(x, row.top(), titleWidth, row.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     QFontMetrics(titleFont).elidedText(page.title, Qt::ElideRight, titleWidth));
+
+    int trailingX = right - trailing;
+    StatusIcon::paint(painter, square(trailingX, statusSize), page.status);
+    trailingX += statusSize + 10;
+    painter.setFont(labelFont);
+    painter.setPen(Theme::color(Theme::textFaint));
+    painter.drawText(QRect(trailingX, row.top(), labelWidth + 1, row.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     page.kind.label());
+}
+
+// The drawn glyphs and texts of the rows lately shown. Laying out a row's
+// texts and stroking its glyphs is most of a repaint; a keystroke keeps
+// most rows on screen or brings back rows shown a moment ago, which are
+// then one copy each.
+class ResultPictures
+{
+public:
+    const QPixmap &picture(const PageSummary &page, const QSize &size, qreal ratio)
+    {
+        const QString key = keyOf(page, size, ratio);
+        const auto known = m_pictures.constFind(key);
+        if (known != m_pictures.constEnd())
+            return *known;
+        if (m_pictures.size() >= limit)
+            m_pictures.clear();
+        QPixmap picture(size * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawResult(painter, QRect(QPoint(0, 0), size), page);
+        painter.end();
+        return *m_pictures.insert(key, picture);
+    }
+
+private:
+    // A few palettes' worth of rows.
+    static constexpr qsizetype limit = 300;
+
+    // Everything the picture shows, the appearance and text size included.
+    static QString keyOf(const PageSummary &page, const QSize &size, qreal ratio)
+    {
+        const QChar bar = u'|';
+        return page.id.toString(QUuid::Id128) + bar + page.title + bar + page.code().value_or(QString()) + bar
+            + QString::number(page.kind.sortOrder()) + bar + page.status.label() + bar + QString::number(size.width())
+            + u'x' + QString::number(size.height()) + u'@' + QString::number(ratio) + bar
+            + QString::number(Theme::color(Theme::text).rgba()) + bar + QString::number(Theme::s(100));
+    }
+
+    QHash<QString, QPixmap> m_pictures;
+};
+
+// Draws one result, on the selection fill when it is the highlighted row.
 class ResultDelegate final : public QStyledItemDelegate
 {
 public:
@@ -84,46 +170,13 @@ public:
             painter->setOpacity(0.6);
         else if (option.state & QStyle::State_MouseOver)
             painter->setOpacity(0.78);
-
-        int x = row.left() + 10;
-        const int right = row.right() - 10;
-        const int middle = row.center().y();
-        auto square = [middle](int left, int size) { return QRectF(left, middle - size / 2.0, size, size); };
-
-        KindIcon::paint(*painter, square(x, 15), page.kind);
-        x += 15 + 10;
-
-        const QString code = page.code().value_or(QString());
-        if (!code.isEmpty()) {
-            const QFont font = codeFont();
-            painter->setFont(font);
-            painter->setPen(Theme::color(Theme::textFaint));
-            const int width = QFontMetrics(font).horizontalAdvance(code);
-            painter->drawText(QRect(x, row.top(), width + 1, row.height()), Qt::AlignVCenter | Qt::AlignLeft, code);
-            x += width + 10;
-        }
-
-        const QFont labelFont = Theme::font(12);
-        const int labelWidth = QFontMetrics(labelFont).horizontalAdvance(page.kind.label());
-        const int statusSize = 12;
-        const int trailing = statusSize + 10 + labelWidth;
-
-        const QFont titleFont = Theme::font(13);
-        painter->setFont(titleFont);
-        painter->setPen(Theme::color(Theme::text));
-        const int titleWidth = std::max(0, right - trailing - 10 - x);
-        painter->drawText(QRect(x, row.top(), titleWidth, row.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                          QFontMetrics(titleFont).elidedText(page.title, Qt::ElideRight, titleWidth));
-
-        int trailingX = right - trailing;
-        StatusIcon::paint(*painter, square(trailingX, statusSize), page.status);
-        trailingX += statusSize + 10;
-        painter->setFont(labelFont);
-        painter->setPen(Theme::color(Theme::textFaint));
-        painter->drawText(QRect(trailingX, row.top(), labelWidth + 1, row.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                          page.kind.label());
+        painter->drawPixmap(row.topLeft(),
+                            m_pictures.picture(page, row.size(), painter->device()->devicePixelRatioF()));
         painter->restore();
     }
+
+private:
+    mutable ResultPictures m_pictures;
 };
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "app/StateTask.h"
 #include "pages/ListText.h"
 #include "pages/PageContextMenu.h"
-#include "platform/RepeatingRefresh.h"
 #include "tasks/BoardDrag.h"
 #include "tasks/BoardPayload.h"
 #include "ui/style/AreaColor.h"
@@ -23,7 +22,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHelpEvent>
+#include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,6 +39,88 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 namespace {
+
+constexpr int cornerRadius = 8;
+// The part of each side of the box's picture kept as it is: the corner, and
+// the pixel past it that its curve still shades.
+constexpr int cornerSlice = cornerRadius + 1;
+
+// What a card's box shows: fill, border, the area's strip down the left
+// edge (none without an area) and the screen's pixel ratio.
+struct BoxLook
+{
+    QRgb fill = 0;
+    QRgb border = 0;
+    std::optional<QRgb> strip;
+    qreal ratio = 1;
+
+    bool operator==(const BoxLook &) const = default;
+};
+
+size_t qHash(const BoxLook &look, size_t seed = 0)
+{
+    return qHashMulti(seed, look.fill, look.border, look.strip.value_or(0), look.strip.has_value(), look.ratio);
+}
+
+// The box at the smallest size that holds its corners, drawn once for each
+// look: a board repaints dozens of cards at each keystroke of its search,
+// and rasterising their rounded outlines again was most of it.
+const QImage &boxPicture(const BoxLook &look)
+{
+    // Images, not pixmaps: they may outlive the application object.
+    static QHash<BoxLook, QImage> pictures;
+    const auto known = pictures.constFind(look);
+    if (known != pictures.constEnd())
+        return *known;
+    constexpr int side = 2 * cornerSlice + 2;
+    QImage picture(QSize(side, side) * look.ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(look.ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF whole(0, 0, side, side);
+    const QRectF box = whole.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(look.fill));
+    painter.drawRoundedRect(box, cornerRadius, cornerRadius);
+    if (look.strip) {
+        // Down the left edge, following the card's corners.
+        QPainterPath card;
+        card.addRoundedRect(whole, cornerRadius, cornerRadius);
+        QPainterPath edge;
+        edge.addRect(QRectF(0, 0, 3, side));
+        painter.fillPath(card.intersected(edge), QColor::fromRgba(*look.strip));
+    }
+    painter.setPen(QPen(QColor::fromRgba(look.border), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box, cornerRadius, cornerRadius);
+    painter.end();
+    return *pictures.insert(look, picture);
+}
+
+// `picture` over `target`: its corners as they are, its edges and middle
+// stretched. Its middle rows and columns are all alike, so the box comes
+// out as if drawn at the target's size.
+void drawStretched(QPainter &painter, const QRect &target, const QImage &picture)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    const qreal side = picture.width() / ratio;
+    const qreal corner = cornerSlice;
+    const qreal columns[] = {0, corner, side - corner, side};
+    const qreal targetColumns[] = {0, corner, target.width() - corner, qreal(target.width())};
+    const qreal targetRows[] = {0, corner, target.height() - corner, qreal(target.height())};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const QRectF to(target.left() + targetColumns[column], target.top() + targetRows[row],
+                            targetColumns[column + 1] - targetColumns[column], targetRows[row + 1] - targetRows[row]);
+            const QRectF from(columns[column] * ratio, columns[row] * ratio,
+                              (columns[column + 1] - columns[column]) * ratio,
+                              (columns[row + 1] - columns[row]) * ratio);
+            if (!to.isEmpty())
+                painter.drawImage(to, picture, from);
+        }
+    }
+}
 
 // "Cambio" in a capsule outline: a small requested change, not a spec.
 class ChangeTag final : public QWidget
@@ -263,8 +346,6 @@ BoardCard::BoardCard(AppState &state, const BoardCardModel &model, QWidget *pare
 
     m_model = model;
     rebuild();
-    // A board left open moves on from "hace 3 h".
-    refreshEvery(this, state.clock(), std::chrono::seconds(30), [this] { rewordEdited(); });
 }
 
 void BoardCard::setModel(const BoardCardModel &model)
@@ -408,28 +489,13 @@ QSize BoardCard::minimumSizeHint() const
 void BoardCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::color(m_hovering ? Theme::cardHover : Theme::card));
-    painter.drawRoundedRect(box, 8, 8);
-    if (m_model.page.area) {
-        // The area's strip down the left edge, following the card's corners;
-        // its outline is worked out again only when the card's height changes
-        // (a clip path would cost as much on every paint).
-        if (m_strip.isEmpty() || m_stripHeight != height()) {
-            QPainterPath card;
-            card.addRoundedRect(QRectF(rect()), 8, 8);
-            QPainterPath edge;
-            edge.addRect(QRectF(0, 0, 3, height()));
-            m_strip = card.intersected(edge);
-            m_stripHeight = height();
-        }
-        painter.fillPath(m_strip, AreaColor::of(*m_model.page.area));
-    }
-    painter.setPen(QPen(Theme::color(m_hovering ? Theme::borderStrong : Theme::border), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(box, 8, 8);
+    BoxLook look;
+    look.fill = Theme::color(m_hovering ? Theme::cardHover : Theme::card).rgba();
+    look.border = Theme::color(m_hovering ? Theme::borderStrong : Theme::border).rgba();
+    if (m_model.page.area)
+        look.strip = AreaColor::of(*m_model.page.area).rgba();
+    look.ratio = devicePixelRatioF();
+    drawStretched(painter, rect(), boxPicture(look));
 }
 
 void BoardCard::enterEvent(QEnterEvent *event)

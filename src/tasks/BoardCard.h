@@ -3,7 +3,6 @@
 #include "tasks/BoardCardModel.h"
 
 #include <QDateTime>
-#include <QPainterPath>
 #include <QPoint>
 #include <QWidget>
 
@@ -51,6 +50,11 @@ public:
     // The badge row's widget, when the card has one.
     QWidget *badgeRow() const { return m_badges; }
 
+    // Words the edit time again once the clock has left the span in which
+    // its words hold (ICU's wording in local time is the costly part of a
+    // card that a redraw keeps). The board calls it as the clock moves on.
+    void rewordEdited();
+
     QSize minimumSizeHint() const override;
 
 protected:
@@ -67,10 +71,6 @@ private:
     void rebuild();
     void setHovering(bool hovering);
     void placeBuildButton();
-    // Words the edit time again once the clock has left the span in which
-    // its words hold (ICU's wording in local time is the costly part of a
-    // card that a redraw keeps).
-    void rewordEdited();
 
     AppState &m_state;
     BoardCardModel m_model;
@@ -86,9 +86,6 @@ private:
     QDateTime m_editedUntil;
     StyledButton *m_build;
     std::optional<QPoint> m_pressedAt;
-    // The outline of the area's strip at the card's height m_stripHeight.
-    QPainterPath m_strip;
-    int m_stripHeight = 0;
 };
 
 } // namespace tavorn

@@ -3,9 +3,11 @@
 #include "app/AppState.h"
 #include "design/DesignState.h"
 #include "platform/DetachedTask.h"
+#include "platform/RepeatingRefresh.h"
 #include "platform/UserDefaults.h"
 #include "pm/PMState.h"
 #include "services/production/ProductionState.h"
+#include "tasks/BoardCard.h"
 #include "tasks/BoardColumn.h"
 #include "tasks/BoardRow.h"
 #include "tasks/BoardView.h"
@@ -67,6 +69,15 @@ PhaseBoardView::PhaseBoardView(AppState &state, QWidget *parent) : QWidget(paren
     connect(&state, &AppState::selectedProductIDChanged, this, [this] {
         if (isVisible())
             load();
+    });
+    // A board left open moves on from "hace 3 h": one timer for all its cards.
+    refreshEvery(this, state.clock(), std::chrono::seconds(30), [this] {
+        for (const Slot &slot : std::as_const(m_slots)) {
+            if (auto *column = qobject_cast<BoardColumn *>(slot.widget)) {
+                for (BoardCard *card : column->cards())
+                    card->rewordEdited();
+            }
+        }
     });
     redrawNow();
 }

@@ -1,6 +1,7 @@
 #include "TavornTest.h"
 
 #include "StateFixture.h"
+#include "app/BacklinkIndex.h"
 #include "model/PageLink.h"
 #include "platform/Uuid.h"
 
@@ -152,6 +153,53 @@ private Q_SLOTS:
         linking(u"Beta"_s, u"suelto "_s + PageLink::url(target.id));
         linking(u"Mayúsculas"_s, u"tavorn://page/"_s + Uuid::upper(target.id));
         QCOMPARE(titles(f.state.backlinks(target.id)), (QStringList{u"Beta"_s, u"zeta"_s}));
+    }
+
+    // An index kept across changes gives what a fresh look gives after every
+    // change of any page: a link written, rewritten to another page, taken
+    // out; a page linking added, renamed or deleted.
+    void backlinksFollowEachChange()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        const LocalPage target = f.addPage(p.id, PageKind::spec, u"Objetivo"_s);
+        const LocalPage other = f.addPage(p.id, PageKind::spec, u"Otra"_s);
+        LocalPage guide = f.addPage(p.id, PageKind::doc, u"Guía"_s);
+        BacklinkIndex index;
+        const auto kept = [&](const LocalPage &page) {
+            const QList<PageSummary> found = index.backlinks(f.state.store()->pages(), page.id);
+            if (titles(found) != titles(f.state.backlinks(page.id)))
+                return QStringList{u"(distinto de una búsqueda nueva)"_s};
+            return titles(found);
+        };
+        QCOMPARE(kept(target), QStringList());
+        const auto write = [&](LocalPage &page, const QString &content) {
+            page.content = content;
+            f.state.store()->put(page);
+        };
+
+        write(guide, u"Ver "_s + PageLink::url(target.id) + u" y "_s + PageLink::url(other.id));
+        QCOMPARE(kept(target), QStringList{u"Guía"_s});
+        QCOMPARE(kept(other), QStringList{u"Guía"_s});
+        write(guide, u"Solo "_s + PageLink::url(other.id));
+        QCOMPARE(kept(target), QStringList());
+        QCOMPARE(kept(other), QStringList{u"Guía"_s});
+        // Glued to other text the link still counts; cut short it does not.
+        write(guide, u"x"_s + PageLink::url(target.id) + u"y"_s + PageLink::url(other.id).chopped(1));
+        QCOMPARE(kept(target), QStringList{u"Guía"_s});
+        QCOMPARE(kept(other), QStringList());
+
+        guide.title = u"Guía renombrada"_s;
+        f.state.store()->put(guide);
+        QCOMPARE(kept(target), QStringList{u"Guía renombrada"_s});
+
+        LocalPage late = f.addPage(p.id, PageKind::decision, u"Decisión"_s);
+        write(late, PageLink::url(target.id));
+        QCOMPARE(kept(target), (QStringList{u"Decisión"_s, u"Guía renombrada"_s}));
+        f.state.deletePage(guide.id);
+        QCOMPARE(kept(target), QStringList{u"Decisión"_s});
+        write(late, u"sin enlaces"_s);
+        QCOMPARE(kept(target), QStringList());
     }
 
     void openQuestions()

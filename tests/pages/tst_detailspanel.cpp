@@ -4,6 +4,7 @@
 #include "ScreenFixture.h"
 #include "StateFixture.h"
 #include "editor/MarkdownEditorController.h"
+#include "model/PageLink.h"
 #include "model/PageModule.h"
 #include "pages/DetailsPanel.h"
 #include "pages/DetailsPanelContent.h"
@@ -405,6 +406,38 @@ private Q_SLOTS:
         settle();
         QVERIFY2(shownValues().contains(u"hace 2 horas"_s), qPrintable(shownValues().join(u'|')));
         QVERIFY(values(panel->shown().properties).contains(u"hace 2 horas"_s));
+    }
+
+    // "Mencionada en" follows links written in other pages while the panel
+    // stays open on this one.
+    void aLinkWrittenElsewhereShowsAndGoes()
+    {
+        ScreenFixture s(PageKind::spec, u"Pagos"_s);
+        LocalPage guide = s.f.addPage(s.product.id, PageKind::doc, u"Guía de pagos"_s);
+        s.open();
+        settle();
+        DetailsPanel *panel = s.view->detailsPanel();
+        QWidget *backlinks = panel->block(Block::backlinks);
+        const auto shownTitles = [backlinks] {
+            QStringList texts;
+            for (const RelatedRow *row : backlinks->findChildren<RelatedRow *>())
+                texts.append(row->openButton()->accessibleName());
+            return texts;
+        };
+        QVERIFY(backlinks->isHidden());
+
+        guide.content = u"Ver [Pagos]("_s + PageLink::url(s.page.id) + u")"_s;
+        s.f.state.store()->put(guide);
+        settle();
+        QVERIFY(backlinks->isVisibleTo(panel));
+        QCOMPARE(shownTitles(), QStringList{u"Guía de pagos"_s});
+
+        guide.content = u"Ya no la cita"_s;
+        s.f.state.store()->put(guide);
+        settle();
+        QVERIFY(backlinks->isHidden());
+        QVERIFY(panel->shown().backlinks.isEmpty());
+        QCOMPARE(shownTitles(), QStringList());
     }
 
     void relatingThroughThePickerAndRemoving()

@@ -348,6 +348,28 @@ private Q_SLOTS:
         QCOMPARE(f.state.screen(), AppScreen::area(areaAfter));
     }
 
+    // A list left open moves its rows' edit times on by itself, every row,
+    // with nothing else changed and no row made anew.
+    void theRowsOfAListLeftAloneFollowTheClock()
+    {
+        StateFixture f;
+        const Product p = f.openWithProduct();
+        addPage(f, p.id, PageKind::spec, u"Reciente"_s, u"Pagos"_s);
+        addPage(f, p.id, PageKind::spec, u"Vieja"_s, std::nullopt, std::nullopt, 180);
+        const KindListView view(f.state, PageKind::spec);
+        const QList<QWidget *> rows = view.list()->rows();
+        const auto editedTimes = [&view] {
+            QStringList texts;
+            for (QWidget *row : view.list()->rows())
+                texts.append(row->findChild<ListText *>(u"edited"_s)->text());
+            return texts;
+        };
+        QCOMPARE(editedTimes(), (QStringList{u"hace 10 minutos"_s, u"hace 3 horas"_s}));
+        f.clock.advance(std::chrono::hours(2));
+        QCOMPARE(editedTimes(), (QStringList{u"hace 2 horas"_s, u"hace 5 horas"_s}));
+        QCOMPARE(view.list()->rows(), rows);
+    }
+
     // One row: status, a code column that keeps its width without a code,
     // the title, the agent badge, the area chip when asked, the edit time.
     void rowPieces()
@@ -378,9 +400,6 @@ private Q_SLOTS:
         QCOMPARE(texts(withArea).first()->sizeHint().width(), 40);
         QCOMPARE(unnumbered.findChild<ListText *>(u"edited"_s)->text(), u"hace 3 horas"_s);
         QCOMPARE(withArea.findChild<ListText *>(u"edited"_s)->text(), u"hace 10 minutos"_s);
-        // Time passing shows with nothing else changed, not even a repaint.
-        f.clock.advance(std::chrono::hours(2));
-        QCOMPARE(withArea.findChild<ListText *>(u"edited"_s)->text(), u"hace 2 horas"_s);
         QCOMPARE(unnumbered.button()->toolTip(),
                  PageStatus(PageStatus::concept_).label() + u" · clic derecho para cambiar tipo, estado o área"_s);
 

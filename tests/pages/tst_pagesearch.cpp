@@ -273,6 +273,33 @@ private Q_SLOTS:
         QCOMPARE(p.search.size(), QSize(560, 404));
     }
 
+    // The rows' drawings are kept for the next keystroke: a page renamed
+    // while the palette is open is drawn with its new title, and drawn as
+    // before once it has its old title back.
+    void rowsAreDrawnAsTheirPagesAreNow()
+    {
+        const QList<PageSummary> pages = fixturePages();
+        Palette p(pages);
+        QListView *view = p.search.resultsView();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.search));
+        // The list lays its rows out again a turn after the pages change.
+        const auto shown = [view] {
+            QCoreApplication::processEvents();
+            return view->grab().toImage();
+        };
+        const QImage before = shown();
+        QList<PageSummary> renamed = pages;
+        renamed[1].title = u"Cobros con tarjeta"_s;
+        p.search.setPages(renamed);
+        Palette fresh(renamed);
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh.search));
+        const QImage renamedAnew = fresh.search.resultsView()->grab().toImage();
+        QVERIFY(renamedAnew != before);
+        QCOMPARE(shown(), renamedAnew);
+        p.search.setPages(pages);
+        QCOMPARE(shown(), before);
+    }
+
     // Ctrl+K in the main window opens the palette over every product's pages;
     // Return opens the highlighted page and closes the palette.
     void goToPageFromTheMainWindow()

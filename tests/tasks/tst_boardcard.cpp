@@ -14,6 +14,8 @@
 #include "tasks/BoardCardModel.h"
 #include "tasks/BoardColumn.h"
 #include "tasks/CollapsedColumn.h"
+#include "tasks/PhaseBoardView.h"
+#include "ui/style/AreaColor.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/WrappedText.h"
@@ -24,6 +26,8 @@
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -192,14 +196,72 @@ private Q_SLOTS:
         }
     }
 
-    // A board left open moves on by itself.
-    void aCardLeftAloneFollowsTheClock()
+    // A card's box, drawn from one small picture stretched to the card,
+    // looks as the rounded box drawn at the card's size: fill, area strip
+    // and border, corners and edges.
+    void theBoxLooksDrawnAtTheCardsSize()
     {
         CardState s;
-        BoardCard card(s.f.state, s.model(s.addSpec(u"Login"_s)));
-        QCOMPARE(card.editedText(), u"hace 3 h"_s);
+        BoardCard card(s.f.state, s.model(s.addSpec(u"Login"_s, {}, 3, PageStatus::design, u"Pagos"_s)));
+        card.resize(253, 141);
+        QImage drawn(card.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        card.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+
+        QImage expected(card.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF whole(QPointF(0, 0), QSizeF(card.size()));
+        const QRectF box = whole.adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::color(Theme::card));
+        painter.drawRoundedRect(box, 8, 8);
+        QPainterPath outline;
+        outline.addRoundedRect(whole, 8, 8);
+        QPainterPath edge;
+        edge.addRect(QRectF(0, 0, 3, whole.height()));
+        painter.fillPath(outline.intersected(edge), AreaColor::of(u"Pagos"_s));
+        painter.setPen(QPen(Theme::color(Theme::border), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box, 8, 8);
+        painter.end();
+
+        // A band along every side, where the card holds no text.
+        constexpr int band = 4;
+        QStringList differing;
+        for (int y = 0; y < card.height(); ++y) {
+            for (int x = 0; x < card.width(); ++x) {
+                const bool inBand = x < band || y < band || x >= card.width() - band || y >= card.height() - band;
+                const QColor a = drawn.pixelColor(x, y);
+                const QColor b = expected.pixelColor(x, y);
+                const bool alike = std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
+                    && std::abs(a.blue() - b.blue()) <= 2 && std::abs(a.alpha() - b.alpha()) <= 2;
+                if (inBand && !alike)
+                    differing.append(u"%1,%2"_s.arg(x).arg(y));
+            }
+        }
+        QVERIFY2(differing.isEmpty(), qPrintable(differing.mid(0, 20).join(u' ')));
+    }
+
+    // A board left open moves on by itself, every card of every column,
+    // with nothing else changed.
+    void theCardsOfABoardLeftAloneFollowTheClock()
+    {
+        CardState s;
+        const LocalPage login = s.addSpec(u"Login"_s);
+        const LocalPage exported = s.addSpec(u"Exportar"_s, {}, std::nullopt, PageStatus::build);
+        PhaseBoardView board(s.f.state);
+        board.resize(1600, 700);
+        board.show();
+        const auto edited = [&board](PageStatus status, const LocalPage &page) {
+            return qobject_cast<BoardColumn *>(board.column(status))->card(page.id)->editedText();
+        };
+        QCOMPARE(edited(PageStatus::design, login), u"hace 3 h"_s);
+        QCOMPARE(edited(PageStatus::build, exported), u"hace 3 h"_s);
         s.f.clock.advance(1h);
-        QCOMPARE(card.editedText(), u"hace 4 h"_s);
+        QCOMPARE(edited(PageStatus::design, login), u"hace 4 h"_s);
+        QCOMPARE(edited(PageStatus::build, exported), u"hace 4 h"_s);
     }
 
     void aCardGivenItsModelAgainFollowsTheClock()
