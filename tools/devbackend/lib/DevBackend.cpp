@@ -269,7 +269,11 @@ int DevBackend::heldConnectedCount() const
 
 void DevBackend::dispatch(HttpRequest request, PendingReply reply)
 {
-    const Caller caller = isMcp(request) ? Caller() : m_services->auth.identify(request.header("authorization"));
+    // Page writes change no session: a run of them looks each token up once.
+    const QByteArray authorization = request.header("authorization");
+    const Caller caller = isMcp(request) ? Caller()
+        : isPageWrite(request)           ? m_services->auth.identifyRemembered(authorization)
+                                         : m_services->auth.identify(authorization);
     const bool accessToken
         = isMcp(request) && (request.hasQuery(u"key"_s) || !request.header("authorization").isEmpty());
     const qsizetype index = m_log.append(LoggedRequest{
@@ -325,6 +329,9 @@ void DevBackend::commitWaitingWrites()
 void DevBackend::answer(const HttpRequest &request, PendingReply &reply, qsizetype logIndex,
                         const std::optional<Caller> &known)
 {
+    // Any request but a page write may end a session (a sign-out): the
+    // next page write looks its token up again.
+    m_services->auth.forgetSessions();
     HttpResponse response;
     try {
         response = respond(request, known ? *known : m_services->auth.identify(request.header("authorization")));
@@ -398,16 +405,19 @@ QString DevBackend::outboxFile() const
 
 void DevBackend::expireAccessTokens()
 {
+    m_services->auth.forgetSessions();
     m_services->auth.expireAccessTokens();
 }
 
 void DevBackend::setAccessTokenLifetime(int seconds)
 {
+    m_services->auth.forgetSessions();
     m_services->auth.setAccessTokenLifetime(seconds);
 }
 
 void DevBackend::revokeRefreshTokens()
 {
+    m_services->auth.forgetSessions();
     m_services->auth.revokeRefreshTokens();
 }
 
@@ -439,6 +449,7 @@ QString DevBackend::issueIdToken(const QString &provider, const QString &email, 
 std::optional<QString> DevBackend::createUser(const QString &email, const QString &password)
 {
     commitWaitingWrites();
+    m_services->auth.forgetSessions();
     return m_services->auth.createUser(email, password);
 }
 
@@ -457,6 +468,7 @@ QJsonArray DevBackend::allRows(const QString &tableName) const
 void DevBackend::writeStraight(const QString &sql, const QVariantList &binds)
 {
     commitWaitingWrites();
+    m_services->auth.forgetSessions();
     Statement statement = m_services->db.prepare(sql);
     statement.bindAll(binds);
     statement.run();
