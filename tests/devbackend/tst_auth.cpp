@@ -285,6 +285,25 @@ private Q_SLOTS:
         QCOMPARE(refresh.status, 400);
     }
 
+    // Page writes in a row look their token up once; a sign-out or an expiry
+    // between two of them still refuses the next one.
+    void aSessionEndsForPageWritesAtOnce()
+    {
+        const QString ana = m_call->signUp("ana@example.com");
+        const QString product = m_call->createProduct(ana, "de-ana");
+        QCOMPARE(m_call->syncPage(syncPageParams(newID(), product), ana).status, 200);
+        QCOMPARE(m_call->send("POST", "/auth/v1/logout", {}, {}, ana).status, 204);
+        QCOMPARE(m_call->syncPage(syncPageParams(newID(), product), ana).status, 401);
+
+        const QString luis = m_call->signUp("luis@example.com");
+        const QString his = m_call->createProduct(luis, "de-luis");
+        QCOMPARE(m_call->syncPage(syncPageParams(newID(), his), luis).status, 200);
+        m_backend->expireAccessTokens();
+        const Answer expired = m_call->syncPage(syncPageParams(newID(), his), luis);
+        QCOMPARE(expired.status, 401);
+        QCOMPARE(expired.object().value("message").toString(), "JWT expired");
+    }
+
     void browserSignInWithProvider()
     {
         const Pkce pkce;

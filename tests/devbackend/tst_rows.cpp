@@ -279,6 +279,62 @@ private Q_SLOTS:
         QVERIFY2(QFileInfo(log).size() < 8 * 1024 * 1024, qPrintable(QString::number(QFileInfo(log).size())));
     }
 
+    // Page writes that arrive together commit as one transaction, in arrival
+    // order: each sees the writes before it, a request of another kind
+    // sees those that arrived before it, and a refused write undoes only its
+    // own changes, the history row it had already kept too.
+    void pageWritesArrivingTogetherKeepTheirOrderAndStandAlone()
+    {
+        const QString product = m_call->createProduct(m_ana, "p");
+        const QString kept = newID();
+        QCOMPARE(syncPage(pageParams(kept, product, "Plan"), m_ana).status, 200);
+        const QString fresh = newID();
+        PageFields olderCopy;
+        olderCopy.title = u"Plan cambiado"_s;
+        olderCopy.base = u"2020-01-01T00:00:00.000000+00:00"_s;
+        QJsonObject orphan = syncPageParams(kept, product, olderCopy);
+        orphan.insert("p_parent_id", newID()); // refused once the history row is kept
+        const QJsonObject badKind = pageParams(newID(), product, "Tipo", "nada");
+
+        m_backend->hold("POST /rest/v1/rpc/sync_page");
+        m_backend->hold("GET /rest/v1/pages");
+        const auto send = [&](const QByteArray &method, const QString &path, const QJsonObject &body = {}) {
+            const int before = m_backend->heldCount();
+            QNetworkReply *reply
+                = m_call->start(method, path, body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(),
+                                {{"Accept", "application/vnd.pgrst.object+json"}}, m_ana);
+            // One at a time: they are handled in the order they arrived.
+            (void)QTest::qWaitFor([&] { return m_backend->heldCount() == before + 1; });
+            return reply;
+        };
+        QNetworkReply *created = send("POST", u"/rest/v1/rpc/sync_page"_s, pageParams(fresh, product, "Uno"));
+        QNetworkReply *read = send("GET", u"/rest/v1/pages?select=title&id=eq."_s + fresh);
+        QNetworkReply *renamed = send("POST", u"/rest/v1/rpc/sync_page"_s, pageParams(fresh, product, "Dos"));
+        QNetworkReply *refused = send("POST", u"/rest/v1/rpc/sync_page"_s, orphan);
+        QNetworkReply *unknownKind = send("POST", u"/rest/v1/rpc/sync_page"_s, badKind);
+        QCOMPARE(m_backend->heldCount(), 5);
+        m_backend->release();
+
+        const Answer first = BackendCall::wait(created);
+        QCOMPARE(first.status, 200);
+        const Answer seen = BackendCall::wait(read);
+        QCOMPARE(seen.status, 200);
+        QCOMPARE(seen.object().value("title").toString(), u"Uno"_s);
+        const Answer second = BackendCall::wait(renamed);
+        QCOMPARE(second.status, 200);
+        QCOMPARE(second.object().value("title").toString(), u"Dos"_s);
+        QCOMPARE(second.object().value("number"), first.object().value("number"));
+        QCOMPARE(BackendCall::wait(refused).status, 409);
+        QCOMPARE(BackendCall::wait(unknownKind).status, 400);
+
+        QStringList titles;
+        for (const QJsonValue &row : m_backend->allRows("pages"))
+            titles.append(row["title"].toString());
+        titles.sort();
+        QCOMPARE(titles, (QStringList{"Dos", "Plan"}));
+        QCOMPARE(m_backend->allRows("page_versions").size(), 0);
+    }
+
     void deletingAProductDeletesItsPages()
     {
         const QString product = m_call->createProduct(m_ana, "p");

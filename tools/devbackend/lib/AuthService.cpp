@@ -119,13 +119,41 @@ Caller AuthService::identify(const QByteArray &authorization) const
     const QByteArray token = authorization.mid(7).trimmed();
     if (!m_anonKey.isEmpty() && Credentials::sameSecret(token, m_anonKey.toUtf8()))
         return {Caller::Kind::Anon, std::nullopt};
+    return callerOf(sessionOf(token));
+}
+
+Caller AuthService::identifyRemembered(const QByteArray &authorization)
+{
+    if (const auto known = m_remembered.constFind(authorization); known != m_remembered.constEnd())
+        return callerOf(*known);
+    const QByteArray token = authorization.startsWith("Bearer ") ? authorization.mid(7).trimmed() : QByteArray();
+    if (token.isEmpty() || (!m_anonKey.isEmpty() && Credentials::sameSecret(token, m_anonKey.toUtf8())))
+        return identify(authorization);
+    const std::optional<Session> session = sessionOf(token);
+    if (session) {
+        if (m_remembered.size() >= maxRemembered)
+            m_remembered.clear();
+        m_remembered.insert(authorization, *session);
+    }
+    return callerOf(session);
+}
+
+std::optional<AuthService::Session> AuthService::sessionOf(const QByteArray &accessToken) const
+{
     Statement find = m_db.prepare(u"SELECT user_id, expires_at_ms FROM auth_access_tokens WHERE token_hash = ?"_s);
-    find.bind(1, Credentials::sha256Hex(token));
+    find.bind(1, Credentials::sha256Hex(accessToken));
     if (!find.next())
+        return std::nullopt;
+    return Session{find.value(0).toString(), find.value(1).toLongLong()};
+}
+
+Caller AuthService::callerOf(const std::optional<Session> &session) const
+{
+    if (!session)
         return {Caller::Kind::Invalid, std::nullopt};
-    if (find.value(1).toLongLong() <= nowMillis())
+    if (session->expiresAtMs <= nowMillis())
         return {Caller::Kind::Expired, std::nullopt};
-    return {Caller::Kind::User, find.value(0).toString()};
+    return {Caller::Kind::User, session->userID};
 }
 
 HttpResponse AuthService::handle(const HttpRequest &request, const QString &route, const Caller &caller)

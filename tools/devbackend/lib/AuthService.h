@@ -43,6 +43,11 @@ public:
 
     HttpResponse handle(const HttpRequest &request, const QString &route, const Caller &caller);
     Caller identify(const QByteArray &authorizationHeader) const;
+    // As identify(), remembering each token's session until forgetSessions(),
+    // for a run of requests that change no session: one lookup per token.
+    // The expiry is still checked on every call.
+    Caller identifyRemembered(const QByteArray &authorizationHeader);
+    void forgetSessions() { m_remembered.clear(); }
 
     // Settings and scripted behaviour for tests.
     int accessTokenLifetime() const { return m_accessLifetime; }
@@ -112,6 +117,15 @@ private:
     std::optional<OneTime> consumeOneTime(const QString &secret, const QString &purpose);
     void dropPendingCodes(const QString &userID);
 
+    struct Session
+    {
+        QString userID;
+        qint64 expiresAtMs = 0;
+    };
+    std::optional<Session> sessionOf(const QByteArray &accessToken) const;
+    Caller callerOf(const std::optional<Session> &session) const;
+    static constexpr qsizetype maxRemembered = 1000;
+
     QString safeRedirect(const QString &requested) const;
     qint64 nowMillis() const { return m_clock.now().toMSecsSinceEpoch(); }
 
@@ -127,6 +141,7 @@ private:
     QHash<QString, QString> m_providers; // name -> e-mail the fake provider signs in
     QSet<QString> m_allowedRedirects;
     QHash<QString, QList<QDateTime>> m_mailTimes; // e-mail -> when its last mails went out
+    QHash<QByteArray, Session> m_remembered; // Authorization header -> its session
 };
 
 } // namespace tavorn::devbackend

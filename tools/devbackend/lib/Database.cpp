@@ -213,23 +213,40 @@ void Database::fail(int result) const
     throw DatabaseError(extended, m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString());
 }
 
-Database::Transaction::Transaction(Database &db) : m_db(db)
+bool Database::inTransaction() const
 {
-    m_db.exec(u"BEGIN IMMEDIATE"_s);
+    return sqlite3_get_autocommit(m_db) == 0;
+}
+
+void Database::control(const QString &sql)
+{
+    prepare(sql).run();
+}
+
+Database::Transaction::Transaction(Database &db) : m_db(db), m_nested(db.inTransaction())
+{
+    m_db.control(m_nested ? u"SAVEPOINT nested"_s : u"BEGIN IMMEDIATE"_s);
 }
 
 Database::Transaction::~Transaction()
 {
-    if (!m_done) {
-        try {
-            m_db.exec(u"ROLLBACK"_s);
-        } catch (const DatabaseError &) { }
+    if (m_done)
+        return;
+    try {
+        if (m_nested) {
+            m_db.control(u"ROLLBACK TO nested"_s);
+            m_db.control(u"RELEASE nested"_s);
+        } else {
+            m_db.control(u"ROLLBACK"_s);
+        }
+    } catch (const DatabaseError &) {
+        // SQLite ended the transaction itself (after an I/O error): nothing is left to undo.
     }
 }
 
 void Database::Transaction::commit()
 {
-    m_db.exec(u"COMMIT"_s);
+    m_db.control(m_nested ? u"RELEASE nested"_s : u"COMMIT"_s);
     m_done = true;
 }
 

@@ -83,7 +83,9 @@ public:
     void exec(const QString &sql); // several statements, no parameters
     qint64 changes() const;
 
-    // Rolls back unless commit() was called.
+    // Rolls back unless commit() was called. Inside another transaction it
+    // is a savepoint: commit() keeps its changes for the outer one to
+    // commit, and a rollback undoes only its own.
     class Transaction final
     {
     public:
@@ -93,8 +95,13 @@ public:
 
     private:
         Database &m_db;
+        bool m_nested;
         bool m_done = false;
     };
+
+    // False once the transaction in progress has ended, also when SQLite
+    // rolled it back itself after an error (a full disk).
+    bool inTransaction() const;
 
     [[noreturn]] void fail(int result) const;
 
@@ -105,6 +112,8 @@ private:
     // A finished statement waits, reset, for the next prepare() of its text:
     // most requests run the same few statements.
     void recycle(sqlite3_stmt *stmt);
+    // BEGIN, COMMIT, SAVEPOINT …: prepared once, as other statements are.
+    void control(const QString &sql);
     static int committed(void *self, sqlite3 *db, const char *name, int frames);
     static constexpr qsizetype maxIdlePerText = 4;
     static constexpr qsizetype maxIdleTexts = 512;

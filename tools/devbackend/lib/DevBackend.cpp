@@ -11,6 +11,7 @@
 #include "RowStore.h"
 #include "StorageService.h"
 #include "TableSchema.h"
+#include "WriteBatch.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -34,6 +35,7 @@ const QString publicObjectPrefix = u"/storage/v1/object/public/"_s;
 const QString objectPrefix = u"/storage/v1/object/"_s;
 const QString mcpPath = u"/functions/v1/mcp"_s;
 const QString tokensPath = u"/rest/v1/access_tokens"_s;
+const QString syncPagePath = u"/rest/v1/rpc/sync_page"_s;
 
 const QStringList secretQueryItems{u"token"_s,  u"code"_s,      u"access_token"_s,  u"refresh_token"_s, u"password"_s,
                                    u"apikey"_s, u"auth_code"_s, u"code_verifier"_s, u"id_token"_s,      u"key"_s};
@@ -83,6 +85,11 @@ QString bearerName(Caller::Kind kind)
 bool isMcp(const HttpRequest &request)
 {
     return request.path == mcpPath || request.path == mcpPath + u'/';
+}
+
+bool isPageWrite(const HttpRequest &request)
+{
+    return request.method == QLatin1String("POST") && request.path == syncPagePath;
 }
 
 HttpResponse gatewayError(int status, const QString &message)
@@ -145,6 +152,7 @@ DevBackend::DevBackend(DevBackendOptions options, QObject *parent) : QObject(par
     m_anonKey = options.anonKey.isEmpty() ? Credentials::randomToken() : options.anonKey;
     Clock &clock = options.clock ? *options.clock : Clock::system();
     m_services = std::make_unique<Services>(m_dataDir, clock, options.tables);
+    m_writes = std::make_unique<WriteBatch>(m_services->db);
     m_services->auth.setAnonKey(m_anonKey);
     m_services->auth.setUserCreatedHandler([this](const QString &userID) {
         const Table &workspaces = m_services->rows.table(u"workspaces"_s);
@@ -190,6 +198,7 @@ bool DevBackend::start(quint16 port)
 
 void DevBackend::stop()
 {
+    commitWaitingWrites();
     m_held.clear();
     for (auto &hung : m_hung)
         hung->drop();
@@ -234,8 +243,17 @@ void DevBackend::release(const QString &pattern)
             ++it;
         }
     }
-    for (auto &held : released)
-        answer(held->request, held->reply, held->logIndex);
+    // As if they arrived now, together: page writes in a row commit together.
+    for (auto &held : released) {
+        if (isPageWrite(held->request)) {
+            const Caller caller = m_services->auth.identify(held->request.header("authorization"));
+            m_writes->add(WriteBatch::Entry{std::move(held->request), std::move(held->reply), held->logIndex, caller});
+        } else {
+            commitWaitingWrites();
+            answer(held->request, held->reply, held->logIndex);
+        }
+    }
+    commitWaitingWrites();
 }
 
 int DevBackend::heldCount() const
@@ -251,7 +269,11 @@ int DevBackend::heldConnectedCount() const
 
 void DevBackend::dispatch(HttpRequest request, PendingReply reply)
 {
-    const Caller caller = isMcp(request) ? Caller() : m_services->auth.identify(request.header("authorization"));
+    // Page writes change no session: a run of them looks each token up once.
+    const QByteArray authorization = request.header("authorization");
+    const Caller caller = isMcp(request) ? Caller()
+        : isPageWrite(request)           ? m_services->auth.identifyRemembered(authorization)
+                                         : m_services->auth.identify(authorization);
     const bool accessToken
         = isMcp(request) && (request.hasQuery(u"key"_s) || !request.header("authorization").isEmpty());
     const qsizetype index = m_log.append(LoggedRequest{
@@ -282,56 +304,88 @@ void DevBackend::dispatch(HttpRequest request, PendingReply reply)
             return;
         }
     }
+    if (isPageWrite(request)) {
+        // The writes that arrive in this turn of the event loop commit together after it.
+        if (m_writes->add(WriteBatch::Entry{std::move(request), std::move(reply), index, caller}))
+            QMetaObject::invokeMethod(
+                this, [this] { commitWaitingWrites(); }, Qt::QueuedConnection);
+        return;
+    }
+    commitWaitingWrites();
     answer(request, reply, index, isMcp(request) ? std::nullopt : std::optional<Caller>(caller));
+}
+
+void DevBackend::commitWaitingWrites()
+{
+    if (m_writes->isEmpty())
+        return;
+    m_writes->commit([this](const HttpRequest &request, const Caller &caller) { return respond(request, caller); },
+                     [this](WriteBatch::Entry &write, const HttpResponse &response) {
+                         m_log.setAnswer(write.logIndex, response.status, u"answered"_s);
+                         write.reply.send(response);
+                     });
 }
 
 void DevBackend::answer(const HttpRequest &request, PendingReply &reply, qsizetype logIndex,
                         const std::optional<Caller> &known)
 {
+    // Any request but a page write may end a session (a sign-out): the
+    // next page write looks its token up again.
+    m_services->auth.forgetSessions();
     HttpResponse response;
     try {
-        const Caller caller = known ? *known : m_services->auth.identify(request.header("authorization"));
+        response = respond(request, known ? *known : m_services->auth.identify(request.header("authorization")));
+    } catch (const std::exception &) {
+        response = postgrestError(500, u"XX000"_s, u"internal error"_s);
+    }
+    m_log.setAnswer(logIndex, response.status, u"answered"_s);
+    reply.send(response);
+}
+
+HttpResponse DevBackend::respond(const HttpRequest &request, const Caller &caller)
+{
+    try {
         const QString &path = request.path;
         const bool fromBrowser = request.method == QLatin1String("GET")
             && (path == QLatin1String("/auth/v1/verify") || path == QLatin1String("/auth/v1/authorize"));
         const QByteArray apikey = request.header("apikey");
         if (isMcp(request)) {
             // MCP clients send their access token alone, without the public key.
-            response = m_services->mcp.handle(request);
-        } else if (request.method == QLatin1String("GET") && path.startsWith(publicObjectPrefix)) {
-            response = m_services->storage.publicRead(path.mid(publicObjectPrefix.size()));
-        } else if (!fromBrowser && apikey.isEmpty()) {
-            response = gatewayError(401, u"No API key found in request"_s);
-        } else if (!fromBrowser && !Credentials::sameSecret(apikey, m_anonKey.toUtf8())) {
-            response = gatewayError(401, u"Invalid API key"_s);
-        } else if (path.startsWith(authPrefix)) {
-            response = m_services->auth.handle(request, path.mid(authPrefix.size()), caller);
-        } else if (caller.kind == Caller::Kind::Expired || caller.kind == Caller::Kind::Invalid) {
+            return m_services->mcp.handle(request);
+        }
+        if (request.method == QLatin1String("GET") && path.startsWith(publicObjectPrefix))
+            return m_services->storage.publicRead(path.mid(publicObjectPrefix.size()));
+        if (!fromBrowser && apikey.isEmpty())
+            return gatewayError(401, u"No API key found in request"_s);
+        if (!fromBrowser && !Credentials::sameSecret(apikey, m_anonKey.toUtf8()))
+            return gatewayError(401, u"Invalid API key"_s);
+        if (path.startsWith(authPrefix))
+            return m_services->auth.handle(request, path.mid(authPrefix.size()), caller);
+        if (caller.kind == Caller::Kind::Expired || caller.kind == Caller::Kind::Invalid) {
             const bool expired = caller.kind == Caller::Kind::Expired;
-            response
+            HttpResponse response
                 = postgrestError(401, u"PGRST301"_s, expired ? u"JWT expired"_s : u"JWSError JWSInvalidSignature"_s);
             response.withHeader("WWW-Authenticate",
                                 expired ? "Bearer error=\"invalid_token\", error_description=\"JWT expired\""
                                         : "Bearer error=\"invalid_token\"");
-        } else if (path.startsWith(rpcPrefix)) {
-            response = m_services->procedures.handle(request, path.mid(rpcPrefix.size()), caller.userID);
-        } else if (path.startsWith(restPrefix)) {
+            return response;
+        }
+        if (path.startsWith(rpcPrefix))
+            return m_services->procedures.handle(request, path.mid(rpcPrefix.size()), caller.userID);
+        if (path.startsWith(restPrefix)) {
             if (path.startsWith(tokensPath))
                 m_services->mcp.recordTokenUses();
-            response = m_services->rest.handle(request, path.mid(restPrefix.size()), caller.userID);
-        } else if (path.startsWith(objectPrefix) && request.method == QLatin1String("POST")) {
-            response = m_services->storage.upload(request, path.mid(objectPrefix.size()), caller.userID);
-        } else {
-            response = gatewayError(404, u"no Route matched with those values"_s);
+            return m_services->rest.handle(request, path.mid(restPrefix.size()), caller.userID);
         }
+        if (path.startsWith(objectPrefix) && request.method == QLatin1String("POST"))
+            return m_services->storage.upload(request, path.mid(objectPrefix.size()), caller.userID);
+        return gatewayError(404, u"no Route matched with those values"_s);
     } catch (const ApiFailure &failure) {
-        response = failure.response;
+        return failure.response;
     } catch (const std::exception &) {
         // The text may hold values of the request: it is not passed on.
-        response = postgrestError(500, u"XX000"_s, u"internal error"_s);
+        return postgrestError(500, u"XX000"_s, u"internal error"_s);
     }
-    m_log.setAnswer(logIndex, response.status, u"answered"_s);
-    reply.send(response);
 }
 
 const QList<Mail> &DevBackend::outbox() const
@@ -351,16 +405,19 @@ QString DevBackend::outboxFile() const
 
 void DevBackend::expireAccessTokens()
 {
+    m_services->auth.forgetSessions();
     m_services->auth.expireAccessTokens();
 }
 
 void DevBackend::setAccessTokenLifetime(int seconds)
 {
+    m_services->auth.forgetSessions();
     m_services->auth.setAccessTokenLifetime(seconds);
 }
 
 void DevBackend::revokeRefreshTokens()
 {
+    m_services->auth.forgetSessions();
     m_services->auth.revokeRefreshTokens();
 }
 
@@ -391,6 +448,8 @@ QString DevBackend::issueIdToken(const QString &provider, const QString &email, 
 
 std::optional<QString> DevBackend::createUser(const QString &email, const QString &password)
 {
+    commitWaitingWrites();
+    m_services->auth.forgetSessions();
     return m_services->auth.createUser(email, password);
 }
 
@@ -408,6 +467,8 @@ QJsonArray DevBackend::allRows(const QString &tableName) const
 
 void DevBackend::writeStraight(const QString &sql, const QVariantList &binds)
 {
+    commitWaitingWrites();
+    m_services->auth.forgetSessions();
     Statement statement = m_services->db.prepare(sql);
     statement.bindAll(binds);
     statement.run();

@@ -25,6 +25,7 @@ namespace tavorn::devbackend {
 
 class HttpFrontend;
 class PendingReply;
+class WriteBatch;
 
 struct DevBackendOptions
 {
@@ -127,6 +128,11 @@ private:
     // request answered later (a held one) is identified again.
     void answer(const HttpRequest &request, PendingReply &reply, qsizetype logIndex,
                 const std::optional<Caller> &caller = std::nullopt);
+    HttpResponse respond(const HttpRequest &request, const Caller &caller);
+    // Commits the page writes waiting and sends their answers. Every other
+    // request, a release and the fixtures that write call this first, so
+    // each sees the writes that arrived before it.
+    void commitWaitingWrites();
 
     std::unique_ptr<QTemporaryDir> m_temporary;
     QString m_dataDir;
@@ -135,6 +141,7 @@ private:
     FaultScript m_faults;
     RequestLog m_log;
     std::unique_ptr<Services> m_services;
+    std::unique_ptr<WriteBatch> m_writes;
     std::unique_ptr<HttpFrontend> m_frontend;
     GuardedServer::Limits m_connectionLimits;
     QList<RequestPattern> m_holds;
