@@ -217,6 +217,7 @@ void MarkdownDocumentLayout::measureSome()
         }
         if (blocks.isEmpty())
             break;
+        ++m_batchesOut;
         m_measurers.start([this, batch = std::move(batch), blocks = std::move(blocks), font = doc->defaultFont(),
                            option = doc->defaultTextOption(), width = width(), cancelled = m_cancelled]() mutable {
             const QList<qreal> heights = BlockLines::measure(blocks, font, option, width, *cancelled);
@@ -233,6 +234,7 @@ void MarkdownDocumentLayout::measureSome()
 
 void MarkdownDocumentLayout::takeHeights(const Batch &batch, const QList<qreal> &heights)
 {
+    --m_batchesOut;
     if (batch.epoch != m_epoch) {
         // Blocks came or went since: numbers moved. Whatever is still only
         // estimated is measured again.
@@ -280,6 +282,11 @@ void MarkdownDocumentLayout::reportMoved()
 bool MarkdownDocumentLayout::isComplete() const
 {
     return std::all_of(m_known.begin(), m_known.end(), [](Known known) { return known != Known::estimate; });
+}
+
+bool MarkdownDocumentLayout::isSettled() const
+{
+    return !m_background.isActive() && m_batchesOut == 0 && backgroundEnd() == int(m_heights.size());
 }
 
 bool MarkdownDocumentLayout::isLaidOut(const QTextBlock &block) const

@@ -94,6 +94,10 @@ public:
     QTextBlock blockAt(qreal y) const;
     // True when every block has its real height.
     bool isComplete() const;
+    // True when the layout has nothing left to do in the background: every
+    // block it measures of its own accord is measured, none still on
+    // another thread, and the styling has reached every block.
+    bool isSettled() const;
     // True when the block's lines are built (it was needed, or laid out on
     // the main thread), not only its height known.
     bool isLaidOut(const QTextBlock &block) const;
@@ -161,6 +165,7 @@ private:
     mutable qreal m_movedFrom = -1; // lowest top of a block that changed height lazily; -1 for none
     QTimer m_background;
     int m_backgroundNext = 0;
+    int m_batchesOut = 0; // batches sent to the measuring threads, not taken back yet
     // Set when the layout goes: measuring still running stops.
     std::shared_ptr<std::atomic_bool> m_cancelled = std::make_shared<std::atomic_bool>(false);
     QThreadPool m_measurers;
