@@ -14,7 +14,8 @@
 // changes after the exec. A second after its first paint (and, for ours,
 // after it settled) each process's peak memory (VmHWM), resident memory
 // (VmRSS) and CPU time (user and system, every thread) are read. Medians of
-// three interleaved runs. TAVORN_BENCH_STARTS ("1mb", "5000") picks one kind.
+// three interleaved runs. TAVORN_BENCH_STARTS ("1mb", "5000") picks one kind;
+// TAVORN_BENCH_PROFILE runs one open of the 1 MB page under a profiler.
 #include "support/BenchHome.h"
 #include "support/Figures.h"
 #include "support/SamplePage.h"
@@ -175,6 +176,9 @@ int runChild(int argc, char *argv[])
         settled.stop();
         std::printf("settled\n");
         std::fflush(stdout);
+        // Under a profiler, which writes its figures at the exit.
+        if (qEnvironmentVariableIsSet("TAVORN_BENCH_EXIT_SETTLED"))
+            QTimer::singleShot(memoryAfterMs, &app, &QCoreApplication::quit);
     });
     settled.start();
     window.show();
@@ -435,10 +439,35 @@ int benchBigPage(const QString &kwrite, bool onScreen)
 
 } // namespace
 
+// One open of the 1 MB page under the command in TAVORN_BENCH_PROFILE
+// ("valgrind --tool=massif"), which ends once the page settled.
+int profileBigPage()
+{
+    Home home;
+    fillStore(home, smallProduct, bigPageBytes);
+    QStringList command = qEnvironmentVariable("TAVORN_BENCH_PROFILE").split(u' ', Qt::SkipEmptyParts);
+    command << QCoreApplication::applicationFilePath() << childArguments(home);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, home.home.path());
+    environment.insert(u"XDG_CONFIG_HOME"_s, home.home.path() + u"/config"_s);
+    environment.insert(u"XDG_CACHE_HOME"_s, home.home.path() + u"/cache"_s);
+    environment.insert(u"TAVORN_BENCH_EXIT_SETTLED"_s, u"1"_s);
+    process.setProcessEnvironment(environment);
+    process.start(command.takeFirst(), command);
+    process.waitForFinished(-1);
+    return process.exitCode();
+}
+
 int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
         return runChild(argc, argv);
+    if (qEnvironmentVariableIsSet("TAVORN_BENCH_PROFILE")) {
+        QCoreApplication app(argc, argv);
+        return profileBigPage();
+    }
 
     const QString picked = qEnvironmentVariable("TAVORN_BENCH_STARTS");
     QApplication app(argc, argv);

@@ -365,12 +365,6 @@ bool LiveStyling::prepare(const QTextBlock &block)
     return true;
 }
 
-QList<QTextLayout::FormatRange> LiveStyling::formatsOf(const QTextBlock &block)
-{
-    const BlockData *data = dataOf(block);
-    return data ? m_formats.ranges(data->style.runs) : QList<QTextLayout::FormatRange>();
-}
-
 QTextBlockFormat LiveStyling::paragraphFormat()
 {
     return blockFormat(ParagraphStyle(), ParagraphStyle().after);
