@@ -185,6 +185,16 @@ int runChild(int argc, char *argv[])
     return QApplication::exec();
 }
 
+// This environment with the home's own data, settings and cache folders.
+QProcessEnvironment homeEnvironment(const Home &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, home.home.path());
+    environment.insert(u"XDG_CONFIG_HOME"_s, home.home.path() + u"/config"_s);
+    environment.insert(u"XDG_CACHE_HOME"_s, home.home.path() + u"/cache"_s);
+    return environment;
+}
+
 QImage grabScreen()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
@@ -242,10 +252,7 @@ std::optional<Start> timeStart(const QString &program, const QStringList &argume
     Start start;
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_DATA_HOME"_s, home.home.path());
-    environment.insert(u"XDG_CONFIG_HOME"_s, home.home.path() + u"/config"_s);
-    environment.insert(u"XDG_CACHE_HOME"_s, home.home.path() + u"/cache"_s);
+    QProcessEnvironment environment = homeEnvironment(home);
     process.setProcessEnvironment(environment);
     QElapsedTimer since;
     QEventLoop loop;
@@ -300,6 +307,19 @@ double medianOf(const QList<Start> &starts, double Start::*field)
     return bench::median(values);
 }
 
+// KWrite opening `file`, added to `starts`; false (and said) when it did
+// not paint it.
+bool timeKWrite(const QString &kwrite, const QString &file, const Home &home, QList<Start> &starts)
+{
+    const std::optional<Start> peer = timeStart(kwrite, {file}, home, false, true);
+    if (!peer) {
+        std::fprintf(stderr, "KWrite did not paint the file\n");
+        return false;
+    }
+    starts.append(*peer);
+    return true;
+}
+
 // Writes the page KWrite opens as a file; false when it could not.
 bool writePageFile(const QString &path, int bytes)
 {
@@ -345,14 +365,8 @@ int benchManyPages(const QString &kwrite, bool onScreen)
         bigs.append(*withBig);
         smalls.append(*withSmall);
         fulls.append(*withFull);
-        if (!kwrite.isEmpty()) {
-            const std::optional<Start> peer = timeStart(kwrite, {file}, big, false, true);
-            if (!peer) {
-                std::fprintf(stderr, "KWrite did not paint the file\n");
-                return 1;
-            }
-            kwrites.append(*peer);
-        }
+        if (!kwrite.isEmpty() && !timeKWrite(kwrite, file, big, kwrites))
+            return 1;
     }
 
     const double kwritePaint = medianOf(kwrites, &Start::onScreen);
@@ -406,14 +420,8 @@ int benchBigPage(const QString &kwrite, bool onScreen)
             return 1;
         }
         ours.append(*start);
-        if (!kwrite.isEmpty()) {
-            const std::optional<Start> peer = timeStart(kwrite, {file}, home, false, true);
-            if (!peer) {
-                std::fprintf(stderr, "KWrite did not paint the file\n");
-                return 1;
-            }
-            kwrites.append(*peer);
-        }
+        if (!kwrite.isEmpty() && !timeKWrite(kwrite, file, home, kwrites))
+            return 1;
     }
     const double resident = medianOf(ours, &Start::resident);
     const double cpu = medianOf(ours, &Start::cpu);
@@ -449,10 +457,7 @@ int profileBigPage()
     command << QCoreApplication::applicationFilePath() << childArguments(home);
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_DATA_HOME"_s, home.home.path());
-    environment.insert(u"XDG_CONFIG_HOME"_s, home.home.path() + u"/config"_s);
-    environment.insert(u"XDG_CACHE_HOME"_s, home.home.path() + u"/cache"_s);
+    QProcessEnvironment environment = homeEnvironment(home);
     environment.insert(u"TAVORN_BENCH_EXIT_SETTLED"_s, u"1"_s);
     process.setProcessEnvironment(environment);
     process.start(command.takeFirst(), command);
