@@ -3,11 +3,11 @@
 // an X server of its own when scripts/bench runs it) opens a page of 20 KB,
 // 200 KB and 1 MB of mixed Markdown, and 200 keys are typed into the middle of it through
 // the window, one every 100 ms. For each size it prints
-// - the open to its first paint and to every line laid out (wall time, from
+// - the open to its first paint and to the editor settled (wall time, from
 //   the event that opens the page),
 // - the longest main-thread pass (one event handled, nested ones inside it)
-//   until the first paint, and from then until the page is laid out and
-//   settled,
+//   until the first paint, and from then until the page is settled (nothing
+//   left to style or measure in the background),
 // - the main thread's CPU per key (from one key sent to the next: the key,
 //   the repaint and whatever else it set off) and the longest pass while
 //   typing,
@@ -264,8 +264,8 @@ int main(int argc, char *argv[])
         const double firstPaint = double(sinceOpen.nsecsElapsed()) / 1e6;
         const double longestToFirstPaint = app.takeLongestPass();
         auto *layout = static_cast<MarkdownDocumentLayout *>(text->document()->documentLayout());
-        runUntil([&] { return layout->isComplete(); });
-        const double laidOut = double(sinceOpen.nsecsElapsed()) / 1e6;
+        runUntil([&] { return layout->isSettled(); });
+        const double settled = double(sinceOpen.nsecsElapsed()) / 1e6;
         bench::settle(300);
         const double longestAfterFirstPaint = app.takeLongestPass();
 
@@ -317,7 +317,7 @@ int main(int argc, char *argv[])
         }
 
         print(u"editorapp_open_first_paint_"_s + name, firstPaint, "ms");
-        print(u"editorapp_open_laid_out_"_s + name, laidOut, "ms");
+        print(u"editorapp_open_settled_"_s + name, settled, "ms");
         print(u"editorapp_open_longest_pass_to_first_paint_"_s + name, longestToFirstPaint, "ms");
         print(u"editorapp_open_longest_pass_after_first_paint_"_s + name, longestAfterFirstPaint, "ms");
         print(u"editorapp_key_cpu_mean_"_s + name, mean(perKey), "ms", {2});

@@ -2,18 +2,22 @@
 // the first paint of a 20 KB page, with 5,000 pages in one area of the
 // product (its sidebar row open) and, for comparison, with 500 and with 4:
 // the widgets at the first paint are those of the rows in view, as many
-// with 5,000 pages as with 500. The process
+// with 5,000 pages as with 500. And the open of a 1 MB page (of 4): its
+// memory once settled and the process's CPU until then. The process
 // is this program again, which opens the store, builds the main window on
 // the page and says when the page's text first painted (and how many
-// widgets the application held then) and when every line was laid out. On
+// widgets the application held then) and when the editor settled (nothing
+// left to style or measure in the background). On
 // an X server of its own (scripts/bench), and where KWrite is installed, it
 // also times KWrite opening the same page as a file; both first paints are
 // also taken the same way from outside, as the moment the screen first
 // changes after the exec, and both are settled when the screen stops
 // changing: the last change before a second without any, a caret's blink
-// aside. The peak memory (VmHWM) of each process is read once it settled,
-// at least a second after its first paint. Medians of three interleaved
-// runs.
+// aside. A second after its first paint (and, for ours, after its editor
+// said it settled) each process's peak memory (VmHWM), resident memory
+// (VmRSS) and CPU time (user and system, every thread) are read. Medians of
+// three interleaved runs. TAVORN_BENCH_STARTS ("1mb", "5000") picks one kind;
+// TAVORN_BENCH_PROFILE runs one open of the 1 MB page under a profiler.
 #include "support/BenchHome.h"
 #include "support/Figures.h"
 #include "support/SamplePage.h"
@@ -48,6 +52,8 @@
 #include <functional>
 #include <optional>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using namespace tavorn;
 
@@ -64,11 +70,14 @@ constexpr int quietMs = 1000;
 // A change of the screen no wider than this is a caret blinking.
 constexpr int caretWidth = 4;
 
+constexpr int startPageBytes = 20'000;
+constexpr int bigPageBytes = 1'000'000;
+
 // The open page: the editor benchmarks' sample, its images on plain http,
 // which the image cache refuses before any request.
-QString openPageText()
+QString openPageText(int bytes)
 {
-    QString content = bench::samplePage(20'000);
+    QString content = bench::samplePage(bytes);
     content.replace(u"](https://ejemplo.es/imagen-"_s, u"](http://ejemplo.es/imagen-"_s);
     return content;
 }
@@ -81,8 +90,9 @@ struct Home
     QUuid openID;
 };
 
-// A product of `count` pages in one area, the last of them the open page.
-void fillStore(Home &home, int count)
+// A product of `count` pages in one area, the last of them the open page,
+// of `openBytes`.
+void fillStore(Home &home, int count, int openBytes)
 {
     Product product;
     product.id = home.productID;
@@ -98,7 +108,7 @@ void fillStore(Home &home, int count)
                                           now.addSecs(-n));
         page.area = u"Catálogo"_s;
         page.title = u"Página %1"_s.arg(n);
-        page.content = n == count ? openPageText() : bench::shortPage(n);
+        page.content = n == count ? openPageText(openBytes) : bench::shortPage(n);
         page.number = n;
         page.dirty = false;
         page.revision = 0;
@@ -132,7 +142,8 @@ private:
 
 // The started process: the main window on the open page, saying on its
 // standard output "painted <widgets>" at the text's first paint and
-// "laid_out" once every line is laid out. The parent ends it.
+// "settled" once the editor has nothing left to do in the background. The
+// parent ends it.
 int runChild(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -164,18 +175,31 @@ int runChild(int argc, char *argv[])
         std::fflush(stdout);
     });
     auto *layout = static_cast<MarkdownDocumentLayout *>(text->document()->documentLayout());
-    QTimer laidOut;
-    laidOut.setInterval(1);
-    QObject::connect(&laidOut, &QTimer::timeout, &app, [&] {
-        if (!painted || !layout->isComplete())
+    QTimer settled;
+    settled.setInterval(1);
+    QObject::connect(&settled, &QTimer::timeout, &app, [&] {
+        if (!painted || !layout->isSettled())
             return;
-        laidOut.stop();
-        std::printf("laid_out\n");
+        settled.stop();
+        std::printf("settled\n");
         std::fflush(stdout);
+        // Under a profiler, which writes its figures at the exit.
+        if (qEnvironmentVariableIsSet("TAVORN_BENCH_EXIT_SETTLED"))
+            QTimer::singleShot(memoryAfterMs, &app, &QCoreApplication::quit);
     });
-    laidOut.start();
+    settled.start();
     window.show();
     return QApplication::exec();
+}
+
+// This environment with the home's own data, settings and cache folders.
+QProcessEnvironment homeEnvironment(const Home &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, home.home.path());
+    environment.insert(u"XDG_CONFIG_HOME"_s, home.home.path() + u"/config"_s);
+    environment.insert(u"XDG_CACHE_HOME"_s, home.home.path() + u"/cache"_s);
+    return environment;
 }
 
 QImage grabScreen()
@@ -210,17 +234,35 @@ bool changedBeyondCaret(const QImage &before, const QImage &after)
     return false;
 }
 
-// The process's peak resident memory, in MiB; 0 when unknown.
-double peakMiB(qint64 pid)
+// A memory figure of the process's status ("VmHWM:", "VmRSS:"), in MiB; 0
+// when unknown.
+double memoryMiB(qint64 pid, const QByteArray &field)
 {
     QFile status(u"/proc/%1/status"_s.arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
+}
+
+// The CPU time the process's threads have used, user and system, in ms; 0
+// when unknown.
+double cpuMs(qint64 pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // After the command's name in parentheses: the state is field 3, utime
+    // and stime fields 14 and 15.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    return (fields[11].toDouble() + fields[12].toDouble()) * 1000.0 / ticks;
 }
 
 struct Start
@@ -228,11 +270,15 @@ struct Start
     // From the exec, in ms; -1 until seen.
     double painted = -1;
     double onScreen = -1;
-    double laidOut = -1;
-    // The screen's last change before it stayed still for quietMs.
+    // When the page's editor said it settled: nothing left to style or
+    // measure in the background.
     double settled = -1;
+    // The screen's last change before it stayed still for quietMs.
+    double screenSettled = -1;
     double widgets = 0;
     double peak = 0;
+    double resident = 0;
+    double cpu = 0;
 };
 
 // Starts `program` and times it to its first paint: as it says it
@@ -246,10 +292,7 @@ std::optional<Start> timeStart(const QString &program, const QStringList &argume
     Start start;
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_DATA_HOME"_s, home.home.path());
-    environment.insert(u"XDG_CONFIG_HOME"_s, home.home.path() + u"/config"_s);
-    environment.insert(u"XDG_CACHE_HOME"_s, home.home.path() + u"/cache"_s);
+    QProcessEnvironment environment = homeEnvironment(home);
     process.setProcessEnvironment(environment);
     QElapsedTimer since;
     QEventLoop loop;
@@ -260,15 +303,15 @@ std::optional<Start> timeStart(const QString &program, const QStringList &argume
             if (words.first() == "painted" && words.size() == 2) {
                 start.painted = elapsed();
                 start.widgets = words[1].toInt();
-            } else if (words.first() == "laid_out") {
-                start.laidOut = elapsed();
+            } else if (words.first() == "settled") {
+                start.settled = elapsed();
             }
         }
     });
     QTimer poll;
     poll.setInterval(2);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (watchScreen && start.settled < 0) {
+        if (watchScreen && start.screenSettled < 0) {
             const double now = elapsed();
             QImage screen = grabScreen();
             if (start.onScreen < 0 && screen != before)
@@ -277,13 +320,16 @@ std::optional<Start> timeStart(const QString &program, const QStringList &argume
                 lastChange = now;
                 last = std::move(screen);
             } else if (lastChange >= 0 && now - lastChange >= quietMs) {
-                start.settled = lastChange;
+                start.screenSettled = lastChange;
             }
         }
         const double painted = reports ? start.painted : start.onScreen;
-        const bool done = painted >= 0 && (!watchScreen || start.settled >= 0) && (!reports || start.laidOut >= 0);
-        if (done && elapsed() >= painted + memoryAfterMs) {
-            start.peak = peakMiB(process.processId());
+        const bool done
+            = painted >= 0 && (!watchScreen || start.screenSettled >= 0) && (!reports || start.settled >= 0);
+        if (done && elapsed() >= std::max(painted, start.settled) + memoryAfterMs) {
+            start.peak = memoryMiB(process.processId(), "VmHWM:");
+            start.resident = memoryMiB(process.processId(), "VmRSS:");
+            start.cpu = cpuMs(process.processId());
             loop.quit();
         }
     });
@@ -312,46 +358,57 @@ double medianOf(const QList<Start> &starts, double Start::*field)
     return bench::median(values);
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// KWrite opening `file`, added to `starts`; false (and said) when it did
+// not paint it.
+bool timeKWrite(const QString &kwrite, const QString &file, const Home &home, QList<Start> &starts)
 {
-    if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
-        return runChild(argc, argv);
+    const std::optional<Start> peer = timeStart(kwrite, {file}, home, false, true);
+    if (!peer) {
+        std::fprintf(stderr, "KWrite did not paint the file\n");
+        return false;
+    }
+    starts.append(*peer);
+    return true;
+}
 
+// Writes the page KWrite opens as a file; false when it could not.
+bool writePageFile(const QString &path, int bytes)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(openPageText(bytes).toUtf8()) >= 0;
+}
+
+QStringList childArguments(const Home &home)
+{
+    return {u"--child"_s, home.userID.toString(QUuid::WithoutBraces), home.productID.toString(QUuid::WithoutBraces),
+            home.openID.toString(QUuid::WithoutBraces), home.home.settingsFile()};
+}
+
+// The start of a product of 5,000 pages (and of 500 and 4) beside KWrite
+// opening the page as a file.
+int benchManyPages(const QString &kwrite, bool onScreen)
+{
     Home small;
-    fillStore(small, smallProduct);
+    fillStore(small, smallProduct, startPageBytes);
     Home full;
-    fillStore(full, fullView);
+    fillStore(full, fullView, startPageBytes);
     Home big;
-    fillStore(big, bigProduct);
+    fillStore(big, bigProduct, startPageBytes);
     // What KWrite opens: the same page as a file, with settings of its own.
     const QString file = big.home.path() + u"/pagina.md"_s;
-    {
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(openPageText().toUtf8()) < 0) {
-            std::fprintf(stderr, "the page file could not be written\n");
-            return 1;
-        }
+    if (!writePageFile(file, startPageBytes)) {
+        std::fprintf(stderr, "the page file could not be written\n");
+        return 1;
     }
-    QApplication app(argc, argv);
-    const bool onScreen = QGuiApplication::platformName() == u"xcb"_s;
-    const QString kwrite = onScreen ? QStandardPaths::findExecutable(u"kwrite"_s) : QString();
-
-    const auto child = [](const Home &home) {
-        return QStringList{u"--child"_s, home.userID.toString(QUuid::WithoutBraces),
-                           home.productID.toString(QUuid::WithoutBraces), home.openID.toString(QUuid::WithoutBraces),
-                           home.home.settingsFile()};
-    };
     const QString self = QCoreApplication::applicationFilePath();
     QList<Start> bigs;
     QList<Start> smalls;
     QList<Start> fulls;
     QList<Start> kwrites;
     for (int run = 0; run < runs; ++run) {
-        const std::optional<Start> withBig = timeStart(self, child(big), big, true, onScreen);
-        const std::optional<Start> withSmall = timeStart(self, child(small), small, true, onScreen);
-        const std::optional<Start> withFull = timeStart(self, child(full), full, true, false);
+        const std::optional<Start> withBig = timeStart(self, childArguments(big), big, true, onScreen);
+        const std::optional<Start> withSmall = timeStart(self, childArguments(small), small, true, onScreen);
+        const std::optional<Start> withFull = timeStart(self, childArguments(full), full, true, false);
         if (!withBig || !withSmall || !withFull) {
             std::fprintf(stderr, "a start did not paint its page\n");
             return 1;
@@ -359,17 +416,11 @@ int main(int argc, char *argv[])
         bigs.append(*withBig);
         smalls.append(*withSmall);
         fulls.append(*withFull);
-        if (!kwrite.isEmpty()) {
-            const std::optional<Start> peer = timeStart(kwrite, {file}, big, false, true);
-            if (!peer) {
-                std::fprintf(stderr, "KWrite did not paint the file\n");
-                return 1;
-            }
-            kwrites.append(*peer);
-        }
+        if (!kwrite.isEmpty() && !timeKWrite(kwrite, file, big, kwrites))
+            return 1;
     }
     // Settling after the screen first changed: the same measure for both.
-    const auto settledOf = [](const QList<Start> &starts) { return medianOf(starts, &Start::settled); };
+    const auto settledOf = [](const QList<Start> &starts) { return medianOf(starts, &Start::screenSettled); };
 
     const double kwritePaint = medianOf(kwrites, &Start::onScreen);
     const double kwritePeak = medianOf(kwrites, &Start::peak);
@@ -382,7 +433,7 @@ int main(int argc, char *argv[])
         else
             bench::print(u"start_first_paint_on_screen_5000_pages"_s, shown, "ms", {1.5 * kwritePaint});
     }
-    bench::print(u"start_laid_out_5000_pages"_s, medianOf(bigs, &Start::laidOut), "ms");
+    bench::print(u"start_settled_5000_pages"_s, medianOf(bigs, &Start::settled), "ms");
     if (onScreen) {
         if (kwrites.isEmpty())
             bench::print(u"start_settled_on_screen_5000_pages"_s, settledOf(bigs), "ms");
@@ -405,5 +456,91 @@ int main(int argc, char *argv[])
         bench::print(u"start_peak_memory_kwrite"_s, kwritePeak, "MiB");
     }
     bench::print(u"start_peak_memory_4_pages"_s, medianOf(smalls, &Start::peak), "MiB");
+    return 0;
+}
+
+// The open of a 1 MB page (of 4) beside KWrite opening it as a file: the
+// memory once settled and the CPU the process spent until then.
+int benchBigPage(const QString &kwrite, bool onScreen)
+{
+    Home home;
+    fillStore(home, smallProduct, bigPageBytes);
+    const QString file = home.home.path() + u"/pagina.md"_s;
+    if (!writePageFile(file, bigPageBytes)) {
+        std::fprintf(stderr, "the page file could not be written\n");
+        return 1;
+    }
+    const QString self = QCoreApplication::applicationFilePath();
+    QList<Start> ours;
+    QList<Start> kwrites;
+    for (int run = 0; run < runs; ++run) {
+        const std::optional<Start> start = timeStart(self, childArguments(home), home, true, onScreen);
+        if (!start) {
+            std::fprintf(stderr, "the 1 MB page did not paint\n");
+            return 1;
+        }
+        ours.append(*start);
+        if (!kwrite.isEmpty() && !timeKWrite(kwrite, file, home, kwrites))
+            return 1;
+    }
+    const double resident = medianOf(ours, &Start::resident);
+    const double cpu = medianOf(ours, &Start::cpu);
+    bench::print(u"open_1mb_first_paint"_s, medianOf(ours, &Start::painted), "ms");
+    bench::print(u"open_1mb_settled"_s, medianOf(ours, &Start::settled), "ms");
+    bench::print(u"open_1mb_peak_memory"_s, medianOf(ours, &Start::peak), "MiB");
+    if (kwrites.isEmpty()) {
+        bench::print(u"open_1mb_memory_settled"_s, resident, "MiB");
+        bench::print(u"open_1mb_process_cpu"_s, cpu, "ms");
+        std::printf("open_1mb_kwrite: not measured (%s)\n", onScreen ? "KWrite is not installed" : "no X server");
+        return 0;
+    }
+    const double kwriteResident = medianOf(kwrites, &Start::resident);
+    const double kwriteCpu = medianOf(kwrites, &Start::cpu);
+    bench::print(u"open_1mb_memory_settled"_s, resident, "MiB", {1.1 * kwriteResident});
+    bench::print(u"open_1mb_process_cpu"_s, cpu, "ms", {1.5 * kwriteCpu});
+    bench::print(u"open_1mb_first_paint_on_screen_kwrite"_s, medianOf(kwrites, &Start::onScreen), "ms");
+    bench::print(u"open_1mb_peak_memory_kwrite"_s, medianOf(kwrites, &Start::peak), "MiB");
+    bench::print(u"open_1mb_memory_settled_kwrite"_s, kwriteResident, "MiB");
+    bench::print(u"open_1mb_process_cpu_kwrite"_s, kwriteCpu, "ms");
+    return 0;
+}
+
+} // namespace
+
+// One open of the 1 MB page under the command in TAVORN_BENCH_PROFILE
+// ("valgrind --tool=massif"), which ends once the page settled.
+int profileBigPage()
+{
+    Home home;
+    fillStore(home, smallProduct, bigPageBytes);
+    QStringList command = qEnvironmentVariable("TAVORN_BENCH_PROFILE").split(u' ', Qt::SkipEmptyParts);
+    command << QCoreApplication::applicationFilePath() << childArguments(home);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment environment = homeEnvironment(home);
+    environment.insert(u"TAVORN_BENCH_EXIT_SETTLED"_s, u"1"_s);
+    process.setProcessEnvironment(environment);
+    process.start(command.takeFirst(), command);
+    process.waitForFinished(-1);
+    return process.exitCode();
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
+        return runChild(argc, argv);
+    if (qEnvironmentVariableIsSet("TAVORN_BENCH_PROFILE")) {
+        QCoreApplication app(argc, argv);
+        return profileBigPage();
+    }
+
+    const QString picked = qEnvironmentVariable("TAVORN_BENCH_STARTS");
+    QApplication app(argc, argv);
+    const bool onScreen = QGuiApplication::platformName() == u"xcb"_s;
+    const QString kwrite = onScreen ? QStandardPaths::findExecutable(u"kwrite"_s) : QString();
+    if ((picked.isEmpty() || picked == u"5000"_s) && benchManyPages(kwrite, onScreen) != 0)
+        return 1;
+    if ((picked.isEmpty() || picked == u"1mb"_s) && benchBigPage(kwrite, onScreen) != 0)
+        return 1;
     return 0;
 }

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -132,8 +133,15 @@ DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditor
     m_editor = new MarkdownTextView(&m_controller, inner);
     m_editor->textView()->setHeader(header);
     column->addWidget(m_editor, 1);
-    connect(m_editor, &MarkdownTextView::textChanged, this, [this](const QString &text) {
-        m_draft.setContent(text);
+    // The draft reads the text from the view when it saves: typing copies
+    // nothing.
+    m_draft.setContentSource([view = QPointer<MarkdownTextEdit>(m_editor->textView())]() -> std::optional<QString> {
+        if (!view)
+            return std::nullopt;
+        return view->text();
+    });
+    connect(m_editor, &MarkdownTextView::textChanged, this, [this] {
+        m_draft.contentEdited();
         m_draft.changed();
         updateSuggestions();
     });

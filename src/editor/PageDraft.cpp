@@ -25,8 +25,18 @@ void PageDraft::setTitle(const QString &title)
     Q_EMIT titleChanged();
 }
 
+const QString &PageDraft::content() const
+{
+    if (std::exchange(m_contentStale, false) && m_source) {
+        if (std::optional<QString> text = m_source())
+            m_content = std::move(*text);
+    }
+    return m_content;
+}
+
 void PageDraft::setContent(const QString &content)
 {
+    m_contentStale = false;
     if (m_content == content)
         return;
     m_content = content;
@@ -42,6 +52,7 @@ bool PageDraft::load()
         return false;
     m_title = page->title == untitled ? QString() : page->title;
     Q_EMIT titleChanged();
+    m_contentStale = false;
     m_content = page->content;
     Q_EMIT contentChanged();
     m_loaded = true;
@@ -79,7 +90,7 @@ void PageDraft::flush()
         return;
     setHasPending(false);
     if (m_state)
-        m_state->saveLocal(m_pageID, m_title, m_content);
+        m_state->saveLocal(m_pageID, m_title, content());
 }
 
 bool PageDraft::isSaveScheduled() const

@@ -6,7 +6,9 @@
 #include <QUuid>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavorn {
 
@@ -31,13 +33,20 @@ public:
     QUuid pageID() const { return m_pageID; }
     // The stored placeholder title "Sin título" is held as "".
     const QString &title() const { return m_title; }
-    const QString &content() const { return m_content; }
+    // The text as last edited: read from the content source after an edit.
+    const QString &content() const;
     bool loaded() const { return m_loaded; }
     bool hasPending() const { return m_hasPending; }
 
     // Edits from the editor; each is followed by changed().
     void setTitle(const QString &title);
     void setContent(const QString &content);
+    // Where the edited text lives (the text view, which keeps it anyway):
+    // after contentEdited() the draft reads it from there only when asked
+    // for it, so a keystroke on a long page copies nothing. Nothing when the
+    // source is gone.
+    void setContentSource(std::function<std::optional<QString>()> source) { m_source = std::move(source); }
+    void contentEdited() { m_contentStale = true; }
 
     // Copies title and text of the stored page; false when the page or the
     // state is gone, and then nothing changes.
@@ -67,7 +76,9 @@ private:
     const QUuid m_pageID;
     QPointer<AppState> m_state;
     QString m_title;
-    QString m_content;
+    mutable QString m_content;
+    mutable bool m_contentStale = false;
+    std::function<std::optional<QString>()> m_source;
     bool m_loaded = false;
     bool m_hasPending = false;
     std::unique_ptr<ClockTimer> m_debounce;

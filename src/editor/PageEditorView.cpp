@@ -227,10 +227,14 @@ QWidget *PageEditorView::buildPage()
     detailsColumn->setContentsMargins(1, 0, 0, 0);
     m_detailsPanel = new DetailsPanel(m_state, m_controller, details);
     detailsColumn->addWidget(m_detailsPanel);
-    connect(m_draft, &PageDraft::contentChanged, m_detailsPanel, [this] {
+    // The modules the panel lists follow the page's headings: a new text,
+    // or an edit of a line that may hold one.
+    const auto followHeadings = [this] {
         if (m_state.sheets().showingDetails())
             m_detailsPanel->setContent(m_draft->content());
-    });
+    };
+    connect(m_draft, &PageDraft::contentChanged, m_detailsPanel, followHeadings);
+    connect(m_column->editor()->textView(), &MarkdownTextEdit::headingLinesEdited, m_detailsPanel, followHeadings);
     row->addWidget(details);
     documentColumn->addLayout(row, 1);
 

@@ -387,6 +387,57 @@ private Q_SLOTS:
         QVERIFY(s.text()->text().contains(u"## "_s + modules[1].module.title));
     }
 
+    void modulesFollowHeadingEditsInThePageMiddle_data()
+    {
+        // "‸" marks where the keys go; "T" stands for the first module's
+        // title. The page has lines around the edit, so only the lines it
+        // touches are looked at.
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("present");
+        QTest::newRow("a heading typed in the middle") << u"uno\n\n‸\n\ndos"_s << u"## T"_s << true;
+        QTest::newRow("the title typed after ##") << u"uno\n\n## ‸\n\ndos"_s << u"T"_s << true;
+        QTest::newRow("a letter typed before the title") << u"uno\n\n##‸ T\n\ndos"_s << u"x"_s << false;
+        QTest::newRow("the line joined to the one above") << u"uno\n‸## T\n\ndos"_s << u"\b"_s << false;
+        QTest::newRow("a line break before ##") << u"uno ‸## T\n\ndos"_s << u"\n"_s << true;
+    }
+
+    void modulesFollowHeadingEditsInThePageMiddle()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, keys);
+        QFETCH(bool, present);
+        const QString title = PageModule::modules(PageKind::spec, PageStatus()).first().title;
+        content.replace(u'T', title);
+        keys.replace(u'T', title);
+        const int caret = int(content.indexOf(u'‸'));
+        content.remove(u'‸');
+        ScreenFixture s(PageKind::spec, u"Pagos"_s, content);
+        s.open();
+        settle();
+        DetailsPanel *panel = s.view->detailsPanel();
+        QCOMPARE(panel->shownModules().first().module.title, title);
+        const bool before = panel->shownModules().first().present;
+        s.text()->setFocus(Qt::OtherFocusReason);
+        s.text()->setSelection({caret, 0});
+        for (const QChar key : std::as_const(keys)) {
+            if (key == u'\b')
+                QTest::keyClick(s.text(), Qt::Key_Backspace);
+            else if (key == u'\n')
+                QTest::keyClick(s.text(), Qt::Key_Return);
+            else
+                QTest::keyClicks(s.text(), QString(key));
+        }
+        settle();
+        QCOMPARE(panel->shownModules().first().present, present);
+        QCOMPARE(PageModule::modules(PageKind::spec, PageStatus()).first().isPresent(s.text()->text()), present);
+        // Undone, the panel is back to what the first text gave (typing
+        // undone in part still leaves no heading of that title).
+        QTest::keyClick(s.text(), Qt::Key_Z, Qt::ControlModifier);
+        settle();
+        QCOMPARE(panel->shownModules().first().present, before);
+    }
+
     // "Editada hace …" moves on while the panel stays open, with nothing
     // else changed.
     void theEditTimeMovesOn()

@@ -43,20 +43,4 @@ qreal BlockLines::layOut(QTextLayout &layout, const QTextBlockFormat &format, qr
     return format.topMargin() + y + format.bottomMargin();
 }
 
-QList<qreal> BlockLines::measure(const QList<Block> &blocks, const QFont &font, const QTextOption &option, qreal width,
-                                 const std::atomic_bool &cancelled)
-{
-    QList<qreal> heights;
-    heights.reserve(blocks.size());
-    for (const Block &block : blocks) {
-        if (cancelled.load(std::memory_order_relaxed))
-            break;
-        QTextLayout layout(block.text, font);
-        layout.setTextOption(option);
-        layout.setFormats(block.formats);
-        heights.append(layOut(layout, block.format, width));
-    }
-    return heights;
-}
-
 } // namespace tavorn

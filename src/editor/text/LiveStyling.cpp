@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -365,12 +366,6 @@ bool LiveStyling::prepare(const QTextBlock &block)
     return true;
 }
 
-QList<QTextLayout::FormatRange> LiveStyling::formatsOf(const QTextBlock &block)
-{
-    const BlockData *data = dataOf(block);
-    return data ? m_formats.ranges(data->style.runs) : QList<QTextLayout::FormatRange>();
-}
-
 QTextBlockFormat LiveStyling::paragraphFormat()
 {
     return blockFormat(ParagraphStyle(), ParagraphStyle().after);
@@ -393,7 +388,14 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
     cursor.beginEditBlock();
     BlockFormats formats;
     FenceState fence = fenceIn;
-    int end = from;
+    // The blocks whose formats changed, to be laid out again; the others
+    // keep their lines (a key typed restyles the lines around it too).
+    int dirtyFrom = INT_MAX;
+    int dirtyTo = -1;
+    const auto dirty = [&](int start, int length) {
+        dirtyFrom = qMin(dirtyFrom, start);
+        dirtyTo = qMax(dirtyTo, start + length);
+    };
     bool first = result.first == 0;
     for (LineStyle &line : result.lines) {
         auto *data = dataOf(block);
@@ -405,8 +407,10 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
         fence = line.fenceOut;
         // Formats go to the layout when the block is laid out (prepare), and
         // only when they changed.
-        if (!(data->appliedGeneration == m_formatsGeneration && data->style.runs == line.runs))
+        if (!(data->appliedGeneration == m_formatsGeneration && data->style.runs == line.runs)) {
             data->appliedGeneration = -1;
+            dirty(position, block.length());
+        }
         const ParagraphStyle paragraph = line.paragraph;
         data->style = std::move(line);
         const std::pair key{paragraph, first ? 0 : previousAfter};
@@ -418,6 +422,7 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
             if (!sameGeometry(block.blockFormat(), wanted)) {
                 cursor.setPosition(position);
                 cursor.setBlockFormat(wanted);
+                dirty(position, block.length());
             }
             data->geometry = key;
         }
@@ -427,7 +432,6 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
         ++number;
         block = block.next();
     }
-    end = position;
     // The block after the range takes its top spacing from the last one.
     if (BlockData *next = dataOf(block)) {
         const std::pair key{next->style.paragraph, previousAfter};
@@ -436,14 +440,15 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
             if (!sameGeometry(block.blockFormat(), wanted)) {
                 cursor.setPosition(position);
                 cursor.setBlockFormat(wanted);
-                end = position + block.length();
+                dirty(position, block.length());
             }
             next->geometry = key;
         }
     }
-    // One layout for the whole range, inside the edit block so that the block
+    // One layout for what changed, inside the edit block so that the block
     // format changes are not laid out a second time.
-    m_document->markContentsDirty(from, qMin(end, m_document->characterCount()) - from);
+    if (dirtyTo > dirtyFrom)
+        m_document->markContentsDirty(dirtyFrom, qMin(dirtyTo, m_document->characterCount()) - dirtyFrom);
     cursor.endEditBlock();
     m_applying = false;
     const int lastStyled = block.isValid() ? block.blockNumber() : m_document->blockCount() - 1;

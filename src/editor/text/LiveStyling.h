@@ -68,8 +68,6 @@ public:
     // yet; the document layout calls it before laying the block out. True
     // when it set them.
     bool prepare(const QTextBlock &block);
-    // The character formats prepare() gives the block's layout.
-    QList<QTextLayout::FormatRange> formatsOf(const QTextBlock &block);
 
     // True while styling writes block formats (not a change of the text).
     bool isApplying() const { return m_applying; }

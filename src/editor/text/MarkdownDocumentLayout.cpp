@@ -10,7 +10,6 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -23,10 +22,6 @@ namespace {
 // leaves them to be laid out when needed, keeping their heights as
 // estimates, instead of laying them all out at once.
 constexpr int eagerBlocks = 64;
-// A page of at least this many blocks has its heights measured off the main
-// thread, in batches of this many blocks.
-constexpr int offThreadBlocks = 2000;
-constexpr int batchBlocks = 500;
 
 qreal frameBottom(const QTextDocument *document)
 {
@@ -39,17 +34,10 @@ MarkdownDocumentLayout::MarkdownDocumentLayout(QTextDocument *document) : QAbstr
 {
     m_background.setInterval(0);
     connect(&m_background, &QTimer::timeout, this, &MarkdownDocumentLayout::layoutSome);
-    // Room for the main thread and whatever else runs.
-    m_measurers.setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 4));
     reset();
 }
 
-MarkdownDocumentLayout::~MarkdownDocumentLayout()
-{
-    // Measuring posts its heights to this object: it must end first.
-    m_cancelled->store(true);
-    m_measurers.waitForDone();
-}
+MarkdownDocumentLayout::~MarkdownDocumentLayout() = default;
 
 qreal MarkdownDocumentLayout::width() const
 {
@@ -122,9 +110,15 @@ QTextBlock MarkdownDocumentLayout::blockAt(qreal y) const
     return document()->findBlockByNumber(number);
 }
 
-qreal MarkdownDocumentLayout::estimate(const QTextBlock &block, qreal line) const
+qreal MarkdownDocumentLayout::estimate(const QTextBlock &block, const QFontMetricsF &metrics) const
 {
     const QTextBlockFormat format = block.blockFormat();
+    // As many lines as the text takes at an average character width: close
+    // enough that the scroll bar hardly moves as blocks get laid out.
+    const qreal room = width() - format.leftMargin() - format.rightMargin() - format.textIndent();
+    const qreal average = metrics.averageCharWidth();
+    const qreal line = metrics.height();
+    const qreal lines = room > average ? std::max(1.0, std::ceil(qreal(block.length() - 1) * average / room)) : 1.0;
     qreal height = line;
     if (format.lineHeightType() == QTextBlockFormat::FixedHeight)
         height = format.lineHeight();
@@ -132,7 +126,7 @@ qreal MarkdownDocumentLayout::estimate(const QTextBlock &block, qreal line) cons
         height = qMax(line, format.lineHeight());
     else if (format.lineHeightType() == QTextBlockFormat::LineDistanceHeight)
         height = line + format.lineHeight();
-    return format.topMargin() + height + format.bottomMargin();
+    return format.topMargin() + lines * height + format.bottomMargin();
 }
 
 void MarkdownDocumentLayout::reset()
@@ -140,28 +134,19 @@ void MarkdownDocumentLayout::reset()
     const QTextDocument *doc = document();
     const int count = doc->blockCount();
     m_known.assign(size_t(count), Known::estimate);
-    m_stamps.assign(size_t(count), 0);
-    restamp(0, count - 1);
-    ++m_epoch;
     // The same blocks laid out again (a new width or text size): their old
     // heights are closer than any estimate, and nothing moves until a block
     // is really laid out.
     if (m_heights.size() != size_t(count)) {
         m_heights.assign(size_t(count), 0);
-        const qreal line = QFontMetricsF(doc->defaultFont()).height();
+        const QFontMetricsF metrics(doc->defaultFont());
         int i = 0;
         for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++i)
-            m_heights[size_t(i)] = estimate(block, line);
+            m_heights[size_t(i)] = estimate(block, metrics);
     }
     rebuildTree();
     m_backgroundNext = 0;
     m_background.start();
-}
-
-void MarkdownDocumentLayout::restamp(int first, int last) const
-{
-    for (int i = qMax(first, 0); i <= last && size_t(i) < m_stamps.size(); ++i)
-        m_stamps[size_t(i)] = ++m_nextStamp;
 }
 
 int MarkdownDocumentLayout::backgroundEnd() const
@@ -172,8 +157,8 @@ int MarkdownDocumentLayout::backgroundEnd() const
 
 void MarkdownDocumentLayout::layoutSome()
 {
-    if (measuresOffThread()) {
-        measureSome();
+    if (isLazy()) {
+        layoutNear();
         return;
     }
     // Pages laid out in the background, in slices short enough that a key
@@ -190,70 +175,40 @@ void MarkdownDocumentLayout::layoutSome()
         m_background.stop();
 }
 
-bool MarkdownDocumentLayout::measuresOffThread() const
+bool MarkdownDocumentLayout::isLazy() const
 {
-    return m_formats && m_heights.size() >= size_t(offThreadBlocks);
+    return m_heights.size() >= size_t(lazyBlocks);
 }
 
-void MarkdownDocumentLayout::measureSome()
+void MarkdownDocumentLayout::layoutNear()
 {
-    // The main thread only gathers what the blocks are made of, in slices
-    // as short as the layout passes; other threads lay them out.
+    // The blocks within reach of what was drawn last, top down, so that a
+    // scroll of a screen or two finds them laid out; a block laid out moves
+    // the ones below it, so the reach is looked up again after each.
     const int count = backgroundEnd();
-    const QTextDocument *doc = document();
     QElapsedTimer slice;
     slice.start();
-    QTextBlock block = doc->findBlockByNumber(m_backgroundNext);
-    while (m_backgroundNext < count && slice.nsecsElapsed() < backgroundSliceNs) {
-        Batch batch;
-        batch.epoch = m_epoch;
-        QList<BlockLines::Block> blocks;
-        for (; m_backgroundNext < count && blocks.size() < batchBlocks; ++m_backgroundNext, block = block.next()) {
-            if (m_known[size_t(m_backgroundNext)] != Known::estimate)
-                continue;
-            batch.numbers.push_back(m_backgroundNext);
-            batch.stamps.push_back(m_stamps[size_t(m_backgroundNext)]);
-            blocks.append({block.text(), m_formats(block), block.blockFormat()});
+    int number = blockAt(m_drawnTop - nearReach).blockNumber();
+    while (number >= 0 && number < count && slice.nsecsElapsed() < backgroundSliceNs) {
+        if (top(number) > m_drawnBottom + nearReach) {
+            m_background.stop();
+            return;
         }
-        if (blocks.isEmpty())
-            break;
-        m_measurers.start([this, batch = std::move(batch), blocks = std::move(blocks), font = doc->defaultFont(),
-                           option = doc->defaultTextOption(), width = width(), cancelled = m_cancelled]() mutable {
-            const QList<qreal> heights = BlockLines::measure(blocks, font, option, width, *cancelled);
-            if (cancelled->load())
-                return;
-            // The layout waits for this task before it goes, so it is there.
-            QMetaObject::invokeMethod(
-                this, [this, batch = std::move(batch), heights] { takeHeights(batch, heights); }, Qt::QueuedConnection);
-        });
+        if (m_known[size_t(number)] == Known::estimate)
+            layoutBlock(number);
+        ++number;
     }
-    if (m_backgroundNext >= count)
+    if (number < 0 || number >= count)
         m_background.stop();
 }
 
-void MarkdownDocumentLayout::takeHeights(const Batch &batch, const QList<qreal> &heights)
+void MarkdownDocumentLayout::noteDrawn(qreal top, qreal bottom)
 {
-    if (batch.epoch != m_epoch) {
-        // Blocks came or went since: numbers moved. Whatever is still only
-        // estimated is measured again.
-        m_backgroundNext = 0;
-        m_background.start();
+    if (!isLazy() || (top >= m_drawnTop && bottom <= m_drawnBottom && !m_background.isActive()))
         return;
-    }
-    int firstMoved = -1;
-    for (qsizetype i = 0; i < heights.size(); ++i) {
-        const size_t number = size_t(batch.numbers[size_t(i)]);
-        // A block changed since was laid out then, or is to be measured again.
-        if (number >= m_heights.size() || m_stamps[number] != batch.stamps[size_t(i)]
-            || m_known[number] != Known::estimate)
-            continue;
-        if (heights[i] != m_heights[number] && firstMoved < 0)
-            firstMoved = int(number);
-        setHeight(int(number), heights[i]);
-        m_known[number] = Known::height;
-    }
-    if (firstMoved >= 0)
-        noteMoved(top(firstMoved));
+    m_drawnTop = top;
+    m_drawnBottom = bottom;
+    m_background.start();
 }
 
 void MarkdownDocumentLayout::noteMoved(qreal top) const
@@ -280,6 +235,11 @@ void MarkdownDocumentLayout::reportMoved()
 bool MarkdownDocumentLayout::isComplete() const
 {
     return std::all_of(m_known.begin(), m_known.end(), [](Known known) { return known != Known::estimate; });
+}
+
+bool MarkdownDocumentLayout::isSettled() const
+{
+    return !m_background.isActive() && backgroundEnd() == int(m_heights.size());
 }
 
 bool MarkdownDocumentLayout::isLaidOut(const QTextBlock &block) const
@@ -346,22 +306,18 @@ void MarkdownDocumentLayout::documentChanged(int from, int charsRemoved, int cha
         const int fresh = last - first + 1;
         m_heights.erase(m_heights.begin() + first, m_heights.begin() + first + replaced);
         m_known.erase(m_known.begin() + first, m_known.begin() + first + replaced);
-        m_stamps.erase(m_stamps.begin() + first, m_stamps.begin() + first + replaced);
         m_heights.insert(m_heights.begin() + first, size_t(fresh), 0);
         m_known.insert(m_known.begin() + first, size_t(fresh), Known::estimate);
-        m_stamps.insert(m_stamps.begin() + first, size_t(fresh), 0);
         rebuildTree();
-        ++m_epoch;
     }
-    restamp(first, last);
     const qreal oldTotal = m_total;
     if (last - first + 1 > eagerBlocks || m_deferring) {
-        const qreal line = QFontMetricsF(doc->defaultFont()).height();
+        const QFontMetricsF metrics(doc->defaultFont());
         QTextBlock block = doc->findBlockByNumber(first);
         for (int i = first; i <= last; ++i, block = block.next()) {
             m_known[size_t(i)] = Known::estimate;
             if (m_heights[size_t(i)] == 0)
-                setHeight(i, estimate(block, line));
+                setHeight(i, estimate(block, metrics));
         }
         if (first < m_backgroundNext)
             m_backgroundNext = first;
@@ -468,6 +424,7 @@ void MarkdownDocumentLayout::draw(QPainter *painter, const PaintContext &context
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(0, 0), documentSize());
     const int cursorWidth = property("cursorWidth").isValid() ? property("cursorWidth").toInt() : 1;
     layOutForDrawing(clip.top(), clip.bottom());
+    noteDrawn(clip.top(), clip.bottom());
     const QTextBlock first = blockAt(clip.top());
     if (!first.isValid())
         return;

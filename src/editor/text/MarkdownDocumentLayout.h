@@ -1,13 +1,11 @@
 #pragma once
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QTextLayout>
-#include <QThreadPool>
 #include <QTimer>
 
-#include <atomic>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace tavorn {
@@ -21,9 +19,9 @@ namespace tavorn {
 // estimate and are laid out when they are first needed, and in the
 // background; when that moves blocks, the layout asks for a repaint of what
 // moved and reports it (lazilyMoved), so the view can keep its place. On a
-// long page the background measures the heights on other threads, each
-// block in a text layout of its own; a measured block builds its own lines
-// only when it is first needed.
+// long page the background lays out only the blocks near what was last
+// drawn: the others keep an estimate from their length until they come
+// near the view, as an editor lays out only what it shows.
 //
 // What is drawn behind the glyphs (decorations) is drawn from inside draw(),
 // after every block it needs is laid out, so marks and glyphs always come from
@@ -59,16 +57,14 @@ public:
     // known now: lays none of them out (one not yet drawn may move).
     QRectF areaOf(int first, int last) const;
 
+    // A page of at least this many blocks is laid out in the background
+    // only near what was drawn last, this far above and below it.
+    static constexpr int lazyBlocks = 2000;
+    static constexpr qreal nearReach = 1500;
+
     // Called before a block is laid out; true when it changed the block's
     // formats (they are set only for blocks about to be shown).
     void setBlockPreparer(std::function<bool(const QTextBlock &)> prepare) { m_prepare = std::move(prepare); }
-    // The character formats the preparer gives a block's layout: what
-    // measuring the block off the main thread lays it out with. Without it
-    // every block is laid out on the main thread.
-    void setBlockFormats(std::function<QList<QTextLayout::FormatRange>(const QTextBlock &)> formats)
-    {
-        m_formats = std::move(formats);
-    }
     // The number of the first block whose text is not styled yet: the
     // background lays out none from there on (they would be laid out again
     // once styled) until it grows. Every block is ready without it.
@@ -94,8 +90,11 @@ public:
     QTextBlock blockAt(qreal y) const;
     // True when every block has its real height.
     bool isComplete() const;
-    // True when the block's lines are built (it was needed, or laid out on
-    // the main thread), not only its height known.
+    // True when the layout has nothing left to do in the background: every
+    // block it lays out of its own accord is laid out (on a long page, those
+    // near the view), and the styling has reached every block.
+    bool isSettled() const;
+    // True when the block is laid out, its height real.
     bool isLaidOut(const QTextBlock &block) const;
 
 Q_SIGNALS:
@@ -108,30 +107,21 @@ protected:
 
 private:
     // What is known of a block.
-    enum class Known : char { estimate, height, lines };
-    // Blocks measured off the main thread: their numbers and stamps when they
-    // were sent, and the epoch of block numbers they belong to.
-    struct Batch
-    {
-        quint64 epoch = 0;
-        std::vector<int> numbers;
-        std::vector<quint32> stamps;
-    };
+    enum class Known : char { estimate, lines };
 
     void reset();
-    void restamp(int first, int last) const;
     void layoutBlock(int number) const;
     void ensureLaidOut(int number) const;
-    qreal estimate(const QTextBlock &block, qreal lineHeight) const;
+    qreal estimate(const QTextBlock &block, const QFontMetricsF &metrics) const;
     qreal width() const;
     qreal top(int number) const; // of the block's space, margin included
     qreal frameTop() const;
     void setHeight(int number, qreal height) const;
     void rebuildTree() const;
     void layoutSome();
-    bool measuresOffThread() const;
-    void measureSome();
-    void takeHeights(const Batch &batch, const QList<qreal> &heights);
+    bool isLazy() const;
+    void layoutNear();
+    void noteDrawn(qreal top, qreal bottom);
     void layOutForDrawing(qreal top, qreal bottom) const;
     int backgroundEnd() const;
     void noteMoved(qreal top) const;
@@ -140,16 +130,9 @@ private:
     // Fenwick tree over m_heights.
     mutable std::vector<qreal> m_heights;
     mutable std::vector<Known> m_known;
-    // Changes with every change of a block (text, formats, width): a height
-    // measured off the main thread counts only if its block kept its stamp.
-    mutable std::vector<quint32> m_stamps;
-    mutable quint32 m_nextStamp = 0;
-    // Changes whenever blocks are added or removed, so numbers shift.
-    quint64 m_epoch = 0;
     mutable std::vector<qreal> m_tree;
     mutable qreal m_total = 0;
     std::function<bool(const QTextBlock &)> m_prepare;
-    std::function<QList<QTextLayout::FormatRange>(const QTextBlock &)> m_formats;
     std::function<int()> m_readyEnd;
     Span m_span;
     Decorate m_decorate;
@@ -161,9 +144,10 @@ private:
     mutable qreal m_movedFrom = -1; // lowest top of a block that changed height lazily; -1 for none
     QTimer m_background;
     int m_backgroundNext = 0;
-    // Set when the layout goes: measuring still running stops.
-    std::shared_ptr<std::atomic_bool> m_cancelled = std::make_shared<std::atomic_bool>(false);
-    QThreadPool m_measurers;
+    // What was drawn last, in document coordinates: a long page lays out
+    // the blocks near it.
+    qreal m_drawnTop = 0;
+    qreal m_drawnBottom = 0;
 };
 
 } // namespace tavorn

@@ -78,7 +78,6 @@ MarkdownTextEdit::MarkdownTextEdit(QWidget *parent) : QTextEdit(parent)
 
     m_styling = new LiveStyling(document(), m_text, this);
     layout->setBlockPreparer([this](const QTextBlock &block) { return m_styling->prepare(block); });
-    layout->setBlockFormats([this](const QTextBlock &block) { return m_styling->formatsOf(block); });
     layout->setReadyBlocks([this] { return m_styling->firstUnstyled(); });
     connect(m_styling, &LiveStyling::restyled, this, &MarkdownTextEdit::repaintBlocks);
     connect(document(), &QTextDocument::contentsChange, this, &MarkdownTextEdit::contentsChanged);
@@ -222,9 +221,24 @@ void MarkdownTextEdit::applyRaw(int start, int length, const QString &replacemen
     cursor.setPosition(start + length, QTextCursor::KeepAnchor);
     cursor.insertText(displayForm(replacement));
     m_internalEdit = false;
+    const QString removed = m_text.mid(start, length);
     m_text.replace(start, length, replacement);
+    noteHeadingLines(start, removed, replacement);
     if (m_text.size() != document()->characterCount() - 1)
         resyncFromDocument();
+}
+
+void MarkdownTextEdit::noteHeadingLines(int start, const QString &removed, const QString &inserted)
+{
+    // The lines around the change as they are now: a "#" there, or in what
+    // went, may make or unmake a heading (a line break removed before "##",
+    // a title typed after it). Only this line is looked at, never the page.
+    const qsizetype from = start > 0 ? m_text.lastIndexOf(u'\n', start - 1) + 1 : 0;
+    qsizetype to = m_text.indexOf(u'\n', start + inserted.size());
+    if (to < 0)
+        to = m_text.size();
+    if (removed.contains(u'#') || QStringView(m_text).sliced(from, to - from).contains(u'#'))
+        m_headingLinesTouched = true;
 }
 
 void MarkdownTextEdit::afterChange(int start, int insertedLength)
@@ -233,6 +247,8 @@ void MarkdownTextEdit::afterChange(int start, int insertedLength)
     if (std::exchange(m_widthChanged, false))
         takeWidth();
     Q_EMIT textEdited();
+    if (std::exchange(m_headingLinesTouched, false))
+        Q_EMIT headingLinesEdited();
     if (m_slashMenu)
         m_slashMenu->update();
 }
@@ -287,6 +303,7 @@ void MarkdownTextEdit::resyncFromDocument()
     // Only when the document changed in a way we could not follow: the
     // shown text becomes the text (stand-ins included).
     m_text = documentText(0, document()->characterCount() - 1);
+    m_headingLinesTouched = true;
 }
 
 void MarkdownTextEdit::contentsChanged(int position, int removed, int added)
@@ -319,6 +336,7 @@ void MarkdownTextEdit::contentsChanged(int position, int removed, int added)
     Pending change{start, m_text.mid(start, removed - head - tail), fresh.mid(head, added - head - tail),
                    m_lastSelection};
     m_text.replace(start, change.removed.size(), change.inserted);
+    noteHeadingLines(start, change.removed, change.inserted);
     m_pending.append(std::move(change));
     m_flushTimer.start();
 }

@@ -95,6 +95,9 @@ public:
 Q_SIGNALS:
     // After every change of the text by typing, a key, a click or a command.
     void textEdited();
+    // After textEdited, when the change touched a line holding a "#": the
+    // page's headings may have changed (a change anywhere else leaves them).
+    void headingLinesEdited();
     void focusChanged();
     void imagesPasted(const QList<tavorn::ImagePayload> &images);
     // A click on a link: its address as written.
@@ -138,6 +141,7 @@ private:
     void flush();
     void applyRaw(int start, int length, const QString &replacement);
     void afterChange(int start, int insertedLength);
+    void noteHeadingLines(int start, const QString &removed, const QString &inserted);
     void updateActive();
     std::optional<std::pair<int, int>> activeBlocks() const;
     void resyncFromDocument();
@@ -166,6 +170,7 @@ private:
     bool m_internalEdit = false;
     bool m_moved = false;
     bool m_widthChanged = false;
+    bool m_headingLinesTouched = false; // since the last afterChange
     bool m_focused = false;
     QPointer<SlashMenu> m_slashMenu;
     QPointer<QWidget> m_header;

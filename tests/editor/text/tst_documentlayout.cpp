@@ -5,6 +5,7 @@
 #include "editor/text/MarkdownDocumentLayout.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -17,9 +18,9 @@ using test::EditorFixture;
 
 namespace {
 
-// A long page of mixed Markdown: long enough that the background measures
-// its heights off the main thread, with lines that wrap, tables, code and
-// hidden markup.
+// A long page of mixed Markdown: long enough that the layout lays out only
+// what is near the view, with lines that wrap, tables, code and hidden
+// markup.
 QString longPage()
 {
     QString text;
@@ -40,26 +41,55 @@ MarkdownDocumentLayout *layoutOf(EditorFixture &f)
     return static_cast<MarkdownDocumentLayout *>(f.view()->document()->documentLayout());
 }
 
-// Every block's height as the background left it is the height its own
-// lines give it: laying every block out moves nothing.
-void expectHeightsOfTheirLines(EditorFixture &f)
+// Every block's height once every block is laid out, top down.
+QList<qreal> heightsLaidOut(EditorFixture &f)
 {
     MarkdownDocumentLayout *layout = layoutOf(f);
-    QTRY_VERIFY_WITH_TIMEOUT(layout->isComplete(), 60000);
-    QCoreApplication::processEvents();
-    const qreal height = layout->documentSize().height();
-    QList<qreal> tops;
+    QList<qreal> heights;
     for (QTextBlock block = f.view()->document()->begin(); block.isValid(); block = block.next())
-        tops.append(layout->blockBoundingRect(block).top());
-    qreal bottom = -1;
-    int i = 0;
-    for (QTextBlock block = f.view()->document()->begin(); block.isValid(); block = block.next(), ++i) {
-        const QRectF rect = layout->blockBoundingRect(block);
-        QVERIFY2(rect.top() == tops[i], qPrintable(u"block %1 moved once laid out"_s.arg(i)));
-        QVERIFY(rect.top() >= bottom);
-        bottom = rect.bottom();
+        heights.append(layout->blockBoundingRect(block).height());
+    return heights;
+}
+
+// The heights the page's blocks have when laid out from scratch: the same
+// text in a fresh editor of the same size, with the caret in the same
+// paragraph (which shows its markers), styled and laid out top down.
+QList<qreal> heightsFromScratch(const EditorFixture &f)
+{
+    EditorFixture fresh;
+    fresh.editor->setGeometry(f.editor->geometry());
+    fresh.load(f.view()->text());
+    fresh.view()->setSelection(f.view()->selection());
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(layoutOf(fresh)->isSettled(), 60000); }();
+    return heightsLaidOut(fresh);
+}
+
+// Every laid-out block between first and last has the height it has from
+// scratch.
+void expectExactHeights(EditorFixture &f, int first, int last)
+{
+    MarkdownDocumentLayout *layout = layoutOf(f);
+    QTRY_VERIFY_WITH_TIMEOUT(layout->isSettled(), 60000);
+    QList<qreal> shown;
+    for (int number = first; number <= last; ++number) {
+        const QTextBlock block = f.view()->document()->findBlockByNumber(number);
+        QVERIFY2(layout->isLaidOut(block), qPrintable(u"block %1 is not laid out"_s.arg(number)));
+        shown.append(layout->blockBoundingRect(block).height());
     }
-    QCOMPARE(layout->documentSize().height(), height);
+    const QList<qreal> scratch = heightsFromScratch(f);
+    for (int number = first; number <= last; ++number)
+        QVERIFY2(
+            shown[number - first] == scratch[number],
+            qPrintable(
+                u"block %1: %2 against %3 from scratch"_s.arg(number).arg(shown[number - first]).arg(scratch[number])));
+}
+
+// The blocks the view shows now, first and last.
+std::pair<int, int> shownBlocks(EditorFixture &f)
+{
+    const MarkdownDocumentLayout *layout = layoutOf(f);
+    const int top = f.view()->verticalScrollBar()->value();
+    return {layout->blockAt(top).blockNumber(), layout->blockAt(top + f.view()->viewport()->height()).blockNumber()};
 }
 
 } // namespace
@@ -71,21 +101,46 @@ class DocumentLayoutTest : public QObject
 private Q_SLOTS:
     void init() { ImageCache::shared().setAllowLoopbackHttp(false); }
 
-    void longPageHeightsAreMeasuredOffTheMainThread()
+    void aLongPageIsLaidOutOnlyNearTheView()
     {
+        // Far below the view a block keeps its estimate; scrolled into view
+        // it is laid out, at the height it has from scratch.
         EditorFixture f;
         f.load(longPage());
         MarkdownDocumentLayout *layout = layoutOf(f);
-        QVERIFY(f.view()->document()->blockCount() > 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(layout->isComplete(), 60000);
-        // Far below the view, a block has its height but no lines yet.
+        QVERIFY(f.view()->document()->blockCount() > MarkdownDocumentLayout::lazyBlocks);
+        QTRY_VERIFY_WITH_TIMEOUT(layout->isSettled(), 60000);
         const QTextBlock last = f.view()->document()->lastBlock().previous();
         QVERIFY(!layout->isLaidOut(last));
-        expectHeightsOfTheirLines(f);
-        QVERIFY(layout->isLaidOut(last));
+        QVERIFY(!layout->isComplete());
+
+        QScrollBar *bar = f.view()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        f.view()->viewport()->repaint();
+        const auto [first, lastShown] = shownBlocks(f);
+        QVERIFY(first > 1000);
+        expectExactHeights(f, first, lastShown);
     }
 
-    void changesWhileMeasuring_data()
+    void ctrlEndReachesTheLastLine()
+    {
+        // The estimates above it do not keep the end of a long page out of
+        // view: its last line shows, with the caret on it.
+        EditorFixture f;
+        f.load(longPage() + u"La última línea."_s);
+        QTRY_VERIFY_WITH_TIMEOUT(layoutOf(f)->isSettled(), 60000);
+        QTest::keyClick(f.view(), Qt::Key_End, Qt::ControlModifier);
+        f.view()->viewport()->repaint();
+        QTRY_VERIFY_WITH_TIMEOUT(layoutOf(f)->isSettled(), 60000);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.view()->selection().location, int(f.view()->text().size()));
+        const QRect caret = f.view()->cursorRect();
+        QVERIFY2(f.view()->viewport()->rect().contains(caret),
+                 qPrintable(u"caret at %1, view %2 high"_s.arg(caret.y()).arg(f.view()->viewport()->height())));
+        QCOMPARE(shownBlocks(f).second, f.view()->document()->blockCount() - 1);
+    }
+
+    void changesOnALazyPage_data()
     {
         QTest::addColumn<QString>("change");
         QTest::newRow("a letter typed mid-page") << u"letter"_s;
@@ -96,14 +151,13 @@ private Q_SLOTS:
         QTest::newRow("a restyle of every line") << u"appearance"_s;
     }
 
-    void changesWhileMeasuring()
+    void changesOnALazyPage()
     {
-        // Heights measured for blocks that changed, came or went since they
-        // were sent are not taken; what the page ends with is exact.
+        // Whatever changed, the blocks the view shows are laid out at the
+        // height they have from scratch.
         QFETCH(QString, change);
         EditorFixture f;
         f.load(longPage());
-        QVERIFY(!layoutOf(f)->isComplete());
         QTextCursor cursor(f.view()->document());
         if (change == u"letter") {
             f.view()->setSelection({int(f.view()->text().size() / 2), 0});
@@ -131,19 +185,10 @@ private Q_SLOTS:
         } else {
             f.view()->styling().restyleAll();
         }
-        expectHeightsOfTheirLines(f);
-    }
-
-    void closingWhileMeasuringLeavesNothingRunning()
-    {
-        // The layout waits for its measuring threads as it goes; nothing
-        // they post reaches it afterwards.
-        for (int round = 0; round < 3; ++round) {
-            EditorFixture f;
-            f.load(longPage());
-            QCoreApplication::processEvents();
-        }
-        QCoreApplication::processEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(layoutOf(f)->isSettled(), 60000);
+        f.view()->viewport()->repaint();
+        const auto [first, last] = shownBlocks(f);
+        expectExactHeights(f, first, last);
     }
 };
 
