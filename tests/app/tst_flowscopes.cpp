@@ -14,6 +14,8 @@
 #include "SessionFixture.h"
 #include "StateFixture.h"
 #include "ai/AIState.h"
+#include "backend/AppleSignIn.h"
+#include "backend/SupabaseClient.h"
 #include "design/DesignState.h"
 #include "github/GitHubFeature.h"
 #include "platform/DetachedTask.h"
@@ -29,10 +31,13 @@
 #include "tasks/TasksState.h"
 #include "workshop/WorkshopState.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -306,12 +311,17 @@ private Q_SLOTS:
 
     // An answer that comes while the sign-out's own requests are on their
     // way writes nothing: no seen date or image of a Figma file; no task
-    // shown and no insight closed for a task made from it.
+    // shown and no insight closed for a task made from it; no page of a sync
+    // pass; no change, logo or deletion of a product.
     void anAnswerDuringTheSignOutWritesNothing_data()
     {
         QTest::addColumn<QString>("flow");
         QTest::newRow("design load") << u"design"_s;
         QTest::newRow("task from an insight") << u"task"_s;
+        QTest::newRow("sync pass") << u"sync"_s;
+        QTest::newRow("product change") << u"product change"_s;
+        QTest::newRow("product logo") << u"product logo"_s;
+        QTest::newRow("product deletion") << u"product deletion"_s;
     }
     void anAnswerDuringTheSignOutWritesNothing()
     {
@@ -322,6 +332,18 @@ private Q_SLOTS:
         FigmaServices figma;
         const QString key = u"AbC123defG"_s;
         DesignState &design = f.state->design();
+        // The backend request whose answer is held (none: the Figma stand-in's).
+        QString heldAtBackend;
+        // What the flow must not have written, looked at while the sign-out
+        // still has its store open.
+        std::function<void()> checkStore = [] {};
+        const auto productHere = [&f]() -> std::optional<Product> {
+            for (const Product &product : f.store().products()) {
+                if (product.id == f.product.id)
+                    return product;
+            }
+            return std::nullopt;
+        };
         QCoro::Task<void> running = [&]() -> QCoro::Task<void> {
             if (flow == u"design"_s) {
                 design.setEndpoints(figma.endpoints());
@@ -334,22 +356,52 @@ private Q_SLOTS:
                 figma.stubs.hold(servicestubs::FigmaStub::serviceName, u"GET /v1/files/"_s + key);
                 return design.loadDesign(key, false);
             }
-            const QUuid insight = insertInsight(f);
-            blockingWait(f.state->pm().loadPMData());
-            f.server.backend.hold(u"POST /rest/v1/tasks"_s);
-            return f.state->tasks().taskFromInsight(insight, std::nullopt);
+            if (flow == u"task"_s) {
+                const QUuid insight = insertInsight(f);
+                blockingWait(f.state->pm().loadPMData());
+                heldAtBackend = u"POST /rest/v1/tasks"_s;
+                f.server.backend.hold(heldAtBackend);
+                checkStore = [&f] { QVERIFY(f.state->tasks().tasks().isEmpty()); };
+                return f.state->tasks().taskFromInsight(insight, std::nullopt);
+            }
+            if (flow == u"sync"_s) {
+                const LocalPage page = SignedInBackend::newPage(f.product.id, u"Escrita en otro equipo"_s);
+                f.server.writePage(page);
+                heldAtBackend = u"GET /rest/v1/pages"_s;
+                f.server.backend.hold(heldAtBackend);
+                checkStore = [&f, id = page.id] { QVERIFY(!f.store().pages().contains(id)); };
+                return f.state->sync();
+            }
+            heldAtBackend
+                = flow == u"product deletion"_s ? u"DELETE /rest/v1/products"_s : u"PATCH /rest/v1/products"_s;
+            f.server.backend.hold(heldAtBackend);
+            checkStore = [&] {
+                const std::optional<Product> product = productHere();
+                QVERIFY(product);
+                QCOMPARE(product->name, f.product.name);
+                QCOMPARE(product->logoURL, std::nullopt);
+            };
+            if (flow == u"product change"_s)
+                return f.state->updateProduct(f.product.id, u"Alfa nueva"_s, f.product.icon);
+            if (flow == u"product logo"_s) {
+                QImage logo(64, 64, QImage::Format_ARGB32);
+                logo.fill(Qt::darkCyan);
+                return f.state->setProductLogo(f.product.id, logo);
+            }
+            return f.state->deleteProduct(f.product.id);
         }();
-        const auto held = [&] { return flow == u"design"_s ? figma.stubs.heldCount() : f.server.backend.heldCount(); };
+        const auto held
+            = [&] { return heldAtBackend.isEmpty() ? figma.stubs.heldCount() : f.server.backend.heldCount(); };
         QTRY_COMPARE(held(), 1);
         f.server.backend.hold(u"POST /auth/v1/logout"_s);
         QCoro::Task<void> signingOut = f.state->signOut(true);
         QTRY_VERIFY(f.server.backend.requestLog().count(u"POST"_s, u"/auth/v1/logout"_s) == 1);
-        if (flow == u"design"_s)
+        if (heldAtBackend.isEmpty())
             figma.stubs.release();
         else
-            f.server.backend.release(u"POST /rest/v1/tasks"_s);
+            f.server.backend.release(heldAtBackend);
         blockingWait(std::move(running));
-        QVERIFY(f.state->tasks().tasks().isEmpty());
+        checkStore();
         f.server.backend.release();
         blockingWait(std::move(signingOut));
 
@@ -357,6 +409,81 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(DesignState::cacheRoot() + u'/' + key));
         QVERIFY(design.design().isEmpty());
         QCOMPARE(f.server.backend.requestLog().count(u"PATCH"_s, u"/rest/v1/pm_insights"_s), 0);
+    }
+
+    // A sign-in whose answer comes after another one signed somebody in
+    // (and, in the second case, out again) signs nobody in: the newer
+    // result stays.
+    void aLateSignInAnswerSignsNobodyIn_data()
+    {
+        QTest::addColumn<bool>("signsOutBetween");
+        QTest::newRow("another sign-in") << false;
+        QTest::newRow("another sign-in and its sign-out") << true;
+    }
+    void aLateSignInAnswerSignsNobodyIn()
+    {
+        QFETCH(bool, signsOutBetween);
+        SessionFixture f(SessionFixture::Options{.signedIn = false});
+        f.start();
+        const QString other = u"bea@example.com"_s;
+        f.server.backend.enableProvider(u"apple"_s, other);
+        f.server.backend.hold(u"POST /auth/v1/token?grant_type=password"_s);
+        QCoro::Task<void> late = f.state->signIn(f.server.email, f.server.password);
+        QTRY_COMPARE(f.server.backend.heldCount(), 1);
+
+        const QString nonce = AppleSignIn::newNonce();
+        blockingWait(f.state->signInWithApple(f.server.backend.issueIdToken(u"apple"_s, other, nonce), nonce));
+        QVERIFY(f.state->client()->session());
+        const QUuid otherID = f.state->client()->session()->userID;
+        const auto erase = qScopeGuard([otherID] { LocalStore::erase(otherID); });
+        if (signsOutBetween)
+            blockingWait(f.state->signOut(true));
+        f.server.backend.release();
+        bool abandoned = false;
+        try {
+            blockingWait(std::move(late));
+        } catch (const SignInAbandoned &) {
+            abandoned = true;
+        }
+
+        if (signsOutBetween) {
+            QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
+            QVERIFY(!f.state->client()->session());
+            QCOMPARE(f.keychain.load(u"session"_s), std::nullopt);
+            QVERIFY(!f.state->store());
+        } else {
+            QCOMPARE(f.state->client()->session()->email, other);
+            QCOMPARE(f.state->email(), other);
+            QVERIFY(f.state->store());
+            QCOMPARE(f.state->store()->userID(), otherID);
+        }
+        QVERIFY(abandoned);
+    }
+
+    // A reading of the Claude plan's usage runs the program once however
+    // often it is asked for, and one that ends after the sign-out keeps
+    // nothing.
+    void aUsageReadingRunsOnceAndEndsWithTheSession()
+    {
+        ScriptedSession s;
+        s.useProgram("echo run >> \"$dir/runs\"\n"
+                     "while [ ! -e \"$dir/go\" ]; do sleep 0.05; done\n"
+                     "echo '{\"type\":\"rate_limit_event\",\"rate_limit_info\":{\"unifiedWindows\":"
+                     "{\"five_hour\":{\"utilization\":0.42,\"resetsAt\":1893456000}}}}'\n");
+        AIState &ai = s.f.state->ai();
+        QCOMPARE(ai.claudeUsage(), std::nullopt);
+        const QString runs = s.programs.filePath(u"runs"_s);
+
+        QCoro::Task<std::optional<QString>> first = ai.refreshClaudeUsage();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runs), 10000);
+        QCoro::Task<std::optional<QString>> second = ai.refreshClaudeUsage();
+        blockingWait(s.f.state->signOut(true));
+        QVERIFY(QFile(s.programs.filePath(u"go"_s)).open(QIODevice::WriteOnly));
+        blockingWait(std::move(first), 30s);
+        blockingWait(std::move(second), 30s);
+
+        QCOMPARE(ai.claudeUsage(), std::nullopt);
+        QCOMPARE(readFile(runs), u"run\n"_s);
     }
 
     // The GitHub sign-in ends with its sheet: no token request after the
