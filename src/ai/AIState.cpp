@@ -145,10 +145,20 @@ bool AIState::sendsUsage(const ClaudeCode::Status &status)
 
 QCoro::Task<std::optional<QString>> AIState::refreshClaudeUsage()
 {
+    // One reading at a time: each one runs the program.
+    if (!m_usageReading.isRunning())
+        m_usageReading = SharedTask<std::optional<QString>>::start(readClaudeUsage());
+    const SharedTask<std::optional<QString>> reading = m_usageReading;
+    co_return co_await reading.join();
+}
+
+QCoro::Task<std::optional<QString>> AIState::readClaudeUsage()
+{
     QPointer<AIState> self(this);
+    const CancellationToken session = m_state.sessionScope();
     if (!claudeStatus()) {
         ClaudeCode::Status status = co_await ClaudeCode::status(m_claudeSetup);
-        if (!self)
+        if (!self || session.isCancelled())
             co_return std::nullopt;
         setClaudeStatus(status);
     }
@@ -158,7 +168,7 @@ QCoro::Task<std::optional<QString>> AIState::refreshClaudeUsage()
     if (!status.loggedIn)
         co_return u"Claude Code no tiene la sesión iniciada: entra con tu cuenta de Claude para ver tus límites."_s;
     const std::optional<ClaudeUsage> reading = co_await ClaudeCode::checkUsage(*status.path);
-    if (!self)
+    if (!self || session.isCancelled())
         co_return std::nullopt;
     if (reading) {
         setClaudeUsage(reading);
@@ -171,9 +181,18 @@ QCoro::Task<std::optional<QString>> AIState::refreshClaudeUsage()
 
 QCoro::Task<void> AIState::refreshClaudeStatus()
 {
+    if (!m_statusReading.isRunning())
+        m_statusReading = SharedTask<void>::start(readClaudeStatus());
+    const SharedTask<void> reading = m_statusReading;
+    co_await reading.join();
+}
+
+QCoro::Task<void> AIState::readClaudeStatus()
+{
     QPointer<AIState> self(this);
+    const CancellationToken session = m_state.sessionScope();
     ClaudeCode::Status status = co_await ClaudeCode::status(m_claudeSetup);
-    if (self)
+    if (self && !session.isCancelled())
         setClaudeStatus(status);
 }
 

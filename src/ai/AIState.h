@@ -9,6 +9,7 @@
 #include "app/Observed.h"
 #include "platform/CancellationToken.h"
 #include "platform/NotificationCenter.h"
+#include "platform/SharedTask.h"
 
 #include "ai/ClaudeRun.h"
 
@@ -220,7 +221,8 @@ public:
     // Reads the Claude Code status when it is not known yet and, with the
     // program signed in, takes a fresh plan-usage reading. A probe that reports
     // nothing keeps the old reading. Says, in Spanish, why no reading came;
-    // nothing when one did.
+    // nothing when one did. A call while a reading runs waits for that one;
+    // a reading that ends after the sign-out keeps nothing.
     QCoro::Task<std::optional<QString>> refreshClaudeUsage();
     // Whether this sign-in can send plan-usage readings at all: only a Claude
     // subscription's does.
@@ -229,7 +231,8 @@ public:
     static inline const QString noUsageReadings
         = u"Claude Code no manda los límites de uso con esta forma de entrar (no es una suscripción de Claude): "
           "aquí no habrá lectura."_s;
-    // Reads the Claude Code status afresh.
+    // Reads the Claude Code status afresh; a call while a read runs waits
+    // for that one ("Comprobar" pressed twice runs the program once).
     QCoro::Task<void> refreshClaudeStatus();
 
     // How the Claude Code set-up operations run (tests shorten the limits).
@@ -251,6 +254,8 @@ Q_SIGNALS:
     void busyJobChanged();
 
 private:
+    QCoro::Task<std::optional<QString>> readClaudeUsage();
+    QCoro::Task<void> readClaudeStatus();
     QCoro::Task<bool> runJob(quint64 generation, QString prompt, QString folder, bool canBuild,
                              std::optional<CancellationToken> cancellation, CancellationToken stop);
     // Stops the running job with `reason` as its error.
@@ -282,6 +287,8 @@ private:
     QString m_stopReason;
     std::chrono::milliseconds m_jobIdleLimit = std::chrono::minutes(10);
     std::optional<ClaudeUsage> m_claudeUsage;
+    SharedTask<std::optional<QString>> m_usageReading;
+    SharedTask<void> m_statusReading;
     std::optional<JobToken> m_jobToken;
     ClaudeCode::Setup m_claudeSetup;
     AnthropicAPI m_anthropicAPI = AnthropicAPI::main();

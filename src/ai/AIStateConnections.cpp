@@ -194,6 +194,18 @@ QCoro::Task<void> AIState::connectClaude()
     if (claudeConnecting())
         co_return;
     QPointer<AIState> self(this);
+    // The install and its sign-in are the machine's and run to their end;
+    // once the session ended, what they find is neither kept nor told.
+    const CancellationToken session = m_state.sessionScope();
+    const auto ended = [&] {
+        if (!self)
+            return true;
+        if (!session.isCancelled())
+            return false;
+        setClaudeDownloadedMB(std::nullopt);
+        setClaudeConnecting(std::nullopt);
+        return true;
+    };
     const ClaudeCode::Setup setup = m_claudeSetup;
     setClaudeConnectError(std::nullopt);
     std::optional<QString> path = claudeStatus() ? claudeStatus()->path : std::nullopt;
@@ -202,7 +214,7 @@ QCoro::Task<void> AIState::connectClaude()
     if (!path) {
         setClaudeConnecting(u"Buscando Claude Code…"_s);
         path = co_await ClaudeCode::locate(setup);
-        if (!self)
+        if (ended())
             co_return;
     }
 
@@ -213,9 +225,9 @@ QCoro::Task<void> AIState::connectClaude()
         std::optional<QString> found;
         if (co_await ClaudeCode::install(setup))
             found = co_await ClaudeCode::locate(setup);
-        if (!self)
-            co_return;
         progress.reset();
+        if (ended())
+            co_return;
         setClaudeDownloadedMB(std::nullopt);
         if (!found) {
             setClaudeConnecting(std::nullopt);
@@ -230,10 +242,10 @@ QCoro::Task<void> AIState::connectClaude()
     if (claudeWatching() != 0) {
         setClaudeConnecting(u"Entra en el navegador…"_s);
         co_await ClaudeCode::login(*path, setup);
-        if (!self)
+        if (ended())
             co_return;
         const ClaudeCode::Status status = co_await ClaudeCode::status(setup);
-        if (!self)
+        if (ended())
             co_return;
         setClaudeStatus(status);
         setClaudeConnecting(std::nullopt);
@@ -242,7 +254,7 @@ QCoro::Task<void> AIState::connectClaude()
     // Nobody is looking any more: the sign-in waits for the user's click.
     setClaudeConnecting(std::nullopt);
     const ClaudeCode::Status status = co_await ClaudeCode::status(setup);
-    if (!self)
+    if (ended())
         co_return;
     setClaudeStatus(status);
     notifyPM(u"Claude Code instalado"_s, u"Pulsa «Entrar con Claude» en Tavorn para terminar de conectarlo."_s);

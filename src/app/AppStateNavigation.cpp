@@ -2,6 +2,7 @@
 
 #include "app/PageLinkTarget.h"
 #include "app/SheetRequests.h"
+#include "backend/SupabaseClient.h"
 #include "model/PageLink.h"
 #include "model/Service.h"
 #include "platform/Error.h"
@@ -141,6 +142,8 @@ QCoro::Task<void> AppState::completeSignIn(QString link)
     std::optional<QString> failure;
     try {
         co_await backend->completeSignIn(QUrl(link));
+    } catch (const SignInAbandoned &) {
+        co_return; // the same link again, or a newer sign-in
     } catch (const std::exception &error) {
         failure = messageOf(error);
     }

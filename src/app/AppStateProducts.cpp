@@ -41,12 +41,15 @@ QCoro::Task<void> AppState::createProduct(QString name, QString slug, QString ic
     if (!m_client || !m_store)
         throw SupabaseError::notConfigured();
     QPointer<AppState> self(this);
+    // Product changes belong to the session: an answer that comes once the
+    // user pressed "Cerrar sesión" writes nothing into the store.
+    const CancellationToken session = m_sessionScope.token();
     SupabaseClient &client = *m_client;
     std::optional<Product> created;
     try {
         const SupabaseClient::Query query{{u"select"_s, u"id,name,plan"_s}};
         const QJsonArray workspaces = co_await client.select(u"workspaces"_s, query);
-        if (!self)
+        if (!self || session.isCancelled())
             co_return;
         if (workspaces.isEmpty())
             throw SupabaseError::http(404, std::nullopt, u"No encuentro tu workspace. Vuelve a entrar."_s);
@@ -65,7 +68,7 @@ QCoro::Task<void> AppState::createProduct(QString name, QString slug, QString ic
             throw offlineError(u"Crear un producto"_s);
         throw;
     }
-    if (!self || !m_store)
+    if (!self || session.isCancelled() || !m_store)
         co_return;
     m_store->setProducts(m_store->products() + QList<Product>{*created});
     setSelectedProductID(created->id);
@@ -79,9 +82,10 @@ QCoro::Task<void> AppState::updateProduct(QUuid productID, QString name, QString
     if (!m_client || !product)
         co_return;
     QPointer<AppState> self(this);
+    const CancellationToken session = m_sessionScope.token();
     QJsonObject values{{u"name"_s, name}, {u"icon"_s, icon}};
     co_await needingConnection(u"Cambiar un producto"_s, m_client->update(productsTable, productID, values));
-    if (!self || !m_store)
+    if (!self || session.isCancelled() || !m_store)
         co_return;
     product->name = name;
     product->icon = icon;
@@ -94,6 +98,7 @@ QCoro::Task<void> AppState::setProductLogo(QUuid productID, std::optional<QImage
     if (!m_client || !product)
         co_return;
     QPointer<AppState> self(this);
+    const CancellationToken session = m_sessionScope.token();
     SupabaseClient &client = *m_client;
     std::optional<QString> address;
     try {
@@ -105,7 +110,7 @@ QCoro::Task<void> AppState::setProductLogo(QUuid productID, std::optional<QImage
             const QString path = Uuid::lower(product->workspaceID) + u"/logos/"_s + Uuid::lower(product->id) + u'/'
                 + Uuid::lower(QUuid::createUuid()) + u".png"_s;
             const QUrl url = co_await client.upload(logoBucket, path, *png, u"image/png"_s);
-            if (!self)
+            if (!self || session.isCancelled())
                 co_return;
             address = url.toString();
         }
@@ -116,7 +121,7 @@ QCoro::Task<void> AppState::setProductLogo(QUuid productID, std::optional<QImage
             throw offlineError(u"Cambiar el logo"_s);
         throw;
     }
-    if (!self || !m_store)
+    if (!self || session.isCancelled() || !m_store)
         co_return;
     product->logoURL = address;
     m_store->setProducts(replacing(m_store->products(), *product));
@@ -127,9 +132,10 @@ QCoro::Task<void> AppState::deleteProduct(QUuid productID)
     if (!m_client || !m_store)
         co_return;
     QPointer<AppState> self(this);
+    const CancellationToken session = m_sessionScope.token();
     const SupabaseClient::Query where{{u"id"_s, u"eq."_s + Uuid::lower(productID)}};
     co_await needingConnection(u"Borrar un producto"_s, m_client->remove(productsTable, where));
-    if (!self || !m_store)
+    if (!self || session.isCancelled() || !m_store)
         co_return;
     QList<QUuid> pagesOfProduct;
     for (const LocalPage &page : m_store->pages()) {

@@ -108,8 +108,12 @@ QCoro::Task<void> AppState::runSync()
     if (!client() || !m_store)
         co_return;
     QPointer<AppState> self(this);
+    // A pass belongs to the session it started in: once that ends, what it
+    // still hears is written nowhere, neither in the store nor in the status.
+    const CancellationToken session = m_sessionScope.token();
+    const LocalStore *startedWith = m_store.get();
     co_await flushAll();
-    if (!self || !client() || !m_store)
+    if (!self || session.isCancelled() || !client() || m_store.get() != startedWith)
         co_return;
     setSyncStatus(SyncStatus::syncing());
 
@@ -122,12 +126,12 @@ QCoro::Task<void> AppState::runSync()
     };
     std::exception_ptr failure;
     try {
-        SyncEngine engine(*client(), *m_store, m_clock, std::move(hooks));
+        SyncEngine engine(*client(), *m_store, m_clock, std::move(hooks), session);
         co_await engine.run();
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || session.isCancelled())
         co_return;
 
     QString message;

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/SheetRequests.h"
+#include "backend/SupabaseClient.h"
 #include "backend/SupabaseError.h"
 #include "platform/DetachedTask.h"
 
@@ -77,6 +78,8 @@ void LoginViewModel::reportSignInFailure(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
+    } catch (const SignInAbandoned &) {
+        // A newer sign-in took its place: that one's result is what shows.
     } catch (const std::exception &error) {
         m_form.error = LoginForm::signInFailure(error);
     } catch (...) {

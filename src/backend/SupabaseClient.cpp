@@ -129,6 +129,8 @@ QCoro::Task<QByteArray> SupabaseClient::send(QUrl url, QByteArray method, std::o
     request.setRawHeader("Content-Type", contentType);
     request.setRawHeader("apikey", m_anonKey.toUtf8());
     QString token = m_anonKey;
+    // Whose token the request carries: it is never sent again as someone else.
+    const std::optional<QUuid> caller = m_session ? std::optional(m_session->userID) : std::nullopt;
     if (authorized) {
         token = co_await validAccessToken();
         if (!self)
@@ -142,7 +144,7 @@ QCoro::Task<QByteArray> SupabaseClient::send(QUrl url, QByteArray method, std::o
     if (!self)
         throw NetworkError(NetworkError::Code::cancelled);
 
-    if (answer.status == 401 && authorized && !retried && m_session) {
+    if (answer.status == 401 && authorized && !retried && m_session && m_session->userID == caller) {
         // Pushed into the past in memory only: the retry refreshes first.
         m_session->expiresAt = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
         co_return co_await send(std::move(url), std::move(method), std::move(body), std::move(contentType), true,
@@ -181,11 +183,12 @@ QCoro::Task<QString> SupabaseClient::validAccessToken()
     m_refreshTask = started;
     try {
         const Session refreshed = co_await started.join();
-        if (self)
+        if (self && self->m_refreshTask == started)
             self->m_refreshTask = {};
         co_return refreshed.accessToken;
     } catch (...) {
-        if (self)
+        // Another session's refresh may have taken its place meanwhile.
+        if (self && self->m_refreshTask == started)
             self->m_refreshTask = {};
         throw;
     }
@@ -194,16 +197,20 @@ QCoro::Task<QString> SupabaseClient::validAccessToken()
 QCoro::Task<Session> SupabaseClient::refresh(Session session)
 {
     QPointer self(this);
+    // A refresh answered after a sign-out or another sign-in revives nothing.
+    const quint64 epoch = m_sessionEpoch;
     const QUrl url = authURL(u"token"_s, {{u"grant_type"_s, u"refresh_token"_s}});
     const QJsonObject body{{u"refresh_token"_s, session.refreshToken}};
     try {
         const QByteArray answer = co_await sendJson(url, "POST", body, false);
         if (!self)
             throw NetworkError(NetworkError::Code::cancelled);
+        if (epoch != m_sessionEpoch)
+            throw SupabaseError::notSignedIn();
         store(answer);
         co_return Session(*m_session);
     } catch (const SupabaseError &error) {
-        if (!self)
+        if (!self || epoch != m_sessionEpoch)
             throw;
         // Another refusal that repeats at the next tries means the session
         // is dead too, whatever it says: it must not linger.
@@ -224,6 +231,7 @@ void SupabaseClient::store(const QByteArray &tokenResponse)
     m_keychain.save(QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact), sessionAccount);
     m_session = std::move(session);
     m_refreshRefusals = 0;
+    ++m_sessionEpoch;
     Q_EMIT sessionChanged();
 }
 
@@ -232,6 +240,9 @@ void SupabaseClient::forgetSession()
     m_keychain.remove(sessionAccount);
     const bool had = m_session.has_value();
     m_session.reset();
+    ++m_sessionEpoch;
+    // A refresh still running is the old session's: nobody joins it now.
+    m_refreshTask = {};
     if (had)
         Q_EMIT sessionChanged();
 }

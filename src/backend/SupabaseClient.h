@@ -5,6 +5,7 @@
 #include "backend/Session.h"
 #include "platform/CancellationToken.h"
 #include "platform/Clock.h"
+#include "platform/Error.h"
 #include "platform/SharedTask.h"
 
 #include <QCoroTask>
@@ -25,6 +26,14 @@ namespace tavorn {
 using namespace Qt::StringLiterals;
 
 class HttpClient;
+
+// A sign-in whose answer came after another sign-in began or ended, or after
+// a sign-out: it signed nobody in, and there is nothing to tell anyone.
+class SignInAbandoned : public Error
+{
+public:
+    SignInAbandoned() : Error(QString()) { }
+};
 
 struct SupabaseClientOptions
 {
@@ -82,7 +91,9 @@ public:
                              CancellationToken cancel = {});
     QUrl publicURL(const QString &bucket, const QString &path) const;
 
-    // Sign-in.
+    // Sign-in. The newest attempt wins: an attempt whose answer comes after
+    // another attempt began, or after the session changed (signed in, out),
+    // stores nothing and throws SignInAbandoned.
     QCoro::Task<void> sendMagicLink(QString email);
     QCoro::Task<void> verifyEmailCode(QString email, QString code);
     QCoro::Task<void> completeSignIn(QUrl callback);
@@ -129,6 +140,11 @@ private:
     QCoro::Task<Session> refresh(Session session);
     void store(const QByteArray &tokenResponse);
     void forgetSession();
+    // A sign-in attempt begins; its answer goes through storeSignIn.
+    quint64 beginSignIn() { return ++m_sessionEpoch; }
+    // Stores the answer of `attempt` unless it was abandoned meanwhile;
+    // `usedVerifier`: the stored PKCE verifier is spent with it.
+    void storeSignIn(quint64 attempt, const QByteArray &tokenResponse, bool usedVerifier);
     QUrl authURL(const QString &endpoint, const QList<std::pair<QString, QString>> &query = {}) const;
     QString newStoredVerifier();
 
@@ -137,6 +153,13 @@ private:
     std::optional<Session> m_session;
     SharedTask<Session> m_refreshTask;
     int m_refreshRefusals = 0; // 4xx refusals of a refresh in a row
+    // Moves on with every change of the session and every sign-in attempt
+    // begun: a sign-in or a refresh that answers after it moved applies
+    // nothing.
+    quint64 m_sessionEpoch = 0;
+    // The code of the browser sign-in being exchanged: the same link opened
+    // again meanwhile is ignored, not a newer attempt.
+    std::optional<QString> m_exchangingCode;
     Keychain &m_keychain;
     Clock &m_clock;
     Options m_options;

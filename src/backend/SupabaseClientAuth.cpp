@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
@@ -125,11 +126,11 @@ QCoro::Task<void> SupabaseClient::verifyEmailCode(QString email, QString code)
 {
     QPointer self(this);
     const QJsonObject body{{u"type"_s, u"email"_s}, {u"email"_s, email}, {u"token"_s, code}};
+    const quint64 attempt = beginSignIn();
     const QByteArray answer = co_await sendJson(authURL(u"verify"_s), "POST", body, false);
     if (!self)
         throw NetworkError(NetworkError::Code::cancelled);
-    m_keychain.remove(verifierAccount);
-    store(answer);
+    storeSignIn(attempt, answer, true);
 }
 
 QCoro::Task<void> SupabaseClient::completeSignIn(QUrl callback)
@@ -156,13 +157,21 @@ QCoro::Task<void> SupabaseClient::completeSignIn(QUrl callback)
     if (!verifier || verifier->isEmpty())
         throw SupabaseError::http(400, std::nullopt, u"Pide el enlace desde esta app y ábrelo en este ordenador."_s);
 
+    if (m_exchangingCode == *code->value)
+        throw SignInAbandoned();
     const QJsonObject body{{u"auth_code"_s, *code->value}, {u"code_verifier"_s, *verifier}};
     const QUrl url = authURL(u"token"_s, {{u"grant_type"_s, u"pkce"_s}});
+    const quint64 attempt = beginSignIn();
+    const QString exchanged = *code->value;
+    m_exchangingCode = exchanged;
+    const auto exchangeEnded = qScopeGuard([&] {
+        if (self && m_exchangingCode == exchanged)
+            m_exchangingCode.reset();
+    });
     const QByteArray answer = co_await sendJson(url, "POST", body, false);
     if (!self)
         throw NetworkError(NetworkError::Code::cancelled);
-    m_keychain.remove(verifierAccount);
-    store(answer);
+    storeSignIn(attempt, answer, true);
 }
 
 QCoro::Task<void> SupabaseClient::signInWithApple(QString idToken, QString nonce)
@@ -170,10 +179,11 @@ QCoro::Task<void> SupabaseClient::signInWithApple(QString idToken, QString nonce
     QPointer self(this);
     const QJsonObject body{{u"provider"_s, u"apple"_s}, {u"id_token"_s, idToken}, {u"nonce"_s, nonce}};
     const QUrl url = authURL(u"token"_s, {{u"grant_type"_s, u"id_token"_s}});
+    const quint64 attempt = beginSignIn();
     const QByteArray answer = co_await sendJson(url, "POST", body, false);
     if (!self)
         throw NetworkError(NetworkError::Code::cancelled);
-    store(answer);
+    storeSignIn(attempt, answer, false);
 }
 
 QCoro::Task<void> SupabaseClient::signIn(QString email, QString password)
@@ -182,11 +192,12 @@ QCoro::Task<void> SupabaseClient::signIn(QString email, QString password)
     const QJsonObject body{{u"email"_s, email}, {u"password"_s, password}};
     const QUrl url = authURL(u"token"_s, {{u"grant_type"_s, u"password"_s}});
     bool wrongCredentials = false;
+    const quint64 attempt = beginSignIn();
     try {
         const QByteArray answer = co_await sendJson(url, "POST", body, false);
         if (!self)
             throw NetworkError(NetworkError::Code::cancelled);
-        store(answer);
+        storeSignIn(attempt, answer, false);
     } catch (const SupabaseError &error) {
         if (!error.isHttp(400) || error.code() != u"invalid_credentials"_s)
             throw;
@@ -202,6 +213,7 @@ QCoro::Task<bool> SupabaseClient::signUp(QString email, QString password)
     const QJsonObject body{{u"email"_s, email}, {u"password"_s, password}};
     QByteArray answer;
     std::optional<QString> refusal;
+    const quint64 attempt = beginSignIn();
     try {
         answer = co_await sendJson(authURL(u"signup"_s), "POST", body, false);
     } catch (const SupabaseError &error) {
@@ -222,8 +234,17 @@ QCoro::Task<bool> SupabaseClient::signUp(QString email, QString password)
     const QJsonDocument document = QJsonDocument::fromJson(answer);
     if (!document.isObject() || !document.object().contains(u"access_token"))
         co_return false;
-    store(answer);
+    storeSignIn(attempt, answer, false);
     co_return true;
+}
+
+void SupabaseClient::storeSignIn(quint64 attempt, const QByteArray &tokenResponse, bool usedVerifier)
+{
+    if (attempt != m_sessionEpoch)
+        throw SignInAbandoned();
+    if (usedVerifier)
+        m_keychain.remove(verifierAccount);
+    store(tokenResponse);
 }
 
 QUrl SupabaseClient::oauthURL(const QString &provider)

@@ -132,21 +132,25 @@ template <typename T> QList<T> SyncEngine::decodeRows(const QJsonArray &rows, co
     return list;
 }
 
-SyncEngine::SyncEngine(SupabaseClient &client, LocalStore &store, Clock &clock, Hooks hooks)
-    : m_client(&client), m_store(&store), m_clock(clock), m_hooks(std::move(hooks))
+SyncEngine::SyncEngine(SupabaseClient &client, LocalStore &store, Clock &clock, Hooks hooks, CancellationToken stop)
+    : m_client(&client), m_store(&store), m_clock(clock), m_hooks(std::move(hooks)), m_stop(std::move(stop))
 { }
+
+void SyncEngine::throwIfAbandoned() const
+{
+    if (!m_store || !m_client || m_stop.isCancelled())
+        throw SyncAbandoned();
+}
 
 LocalStore &SyncEngine::store()
 {
-    if (!m_store || !m_client)
-        throw SyncAbandoned();
+    throwIfAbandoned();
     return *m_store;
 }
 
 SupabaseClient &SyncEngine::client()
 {
-    if (!m_store || !m_client)
-        throw SyncAbandoned();
+    throwIfAbandoned();
     return *m_client;
 }
 
@@ -214,7 +218,7 @@ QCoro::Task<void> SyncEngine::pushDeletes()
     for (qsizetype start = 0; start < snapshot.size(); start += deleteBatchSize) {
         const QList<QUuid> batch = snapshot.mid(start, deleteBatchSize);
         SupabaseClient::Query where{{u"id"_s, inList(batch)}};
-        co_await client().remove(u"pages"_s, std::move(where));
+        co_await client().remove(u"pages"_s, std::move(where), m_stop);
         // Ids queued while the request ran stay pending.
         store().clearDeletes(QSet<QUuid>(batch.cbegin(), batch.cend()));
     }
@@ -239,7 +243,7 @@ QCoro::Task<SyncEngine::PushOutcome> SyncEngine::pushPages()
         std::exception_ptr failure = store().pushRefusals().waiting(page.id, request, m_clock.now());
         if (!failure) {
             try {
-                const QJsonValue answer = co_await client().rpc(u"sync_page"_s, request);
+                const QJsonValue answer = co_await client().rpc(u"sync_page"_s, request, m_stop);
                 store(); // still signed in?
                 applyPushResult(pushAnswer(answer, page), page);
                 store().pushRefusals().accepted(page.id);
@@ -248,6 +252,7 @@ QCoro::Task<SyncEngine::PushOutcome> SyncEngine::pushPages()
             }
             if (!failure)
                 continue;
+            throwIfAbandoned();
             if (isAbandoned(failure) || isOffline(failure) || isRejectedSession(failure))
                 std::rethrow_exception(failure);
             if (lasts(failure))
@@ -272,7 +277,7 @@ QCoro::Task<SyncEngine::PushOutcome> SyncEngine::pushKeptVersions()
                                   {u"title"_s, version.title},
                                   {u"content"_s, version.content},
                                   {u"created_at"_s, IsoDate::formatUtcMillis(version.keptAt)}};
-            co_await client().insert(u"page_versions"_s, row, u"id"_s);
+            co_await client().insert(u"page_versions"_s, row, u"id"_s, m_stop);
             held = true;
         } catch (const SupabaseError &refusal) {
             // 23505: sent before, its answer lost; 23503: the page is gone.
@@ -283,6 +288,7 @@ QCoro::Task<SyncEngine::PushOutcome> SyncEngine::pushKeptVersions()
         } catch (...) {
             failure = std::current_exception();
         }
+        throwIfAbandoned();
         if (held) {
             store().dropKeptVersions({version.id});
             continue;
@@ -347,7 +353,7 @@ QCoro::Task<QList<ServerPage>> SyncEngine::listPages()
             {u"select"_s, pageListColumns}, {u"order"_s, u"id"_s}, {u"limit"_s, QString::number(listPageSize)}};
         if (after)
             query.insert(u"id"_s, u"gt."_s + *after);
-        const QJsonArray answer = co_await client().select(u"pages"_s, std::move(query));
+        const QJsonArray answer = co_await client().select(u"pages"_s, std::move(query), m_stop);
         store();
         if (answer.isEmpty())
             co_return rows;
@@ -363,11 +369,11 @@ QCoro::Task<QList<ServerPage>> SyncEngine::listPages()
 QCoro::Task<void> SyncEngine::pull()
 {
     SupabaseClient::Query productQuery{{u"select"_s, QString(Product::columns)}, {u"order"_s, u"created_at"_s}};
-    const QJsonArray productRows = co_await client().select(u"products"_s, std::move(productQuery));
+    const QJsonArray productRows = co_await client().select(u"products"_s, std::move(productQuery), m_stop);
     store().setProducts(keepingUnreadable(productRows, u"un producto"_s, store().products()));
 
     SupabaseClient::Query templateQuery{{u"select"_s, templateColumns}, {u"order"_s, u"name"_s}};
-    const QJsonArray templateRows = co_await client().select(u"page_templates"_s, std::move(templateQuery));
+    const QJsonArray templateRows = co_await client().select(u"page_templates"_s, std::move(templateQuery), m_stop);
     store().setTemplates(keepingUnreadable(templateRows, u"una plantilla"_s, store().templates()));
 
     const QList<ServerPage> listed = co_await listPages();
@@ -397,7 +403,7 @@ QCoro::Task<void> SyncEngine::pull()
     for (qsizetype start = 0; start < needed.size(); start += textBatchSize) {
         SupabaseClient::Query textQuery{{u"select"_s, pageTextColumns},
                                         {u"id"_s, inList(needed.mid(start, textBatchSize))}};
-        const QJsonArray answer = co_await client().select(u"pages"_s, std::move(textQuery));
+        const QJsonArray answer = co_await client().select(u"pages"_s, std::move(textQuery), m_stop);
         LocalStore &cache = store();
         const QList<ServerPage> rows = decodeRows<ServerPage>(answer, u"una página"_s);
         for (const ServerPage &row : rows) {

@@ -4,6 +4,7 @@
 #include "backend/SupabaseClient.h"
 #include "model/LocalPage.h"
 #include "model/ServerPage.h"
+#include "platform/CancellationToken.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
@@ -20,8 +21,9 @@
 
 namespace tavorn {
 
-// Raised when the store or the client went away during a pass (the user
-// signed out meanwhile): the pass ends without touching anything more.
+// Raised when the store or the client went away during a pass, or its stop
+// token was cancelled (the user signed out meanwhile): the pass ends without
+// touching anything more.
 class SyncAbandoned : public Error
 {
 public:
@@ -64,7 +66,9 @@ public:
     static constexpr int deleteBatchSize = 50;
     static constexpr int listPageSize = 1000;
 
-    SyncEngine(SupabaseClient &client, LocalStore &store, Clock &clock, Hooks hooks = {});
+    // `stop` ends the pass: its request in flight is aborted and nothing it
+    // answers is written.
+    SyncEngine(SupabaseClient &client, LocalStore &store, Clock &clock, Hooks hooks = {}, CancellationToken stop = {});
 
     // The whole pass. Throws what ended it (offline, a rejected session, a
     // failed request, SyncAbandoned), or, when it ran to its end, the first
@@ -108,8 +112,11 @@ private:
     // The decoded rows, plus every cached element they lack when any row was unreadable.
     template <typename T>
     QList<T> keepingUnreadable(const QJsonArray &rows, const QString &what, const QList<T> &cached);
+    // Throw SyncAbandoned once the store or the client is gone or the pass
+    // was stopped.
     LocalStore &store();
     SupabaseClient &client();
+    void throwIfAbandoned() const;
     QCoro::Task<QList<ServerPage>> listPages();
     void note(const QUuid &pageID) const;
 
@@ -117,6 +124,7 @@ private:
     QPointer<LocalStore> m_store;
     Clock &m_clock;
     Hooks m_hooks;
+    CancellationToken m_stop;
     std::optional<UnreadableRow> m_firstUnreadable;
     QSet<QUuid> m_unreadableIDs;
     qsizetype m_unreadableCount = 0;

@@ -62,6 +62,8 @@ public:
     bool isValid() const { return m_state != nullptr; }
     bool isRunning() const { return m_state && !m_state->completion.isDone(); }
     bool isFinished() const { return m_state && m_state->completion.isDone(); }
+    // The same run (copies of one start()).
+    bool operator==(const SharedTask &) const = default;
 
     QCoro::Task<T> join() const
     {

@@ -16,6 +16,8 @@
 #include "agents/AgentAccessModel.h"
 #include "ai/AIState.h"
 #include "app/SheetRequests.h"
+#include "backend/AppleSignIn.h"
+#include "backend/SupabaseClient.h"
 #include "design/DesignState.h"
 #include "github/GitHubFeature.h"
 #include "model/PageVersion.h"
@@ -37,8 +39,10 @@
 #include "ui/product/ProductSettingsModel.h"
 #include "workshop/WorkshopState.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 
 #include <csignal>
 #include <functional>
@@ -320,6 +324,37 @@ struct FlowRace
                 interview->send(), [this] { return QFileInfo::exists(hooks.filePath(u"hold"_s)); },
                 [this] { QFile(hooks.filePath(u"release"_s)).open(QIODevice::WriteOnly); },
                 [this] { return interview->messages().size() > 2 ? interview->messages().last().text : QString(); }};
+        }
+        if (flow == u"sync pass"_s) {
+            const LocalPage page = SignedInBackend::newPage(f.product.id, u"Escrita en otro equipo"_s);
+            f.server.writePage(page);
+            f.server.backend.hold(u"GET /rest/v1/pages"_s);
+            return backendHeld(f.state->sync(), u"GET /rest/v1/pages"_s, [this, id = page.id] {
+                return f.store().pages().contains(id) ? u"the other device's page"_s : QString();
+            });
+        }
+        if (flow == u"product change"_s || flow == u"product logo"_s || flow == u"product deletion"_s) {
+            const QString request
+                = flow == u"product deletion"_s ? u"DELETE /rest/v1/products"_s : u"PATCH /rest/v1/products"_s;
+            f.server.backend.hold(request);
+            QCoro::Task<void> changing = [&]() -> QCoro::Task<void> {
+                if (flow == u"product change"_s)
+                    return f.state->updateProduct(f.product.id, u"Alfa nueva"_s, f.product.icon);
+                if (flow == u"product logo"_s) {
+                    QImage logo(64, 64, QImage::Format_ARGB32);
+                    logo.fill(Qt::darkCyan);
+                    return f.state->setProductLogo(f.product.id, logo);
+                }
+                return f.state->deleteProduct(f.product.id);
+            }();
+            return backendHeld(std::move(changing), request, [this] {
+                const Product now = product();
+                if (now.id.isNull())
+                    return u"the deletion"_s;
+                if (now.name != f.product.name)
+                    return u"the new name"_s;
+                return now.logoURL ? u"the logo"_s : QString();
+            });
         }
         // The workshop opening, held in git's post-checkout hook of its new worktree.
         const LocalPage spec = specInACodeFolder();
@@ -611,13 +646,15 @@ private Q_SLOTS:
 
     // An answer that comes while the sign-out's own requests are on their
     // way writes nothing into the store, the settings or the selection that
-    // the next person would find.
+    // the next person would find: no page of a sync pass, no change, logo or
+    // deletion of a product among them.
     void anAnswerDuringTheSignOutWritesNothing_data()
     {
         QTest::addColumn<QString>("flow");
         for (const char *flow : {"design load", "task from an insight", "template save", "version restore",
                                  "product choice", "GitHub overview", "release pass", "product link",
-                                 "interview rename", "interview answer", "workshop opening"})
+                                 "interview rename", "interview answer", "workshop opening", "sync pass",
+                                 "product change", "product logo", "product deletion"})
             QTest::newRow(flow) << QString::fromLatin1(flow);
     }
     void anAnswerDuringTheSignOutWritesNothing()
@@ -774,6 +811,80 @@ private Q_SLOTS:
             for (const Product &product : f.store().products())
                 QVERIFY(product.id != beta.id || product.name == u"Beta"_s);
         }
+
+    // A sign-in whose answer comes after another one signed somebody in
+    // (and, in the second case, out again) signs nobody in: the newer
+    // result stays.
+    void aLateSignInAnswerSignsNobodyIn_data()
+    {
+        QTest::addColumn<bool>("signsOutBetween");
+        QTest::newRow("another sign-in") << false;
+        QTest::newRow("another sign-in and its sign-out") << true;
+    }
+    void aLateSignInAnswerSignsNobodyIn()
+    {
+        QFETCH(bool, signsOutBetween);
+        SessionFixture f(SessionFixture::Options{.signedIn = false});
+        f.start();
+        const QString other = u"bea@example.com"_s;
+        f.server.backend.enableProvider(u"apple"_s, other);
+        f.server.backend.hold(u"POST /auth/v1/token?grant_type=password"_s);
+        QCoro::Task<void> late = f.state->signIn(f.server.email, f.server.password);
+        QTRY_COMPARE(f.server.backend.heldCount(), 1);
+
+        const QString nonce = AppleSignIn::newNonce();
+        blockingWait(f.state->signInWithApple(f.server.backend.issueIdToken(u"apple"_s, other, nonce), nonce));
+        QVERIFY(f.state->client()->session());
+        const QUuid otherID = f.state->client()->session()->userID;
+        const auto erase = qScopeGuard([otherID] { LocalStore::erase(otherID); });
+        if (signsOutBetween)
+            blockingWait(f.state->signOut(true));
+        f.server.backend.release();
+        bool abandoned = false;
+        try {
+            blockingWait(std::move(late));
+        } catch (const SignInAbandoned &) {
+            abandoned = true;
+        }
+
+        if (signsOutBetween) {
+            QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
+            QVERIFY(!f.state->client()->session());
+            QCOMPARE(f.keychain.load(u"session"_s), std::nullopt);
+            QVERIFY(!f.state->store());
+        } else {
+            QCOMPARE(f.state->client()->session()->email, other);
+            QCOMPARE(f.state->email(), other);
+            QVERIFY(f.state->store());
+            QCOMPARE(f.state->store()->userID(), otherID);
+        }
+        QVERIFY(abandoned);
+    }
+
+    // A reading of the Claude plan's usage runs the program once however
+    // often it is asked for, and one that ends after the sign-out keeps
+    // nothing.
+    void aUsageReadingRunsOnceAndEndsWithTheSession()
+    {
+        ScriptedSession s;
+        s.useProgram("echo run >> \"$dir/runs\"\n"
+                     "while [ ! -e \"$dir/go\" ]; do sleep 0.05; done\n"
+                     "echo '{\"type\":\"rate_limit_event\",\"rate_limit_info\":{\"unifiedWindows\":"
+                     "{\"five_hour\":{\"utilization\":0.42,\"resetsAt\":1893456000}}}}'\n");
+        AIState &ai = s.f.state->ai();
+        QCOMPARE(ai.claudeUsage(), std::nullopt);
+        const QString runs = s.programs.filePath(u"runs"_s);
+
+        QCoro::Task<std::optional<QString>> first = ai.refreshClaudeUsage();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runs), 10000);
+        QCoro::Task<std::optional<QString>> second = ai.refreshClaudeUsage();
+        blockingWait(s.f.state->signOut(true));
+        QVERIFY(QFile(s.programs.filePath(u"go"_s)).open(QIODevice::WriteOnly));
+        blockingWait(std::move(first), 30s);
+        blockingWait(std::move(second), 30s);
+
+        QCOMPARE(ai.claudeUsage(), std::nullopt);
+        QCOMPARE(readFile(runs), u"run\n"_s);
     }
 
     // The GitHub sign-in ends with its sheet: no token request after the
