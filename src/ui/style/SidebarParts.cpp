@@ -1,5 +1,6 @@
 #include "ui/style/SidebarParts.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/RowButtonStyle.h"
@@ -62,9 +63,7 @@ QWidget *hairline(QWidget *parent)
 StyledButton *rowButton(bool selected, QWidget *parent, QHBoxLayout **content)
 {
     auto *button = new StyledButton(RowButtonStyle(selected, 28), QString(), parent);
-    auto *layout = new QHBoxLayout(button);
-    layout->setContentsMargins(8, 0, 8, 0);
-    layout->setSpacing(8);
+    auto *layout = Box::row(button, 8, {8, 0, 8, 0});
     *content = layout;
     return button;
 }
@@ -82,9 +81,7 @@ QWidget *blockHeader(const QString &title, QWidget *parent, QHBoxLayout **row)
 {
     auto *header = new QWidget(parent);
     header->setFixedHeight(24);
-    auto *layout = new QHBoxLayout(header);
-    layout->setContentsMargins(8, 0, 2, 0);
-    layout->setSpacing(4);
+    auto *layout = Box::row(header, 4, {8, 0, 2, 0});
     layout->addWidget(label(title, 11, QFont::Medium, Theme::textFaint, header));
     layout->addStretch(1);
     *row = layout;
@@ -110,8 +107,7 @@ StyledButton *railButton(QWidget *face, QWidget *parent)
     auto *button = new StyledButton(HoverButtonStyle(), QString(), parent);
     button->setFixedSize(face->size());
     face->setParent(button);
-    auto *layout = new QHBoxLayout(button);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::row(button);
     layout->addWidget(face);
     return button;
 }
@@ -120,8 +116,7 @@ StyledButton *railPlus(QWidget *parent)
 {
     auto *plus = new StyledButton(HoverButtonStyle(), QString(), parent);
     plus->setFixedSize(36, 28);
-    auto *face = new QHBoxLayout(plus);
-    face->setContentsMargins(0, 0, 0, 0);
+    auto *face = Box::row(plus);
     face->addWidget(passive(new SymbolView(u"plus"_s, 12, Theme::textMuted, plus)), 0, Qt::AlignCenter);
     return plus;
 }
