@@ -6,6 +6,7 @@
 #include "app/StateTask.h"
 #include "platform/Clock.h"
 #include "platform/RelativeDate.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/RaisedBlock.h"
 #include "ui/style/Spinner.h"
@@ -66,9 +67,7 @@ QWidget *bar(const QString &title, const ClaudeUsage::Window &window, const QDat
 {
     auto *bar = new QWidget(parent);
     bar->setObjectName(u"usageBar"_s);
-    auto *column = new QVBoxLayout(bar);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(5);
+    auto *column = Box::column(bar, 5);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     row->addWidget(plainLabel(title, 0, QFont::Normal, Theme::textBody, bar));
@@ -98,10 +97,8 @@ ClaudeUsageView::ClaudeUsageView(AppState &state, bool compact, QWidget *parent)
     : QWidget(parent), m_state(state), m_compact(compact)
 {
     setObjectName(u"claudeUsageView"_s);
-    m_column = new QVBoxLayout(this);
     const int padding = compact ? 12 : 16;
-    m_column->setContentsMargins(padding, padding, padding, padding);
-    m_column->setSpacing(compact ? 8 : 12);
+    m_column = Box::column(this, compact ? 8 : 12, {padding, padding, padding, padding});
 
     auto *header = new QHBoxLayout;
     // The title wraps before it would run under the button.
@@ -148,9 +145,7 @@ void ClaudeUsageView::showReading()
 {
     delete m_reading;
     m_reading = new QWidget(this);
-    auto *column = new QVBoxLayout(m_reading);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(m_column->spacing());
+    auto *column = Box::column(m_reading, m_column->spacing());
     const auto &usage = m_state.ai().claudeUsage();
     const auto &status = m_state.ai().claudeStatus();
     if (!usage) {
