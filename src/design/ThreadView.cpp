@@ -1,6 +1,7 @@
 #include "design/ThreadView.h"
 
 #include "editor/EditorWidgets.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -54,14 +55,11 @@ ThreadView::ThreadView(const FigmaComment &comment, const QList<FigmaComment> &r
                        bool highlighted, const QDateTime &now, QWidget *parent)
     : QWidget(parent), m_model(ThreadViewModel::of(comment, replies, number, highlighted, now))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(8);
+    auto *column = Box::column(this, 8, {10, 10, 10, 10});
     for (const ThreadViewModel::Bubble &shown : std::as_const(m_model.bubbles)) {
         QWidget *drawn = bubble(shown);
         if (shown.indented) {
-            auto *indent = new QHBoxLayout;
-            indent->setContentsMargins(14, 0, 0, 0);
+            auto *indent = Box::row(nullptr, Box::styleSpacing, {14, 0, 0, 0});
             indent->addWidget(drawn);
             column->addLayout(indent);
         } else {
@@ -86,9 +84,7 @@ ThreadView::ThreadView(const FigmaComment &comment, const QList<FigmaComment> &r
 QWidget *ThreadView::bubble(const ThreadViewModel::Bubble &shown)
 {
     auto *box = new QWidget(this);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(3);
+    auto *column = Box::column(box, 3);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(6);
