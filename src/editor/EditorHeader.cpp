@@ -6,6 +6,7 @@
 #include "editor/EditorWidgets.h"
 #include "editor/PageDraft.h"
 #include "model/PageLink.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/PlainToolTip.h"
@@ -56,9 +57,7 @@ EditorHeader::EditorHeader(AppState &state, PageDraft &draft, EditorImages &imag
 {
     setFixedHeight(46);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(44, 0, 16, 0);
-    row->setSpacing(8);
+    auto *row = Box::row(this, 8, {44, 0, 16, 0});
 
     auto *crumbs = new QHBoxLayout;
     crumbs->setSpacing(6);

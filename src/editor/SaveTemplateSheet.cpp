@@ -5,6 +5,7 @@
 #include "platform/DetachedTask.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
@@ -50,9 +51,7 @@ SaveTemplateSheet::SaveTemplateSheet(AppState &state, const LocalPage &page, con
     setWindowTitle(u"Guardar como plantilla"_s);
     presentAsSheet(this);
     setFixedWidth(420);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
+    auto *column = Box::column(this, 16, {24, 24, 24, 24});
 
     auto *header = new QVBoxLayout;
     header->setSpacing(4);
