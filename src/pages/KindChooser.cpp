@@ -1,6 +1,7 @@
 #include "pages/KindChooser.h"
 
 #include "app/AppState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
@@ -58,14 +59,11 @@ StyledButton *card(AppState &state, PageKind kind, QWidget *parent)
     button->setToolTip(u"Crear una página de tipo "_s + kind.label());
     button->setAccessibleName(kind.label());
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *outer = new QVBoxLayout(button);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = Box::column(button);
     auto *face = new CardFace(button);
     outer->addWidget(face);
 
-    auto *stack = new QVBoxLayout(face);
-    stack->setContentsMargins(14, 14, 14, 14);
-    stack->setSpacing(8);
+    auto *stack = Box::column(face, 8, {14, 14, 14, 14});
     stack->addWidget(new KindIcon(kind, 18, face), 0, Qt::AlignLeft);
     stack->addWidget(label(kind.label(), face, [](QLabel *l) {
         l->setFont(Theme::font(14, QFont::DemiBold));

@@ -1,5 +1,6 @@
 #include "pages/ListEmpty.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 
@@ -36,9 +37,7 @@ ListEmpty::ListEmpty(const QString &title, const QString &detail, QWidget *icon,
     : QWidget(parent), m_title(title), m_detail(detail)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(14);
+    auto *column = Box::column(this, 14, {24, 24, 24, 24});
     column->addStretch(1);
     if (icon) {
         icon->setParent(this);

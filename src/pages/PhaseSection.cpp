@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "editor/EditorWidgets.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -114,8 +115,7 @@ PhaseSection::PhaseSection(AppState &state, const QUuid &pageID, QWidget *parent
       m_role(new WrappedText(this)),
       m_exit(new WrappedText(this))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 12);
+    auto *column = Box::column(this, Box::styleSpacing, {12, 12, 12, 12});
     // 10 points between rows; the capsules' click areas reach into that room.
     column->setSpacing(0);
     constexpr int rowSpacing = 10;

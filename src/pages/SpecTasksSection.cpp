@@ -4,6 +4,7 @@
 #include "editor/EditorWidgets.h"
 #include "platform/DetachedTask.h"
 #include "tasks/TasksState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SubmitField.h"
@@ -26,9 +27,7 @@ SpecTasksSection::SpecTasksSection(AppState &state, const QUuid &pageID, QWidget
       m_rows(new QVBoxLayout),
       m_field(new SubmitField(this))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = Box::column(this, 8);
     auto *header = new QHBoxLayout;
     header->addWidget(EditorWidgets::label(u"Tareas"_s, Theme::textFaint, 11, this, QFont::DemiBold));
     header->addWidget(m_count);
@@ -94,9 +93,7 @@ void SpecTasksSection::refresh()
 QWidget *SpecTasksSection::makeRow(const SpecTasksModel::Row &row)
 {
     auto *widget = new QWidget(this);
-    auto *line = new QHBoxLayout(widget);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
+    auto *line = Box::row(widget, 8);
 
     auto *toggle = new StyledButton(LinkButtonStyle(), QString(), widget);
     toggle->setSymbol(row.icon);

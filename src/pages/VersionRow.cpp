@@ -2,6 +2,7 @@
 
 #include "editor/EditorWidgets.h"
 #include "platform/LongDate.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
@@ -27,8 +28,7 @@ std::optional<QString> VersionRow::dateText(const PageVersion &version)
 VersionRow::VersionRow(const PageVersion &version, std::function<void()> onRestore, QWidget *parent)
     : DetailsHoverRow(0, parent), m_restore(new StyledButton(LinkButtonStyle(), u"Restaurar"_s, this))
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 5, 0, 5);
+    auto *row = Box::row(this, Box::styleSpacing, {0, 5, 0, 5});
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     if (const auto date = dateText(version)) {
