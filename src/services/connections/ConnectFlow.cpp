@@ -6,6 +6,7 @@
 #include "services/connections/ConnectFlowModel.h"
 #include "services/connections/FlowStep.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/FieldReturn.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -36,17 +37,13 @@ constexpr int rowSpacing = 4;
 
 QHBoxLayout *row(QWidget *widget, int spacing)
 {
-    auto *layout = new QHBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
+    auto *layout = Box::row(widget, spacing);
     return layout;
 }
 
 QVBoxLayout *column(QWidget *widget, int spacing)
 {
-    auto *layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
+    auto *layout = Box::column(widget, spacing);
     return layout;
 }
 
