@@ -5,6 +5,7 @@
 #include "platform/RelativeDate.h"
 #include "sketches/SketchGalleryView.h"
 #include "sketches/SketchWebView.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/MonoFont.h"
 #include "ui/style/PlainToolTip.h"
@@ -37,16 +38,13 @@ SketchGalleryCard::SketchGalleryCard(AppState &state, const SketchGalleryModel::
     pointingHand(this, true);
     setToolTip(plainToolTip(card.help));
     setAccessibleName(card.title);
-    auto *column = new QVBoxLayout(this);
     // Inside the outline.
-    column->setContentsMargins(1, 1, 1, 1);
-    column->setSpacing(0);
+    auto *column = Box::column(this, 0, {1, 1, 1, 1});
 
     m_previewBox = new QWidget(this);
     m_previewBox->setFixedHeight(SketchGalleryView::previewHeight);
     m_previewBox->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *preview = new QVBoxLayout(m_previewBox);
-    preview->setContentsMargins(0, 0, 0, 0);
+    auto *preview = Box::column(m_previewBox);
     if (!card.html) {
         m_spinner = new Spinner(16, m_previewBox);
         preview->addWidget(m_spinner, 0, Qt::AlignCenter);
@@ -55,9 +53,7 @@ SketchGalleryCard::SketchGalleryCard(AppState &state, const SketchGalleryModel::
 
     auto *text = new QWidget(this);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *lines = new QVBoxLayout(text);
-    lines->setContentsMargins(12, 12, 12, 12);
-    lines->setSpacing(4);
+    auto *lines = Box::column(text, 4, {12, 12, 12, 12});
     auto *top = new QHBoxLayout;
     top->setSpacing(6);
     QLabel *code = EditorWidgets::label(card.code, Theme::textFaint, 11, text);
