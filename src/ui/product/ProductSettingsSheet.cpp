@@ -5,6 +5,7 @@
 #include "start/EngineLine.h"
 #include "start/ProjectFolderCard.h"
 #include "ui/product/ProductLogoField.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/SheetPresenter.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
@@ -64,9 +65,7 @@ ProductSettingsSheet::ProductSettingsSheet(AppState &state, const Product &produ
     setWindowTitle(u"Ajustes del producto"_s);
     presentAsSheet(this);
     setFixedWidth(440);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(20);
+    auto *column = Box::column(this, 20, {24, 24, 24, 24});
 
     auto *header = new QVBoxLayout;
     header->setSpacing(2);

@@ -5,6 +5,7 @@
 #include "ui/product/ProductBadge.h"
 #include "ui/product/ProductSettingsSheet.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/PlainToolTip.h"
@@ -71,14 +72,10 @@ public:
         : QWidget(parent)
     {
         setFixedHeight(32);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(6, 0, 6, 0);
-        row->setSpacing(8);
+        auto *row = Box::row(this, 8, {6, 0, 6, 0});
 
         auto *open = new StyledButton(LinkButtonStyle(), QString(), this);
-        auto *content = new QHBoxLayout(open);
-        content->setContentsMargins(0, 0, 0, 0);
-        content->setSpacing(8);
+        auto *content = Box::row(open, 8);
         content->addWidget(new ProductBadge(product, 22, open));
         auto *name = label(product.name, 13, QFont::Normal, Theme::text, open);
         content->addWidget(name, 1);
@@ -94,8 +91,7 @@ public:
         m_edit = new StyledButton(LinkButtonStyle(), QString(), this);
         m_edit->setObjectName(u"edit"_s);
         m_edit->setFixedSize(22, 22);
-        auto *pencil = new QHBoxLayout(m_edit);
-        pencil->setContentsMargins(0, 0, 0, 0);
+        auto *pencil = Box::row(m_edit);
         pencil->addWidget(new SymbolView(u"pencil"_s, 11, Theme::textMuted, m_edit), 0, Qt::AlignCenter);
         m_edit->setToolTip(u"Cambiar el nombre o el icono, o borrar el producto"_s);
         m_edit->setAccessibleName(u"Editar "_s + product.name);
@@ -144,8 +140,7 @@ private:
 ProductSwitcher::ProductSwitcher(AppState &state, bool compact, QWidget *parent)
     : QWidget(parent), m_state(state), m_compact(compact)
 {
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = Box::row(this);
     m_button = new StyledButton(LinkButtonStyle(), QString(), this);
     m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     outer->addWidget(m_button);
@@ -280,9 +275,7 @@ void ProductSwitcher::buildPanel()
     column->addSpacing(6);
     auto *create = new StyledButton(AccentButtonStyle(), QString(), m_panel);
     create->setToolTip(u"Crear otro producto con sus propias páginas"_s);
-    auto *label = new QHBoxLayout(create);
-    label->setContentsMargins(12, 0, 12, 0);
-    label->setSpacing(6);
+    auto *label = Box::row(create, 6, {12, 0, 12, 0});
     label->addStretch(1);
     label->addWidget(new SymbolView(u"plus"_s, 11, Theme::onPrimary, create));
     auto *text = new QLabel(u"Nuevo producto"_s, create);
