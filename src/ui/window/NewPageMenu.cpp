@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/StateTask.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/Popover.h"
@@ -106,8 +107,7 @@ QString newPageButtonTooltip(PageKind lastKind)
 NewPageMenu::NewPageMenu(AppState &state, std::optional<QUuid> parentID, QWidget *parent)
     : QWidget(parent), m_state(state), m_parentID(parentID), m_button(new StyledButton(LinkButtonStyle(), {}, this))
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::row(this);
     layout->addWidget(m_button);
     m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_button->setSymbol(u"square.and.pencil"_s);
@@ -189,9 +189,7 @@ QWidget *NewPageMenu::option(const NewPageOption &entry, QWidget *parent)
     auto *button = new StyledButton(RowButtonStyle(false, 40), {}, parent);
     button->setToolTip(entry.tooltip);
     button->setAccessibleName(entry.title);
-    auto *row = new QHBoxLayout(button);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(10);
+    auto *row = Box::row(button, 10, {8, 0, 8, 0});
 
     QWidget *icon = entry.kind ? static_cast<QWidget *>(new KindIcon(*entry.kind, 15, button))
                                : new SymbolView(u"lightbulb"_s, 12, Theme::accent, button);
@@ -199,8 +197,7 @@ QWidget *NewPageMenu::option(const NewPageOption &entry, QWidget *parent)
     auto *iconFrame = new QWidget(button);
     iconFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
     iconFrame->setFixedWidth(18);
-    auto *iconLayout = new QHBoxLayout(iconFrame);
-    iconLayout->setContentsMargins(0, 0, 0, 0);
+    auto *iconLayout = Box::row(iconFrame);
     iconLayout->addWidget(icon, 0, Qt::AlignCenter);
     row->addWidget(iconFrame);
 
