@@ -9,6 +9,7 @@
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 
@@ -82,7 +83,7 @@ QWidget *blockHeader(const QString &title, QWidget *parent, QHBoxLayout **row)
     auto *header = new QWidget(parent);
     header->setFixedHeight(24);
     auto *layout = Box::row(header, 4, {8, 0, 2, 0});
-    layout->addWidget(label(title, 11, QFont::Medium, Theme::textFaint, header));
+    layout->addWidget(makeLabel(title, {11, Theme::textFaint, QFont::Medium}, header));
     layout->addStretch(1);
     *row = layout;
     return header;
@@ -95,7 +96,7 @@ StyledButton *connectRow(bool selected, const QString &text, const QString &help
     auto *plus = passive(new SymbolView(u"plus"_s, 10, Theme::textMuted, row));
     plus->setFixedWidth(16);
     content->addWidget(plus);
-    content->addWidget(passive(label(text, 12, QFont::Normal, Theme::textMuted, row)));
+    content->addWidget(passive(makeLabel(text, LabelLook::secondary().inButton(), row)));
     content->addStretch(1);
     row->setToolTip(help);
     row->setAccessibleName(text);
