@@ -30,17 +30,6 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
-namespace {
-
-QLabel *plain(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
-{
-    QLabel *label = themedLabel(text, size, weight, color, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-} // namespace
-
 DesignFileView::DesignFileView(AppState &state, const QString &fileKey, QWidget *parent)
     : QWidget(parent), m_state(state), m_fileKey(fileKey), m_redraw(this, [this] { redraw(); })
 {
@@ -110,10 +99,10 @@ QWidget *DesignFileView::header()
     row->addWidget(new ServiceIcon(Service::figma, 40, box));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    m_title = plain(QString(), 20, QFont::DemiBold, Theme::textStrong, box);
+    m_title = makeLabel(QString(), {20, Theme::textStrong, QFont::DemiBold}, box);
     m_title->setObjectName(u"title"_s);
     texts->addWidget(m_title);
-    m_subtitle = plain(QString(), 12, QFont::Normal, Theme::textFaint, box);
+    m_subtitle = makeLabel(QString(), {12, Theme::textFaint}, box);
     m_subtitle->setObjectName(u"subtitle"_s);
     texts->addWidget(m_subtitle);
     row->addLayout(texts, 1);
@@ -129,7 +118,7 @@ QWidget *DesignFileView::notice(const QString &text, const QString &action, std:
     auto *column = new QVBoxLayout;
     column->setSpacing(12);
     column->addWidget(new ServiceIcon(Service::figma, 40, box), 0, Qt::AlignHCenter);
-    QLabel *label = plain(text, 0, QFont::Normal, Theme::textMuted, box);
+    QLabel *label = makeLabel(text, {0, Theme::textMuted}, box);
     label->setObjectName(u"noticeText"_s);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter);

@@ -53,14 +53,6 @@ protected:
     }
 };
 
-QLabel *wrapped(const QString &text, double size, ColorPair color, QWidget *parent)
-{
-    QLabel *label = themedLabel(text, size, QFont::Normal, color, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 FigmaSection::FigmaSection(AppState &state, QWidget *parent)
@@ -93,7 +85,7 @@ QWidget *FigmaSection::account()
 
     m_connected = new QWidget(box);
     auto *connectedRow = Box::row(m_connected);
-    m_handle = EditorWidgets::label(QString(), Theme::text, 13, m_connected);
+    m_handle = makeLabel(QString(), {13, Theme::text}, m_connected);
     m_handle->setObjectName(u"handle"_s);
     connectedRow->addWidget(m_handle);
     connectedRow->addStretch(1);
@@ -119,9 +111,10 @@ QWidget *FigmaSection::account()
         m_state.openURL(page);
     });
     linkRow->addWidget(create, 0, Qt::AlignVCenter);
-    linkRow->addWidget(wrapped(u"Tu nombre (arriba a la izquierda) › Settings › Security › Generate new token. "
-                               u"Cópialo al momento: solo se ve una vez."_s,
-                               Theme::baseSize(Theme::TextStyle::callout), Theme::textFaint, m_tokenForm),
+    linkRow->addWidget(makeLabel(u"Tu nombre (arriba a la izquierda) › Settings › Security › Generate new token. "
+                                 u"Cópialo al momento: solo se ve una vez."_s,
+                                 LabelLook(Theme::baseSize(Theme::TextStyle::callout), Theme::textFaint).wrapped(),
+                                 m_tokenForm),
                        1, Qt::AlignVCenter);
     form->addLayout(linkRow);
     auto *tokenRow = new QHBoxLayout;
@@ -170,9 +163,9 @@ QWidget *FigmaSection::files()
     connect(m_add, &StyledButton::clicked, this, &FigmaSection::addLink);
     addRow->addWidget(m_add);
     column->addLayout(addRow);
-    column->addWidget(wrapped(u"En Figma: Compartir › Copiar enlace. Pon el código de la spec en el nombre del marco "
-                              u"(«S-7 · Pago») para unirlos."_s,
-                              11, Theme::textFaint, box));
+    column->addWidget(makeLabel(u"En Figma: Compartir › Copiar enlace. Pon el código de la spec en el nombre del marco "
+                                u"(«S-7 · Pago») para unirlos."_s,
+                                LabelLook::caption().wrapped(), box));
     return box;
 }
 

@@ -12,6 +12,7 @@
 #include "ui/style/PointingHand.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -107,7 +108,7 @@ FrameCard::FrameCard(AppState &state, const QString &fileKey, const FigmaFrame &
         auto *comments = new QWidget(this);
         comments->setObjectName(u"comments"_s);
         auto *countRow = Box::row(comments, 3);
-        countRow->addWidget(EditorWidgets::label(QString::number(count), Theme::textMuted, 11, comments));
+        countRow->addWidget(makeLabel(QString::number(count), {11, Theme::textMuted}, comments));
         countRow->addWidget(new SymbolView(u"bubble.left"_s, 11, Tint::pair(Theme::textMuted), comments));
         comments->setToolTip(DesignFileModel::countHelp(count));
         nameRow->addWidget(comments);

@@ -8,6 +8,7 @@
 #include "ui/style/KindIcon.h"
 #include "ui/style/PointingHand.h"
 #include "ui/style/Theme.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -32,7 +33,7 @@ public:
         auto *icon = new KindIcon(page.kind, 10, this);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(icon);
-        QLabel *text = EditorWidgets::label(SpecChips::chipText(page), Theme::textBody, 11, this);
+        QLabel *text = makeLabel(SpecChips::chipText(page), {11, Theme::textBody}, this);
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(text);
         setToolTip(SpecChips::chipHelp(page));

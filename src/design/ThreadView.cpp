@@ -6,6 +6,7 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -90,15 +91,15 @@ QWidget *ThreadView::bubble(const ThreadViewModel::Bubble &shown)
     header->setSpacing(6);
     if (shown.badge)
         header->addWidget(new PinBadge(*shown.badge, box));
-    auto *handle = EditorWidgets::label(shown.handle, Theme::text, 12, box, QFont::DemiBold);
+    auto *handle = makeLabel(shown.handle, {12, Theme::text, QFont::DemiBold}, box);
     header->addWidget(handle);
-    header->addWidget(EditorWidgets::label(shown.age, Theme::textFaint, 11, box));
+    header->addWidget(makeLabel(shown.age, LabelLook::caption(), box));
     if (shown.resolved)
-        header->addWidget(EditorWidgets::label(u"resuelto"_s, Theme::green, 10, box));
+        header->addWidget(makeLabel(u"resuelto"_s, {10, Theme::green}, box));
     header->addStretch();
     column->addLayout(header);
 
-    auto *message = EditorWidgets::label(shown.message, Theme::textBody, 12, box);
+    auto *message = makeLabel(shown.message, {12, Theme::textBody}, box);
     message->setWordWrap(true);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Its height comes from the width it gets, never from its own width.
