@@ -21,6 +21,7 @@
 #include "ui/style/TextShortcutGuard.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
@@ -140,8 +141,7 @@ DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditor
     m_suggestions = new QWidget(m_editor->textView()->viewport());
     m_suggestions->setBackgroundRole(QPalette::Window);
     auto *suggestions = Box::column(m_suggestions, 10);
-    auto *prompt
-        = EditorWidgets::label(u"Escribe, pulsa «/» o empieza con un módulo:"_s, Theme::textFaint, 13, m_suggestions);
+    auto *prompt = makeLabel(u"Escribe, pulsa «/» o empieza con un módulo:"_s, {13, Theme::textFaint}, m_suggestions);
     prompt->setAttribute(Qt::WA_TransparentForMouseEvents);
     suggestions->addWidget(prompt);
     m_chips = new QHBoxLayout;
@@ -288,15 +288,15 @@ void DocumentColumn::rebuildPills()
         delete m_pillRow->takeAt(0);
 
     const double size = 12;
-    auto *kindLabel = EditorWidgets::label(m_page.kind.label(), m_page.kind.color(), size, nullptr, QFont::Medium);
+    auto *kindLabel = makeLabel(m_page.kind.label(), {size, m_page.kind.color(), QFont::Medium}, nullptr);
     m_pills.append(makePill(pillContent({new KindIcon(m_page.kind, 13), kindLabel}, nullptr), u"Cambiar el tipo"_s,
                             &DocumentColumn::fillKindMenu));
-    auto *statusLabel = EditorWidgets::label(m_page.status.label(), Theme::text, size, nullptr, QFont::Medium);
+    auto *statusLabel = makeLabel(m_page.status.label(), {size, Theme::text, QFont::Medium}, nullptr);
     m_pills.append(makePill(pillContent({new StatusIcon(m_page.status, 13), statusLabel}, nullptr),
                             u"Cambiar el estado"_s, &DocumentColumn::fillStatusMenu));
     auto *areaIcon = new SymbolView(u"square.grid.2x2"_s, 11, Theme::textMuted);
-    auto *areaLabel = m_page.area ? EditorWidgets::label(*m_page.area, Theme::text, size, nullptr, QFont::Medium)
-                                  : EditorWidgets::label(u"Área"_s, Theme::textFaint, size, nullptr, QFont::Medium);
+    auto *areaLabel = m_page.area ? makeLabel(*m_page.area, {size, Theme::text, QFont::Medium}, nullptr)
+                                  : makeLabel(u"Área"_s, {size, Theme::textFaint, QFont::Medium}, nullptr);
     m_pills.append(makePill(pillContent({areaIcon, areaLabel}, nullptr), u"La parte del producto de la que trata"_s,
                             &DocumentColumn::fillAreaMenu));
     if (m_page.writtenBy) {

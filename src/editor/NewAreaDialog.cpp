@@ -6,6 +6,7 @@
 #include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,9 +24,9 @@ NewAreaDialog::NewAreaDialog(QWidget *parent) : QDialog(parent)
     presentAsSheet(this);
     setFixedWidth(320);
     auto *column = Box::column(this, 10, {20, 20, 20, 20});
-    column->addWidget(EditorWidgets::label(u"Nueva área"_s, Theme::textStrong, 13, this, QFont::DemiBold));
-    auto *message = EditorWidgets::label(u"Una función o parte del producto: Exportación, Pagos, Sincronización…"_s,
-                                         Theme::textMuted, 12, this);
+    column->addWidget(makeLabel(u"Nueva área"_s, LabelLook::title(), this));
+    auto *message = makeLabel(u"Una función o parte del producto: Exportación, Pagos, Sincronización…"_s,
+                              LabelLook::secondary(), this);
     message->setWordWrap(true);
     column->addWidget(message);
     m_name = new QLineEdit(this);

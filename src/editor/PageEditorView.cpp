@@ -26,6 +26,7 @@
 #include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
+#include "ui/style/ThemedLabel.h"
 #include "workshop/BuildBanner.h"
 
 #include <QDir>
@@ -154,7 +155,7 @@ PageEditorView::PageEditorView(AppState &state, const QUuid &pageID, QWidget *pa
     auto *layout = Box::column(this);
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack);
-    auto *missing = EditorWidgets::label(missingPageText, Theme::textMuted, 13, m_stack);
+    auto *missing = makeLabel(missingPageText, {13, Theme::textMuted}, m_stack);
     missing->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(missing);
     m_stack->addWidget(buildPage());
