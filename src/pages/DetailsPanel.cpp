@@ -25,6 +25,7 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 #include "ui/style/WrappedText.h"
 
 #include <QDialog>
@@ -57,7 +58,7 @@ QLabel *inset(QLabel *label)
 
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
-    return inset(EditorWidgets::label(text, Theme::textFaint, 12, parent, QFont::Medium));
+    return inset(makeLabel(text, {12, Theme::textFaint, QFont::Medium}, parent));
 }
 
 // Wrapped plain text, inset as the rest of the column's text.
@@ -110,7 +111,7 @@ QWidget *propertyRow(AppState &state, const DetailsPanelContent::Property &prope
     auto *row = new QWidget(parent);
     row->setMinimumHeight(28);
     auto *line = Box::row(row, 0, {rowReach, 0, rowReach, 0});
-    auto *label = EditorWidgets::label(property.label, Theme::textFaint, 13, row);
+    auto *label = makeLabel(property.label, {13, Theme::textFaint}, row);
     label->setFixedWidth(92);
     line->addWidget(label);
     if (property.isAreaLink) {
@@ -258,7 +259,7 @@ void DetailsPanel::build()
     spinnerRow->addWidget(spinner);
     spinnerRow->addStretch(1);
     versionsColumn->insertLayout(2, spinnerRow);
-    m_versionsNote = inset(EditorWidgets::label(QString(), Theme::textFaint, 12, versions));
+    m_versionsNote = inset(makeLabel(QString(), {12, Theme::textFaint}, versions));
     m_versionsNote->setWordWrap(true);
     versionsColumn->insertWidget(3, m_versionsNote);
     m_versionRows->setContentsMargins(rowReach, 0, rowReach, 0);
@@ -361,7 +362,7 @@ void DetailsPanel::fillRelations()
     const QUuid pageID = m_page->id;
     for (const DetailsPanelContent::RelationGroup &group : std::as_const(m_content.relationGroups)) {
         m_relationRows->addSpacing(6);
-        m_relationRows->addWidget(inset(EditorWidgets::label(group.title, Theme::textFaint, 11, parent)));
+        m_relationRows->addWidget(inset(makeLabel(group.title, LabelLook::caption(), parent)));
         for (const PageSummary &page : group.pages) {
             AppState &state = m_state;
             const QUuid otherID = page.id;

@@ -11,6 +11,7 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -40,7 +41,7 @@ RelatedRow::RelatedRow(AppState &state, const PageSummary &page, std::function<v
     status->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->addWidget(status, 0, Qt::AlignVCenter);
     if (const auto code = page.code()) {
-        auto *codeLabel = EditorWidgets::label(*code, Theme::textFaint, 11, m_open);
+        auto *codeLabel = makeLabel(*code, LabelLook::caption(), m_open);
         followTheme(codeLabel, [codeLabel] {
             QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
             mono.setPixelSize(Theme::s(11));

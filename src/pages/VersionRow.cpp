@@ -8,6 +8,7 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +33,7 @@ VersionRow::VersionRow(const PageVersion &version, std::function<void()> onResto
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     if (const auto date = dateText(version)) {
-        auto *dateLabel = EditorWidgets::label(*date, Theme::text, 13, this);
+        auto *dateLabel = makeLabel(*date, {13, Theme::text}, this);
         dateLabel->setObjectName(u"date"_s);
         texts->addWidget(dateLabel);
     }
