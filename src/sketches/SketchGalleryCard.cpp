@@ -13,6 +13,7 @@
 #include "ui/style/Spinner.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,20 +57,19 @@ SketchGalleryCard::SketchGalleryCard(AppState &state, const SketchGalleryModel::
     auto *lines = Box::column(text, 4, {12, 12, 12, 12});
     auto *top = new QHBoxLayout;
     top->setSpacing(6);
-    QLabel *code = EditorWidgets::label(card.code, Theme::textFaint, 11, text);
+    QLabel *code = makeLabel(card.code, LabelLook::caption(), text);
     code->setObjectName(u"galleryCode"_s);
     followTheme(code, [code] { code->setFont(monoFont(11)); });
     top->addWidget(code);
     top->addStretch(1);
-    QLabel *version = EditorWidgets::label(u"v"_s + QString::number(card.version), Theme::textFaint, 11, text);
+    QLabel *version = makeLabel(u"v"_s + QString::number(card.version), LabelLook::caption(), text);
     version->setObjectName(u"galleryVersion"_s);
     top->addWidget(version);
     lines->addLayout(top);
     ElidedLabel *title = EditorWidgets::elidedLabel(Theme::textStrong, 13, text, QFont::Medium);
     title->setFullText(card.title);
     lines->addWidget(title);
-    QLabel *when
-        = EditorWidgets::label(RelativeDate::format(card.editedAt, state.clock().now()), Theme::textMuted, 12, text);
+    QLabel *when = makeLabel(RelativeDate::format(card.editedAt, state.clock().now()), LabelLook::secondary(), text);
     when->setObjectName(u"galleryWhen"_s);
     lines->addWidget(when);
     column->addWidget(text);

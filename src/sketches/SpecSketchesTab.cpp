@@ -360,12 +360,12 @@ QWidget *SpecSketchesTab::buildToolbar()
             choose(m_model.versions[index].id);
     });
     row->addWidget(picker);
-    row->addWidget(EditorWidgets::label(u"boceto para decidir · no es el diseño final"_s, Theme::textFaint, 12, bar));
+    row->addWidget(makeLabel(u"boceto para decidir · no es el diseño final"_s, {12, Theme::textFaint}, bar));
     row->addStretch(1);
 
     if (m_model.working) {
         row->addWidget(new Spinner(16, bar));
-        QLabel *step = EditorWidgets::label(m_model.step, Theme::textMuted, 12, bar);
+        QLabel *step = makeLabel(m_model.step, LabelLook::secondary(), bar);
         step->setObjectName(u"jobStep"_s);
         row->addWidget(step);
         m_commentButton = nullptr;
