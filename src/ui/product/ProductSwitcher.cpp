@@ -15,6 +15,7 @@
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,8 +62,6 @@ Face face(const AppState &state, bool compact)
 
 namespace {
 
-using SidebarParts::label;
-
 // One product of the panel: its open button and, while hovered, the pencil.
 class ProductRow final : public QWidget
 {
@@ -77,7 +76,7 @@ public:
         auto *open = new StyledButton(LinkButtonStyle(), QString(), this);
         auto *content = Box::row(open, 8);
         content->addWidget(new ProductBadge(product, 22, open));
-        auto *name = label(product.name, 13, QFont::Normal, Theme::text, open);
+        auto *name = makeLabel(product.name, LabelLook(13, Theme::text).inButton(), open);
         content->addWidget(name, 1);
         content->addSpacing(4);
         if (selected)
@@ -252,7 +251,7 @@ void ProductSwitcher::buildPanel()
     m_panel = new Popover(260, 8, 2, this);
     connect(m_panel, &Popover::closed, this, [this] { update(); });
     QVBoxLayout *column = m_panel->column();
-    auto *header = label(u"Productos"_s, 11, QFont::Medium, Theme::textFaint, m_panel);
+    auto *header = makeLabel(u"Productos"_s, {11, Theme::textFaint, QFont::Medium}, m_panel);
     header->setFixedHeight(22);
     header->setContentsMargins(8, 0, 8, 0);
     column->addWidget(header);
