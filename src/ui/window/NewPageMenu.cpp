@@ -28,13 +28,6 @@ namespace tavorn {
 
 namespace {
 
-QLabel *styledLabel(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent)
-{
-    QLabel *label = themedLabel(text, size, weight, colour, parent);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
 // One line, cut with "…" when it does not fit.
 class OneLineLabel final : public QLabel
 {
@@ -165,7 +158,8 @@ void NewPageMenu::buildPopover()
         delete item;
     }
 
-    auto *heading = styledLabel(u"Nueva página"_s, 11, QFont::Medium, Theme::textFaint, m_popover);
+    auto *heading
+        = makeLabel(u"Nueva página"_s, LabelLook(11, Theme::textFaint, QFont::Medium).passingMouse(), m_popover);
     heading->setFixedHeight(22);
     heading->setContentsMargins(8, 0, 8, 0);
     column->addWidget(heading);
@@ -176,8 +170,8 @@ void NewPageMenu::buildPopover()
         addTemplateRows(entry.templates, m_popover);
     }
     if (model.showsHint) {
-        auto *hint = styledLabel(u"Tus plantillas saldrán aquí: «Más › Guardar como plantilla» en cualquier página."_s,
-                                 11, QFont::Normal, Theme::textFaint, m_popover);
+        auto *hint = makeLabel(u"Tus plantillas saldrán aquí: «Más › Guardar como plantilla» en cualquier página."_s,
+                               LabelLook::caption().passingMouse(), m_popover);
         hint->setWordWrap(true);
         hint->setContentsMargins(8, 6, 8, 0);
         column->addWidget(hint);
@@ -203,7 +197,7 @@ QWidget *NewPageMenu::option(const NewPageOption &entry, QWidget *parent)
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
-    texts->addWidget(styledLabel(entry.title, 13, QFont::Medium, Theme::text, button));
+    texts->addWidget(makeLabel(entry.title, LabelLook(13, Theme::text, QFont::Medium).passingMouse(), button));
     auto *detail = new OneLineLabel(entry.detail, button);
     detail->setAttribute(Qt::WA_TransparentForMouseEvents);
     followTheme(detail, [detail] {

@@ -21,6 +21,7 @@
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 #include "ui/window/IconRail.h"
 #include "ui/window/NameWithNote.h"
 #include "ui/window/NewAreaButton.h"
@@ -43,8 +44,6 @@ namespace tavorn {
 using namespace SidebarModel;
 
 namespace {
-
-using SidebarParts::label;
 
 // A clear column of a fixed width holding a centred widget.
 QWidget *column15(QWidget *inner, QWidget *parent)
@@ -81,7 +80,7 @@ ElidedLabel *rowText(const QString &text, std::optional<ColorPair> colour, QWidg
 
 QLabel *countLabel(int count, QWidget *parent)
 {
-    return label(QString::number(count), 12, QFont::Normal, Theme::textFaint, parent);
+    return makeLabel(QString::number(count), LabelLook(12, Theme::textFaint).inButton(), parent);
 }
 
 // The page as stored when its menu opens: a row stays while only fields it
@@ -257,7 +256,7 @@ QWidget *Sidebar::sectionTitle(const QString &title, QWidget *trailing, QWidget 
     auto *box = new QWidget(parent);
     box->setFixedHeight(24);
     auto *row = Box::row(box, 4, {8, 0, 2, 0});
-    row->addWidget(label(title, 11, QFont::Medium, Theme::textFaint, box));
+    row->addWidget(makeLabel(title, {11, Theme::textFaint, QFont::Medium}, box));
     row->addStretch(1);
     if (trailing) {
         trailing->setParent(box);
@@ -333,7 +332,7 @@ QWidget *Sidebar::pageRow(const PageRow &page, QWidget *parent)
     StyledButton *button = rowButton(page.selected, 8, 20, parent, &content);
     content->addWidget(new KindIcon(page.kind, 14, button));
     if (!page.code.isEmpty()) {
-        auto *codeLabel = label(page.code, 11, QFont::Normal, Theme::textFaint, button);
+        auto *codeLabel = makeLabel(page.code, LabelLook::caption().inButton(), button);
         followTheme(codeLabel, [codeLabel] {
             QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
             mono.setPixelSize(Theme::s(11));
