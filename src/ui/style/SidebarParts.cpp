@@ -19,17 +19,6 @@ namespace tavorn {
 
 namespace SidebarParts {
 
-QLabel *label(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent)
-{
-    auto *result = new QLabel(text, parent);
-    result->setTextFormat(Qt::PlainText);
-    followTheme(result, [result, size, weight, colour] {
-        result->setFont(Theme::font(size, weight));
-        setTextColour(result, colour);
-    });
-    return result;
-}
-
 QLabel *elidedLabel(const QString &text, double size, ColorPair colour, QWidget *parent)
 {
     auto *result = new ElidedLabel(text, parent);
