@@ -5,6 +5,7 @@
 #include "agents/AgentPicker.h"
 #include "app/AppState.h"
 #include "platform/Clipboard.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Hairline.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/PlainToolTip.h"
@@ -70,8 +71,7 @@ AgentAccessSheet::AgentAccessSheet(AppState &state, UserDefaults &defaults, bool
     followTheme(this, [this] { setFont(Theme::font(13)); });
     QVBoxLayout *sections = body();
     sections->addWidget(makeHeader());
-    m_connectHost = new QVBoxLayout;
-    m_connectHost->setContentsMargins(0, 0, 0, 0);
+    m_connectHost = Box::column(nullptr);
     sections->addLayout(m_connectHost);
     sections->addWidget(makeConnections());
     sections->addWidget(makeExamples());
@@ -99,9 +99,7 @@ QWidget *AgentAccessSheet::makeHeader()
 QWidget *AgentAccessSheet::makeConnect()
 {
     auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = Box::column(box, 12);
 
     m_agents = new AgentPicker(u"IA"_s, box);
     connect(m_agents, &AgentPicker::picked, m_model, &AgentAccessModel::setAgentRaw);
@@ -132,9 +130,7 @@ QWidget *AgentAccessSheet::makeFresh()
 {
     const auto fresh = m_model->freshConnection();
     auto *box = new RoundedBox(Theme::raised, 1, Theme::accent, 0.45, 10);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
+    auto *column = Box::column(box, 12, {16, 16, 16, 16});
     column->addWidget(
         themedLabel(u"Conectar "_s + fresh->first.inSentence(), 14, QFont::DemiBold, Theme::textStrong, box));
     m_instructions = new AgentSetupInstructions(fresh->first, fresh->second, m_open, box);
@@ -152,12 +148,9 @@ QWidget *AgentAccessSheet::makeFresh()
 QWidget *AgentAccessSheet::makeConnections()
 {
     auto *section = new QWidget;
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = Box::column(section, 8);
     column->addWidget(themedLabel(u"Conectado con"_s, 11, QFont::Medium, Theme::textFaint, section));
-    m_listHost = new QVBoxLayout;
-    m_listHost->setContentsMargins(0, 0, 0, 0);
+    m_listHost = Box::column(nullptr);
     column->addLayout(m_listHost);
     return section;
 }
@@ -165,9 +158,7 @@ QWidget *AgentAccessSheet::makeConnections()
 QWidget *AgentAccessSheet::makeRow(const AccessToken &token)
 {
     auto *row = new QWidget;
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(12, 9, 12, 9);
-    line->setSpacing(10);
+    auto *line = Box::row(row, 10, {12, 9, 12, 9});
     const bool used = token.lastUsedAt.has_value();
     auto *icon = new SymbolView(used ? u"checkmark.circle.fill"_s : u"circle.dotted"_s, 13,
                                 used ? Theme::green : Theme::textFaint, row);
@@ -197,9 +188,7 @@ QWidget *AgentAccessSheet::makeRow(const AccessToken &token)
 QWidget *AgentAccessSheet::makeExamples()
 {
     auto *section = new QWidget;
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = Box::column(section, 8);
     column->addWidget(themedLabel(u"Prueba a preguntarle"_s, 11, QFont::Medium, Theme::textFaint, section));
     for (const QString &question : m_model->exampleQuestions()) {
         auto *button = new StyledButton(LinkButtonStyle(), question, section);
@@ -275,17 +264,13 @@ void AgentAccessSheet::refreshList()
         m_list = new Spinner(16);
     } else {
         m_list = new QWidget;
-        auto *column = new QVBoxLayout(m_list);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(10);
+        auto *column = Box::column(m_list, 10);
         const QList<AccessToken> tokens = m_model->connections();
         if (tokens.isEmpty()) {
             column->addWidget(themedLabel(u"Aún con nada."_s, 13, QFont::Normal, Theme::textMuted, m_list));
         } else {
             auto *box = new RoundedBox(Theme::window, 1, Theme::border, 1, 8, m_list);
-            auto *rows = new QVBoxLayout(box);
-            rows->setContentsMargins(0, 0, 0, 0);
-            rows->setSpacing(0);
+            auto *rows = Box::column(box, 0);
             for (const AccessToken &token : tokens) {
                 rows->addWidget(makeRow(token));
                 if (token.id != tokens.last().id)

@@ -1,6 +1,7 @@
 #include "agents/AgentPicker.h"
 
 #include "agents/DocumentingAgent.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
 
@@ -15,9 +16,7 @@ AgentPicker::AgentPicker(const QString &accessibleName, QWidget *parent) : QWidg
     setFixedWidth(380);
     setToolTip(u"La IA con la que trabajas"_s);
     setAccessibleName(accessibleName);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    auto *row = Box::row(this, 4);
     for (const DocumentingAgent agent : DocumentingAgent::allCases()) {
         auto *segment = new StyledButton(QuietButtonStyle(false), agent.name(), this);
         segment->setCheckable(true);

@@ -2,6 +2,7 @@
 
 #include "agents/AgentSetup.h"
 #include "agents/CopyField.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
@@ -23,9 +24,7 @@ AgentSetupInstructions::AgentSetupInstructions(DocumentingAgent agent, const Age
     : QWidget(parent),
       m_open(open ? std::move(open) : LinkOpener([](const QUrl &url) { QDesktopServices::openUrl(url); }))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    Box::column(this, 10);
     switch (agent) {
     case DocumentingAgent::claude:
         addClaude(endpoint);
@@ -79,8 +78,7 @@ void AgentSetupInstructions::addClaude(const AgentEndpoint &endpoint)
     addStep(2,
             u"En Claude, ve a Ajustes › Conectores › Añadir conector personalizado. Ponle de nombre Tavorn y "
             "pega el enlace."_s);
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(22, 0, 0, 0);
+    auto *row = Box::row(nullptr, Box::styleSpacing, {22, 0, 0, 0});
     m_action = new StyledButton(QuietButtonStyle(false), u"Abrir los conectores de Claude"_s, this);
     m_action->setToolTip(u"Abre %1 en la página de conectores"_s.arg(AgentSetup::claudeWebHost));
     connect(m_action, &StyledButton::clicked, this, [this] { m_open(AgentSetup::claudeConnectors()); });

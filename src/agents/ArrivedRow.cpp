@@ -1,6 +1,7 @@
 #include "agents/ArrivedRow.h"
 
 #include "pages/ListText.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/RowButtonStyle.h"
@@ -23,15 +24,12 @@ ArrivedRow::ArrivedRow(const PageSummary &page, bool isNew, std::function<void()
     : QWidget(parent), m_button(new StyledButton(RowButtonStyle(false, rowHeight), QString(), this))
 {
     setFixedHeight(rowHeight);
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = Box::row(this);
     outer->addWidget(m_button);
     m_button->setToolTip(plainToolTip(toolTip(page)));
     m_button->setAccessibleName(page.title.isEmpty() ? u"Sin título"_s : page.title);
 
-    auto *row = new QHBoxLayout(m_button);
-    row->setContentsMargins(12, 0, 12, 0);
-    row->setSpacing(10);
+    auto *row = Box::row(m_button, 10, {12, 0, 12, 0});
     auto *icon = new KindIcon(page.kind, Theme::s(12), m_button);
     icon->setFixedWidth(16);
     row->addWidget(icon, 0, Qt::AlignVCenter);

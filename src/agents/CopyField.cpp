@@ -1,6 +1,7 @@
 #include "agents/CopyField.h"
 
 #include "platform/Clipboard.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -43,9 +44,7 @@ QString shownText(const QString &value, const QFontMetrics &metrics, int width, 
 CopyField::CopyField(const QString &value, const QString &key, int lines, bool secret, QWidget *parent)
     : QWidget(parent), m_value(value), m_key(key), m_lines(lines), m_secret(secret)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *row = Box::row(this, 8);
     m_text = new QLabel(this);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);

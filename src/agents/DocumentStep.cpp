@@ -1,5 +1,6 @@
 #include "agents/DocumentStep.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemedLabel.h"
@@ -93,13 +94,9 @@ DocumentStep::DocumentStep(int number, const QString &title, QWidget *parent)
     : QWidget(parent), m_marker(new Marker(number, this))
 {
     setAccessibleName(title);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
+    auto *row = Box::row(this, 14);
     row->addWidget(m_marker, 0, Qt::AlignTop);
-    m_column = new QVBoxLayout;
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(12);
+    m_column = Box::column(nullptr, 12);
     auto *heading = themedLabel(title, 14, QFont::DemiBold, Theme::textStrong, this);
     heading->setObjectName(u"stepTitle"_s);
     heading->setFixedHeight(26);

@@ -11,6 +11,7 @@
 #include "app/StateTask.h"
 #include "pages/ListText.h"
 #include "platform/PostedCall.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Entrance.h"
 #include "ui/style/Hairline.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -86,9 +87,7 @@ DocumentWithAISheet::DocumentWithAISheet(AppState &state, UserDefaults &defaults
     m_steps[1]->setContent(makeAsk());
 
     auto *errorRow = new QWidget(content);
-    auto *errorLine = new QHBoxLayout(errorRow);
-    errorLine->setContentsMargins(0, 0, 0, 0);
-    errorLine->setSpacing(6);
+    auto *errorLine = Box::row(errorRow, 6);
     errorLine->addWidget(new SymbolView(u"exclamationmark.triangle"_s, 12, Theme::accent, errorRow), 0, Qt::AlignTop);
     m_error = wrappedLabel(QString(), 12, QFont::Normal, Theme::accent, errorRow);
     m_error->setObjectName(u"error"_s);
@@ -134,8 +133,7 @@ QWidget *DocumentWithAISheet::makeDivider()
 {
     // Set in to where the step titles start.
     auto *holder = new QWidget;
-    auto *row = new QHBoxLayout(holder);
-    row->setContentsMargins(40, 0, 0, 0);
+    auto *row = Box::row(holder, Box::styleSpacing, {40, 0, 0, 0});
     row->addWidget(new Hairline(holder));
     return holder;
 }
@@ -155,8 +153,7 @@ QWidget *DocumentWithAISheet::makeConnectContent()
     switch (m_connectShape->kind) {
     case ConnectKind::loading: {
         auto *box = new QWidget;
-        auto *row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
+        auto *row = Box::row(box);
         row->addWidget(new Spinner(16, box));
         row->addStretch(1);
         return box;
@@ -173,9 +170,7 @@ QWidget *DocumentWithAISheet::makeConnectContent()
 QWidget *DocumentWithAISheet::makeConnected()
 {
     auto *box = new QWidget;
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto *row = Box::row(box, 10);
     row->addWidget(new SymbolView(u"checkmark.circle.fill"_s, 15, Theme::green, box), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -201,9 +196,7 @@ QWidget *DocumentWithAISheet::makeConnected()
 QWidget *DocumentWithAISheet::makeChoice(bool withInstructions)
 {
     auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = Box::column(box, 12);
 
     m_picker = new AgentPicker(u"Agente"_s, box);
     connect(m_picker, &AgentPicker::picked, m_model, &DocumentWithAIModel::setAgentRaw);
@@ -284,28 +277,21 @@ void DocumentWithAISheet::refreshConnect()
 QWidget *DocumentWithAISheet::makeAsk()
 {
     auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = Box::column(box, 12);
 
     m_hint = wrappedLabel(QString(), 13, QFont::Normal, Theme::textMuted, box);
     m_hint->setObjectName(u"hint"_s);
     column->addWidget(m_hint);
 
     m_cloneRow = new QWidget(box);
-    auto *cloneLine = new QHBoxLayout(m_cloneRow);
-    cloneLine->setContentsMargins(0, 0, 0, 0);
-    cloneLine->setSpacing(6);
+    auto *cloneLine = Box::row(m_cloneRow, 6);
     cloneLine->addWidget(
         themedLabel(u"¿No lo tienes en este ordenador?"_s, 11, QFont::Normal, Theme::textFaint, m_cloneRow));
     auto *chipBox = new RoundedBox(Theme::window, 1, Theme::border, 0, 4, m_cloneRow);
-    auto *chipLayout = new QHBoxLayout(chipBox);
-    chipLayout->setContentsMargins(0, 0, 0, 0);
+    auto *chipLayout = Box::row(chipBox);
     m_clone = new StyledButton(LinkButtonStyle(), QString(), chipBox);
     m_clone->setToolTip(u"Copiar el comando para bajar el repositorio"_s);
-    auto *chipRow = new QHBoxLayout(m_clone);
-    chipRow->setContentsMargins(6, 2, 6, 2);
-    chipRow->setSpacing(5);
+    auto *chipRow = Box::row(m_clone, 5, {6, 2, 6, 2});
     auto *command = new ListText(QString(), {.size = 11, .color = Theme::textMuted, .monospaced = true}, m_clone);
     command->setObjectName(u"command"_s);
     chipRow->addWidget(command, 1);
@@ -345,8 +331,7 @@ QWidget *DocumentWithAISheet::makeAsk()
 
     auto *requestBox = new RoundedBox(Theme::window, 1, Theme::border, 1, 8, box);
     requestBox->setFixedHeight(150);
-    auto *requestLayout = new QVBoxLayout(requestBox);
-    requestLayout->setContentsMargins(1, 1, 1, 1);
+    auto *requestLayout = Box::column(requestBox, Box::styleSpacing, {1, 1, 1, 1});
     auto *requestScroll = new QScrollArea(requestBox);
     requestScroll->setWidgetResizable(true);
     requestScroll->setFrameShape(QFrame::NoFrame);
@@ -427,25 +412,19 @@ QWidget *DocumentWithAISheet::makeArrivals(const QList<PageSummary> &arrived, co
 {
     auto *box = new QWidget;
     if (arrived.isEmpty()) {
-        auto *row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        auto *row = Box::row(box, 8);
         row->addWidget(new Spinner(16, box), 0, Qt::AlignVCenter);
         row->addWidget(wrappedLabel(u"Esperando a tu agente… Las páginas aparecerán aquí a medida que las escriba."_s,
                                     13, QFont::Normal, Theme::textMuted, box),
                        1);
         return box;
     }
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = Box::column(box, 8);
     auto *summary = themedLabel(m_model->arrivalSummary(arrived), 12, QFont::Normal, Theme::textFaint, box);
     summary->setObjectName(u"summary"_s);
     column->addWidget(summary);
     auto *list = new RoundedBox(Theme::window, 1, Theme::border, 1, 8, box);
-    auto *rows = new QVBoxLayout(list);
-    rows->setContentsMargins(1, 1, 1, 1);
-    rows->setSpacing(0);
+    auto *rows = Box::column(list, 0, {1, 1, 1, 1});
     for (const PageSummary &page : arrived.mid(0, DocumentWithAIModel::listedArrivals)) {
         const QUuid id = page.id;
         auto *row = new ArrivedRow(
@@ -492,9 +471,7 @@ QWidget *DocumentWithAISheet::makeFooter()
 {
     auto *footer = new QWidget(this);
     footer->setFixedHeight(56);
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(28, 0, 28, 0);
-    row->setSpacing(10);
+    auto *row = Box::row(footer, 10, {28, 0, 28, 0});
     m_footerSymbol = new SymbolView(u"lock"_s, 11, Theme::textFaint, footer);
     row->addWidget(m_footerSymbol);
     m_footerText = new QLabel(footer);

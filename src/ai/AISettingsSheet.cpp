@@ -13,6 +13,7 @@
 #include "pm/PMState.h"
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/BetaBadge.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RaisedBlock.h"
 #include "ui/style/SheetFooter.h"
@@ -58,8 +59,7 @@ AISettingsSheet::AISettingsSheet(AppState &state, QWidget *parent)
     stack->addWidget(engineBlock());
     stack->addWidget(new ClaudeUsageView(state, false, bodyWidget()));
     stack->addWidget(switches());
-    m_jobSlot = new QVBoxLayout;
-    m_jobSlot->setContentsMargins(0, 0, 0, 0);
+    m_jobSlot = Box::column(nullptr);
     stack->addLayout(m_jobSlot);
     stack->addWidget(othersRow());
     stack->addWidget(advanced());
@@ -124,9 +124,7 @@ QWidget *AISettingsSheet::engineBlock()
 {
     auto *block = new RaisedBlock(true, nullptr);
     block->setObjectName(u"engineBlock"_s);
-    auto *row = new QHBoxLayout(block);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(10);
+    auto *row = Box::row(block, 10, {12, 12, 12, 12});
     auto *dot = new StatusDot(8, Theme::textFaint, block);
     m_dot = dot;
     row->addWidget(dot);
@@ -182,8 +180,7 @@ QCheckBox *AISettingsSheet::toggle(const QString &title, const QString &detail, 
                                    std::function<void(bool)> save, QVBoxLayout *into)
 {
     auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 8, 0, 8);
+    auto *layout = Box::row(row, Box::styleSpacing, {0, 8, 0, 8});
     auto *box = new QCheckBox(row);
     box->setObjectName(name);
     layout->addWidget(box, 0, Qt::AlignTop);
@@ -211,9 +208,7 @@ void AISettingsSheet::loadSwitches()
 QWidget *AISettingsSheet::switches()
 {
     auto *block = new QWidget;
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(block, 0);
     auto *heading = themedLabel(u"Qué hago por mi cuenta"_s, 11, QFont::Medium, Theme::textFaint, block);
     heading->setContentsMargins(0, 0, 0, 6);
     column->addWidget(heading);
@@ -228,9 +223,7 @@ QWidget *AISettingsSheet::switches()
         u"Pausar a Tavorn"_s, u"No hago nada solo hasta que lo reactives."_s, u"pm.paused"_s,
         [&pm](bool on) { pm.setPmPaused(on); }, column);
     loadSwitches();
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 10, 0, 0);
-    buttons->setSpacing(8);
+    auto *buttons = Box::row(nullptr, 8, {0, 10, 0, 0});
     m_reviewNow = quiet(u"Repasar ahora"_s, u"Prepara ahora los avisos del producto elegido"_s, u"reviewNow"_s, block);
     connect(m_reviewNow, &StyledButton::clicked, this,
             [this] { startStateTask(m_state, m_state.pm().refreshInsights()); });
@@ -291,9 +284,7 @@ void AISettingsSheet::showJob()
 QWidget *AISettingsSheet::othersRow()
 {
     auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto *layout = Box::row(row, 8);
     layout->addWidget(
         themedLabel(u"Usar Tavorn desde Claude, Cursor u otra IA"_s, 0, QFont::Normal, Theme::textMuted, row));
     layout->addStretch(1);
@@ -310,9 +301,7 @@ QWidget *AISettingsSheet::othersRow()
 QWidget *AISettingsSheet::advanced()
 {
     auto *block = new QWidget;
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(block, 0);
     m_disclosure = new QToolButton(block);
     m_disclosure->setObjectName(u"advancedKey"_s);
     m_disclosure->setText(u"Avanzado: clave de API"_s);
@@ -328,14 +317,11 @@ QWidget *AISettingsSheet::advanced()
     });
     column->addWidget(m_disclosure, 0, Qt::AlignLeft);
     m_keyContent = new QWidget(block);
-    auto *content = new QVBoxLayout(m_keyContent);
-    content->setContentsMargins(0, 10, 0, 0);
-    content->setSpacing(12);
+    auto *content = Box::column(m_keyContent, 12, {0, 10, 0, 0});
     content->addWidget(wrappedLabel(u"Si no tienes Claude Code, puedo documentar con una clave de API de Anthropic "
                                     "(pago por uso, con tope)."_s,
                                     0, QFont::Normal, Theme::textMuted, m_keyContent));
-    m_keySlot = new QVBoxLayout;
-    m_keySlot->setContentsMargins(0, 0, 0, 0);
+    m_keySlot = Box::column(nullptr);
     content->addLayout(m_keySlot);
     m_keyContent->hide();
     column->addWidget(m_keyContent);
@@ -365,8 +351,7 @@ void AISettingsSheet::showKey()
     if (!line) {
         delete m_keyForm;
         m_keyForm = new QWidget;
-        auto *column = new QVBoxLayout(m_keyForm);
-        column->setContentsMargins(0, 0, 0, 0);
+        auto *column = Box::column(m_keyForm);
         auto *keyRow = new QHBoxLayout;
         line = themedLabel(QString(), 0, QFont::Normal, Theme::textMuted, m_keyForm);
         line->setObjectName(u"keyLine"_s);

@@ -6,6 +6,7 @@
 #include "app/StateTask.h"
 #include "platform/Error.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -49,9 +50,7 @@ private:
 QWidget *step(int number, const QString &title, const QString &detail, QWidget *controls, QWidget *parent)
 {
     auto *step = new QWidget(parent);
-    auto *row = new QHBoxLayout(step);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto *row = Box::row(step, 12);
     row->addWidget(new StepNumber(number, step), 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(6);
@@ -92,9 +91,7 @@ AnthropicKeySteps::AnthropicKeySteps(AppState &state, std::function<void()> onCo
 {
     setObjectName(u"anthropicKeySteps"_s);
     const AnthropicAPI &api = state.ai().anthropicAPI();
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    auto *column = Box::column(this, 16);
 
     auto *console = new StyledButton(QuietButtonStyle(), u"Abrir la consola"_s);
     console->setObjectName(u"openConsole"_s);
@@ -102,8 +99,7 @@ AnthropicKeySteps::AnthropicKeySteps(AppState &state, std::function<void()> onCo
     connect(console, &StyledButton::clicked, this,
             [this] { m_state.openURL(m_state.ai().anthropicAPI().consoleKeys()); });
     auto *consoleRow = new QWidget;
-    auto *consoleLayout = new QHBoxLayout(consoleRow);
-    consoleLayout->setContentsMargins(0, 0, 0, 0);
+    auto *consoleLayout = Box::row(consoleRow);
     consoleLayout->addWidget(console);
     consoleLayout->addStretch(1);
     column->addWidget(step(1, u"Crea una cuenta en la consola de Anthropic"_s,
@@ -111,9 +107,7 @@ AnthropicKeySteps::AnthropicKeySteps(AppState &state, std::function<void()> onCo
                            consoleRow, this));
 
     auto *keyBlock = new QWidget;
-    auto *keyColumn = new QVBoxLayout(keyBlock);
-    keyColumn->setContentsMargins(0, 0, 0, 0);
-    keyColumn->setSpacing(6);
+    auto *keyColumn = Box::column(keyBlock, 6);
     auto *keyRow = new QHBoxLayout;
     keyRow->setSpacing(8);
     // A password field: the key never shows and cannot be copied out of it.
@@ -140,8 +134,7 @@ AnthropicKeySteps::AnthropicKeySteps(AppState &state, std::function<void()> onCo
         step(2, u"Crea una clave y pégala aquí"_s, u"La guardo en el llavero del escritorio."_s, keyBlock, this));
 
     auto *capRow = new QWidget;
-    auto *capLayout = new QHBoxLayout(capRow);
-    capLayout->setContentsMargins(0, 0, 0, 0);
+    auto *capLayout = Box::row(capRow);
     capLayout->addWidget(new MonthlyCapField(state, capRow), 1);
     column->addWidget(step(3, u"Pon tu tope de gasto"_s, u"Al llegar, me paro y te aviso."_s, capRow, this));
     refreshControls();

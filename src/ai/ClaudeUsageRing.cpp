@@ -4,6 +4,7 @@
 #include "ai/ClaudeUsageLook.h"
 #include "ai/ClaudeUsageView.h"
 #include "app/AppState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/Popover.h"
 #include "ui/style/StyledButton.h"
@@ -64,8 +65,7 @@ ClaudeUsageRing::ClaudeUsageRing(AppState &state, QWidget *parent) : QWidget(par
 {
     setObjectName(u"claudeUsageRing"_s);
     setFixedSize(26, 26);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::row(this);
     m_button = new StyledButton(HoverButtonStyle(), QString(), this);
     m_button->setFixedSize(26, 26);
     m_button->setAccessibleName(u"Uso de tu plan de Claude"_s);

@@ -6,6 +6,7 @@
 #include "app/StateTask.h"
 #include "platform/Clock.h"
 #include "platform/RelativeDate.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/RaisedBlock.h"
 #include "ui/style/Spinner.h"
@@ -55,28 +56,19 @@ private:
     double m_used;
 };
 
-QLabel *plainLabel(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
-{
-    auto *label = themedLabel(text, size, weight, color, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QWidget *bar(const QString &title, const ClaudeUsage::Window &window, const QDateTime &now, QWidget *parent)
 {
     auto *bar = new QWidget(parent);
     bar->setObjectName(u"usageBar"_s);
-    auto *column = new QVBoxLayout(bar);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(5);
+    auto *column = Box::column(bar, 5);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    row->addWidget(plainLabel(title, 0, QFont::Normal, Theme::textBody, bar));
+    row->addWidget(makeLabel(title, {0, Theme::textBody}, bar));
     row->addStretch(1);
-    row->addWidget(plainLabel(u"Se restablece "_s + RelativeDate::format(window.resetsAt, now), 12, QFont::Normal,
-                              Theme::textFaint, bar));
-    auto *percent = plainLabel(ClaudeUsageLook::percentText(window), 12, QFont::Medium,
-                               ClaudeUsageLook::percentColor(window.used), bar);
+    row->addWidget(
+        makeLabel(u"Se restablece "_s + RelativeDate::format(window.resetsAt, now), {12, Theme::textFaint}, bar));
+    auto *percent = makeLabel(ClaudeUsageLook::percentText(window),
+                              {12, ClaudeUsageLook::percentColor(window.used), QFont::Medium}, bar);
     percent->setObjectName(u"usagePercent"_s);
     row->addWidget(percent);
     column->addLayout(row);
@@ -98,15 +90,13 @@ ClaudeUsageView::ClaudeUsageView(AppState &state, bool compact, QWidget *parent)
     : QWidget(parent), m_state(state), m_compact(compact)
 {
     setObjectName(u"claudeUsageView"_s);
-    m_column = new QVBoxLayout(this);
     const int padding = compact ? 12 : 16;
-    m_column->setContentsMargins(padding, padding, padding, padding);
-    m_column->setSpacing(compact ? 8 : 12);
+    m_column = Box::column(this, compact ? 8 : 12, {padding, padding, padding, padding});
 
     auto *header = new QHBoxLayout;
     // The title wraps before it would run under the button.
-    QLabel *title = plainLabel(u"Límites de uso de tu plan de Claude"_s, compact ? 12 : 13, QFont::DemiBold,
-                               Theme::textStrong, this);
+    QLabel *title = makeLabel(u"Límites de uso de tu plan de Claude"_s,
+                              {compact ? 12.0 : 13.0, Theme::textStrong, QFont::DemiBold}, this);
     title->setObjectName(u"usageTitle"_s);
     title->setWordWrap(true);
     header->addWidget(title, 1);
@@ -148,18 +138,16 @@ void ClaudeUsageView::showReading()
 {
     delete m_reading;
     m_reading = new QWidget(this);
-    auto *column = new QVBoxLayout(m_reading);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(m_column->spacing());
+    auto *column = Box::column(m_reading, m_column->spacing());
     const auto &usage = m_state.ai().claudeUsage();
     const auto &status = m_state.ai().claudeStatus();
     if (!usage) {
         // A sign-in that sends no readings never will: no promise of one.
         const bool never = status && status->loggedIn && !AIState::sendsUsage(*status);
         auto *unknown
-            = plainLabel(never ? AIState::noUsageReadings
-                               : u"Aún no lo sé: lo sabré la próxima vez que Tavorn trabaje, o pulsa «Actualizar»."_s,
-                         12, QFont::Normal, Theme::textFaint, m_reading);
+            = makeLabel(never ? AIState::noUsageReadings
+                              : u"Aún no lo sé: lo sabré la próxima vez que Tavorn trabaje, o pulsa «Actualizar»."_s,
+                        {12, Theme::textFaint}, m_reading);
         unknown->setObjectName(u"usageUnknown"_s);
         unknown->setWordWrap(true);
         column->addWidget(unknown);
@@ -169,15 +157,15 @@ void ClaudeUsageView::showReading()
             column->addWidget(bar(u"Límite de 5 horas"_s, *usage->fiveHour, now, m_reading));
         if (usage->week)
             column->addWidget(bar(u"Semanal · todos los modelos"_s, *usage->week, now, m_reading));
-        auto *read = plainLabel(u"Leído "_s + RelativeDate::format(usage->checkedAt, now)
-                                    + u". Se actualiza solo cada vez que Tavorn trabaja."_s,
-                                11, QFont::Normal, Theme::textFaint, m_reading);
+        auto *read = makeLabel(u"Leído "_s + RelativeDate::format(usage->checkedAt, now)
+                                   + u". Se actualiza solo cada vez que Tavorn trabaja."_s,
+                               LabelLook::caption(), m_reading);
         read->setObjectName(u"usageRead"_s);
         read->setWordWrap(true);
         column->addWidget(read);
     }
     if (m_note && !(!usage && *m_note == AIState::noUsageReadings)) {
-        QLabel *note = plainLabel(*m_note, 11, QFont::Normal, Theme::accent, m_reading);
+        QLabel *note = makeLabel(*m_note, {11, Theme::accent}, m_reading);
         note->setObjectName(u"usageNote"_s);
         note->setWordWrap(true);
         column->addWidget(note);

@@ -3,6 +3,7 @@
 #include "ai/AIState.h"
 #include "ai/MonthlyCap.h"
 #include "app/AppState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemedLabel.h"
 
@@ -17,9 +18,7 @@ namespace tavorn {
 MonthlyCapField::MonthlyCapField(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
 {
     setObjectName(u"monthlyCapField"_s);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto *row = Box::row(this, 6);
     m_field = new QLineEdit(this);
     m_field->setObjectName(u"monthlyCap"_s);
     m_field->setPlaceholderText(u"5"_s);

@@ -4,6 +4,7 @@
 #include "ai/Money.h"
 #include "app/AppState.h"
 #include "app/StateTask.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RaisedBlock.h"
 #include "ui/style/Spinner.h"
@@ -30,9 +31,7 @@ PMJobRow::PMJobRow(AppState &state, const PMJob &job, std::function<void()> onOp
     : QWidget(parent), m_state(state), m_onOpen(std::move(onOpen))
 {
     setObjectName(u"pmJobRow"_s);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(10);
+    auto *row = Box::row(this, 10, {12, 12, 12, 12});
     m_spinner = new Spinner(14, this);
     row->addWidget(m_spinner);
     auto *texts = new QVBoxLayout;

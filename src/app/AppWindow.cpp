@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/WindowActivation.h"
 #include "ui/style/AppIcon.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/TextSize.h"
 
 #include <QCloseEvent>
@@ -28,8 +29,7 @@ AppWindow::AppWindow(AppState &state, Updates &updates, bool testBuild, QWidget 
     m_menus = new AppMenus(state, updates, testBuild, *menuBar());
     connect(m_menus, &AppMenus::quitRequested, this, &AppWindow::quitRequested);
 
-    auto *layout = new QVBoxLayout(m_content);
-    layout->setContentsMargins(0, 0, 0, 0);
+    Box::column(m_content);
     setCentralWidget(m_content);
     rebuildContent();
     if (testBuild) {

@@ -3,6 +3,7 @@
 #include "app/LoginButtonStyle.h"
 #include "platform/DetachedTask.h"
 #include "ui/style/AppIcon.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/CenteredCard.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/MonoFont.h"
@@ -33,9 +34,7 @@ const QString subtitle = u"Todo lo que es tu producto en un sitio: specs, decisi
 
 QVBoxLayout *column(QWidget *widget, int spacing)
 {
-    auto *layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
+    auto *layout = Box::column(widget, spacing);
     return layout;
 }
 
@@ -70,9 +69,7 @@ StyledButton *loginButton(const QString &name, QLabel **label, Spinner **spinner
     auto *button = new StyledButton(LoginButtonStyle());
     button->setObjectName(name);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *row = new QHBoxLayout(button);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *row = Box::row(button, 8);
     *spinner = new Spinner(14);
     *label = new QLabel;
     followTheme(*label, [label = *label] { label->setFont(Theme::font(13, QFont::DemiBold)); });
@@ -179,13 +176,10 @@ QWidget *LoginView::passwordStep()
     m_gitHub->setAccessibleName(u"Continuar con GitHub"_s);
     m_gitHub->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_gitHub->setFixedHeight(36);
-    auto *faceLayout = new QHBoxLayout(m_gitHub);
-    faceLayout->setContentsMargins(0, 0, 0, 0);
+    auto *faceLayout = Box::row(m_gitHub);
     auto *face = new OutlinedFace;
     face->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *faceRow = new QHBoxLayout(face);
-    faceRow->setContentsMargins(0, 0, 0, 0);
-    faceRow->setSpacing(8);
+    auto *faceRow = Box::row(face, 8);
     faceRow->addStretch();
     // GitHub's logo as a template image: its shape in the label's colour.
     if (serviceLogo(Service(Service::github))) {
@@ -204,9 +198,7 @@ QWidget *LoginView::passwordStep()
     connect(m_gitHub, &QAbstractButton::clicked, m_model, &LoginViewModel::openGitHub);
     providers->addWidget(m_gitHub);
     auto *divider = new QWidget;
-    auto *dividerRow = new QHBoxLayout(divider);
-    dividerRow->setContentsMargins(0, 0, 0, 0);
-    dividerRow->setSpacing(10);
+    auto *dividerRow = Box::row(divider, 10);
     dividerRow->addWidget(line(), 1, Qt::AlignVCenter);
     dividerRow->addWidget(themedLabel(u"o con tu correo"_s, 11, QFont::Normal, Theme::textFaint));
     dividerRow->addWidget(line(), 1, Qt::AlignVCenter);
@@ -230,9 +222,7 @@ QWidget *LoginView::passwordStep()
     formLayout->addWidget(m_submit);
 
     auto *links = new QWidget;
-    auto *linksRow = new QHBoxLayout(links);
-    linksRow->setContentsMargins(0, 2, 0, 0);
-    linksRow->setSpacing(4);
+    auto *linksRow = Box::row(links, 4, {0, 2, 0, 0});
     m_question = themedLabel(QString(), 12, QFont::Normal, Theme::textMuted);
     m_toggle = linkButton(QString(), QString(), u"toggleCreating"_s);
     connect(m_toggle, &QAbstractButton::clicked, m_model, &LoginViewModel::toggleCreating);
@@ -274,8 +264,7 @@ QWidget *LoginView::codeStep()
     connect(m_verify, &QAbstractButton::clicked, this, verify);
 
     auto *links = new QWidget;
-    auto *row = new QHBoxLayout(links);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *row = Box::row(links);
     StyledButton *other = linkButton(u"Usar otro correo"_s, QString(), u"useOtherEmail"_s);
     connect(other, &QAbstractButton::clicked, m_model, &LoginViewModel::useOtherEmail);
     m_resend = linkButton(u"Reenviar el correo"_s, QString(), u"resend"_s);

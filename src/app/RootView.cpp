@@ -8,6 +8,7 @@
 #include "platform/DetachedTask.h"
 #include "start/ProductForm.h"
 #include "start/WelcomeView.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/CenteredCard.h"
 #include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -48,8 +49,7 @@ protected:
 
 RootView::RootView(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    Box::column(this);
     connect(&m_state, &AppState::phaseChanged, this, &RootView::follow);
     connect(&m_state, &AppState::syncStatusChanged, this, &RootView::follow);
     follow();
@@ -203,13 +203,9 @@ QWidget *RootView::firstDownloadFailed(const QString &title, const QString &mess
 QWidget *RootView::firstProduct()
 {
     auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(20);
+    auto *column = Box::column(content, 20);
     auto *texts = new QWidget;
-    auto *textColumn = new QVBoxLayout(texts);
-    textColumn->setContentsMargins(0, 0, 0, 0);
-    textColumn->setSpacing(6);
+    auto *textColumn = Box::column(texts, 6);
     QLabel *title = themedLabel(u"Crea tu primer producto"_s, Theme::baseSize(Theme::TextStyle::title2), QFont::Bold,
                                 Theme::textStrong);
     title->setObjectName(u"title"_s);

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "platform/DetachedTask.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -60,9 +61,7 @@ private:
 
 SignedInFooter::SignedInFooter(AppState &state, bool centered, QWidget *parent) : QWidget(parent), m_state(state)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, centered ? 8 : 0, 0, 0);
-    row->setSpacing(4);
+    auto *row = Box::row(this, 4, {0, centered ? 8 : 0, 0, 0});
     auto *signedInAs = new MiddleElidedLabel;
     signedInAs->setObjectName(u"signedInAs"_s);
     m_signedInAs = signedInAs;

@@ -9,6 +9,7 @@
 #include "design/FrameGrid.h"
 #include "platform/DetachedTask.h"
 #include "services/connections/ConnectionsState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Hairline.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/ScreenBar.h"
@@ -29,30 +30,16 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
-namespace {
-
-QLabel *plain(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
-{
-    QLabel *label = themedLabel(text, size, weight, color, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-} // namespace
-
 DesignFileView::DesignFileView(AppState &state, const QString &fileKey, QWidget *parent)
     : QWidget(parent), m_state(state), m_fileKey(fileKey), m_redraw(this, [this] { redraw(); })
 {
     setObjectName(u"designFile"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(this, 0);
     column->addWidget(
         new ScreenBar(u"Diseño"_s, new SymbolView(u"paintbrush.pointed"_s, 12, Theme::textMuted), barActions(), this));
     column->addWidget(header());
     column->addWidget(new Hairline(this));
-    m_contentLayout = new QVBoxLayout;
-    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    m_contentLayout = Box::column(nullptr);
     column->addLayout(m_contentLayout, 1);
 
     const auto post = [this] { m_redraw.post(); };
@@ -80,9 +67,7 @@ DesignFileView::~DesignFileView()
 QWidget *DesignFileView::barActions()
 {
     auto *actions = new QWidget;
-    auto *row = new QHBoxLayout(actions);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *row = Box::row(actions, 8);
     m_spinner = new Spinner(14, actions);
     m_spinner->setObjectName(u"loading"_s);
     row->addWidget(m_spinner);
@@ -110,16 +95,14 @@ QWidget *DesignFileView::header()
 {
     auto *box = new QWidget(this);
     box->setObjectName(u"header"_s);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(28, 18, 28, 18);
-    row->setSpacing(14);
+    auto *row = Box::row(box, 14, {28, 18, 28, 18});
     row->addWidget(new ServiceIcon(Service::figma, 40, box));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    m_title = plain(QString(), 20, QFont::DemiBold, Theme::textStrong, box);
+    m_title = makeLabel(QString(), {20, Theme::textStrong, QFont::DemiBold}, box);
     m_title->setObjectName(u"title"_s);
     texts->addWidget(m_title);
-    m_subtitle = plain(QString(), 12, QFont::Normal, Theme::textFaint, box);
+    m_subtitle = makeLabel(QString(), {12, Theme::textFaint}, box);
     m_subtitle->setObjectName(u"subtitle"_s);
     texts->addWidget(m_subtitle);
     row->addLayout(texts, 1);
@@ -135,7 +118,7 @@ QWidget *DesignFileView::notice(const QString &text, const QString &action, std:
     auto *column = new QVBoxLayout;
     column->setSpacing(12);
     column->addWidget(new ServiceIcon(Service::figma, 40, box), 0, Qt::AlignHCenter);
-    QLabel *label = plain(text, 0, QFont::Normal, Theme::textMuted, box);
+    QLabel *label = makeLabel(text, {0, Theme::textMuted}, box);
     label->setObjectName(u"noticeText"_s);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter);

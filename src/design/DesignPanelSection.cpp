@@ -4,6 +4,7 @@
 #include "design/DesignImage.h"
 #include "editor/EditorWidgets.h"
 #include "platform/DetachedTask.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/PointingHand.h"
@@ -45,9 +46,7 @@ public:
         setFocusPolicy(Qt::NoFocus);
         pointingHand(this, true);
         setMinimumWidth(10);
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(4);
+        auto *column = Box::column(this, 4);
         m_picture = new DesignImage(std::move(url), this);
         m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_picture->setFixedHeight(90);
@@ -84,9 +83,7 @@ DesignPanelSection::DesignPanelSection(AppState &state, const QString &code, QWi
     : QWidget(parent), m_state(state), m_code(code), m_redraw(this, [this] { redraw(); })
 {
     setObjectName(u"designPanel"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = Box::column(this, 8);
     QLabel *title = themedLabel(u"Diseño"_s, 12, QFont::Medium, Theme::textFaint, this);
     column->addWidget(title);
     column->addSpacing(4);

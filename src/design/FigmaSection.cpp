@@ -9,6 +9,7 @@
 #include "services/connections/FlowStep.h"
 #include "services/connections/WarningLine.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/FieldReturn.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/PlainToolTip.h"
@@ -52,23 +53,13 @@ protected:
     }
 };
 
-QLabel *wrapped(const QString &text, double size, ColorPair color, QWidget *parent)
-{
-    QLabel *label = themedLabel(text, size, QFont::Normal, color, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 FigmaSection::FigmaSection(AppState &state, QWidget *parent)
     : QWidget(parent), m_state(state), m_model(new FigmaSectionModel(state, this))
 {
     setObjectName(u"figmaSection"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(18);
+    auto *column = Box::column(this, 18);
 
     m_accountStep = new FlowStep(1, account(), this);
     m_accountStep->setTitle(u"Conecta tu cuenta"_s);
@@ -90,14 +81,11 @@ FigmaSection::FigmaSection(AppState &state, QWidget *parent)
 QWidget *FigmaSection::account()
 {
     auto *box = new QWidget(this);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = Box::column(box, 10);
 
     m_connected = new QWidget(box);
-    auto *connectedRow = new QHBoxLayout(m_connected);
-    connectedRow->setContentsMargins(0, 0, 0, 0);
-    m_handle = EditorWidgets::label(QString(), Theme::text, 13, m_connected);
+    auto *connectedRow = Box::row(m_connected);
+    m_handle = makeLabel(QString(), {13, Theme::text}, m_connected);
     m_handle->setObjectName(u"handle"_s);
     connectedRow->addWidget(m_handle);
     connectedRow->addStretch(1);
@@ -110,9 +98,7 @@ QWidget *FigmaSection::account()
     column->addWidget(m_connected);
 
     m_tokenForm = new QWidget(box);
-    auto *form = new QVBoxLayout(m_tokenForm);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(10);
+    auto *form = Box::column(m_tokenForm, 10);
     auto *linkRow = new QHBoxLayout;
     linkRow->setSpacing(8);
     auto *create = new StyledButton(QuietButtonStyle(false), u"Crear un token en Figma"_s, m_tokenForm);
@@ -125,9 +111,10 @@ QWidget *FigmaSection::account()
         m_state.openURL(page);
     });
     linkRow->addWidget(create, 0, Qt::AlignVCenter);
-    linkRow->addWidget(wrapped(u"Tu nombre (arriba a la izquierda) › Settings › Security › Generate new token. "
-                               u"Cópialo al momento: solo se ve una vez."_s,
-                               Theme::baseSize(Theme::TextStyle::callout), Theme::textFaint, m_tokenForm),
+    linkRow->addWidget(makeLabel(u"Tu nombre (arriba a la izquierda) › Settings › Security › Generate new token. "
+                                 u"Cópialo al momento: solo se ve una vez."_s,
+                                 LabelLook(Theme::baseSize(Theme::TextStyle::callout), Theme::textFaint).wrapped(),
+                                 m_tokenForm),
                        1, Qt::AlignVCenter);
     form->addLayout(linkRow);
     auto *tokenRow = new QHBoxLayout;
@@ -152,12 +139,8 @@ QWidget *FigmaSection::account()
 QWidget *FigmaSection::files()
 {
     auto *box = new QWidget(this);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    m_rows = new QVBoxLayout;
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(8);
+    auto *column = Box::column(box, 8);
+    m_rows = Box::column(nullptr, 8);
     column->addLayout(m_rows);
 
     auto *addRow = new QHBoxLayout;
@@ -171,9 +154,7 @@ QWidget *FigmaSection::files()
     m_add = new StyledButton(AccentButtonStyle(), QString(), box);
     m_add->setObjectName(u"add"_s);
     m_add->setToolTip(u"Comprobar que tu cuenta puede leerlo y conectarlo al producto"_s);
-    auto *addLabel = new QHBoxLayout(m_add);
-    addLabel->setContentsMargins(12, 0, 12, 0);
-    addLabel->setSpacing(6);
+    auto *addLabel = Box::row(m_add, 6, {12, 0, 12, 0});
     m_spinner = new Spinner(12, m_add);
     addLabel->addWidget(m_spinner);
     auto *addText = new QLabel(u"Añadir"_s, m_add);
@@ -182,9 +163,9 @@ QWidget *FigmaSection::files()
     connect(m_add, &StyledButton::clicked, this, &FigmaSection::addLink);
     addRow->addWidget(m_add);
     column->addLayout(addRow);
-    column->addWidget(wrapped(u"En Figma: Compartir › Copiar enlace. Pon el código de la spec en el nombre del marco "
-                              u"(«S-7 · Pago») para unirlos."_s,
-                              11, Theme::textFaint, box));
+    column->addWidget(makeLabel(u"En Figma: Compartir › Copiar enlace. Pon el código de la spec en el nombre del marco "
+                                u"(«S-7 · Pago») para unirlos."_s,
+                                LabelLook::caption().wrapped(), box));
     return box;
 }
 
@@ -217,9 +198,7 @@ void FigmaSection::rebuildRows()
     m_trash.clear();
     for (const FigmaFileRef &ref : refs) {
         auto *row = new FileRow(m_filesStep);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(10, 0, 10, 0);
-        line->setSpacing(8);
+        auto *line = Box::row(row, 8, {10, 0, 10, 0});
         line->addWidget(new ServiceIcon(Service::figma, 18, row));
         auto *name = new StyledButton(LinkButtonStyle(), ref.name, row);
         name->setObjectName(u"file"_s);

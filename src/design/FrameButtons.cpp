@@ -1,5 +1,6 @@
 #include "design/FrameButtons.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/RoundedBox.h"
@@ -38,12 +39,10 @@ StyledButton *zoom(const QString &symbol, const QString &help, QWidget *parent)
     button->setFixedSize(26, 26);
     button->setToolTip(plainToolTip(help));
     button->setAccessibleName(help);
-    auto *layout = new QHBoxLayout(button);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::row(button);
     auto *square = new RoundedBox(Theme::raised, 1, Theme::borderStrong, 1, 6, button);
     square->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *inside = new QHBoxLayout(square);
-    inside->setContentsMargins(0, 0, 0, 0);
+    auto *inside = Box::row(square);
     auto *icon = new SymbolView(symbol, 11, Theme::textBody, square);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     inside->addWidget(icon, 0, Qt::AlignCenter);

@@ -6,11 +6,13 @@
 #include "design/DesignState.h"
 #include "design/SpecChips.h"
 #include "editor/EditorWidgets.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/PointingHand.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -100,17 +102,14 @@ private:
 FrameCard::FrameCard(AppState &state, const QString &fileKey, const FigmaFrame &frame, QWidget *parent)
     : QWidget(parent), m_state(state), m_frame(frame)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
+    auto *column = Box::column(this, spacing);
 
     auto *button = new PictureButton(this);
     button->setFixedHeight(pictureHeight);
     button->setToolTip(plainToolTip(DesignFileModel::cardHelp(frame.name)));
     button->setAccessibleName(frame.name);
-    auto *inside = new QVBoxLayout(button);
     // Inside the outline, so the picture never covers it.
-    inside->setContentsMargins(2, 2, 2, 2);
+    auto *inside = Box::column(button, Box::styleSpacing, {2, 2, 2, 2});
     const auto files = state.design().design();
     std::optional<QUrl> url;
     if (const auto found = files.constFind(fileKey); found != files.cend()) {
@@ -133,10 +132,8 @@ FrameCard::FrameCard(AppState &state, const QString &fileKey, const FigmaFrame &
     if (const int count = state.design().commentCount(fileKey, frame.id); count > 0) {
         auto *comments = new QWidget(this);
         comments->setObjectName(u"comments"_s);
-        auto *countRow = new QHBoxLayout(comments);
-        countRow->setContentsMargins(0, 0, 0, 0);
-        countRow->setSpacing(3);
-        countRow->addWidget(EditorWidgets::label(QString::number(count), Theme::textMuted, 11, comments));
+        auto *countRow = Box::row(comments, 3);
+        countRow->addWidget(makeLabel(QString::number(count), {11, Theme::textMuted}, comments));
         countRow->addWidget(new SymbolView(u"bubble.left"_s, 11, Tint::pair(Theme::textMuted), comments));
         comments->setToolTip(DesignFileModel::countHelp(count));
         nameRow->addWidget(comments);

@@ -1,5 +1,6 @@
 #include "design/FrameCommentField.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/GrowingTextField.h"
 #include "ui/style/RoundedBox.h"
 #include "ui/style/Theme.h"
@@ -41,8 +42,7 @@ FrameCommentField FrameCommentField::make(int maxLines, bool panelFill, QWidget 
 {
     FrameCommentField made;
     made.box = new RoundedBox(panelFill ? Theme::panel : Theme::raised, 1, Theme::borderStrong, 1, 6, parent);
-    auto *layout = new QVBoxLayout(made.box);
-    layout->setContentsMargins(8, 8, 8, 8);
+    auto *layout = Box::column(made.box, Box::styleSpacing, {8, 8, 8, 8});
     made.field = new GrowingTextField(maxLines, made.box);
     made.field->setMinimumLines(2);
     made.field->setFrameShape(QFrame::NoFrame);

@@ -5,6 +5,7 @@
 #include "design/FrameDetailModel.h"
 #include "design/ThreadView.h"
 #include "platform/Clock.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
@@ -30,12 +31,9 @@ FrameCommentsColumn::FrameCommentsColumn(AppState &state, FrameDetailModel &mode
 {
     setObjectName(u"comments"_s);
     setFixedWidth(width);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(1, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(this, 0, {1, 0, 0, 0});
 
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(16, 16, 16, 16);
+    auto *header = Box::row(nullptr, Box::styleSpacing, {16, 16, 16, 16});
     header->addWidget(themedLabel(u"Comentarios"_s, 13, QFont::DemiBold, Theme::textStrong, this));
     header->addStretch(1);
     m_resolved = new QCheckBox(u"Resueltos"_s, this);
@@ -55,9 +53,7 @@ FrameCommentsColumn::FrameCommentsColumn(AppState &state, FrameDetailModel &mode
     m_list->viewport()->setAutoFillBackground(false);
     m_listContent = new QWidget;
     m_listContent->setAutoFillBackground(false);
-    m_listColumn = new QVBoxLayout(m_listContent);
-    m_listColumn->setContentsMargins(16, 0, 16, 16);
-    m_listColumn->setSpacing(14);
+    m_listColumn = Box::column(m_listContent, 14, {16, 0, 16, 16});
     m_empty = themedLabel({}, 12, QFont::Normal, Theme::textFaint, m_listContent);
     m_empty->setObjectName(u"empty"_s);
     m_empty->setWordWrap(true);

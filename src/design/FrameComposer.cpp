@@ -3,6 +3,7 @@
 #include "design/FrameButtons.h"
 #include "design/FrameDetailModel.h"
 #include "platform/DetachedTask.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/GrowingTextField.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -26,14 +27,10 @@ QString FrameComposer::sendHelp()
 FrameComposer::FrameComposer(FrameDetailModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     setObjectName(u"composer"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(8);
+    auto *column = Box::column(this, 8, {16, 16, 16, 16});
 
     m_replyRow = new QWidget(this);
-    auto *reply = new QHBoxLayout(m_replyRow);
-    reply->setContentsMargins(0, 0, 0, 0);
-    reply->setSpacing(6);
+    auto *reply = Box::row(m_replyRow, 6);
     m_replying = themedLabel({}, 11, QFont::Normal, Theme::textMuted, m_replyRow);
     m_replying->setObjectName(u"replying"_s);
     reply->addWidget(m_replying);

@@ -8,6 +8,7 @@
 #include "design/FrameModeButton.h"
 #include "design/FrameZoom.h"
 #include "design/SpecChips.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
@@ -53,13 +54,9 @@ FrameDetail::FrameDetail(AppState &state, QString fileKey, FigmaFrame frame, QWi
     : QWidget(parent), m_state(state), m_model(new FrameDetailModel(state, std::move(fileKey), std::move(frame), this))
 {
     setObjectName(u"frameDetail"_s);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto *row = Box::row(this, 0);
 
-    auto *left = new QVBoxLayout;
-    left->setContentsMargins(20, 20, 20, 20);
-    left->setSpacing(10);
+    auto *left = Box::column(nullptr, 10, {20, 20, 20, 20});
     left->addWidget(makeHeader());
     left->addWidget(makeToolbar());
     m_canvas = new FrameCanvas(state, *m_model, this);
@@ -77,9 +74,7 @@ FrameDetail::FrameDetail(AppState &state, QString fileKey, FigmaFrame frame, QWi
 QWidget *FrameDetail::makeHeader()
 {
     auto *header = new QWidget(this);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto *row = Box::row(header, 10);
     StyledButton *back = FrameButtons::link(u"Todos los marcos"_s, u"chevron.left"_s, 12, QFont::Normal,
                                             Theme::textMuted, u"Volver a la cuadrícula de marcos"_s, header);
     back->setObjectName(u"back"_s);
@@ -100,9 +95,7 @@ QWidget *FrameDetail::makeHeader()
 QWidget *FrameDetail::makeToolbar()
 {
     auto *toolbar = new QWidget(this);
-    auto *row = new QHBoxLayout(toolbar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *row = Box::row(toolbar, 8);
     m_mode = new FrameModeButton(toolbar);
     connect(m_mode, &QAbstractButton::clicked, this, [this] { m_model->toggleCommenting(); });
     row->addWidget(m_mode);

@@ -3,6 +3,7 @@
 #include "design/FrameButtons.h"
 #include "design/FrameDetailModel.h"
 #include "platform/DetachedTask.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/GrowingTextField.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -30,9 +31,7 @@ FramePinComposer::FramePinComposer(FrameDetailModel &model, QWidget *parent) : Q
     shadow->setColor(QColor(0, 0, 0, 102));
     setGraphicsEffect(shadow);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(8);
+    auto *column = Box::column(this, 8, {10, 10, 10, 10});
     m_text = FrameCommentField::make(5, true, this);
     m_text.field->setObjectName(u"pinMessage"_s);
     column->addWidget(m_text.box);

@@ -1,6 +1,7 @@
 #include "design/FrameSendButton.h"
 
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
@@ -18,10 +19,8 @@ FrameSendButton FrameSendButton::make(const QString &help, QWidget *parent)
     send.button = new StyledButton(AccentButtonStyle(), {}, parent);
     send.button->setToolTip(plainToolTip(help));
     send.button->setAccessibleDescription(help);
-    auto *row = new QHBoxLayout(send.button);
     // The style pads the button on both sides already.
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto *row = Box::row(send.button, 6);
     send.spinner = new Spinner(12, send.button);
     send.spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
     send.spinner->hide();

@@ -14,6 +14,7 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -168,7 +169,7 @@ void SidebarDesign::buildFull(QVBoxLayout *column)
     auto *pencil = passive(new SymbolView(u"pencil.and.scribble"_s, 12, Theme::textMuted, sketches));
     pencil->setFixedWidth(16);
     content->addWidget(pencil);
-    content->addWidget(passive(SidebarParts::label(u"Bocetos"_s, 13, QFont::Normal, Theme::textBody, sketches)));
+    content->addWidget(passive(makeLabel(u"Bocetos"_s, LabelLook(13, Theme::textBody).inButton(), sketches)));
     content->addStretch(1);
     sketches->setToolTip(u"Bocetos de Tavorn hechos desde tus specs: todos juntos"_s);
     sketches->setAccessibleName(u"Bocetos"_s);
@@ -180,7 +181,7 @@ void SidebarDesign::buildFull(QVBoxLayout *column)
         row->setObjectName(u"diseno.archivo"_s);
         if (file.frames) {
             content->addWidget(
-                passive(SidebarParts::label(QString::number(*file.frames), 12, QFont::Normal, Theme::textFaint, row)));
+                passive(makeLabel(QString::number(*file.frames), LabelLook(12, Theme::textFaint).inButton(), row)));
         }
         if (file.dot)
             content->addWidget(passive(new StatusDot(7, Theme::accent, row)));

@@ -4,9 +4,11 @@
 #include "app/NavigationLater.h"
 #include "editor/EditorWidgets.h"
 #include "services/production/ProductionState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/PointingHand.h"
 #include "ui/style/Theme.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -27,13 +29,11 @@ public:
     {
         setFixedHeight(20);
         setFocusPolicy(Qt::NoFocus);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(6, 0, 6, 0);
-        row->setSpacing(4);
+        auto *row = Box::row(this, 4, {6, 0, 6, 0});
         auto *icon = new KindIcon(page.kind, 10, this);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(icon);
-        QLabel *text = EditorWidgets::label(SpecChips::chipText(page), Theme::textBody, 11, this);
+        QLabel *text = makeLabel(SpecChips::chipText(page), {11, Theme::textBody}, this);
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(text);
         setToolTip(SpecChips::chipHelp(page));
@@ -60,9 +60,7 @@ protected:
 SpecChips::SpecChips(AppState &state, const QString &name, QWidget *parent)
     : QWidget(parent), m_pages(state.production().citedPages(name))
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto *row = Box::row(this, 6);
     for (const PageSummary &page : std::as_const(m_pages)) {
         auto *chip = new SpecChip(page, this);
         const QUuid id = page.id;

@@ -1,10 +1,12 @@
 #include "design/ThreadView.h"
 
 #include "editor/EditorWidgets.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -54,14 +56,11 @@ ThreadView::ThreadView(const FigmaComment &comment, const QList<FigmaComment> &r
                        bool highlighted, const QDateTime &now, QWidget *parent)
     : QWidget(parent), m_model(ThreadViewModel::of(comment, replies, number, highlighted, now))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(8);
+    auto *column = Box::column(this, 8, {10, 10, 10, 10});
     for (const ThreadViewModel::Bubble &shown : std::as_const(m_model.bubbles)) {
         QWidget *drawn = bubble(shown);
         if (shown.indented) {
-            auto *indent = new QHBoxLayout;
-            indent->setContentsMargins(14, 0, 0, 0);
+            auto *indent = Box::row(nullptr, Box::styleSpacing, {14, 0, 0, 0});
             indent->addWidget(drawn);
             column->addLayout(indent);
         } else {
@@ -86,23 +85,21 @@ ThreadView::ThreadView(const FigmaComment &comment, const QList<FigmaComment> &r
 QWidget *ThreadView::bubble(const ThreadViewModel::Bubble &shown)
 {
     auto *box = new QWidget(this);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(3);
+    auto *column = Box::column(box, 3);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(6);
     if (shown.badge)
         header->addWidget(new PinBadge(*shown.badge, box));
-    auto *handle = EditorWidgets::label(shown.handle, Theme::text, 12, box, QFont::DemiBold);
+    auto *handle = makeLabel(shown.handle, {12, Theme::text, QFont::DemiBold}, box);
     header->addWidget(handle);
-    header->addWidget(EditorWidgets::label(shown.age, Theme::textFaint, 11, box));
+    header->addWidget(makeLabel(shown.age, LabelLook::caption(), box));
     if (shown.resolved)
-        header->addWidget(EditorWidgets::label(u"resuelto"_s, Theme::green, 10, box));
+        header->addWidget(makeLabel(u"resuelto"_s, {10, Theme::green}, box));
     header->addStretch();
     column->addLayout(header);
 
-    auto *message = EditorWidgets::label(shown.message, Theme::textBody, 12, box);
+    auto *message = makeLabel(shown.message, {12, Theme::textBody}, box);
     message->setWordWrap(true);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Its height comes from the width it gets, never from its own width.

@@ -11,6 +11,7 @@
 #include "editor/text/MarkdownTextEdit.h"
 #include "model/PageModule.h"
 #include "ui/style/AIWrittenBadge.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -20,6 +21,7 @@
 #include "ui/style/TextShortcutGuard.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
@@ -43,9 +45,7 @@ QWidget *pillContent(const QList<QWidget *> &items, QWidget *parent)
 {
     auto *frame = new OutlinedFrame(-1, std::nullopt, Theme::borderStrong, parent);
     frame->setFixedHeight(26);
-    auto *row = new QHBoxLayout(frame);
-    row->setContentsMargins(9, 0, 9, 0);
-    row->setSpacing(6);
+    auto *row = Box::row(frame, 6, {9, 0, 9, 0});
     for (QWidget *item : items) {
         item->setParent(frame);
         row->addWidget(item, 0, Qt::AlignVCenter);
@@ -71,26 +71,18 @@ bool DocumentColumn::showsSuggestions(const QString &content)
 DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditorController &controller, QWidget *parent)
     : QWidget(parent), m_state(state), m_draft(draft), m_controller(controller)
 {
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(48, 0, 48, 0);
-    outer->setSpacing(0);
+    auto *outer = Box::row(this, 0, {48, 0, 48, 0});
     auto *inner = new QWidget(this);
     inner->setMaximumWidth(maxWidth);
     outer->addWidget(inner, 1);
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(inner, 0);
 
     // Pills and title scroll with the text, as one column.
     auto *header = new QWidget;
     // Inside the text view, whose text colour is the caret's: labels take the window's.
     header->setBackgroundRole(QPalette::Window);
-    auto *headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(0, 30, 0, 10);
-    headerColumn->setSpacing(0);
-    m_pillRow = new QHBoxLayout;
-    m_pillRow->setSpacing(6);
-    m_pillRow->setContentsMargins(0, 0, 0, 12);
+    auto *headerColumn = Box::column(header, 0, {0, 30, 0, 10});
+    m_pillRow = Box::row(nullptr, 6, {0, 0, 0, 12});
     headerColumn->addLayout(m_pillRow);
 
     m_title = new TitleField(header);
@@ -156,11 +148,8 @@ DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditor
 
     m_suggestions = new QWidget(m_editor->textView()->viewport());
     m_suggestions->setBackgroundRole(QPalette::Window);
-    auto *suggestions = new QVBoxLayout(m_suggestions);
-    suggestions->setContentsMargins(0, 0, 0, 0);
-    suggestions->setSpacing(10);
-    auto *prompt
-        = EditorWidgets::label(u"Escribe, pulsa «/» o empieza con un módulo:"_s, Theme::textFaint, 13, m_suggestions);
+    auto *suggestions = Box::column(m_suggestions, 10);
+    auto *prompt = makeLabel(u"Escribe, pulsa «/» o empieza con un módulo:"_s, {13, Theme::textFaint}, m_suggestions);
     prompt->setAttribute(Qt::WA_TransparentForMouseEvents);
     suggestions->addWidget(prompt);
     m_chips = new QHBoxLayout;
@@ -283,8 +272,7 @@ void DocumentColumn::resizeEvent(QResizeEvent *event)
 StyledButton *DocumentColumn::makePill(QWidget *content, const QString &help, void (DocumentColumn::*fill)(QMenu &))
 {
     auto *button = new StyledButton(LinkButtonStyle(), QString(), this);
-    auto *layout = new QHBoxLayout(button);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::row(button);
     content->setParent(button);
     layout->addWidget(content);
     button->setToolTip(help);
@@ -308,15 +296,15 @@ void DocumentColumn::rebuildPills()
         delete m_pillRow->takeAt(0);
 
     const double size = 12;
-    auto *kindLabel = EditorWidgets::label(m_page.kind.label(), m_page.kind.color(), size, nullptr, QFont::Medium);
+    auto *kindLabel = makeLabel(m_page.kind.label(), {size, m_page.kind.color(), QFont::Medium}, nullptr);
     m_pills.append(makePill(pillContent({new KindIcon(m_page.kind, 13), kindLabel}, nullptr), u"Cambiar el tipo"_s,
                             &DocumentColumn::fillKindMenu));
-    auto *statusLabel = EditorWidgets::label(m_page.status.label(), Theme::text, size, nullptr, QFont::Medium);
+    auto *statusLabel = makeLabel(m_page.status.label(), {size, Theme::text, QFont::Medium}, nullptr);
     m_pills.append(makePill(pillContent({new StatusIcon(m_page.status, 13), statusLabel}, nullptr),
                             u"Cambiar el estado"_s, &DocumentColumn::fillStatusMenu));
     auto *areaIcon = new SymbolView(u"square.grid.2x2"_s, 11, Theme::textMuted);
-    auto *areaLabel = m_page.area ? EditorWidgets::label(*m_page.area, Theme::text, size, nullptr, QFont::Medium)
-                                  : EditorWidgets::label(u"Área"_s, Theme::textFaint, size, nullptr, QFont::Medium);
+    auto *areaLabel = m_page.area ? makeLabel(*m_page.area, {size, Theme::text, QFont::Medium}, nullptr)
+                                  : makeLabel(u"Área"_s, {size, Theme::textFaint, QFont::Medium}, nullptr);
     m_pills.append(makePill(pillContent({areaIcon, areaLabel}, nullptr), u"La parte del producto de la que trata"_s,
                             &DocumentColumn::fillAreaMenu));
     if (m_page.writtenBy) {
@@ -342,15 +330,12 @@ void DocumentColumn::rebuildSuggestions()
         auto *frame = new OutlinedFrame(6, Theme::raised, Theme::borderStrong, chip);
         frame->setFixedHeight(28);
         frame->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto *row = new QHBoxLayout(frame);
-        row->setContentsMargins(10, 0, 10, 0);
-        row->setSpacing(6);
+        auto *row = Box::row(frame, 6, {10, 0, 10, 0});
         row->addWidget(new SymbolView(module.symbol, 11, Theme::textBody, frame));
         auto *title = EditorWidgets::elidedLabel(Theme::textBody, 12, frame, QFont::Medium);
         title->setFullText(module.title);
         row->addWidget(title, 1);
-        auto *layout = new QHBoxLayout(chip);
-        layout->setContentsMargins(0, 0, 0, 0);
+        auto *layout = Box::row(chip);
         layout->addWidget(frame);
         chip->setToolTip(module.detail);
         // The whole title shows in the tool tip while it is cut.

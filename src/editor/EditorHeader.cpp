@@ -6,12 +6,14 @@
 #include "editor/EditorWidgets.h"
 #include "editor/PageDraft.h"
 #include "model/PageLink.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QClipboard>
 #include <QFontDatabase>
@@ -56,18 +58,16 @@ EditorHeader::EditorHeader(AppState &state, PageDraft &draft, EditorImages &imag
 {
     setFixedHeight(46);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(44, 0, 16, 0);
-    row->setSpacing(8);
+    auto *row = Box::row(this, 8, {44, 0, 16, 0});
 
     auto *crumbs = new QHBoxLayout;
     crumbs->setSpacing(6);
-    m_product = EditorWidgets::label(QString(), Theme::textMuted, 13, this);
+    m_product = makeLabel(QString(), {13, Theme::textMuted}, this);
     m_section = new StyledButton(LinkButtonStyle(), QString(), this);
     EditorWidgets::tint(m_section, Theme::textMuted);
     followTheme(m_section, [this] { m_section->setFont(Theme::font(13)); });
     connect(m_section, &StyledButton::clicked, this, [this] { Q_EMIT sectionChosen(sectionCrumb(m_page).screen); });
-    m_code = EditorWidgets::label(QString(), Theme::textFaint, 12, this);
+    m_code = makeLabel(QString(), {12, Theme::textFaint}, this);
     followTheme(m_code, [this] {
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setPixelSize(Theme::s(12));
@@ -77,20 +77,20 @@ EditorHeader::EditorHeader(AppState &state, PageDraft &draft, EditorImages &imag
     m_title->setMinimumWidth(40);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     crumbs->addWidget(m_product);
-    crumbs->addWidget(EditorWidgets::label(u"/"_s, Theme::dim, 13, this));
+    crumbs->addWidget(makeLabel(u"/"_s, {13, Theme::dim}, this));
     crumbs->addWidget(m_section);
-    crumbs->addWidget(EditorWidgets::label(u"/"_s, Theme::dim, 13, this));
+    crumbs->addWidget(makeLabel(u"/"_s, {13, Theme::dim}, this));
     crumbs->addWidget(m_code);
     crumbs->addWidget(m_title, 1);
     row->addLayout(crumbs, 1);
 
-    m_uploadError = EditorWidgets::label(QString(), Theme::red, 12, this);
+    m_uploadError = makeLabel(QString(), {12, Theme::red}, this);
     m_uploadProgress = new QProgressBar(this);
     m_uploadProgress->setRange(0, 0);
     m_uploadProgress->setTextVisible(false);
     m_uploadProgress->setFixedSize(48, 6);
-    m_saveStatus = EditorWidgets::label(QString(), Theme::textFaint, 12, this);
-    m_saveFailure = EditorWidgets::label(QString(), Theme::red, 12, this);
+    m_saveStatus = makeLabel(QString(), {12, Theme::textFaint}, this);
+    m_saveFailure = makeLabel(QString(), {12, Theme::red}, this);
     row->addWidget(m_uploadError);
     row->addWidget(m_uploadProgress);
     row->addWidget(m_saveStatus);

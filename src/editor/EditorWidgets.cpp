@@ -14,20 +14,6 @@ namespace tavorn {
 
 namespace EditorWidgets {
 
-QLabel *label(const QString &text, Tint color, double size, QWidget *parent, QFont::Weight weight)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(false);
-    followTheme(label, [label, color, size, weight] {
-        label->setFont(Theme::font(size, weight));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Theme::color(color));
-        label->setPalette(palette);
-    });
-    return label;
-}
-
 ElidedLabel *elidedLabel(ColorPair color, double size, QWidget *parent, QFont::Weight weight)
 {
     auto *label = new ElidedLabel(QString(), parent);

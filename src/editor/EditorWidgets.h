@@ -19,14 +19,6 @@ class StyledButton;
 // Small pieces the editor screen is built from.
 namespace EditorWidgets {
 
-// A one-line plain-text label in a theme colour and the system font at
-// Theme::s(size), restyled when the theme changes.
-QLabel *label(const QString &text, Tint color, double size, QWidget *parent, QFont::Weight weight = QFont::Normal);
-inline QLabel *label(const QString &text, ColorPair color, double size, QWidget *parent,
-                     QFont::Weight weight = QFont::Normal)
-{
-    return label(text, Tint::pair(color), size, parent, weight);
-}
 // Gives the widget and its children a theme colour for text and symbols.
 void tint(QWidget *widget, ColorPair color);
 // A symbol at Theme::s(13) in a 28 × 28 square that is clickable as a whole,

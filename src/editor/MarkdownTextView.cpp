@@ -3,6 +3,7 @@
 #include "editor/MarkdownLink.h"
 #include "editor/slash/SlashMenu.h"
 #include "editor/text/MarkdownTextEdit.h"
+#include "ui/style/BoxLayouts.h"
 
 #include <QDesktopServices>
 #include <QVBoxLayout>
@@ -15,8 +16,7 @@ MarkdownTextView::MarkdownTextView(MarkdownEditorController *controller, QWidget
       m_textView(new MarkdownTextEdit(this)),
       m_opener([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::column(this);
     layout->addWidget(m_textView);
     setFocusProxy(m_textView);
 

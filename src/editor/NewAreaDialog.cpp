@@ -1,10 +1,12 @@
 #include "editor/NewAreaDialog.h"
 
 #include "editor/EditorWidgets.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,12 +23,10 @@ NewAreaDialog::NewAreaDialog(QWidget *parent) : QDialog(parent)
     setWindowTitle(u"Nueva área"_s);
     presentAsSheet(this);
     setFixedWidth(320);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(10);
-    column->addWidget(EditorWidgets::label(u"Nueva área"_s, Theme::textStrong, 13, this, QFont::DemiBold));
-    auto *message = EditorWidgets::label(u"Una función o parte del producto: Exportación, Pagos, Sincronización…"_s,
-                                         Theme::textMuted, 12, this);
+    auto *column = Box::column(this, 10, {20, 20, 20, 20});
+    column->addWidget(makeLabel(u"Nueva área"_s, LabelLook::title(), this));
+    auto *message = makeLabel(u"Una función o parte del producto: Exportación, Pagos, Sincronización…"_s,
+                              LabelLook::secondary(), this);
     message->setWordWrap(true);
     column->addWidget(message);
     m_name = new QLineEdit(this);

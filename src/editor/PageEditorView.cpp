@@ -21,10 +21,12 @@
 #include "sketches/SpecFigmaTab.h"
 #include "sketches/SpecSketchesTab.h"
 #include "sketches/SpecTabBar.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
+#include "ui/style/ThemedLabel.h"
 #include "workshop/BuildBanner.h"
 
 #include <QDir>
@@ -150,11 +152,10 @@ PageEditorView::PageEditorView(AppState &state, const QUuid &pageID, QWidget *pa
     if (const auto page = m_state.localPage(pageID))
         m_focusTitle = !page->serverEditedAt && page->revision == 1;
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::column(this);
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack);
-    auto *missing = EditorWidgets::label(missingPageText, Theme::textMuted, 13, m_stack);
+    auto *missing = makeLabel(missingPageText, {13, Theme::textMuted}, m_stack);
     missing->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(missing);
     m_stack->addWidget(buildPage());
@@ -184,9 +185,7 @@ PageEditorView::~PageEditorView()
 QWidget *PageEditorView::buildPage()
 {
     auto *page = new QWidget(m_stack);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(page, 0);
 
     m_header = new EditorHeader(m_state, *m_draft, *m_images, page);
     connect(m_header, &EditorHeader::sectionChosen, this, [this](const AppScreen &screen) {
@@ -208,9 +207,7 @@ QWidget *PageEditorView::buildPage()
 
     m_body = new QStackedWidget(page);
     auto *document = new QWidget(m_body);
-    auto *documentColumn = new QVBoxLayout(document);
-    documentColumn->setContentsMargins(0, 0, 0, 0);
-    documentColumn->setSpacing(0);
+    auto *documentColumn = Box::column(document, 0);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
@@ -222,9 +219,8 @@ QWidget *PageEditorView::buildPage()
     auto *details = new LinedPanel(Qt::LeftEdge, document);
     m_details = details;
     details->setFixedWidth(DetailsPanel::width);
-    auto *detailsColumn = new QVBoxLayout(details);
     // Right of the hairline.
-    detailsColumn->setContentsMargins(1, 0, 0, 0);
+    auto *detailsColumn = Box::column(details, Box::styleSpacing, {1, 0, 0, 0});
     m_detailsPanel = new DetailsPanel(m_state, m_controller, details);
     detailsColumn->addWidget(m_detailsPanel);
     // The modules the panel lists follow the page's headings: a new text,

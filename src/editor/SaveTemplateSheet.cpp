@@ -5,11 +5,13 @@
 #include "platform/DetachedTask.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -50,17 +52,15 @@ SaveTemplateSheet::SaveTemplateSheet(AppState &state, const LocalPage &page, con
     setWindowTitle(u"Guardar como plantilla"_s);
     presentAsSheet(this);
     setFixedWidth(420);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
+    auto *column = Box::column(this, 16, {24, 24, 24, 24});
 
     auto *header = new QVBoxLayout;
     header->setSpacing(4);
-    header->addWidget(EditorWidgets::label(u"Guardar como plantilla"_s, Theme::textStrong,
-                                           Theme::baseSize(Theme::TextStyle::title3), this, QFont::Bold));
-    auto *explanation = EditorWidgets::label(u"Saldrá al crear una página de tipo "_s + kindWord(page)
-                                                 + u", en todos tus productos. Se guarda el contenido, no el título."_s,
-                                             Theme::textMuted, 13, this);
+    header->addWidget(makeLabel(u"Guardar como plantilla"_s,
+                                {Theme::baseSize(Theme::TextStyle::title3), Theme::textStrong, QFont::Bold}, this));
+    auto *explanation = makeLabel(u"Saldrá al crear una página de tipo "_s + kindWord(page)
+                                      + u", en todos tus productos. Se guarda el contenido, no el título."_s,
+                                  {13, Theme::textMuted}, this);
     explanation->setWordWrap(true);
     header->addWidget(explanation);
     column->addLayout(header);
@@ -69,11 +69,11 @@ SaveTemplateSheet::SaveTemplateSheet(AppState &state, const LocalPage &page, con
     m_name->setPlaceholderText(u"Nombre de la plantilla"_s);
     column->addWidget(m_name);
 
-    m_duplicate = EditorWidgets::label(u"Ya hay una plantilla con ese nombre: se guardará otra con el mismo."_s,
-                                       Theme::textFaint, Theme::baseSize(Theme::TextStyle::caption), this);
+    m_duplicate = makeLabel(u"Ya hay una plantilla con ese nombre: se guardará otra con el mismo."_s,
+                            {Theme::baseSize(Theme::TextStyle::caption), Theme::textFaint}, this);
     m_duplicate->setWordWrap(true);
     column->addWidget(m_duplicate);
-    m_error = EditorWidgets::label(QString(), Theme::red, Theme::baseSize(Theme::TextStyle::callout), this);
+    m_error = makeLabel(QString(), {Theme::baseSize(Theme::TextStyle::callout), Theme::red}, this);
     m_error->setWordWrap(true);
     column->addWidget(m_error);
 

@@ -4,6 +4,7 @@
 #include "pages/KindChooser.h"
 #include "start/ProjectState.h"
 #include "start/StartChoice.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 #include "ui/style/ThemedLabel.h"
@@ -28,14 +29,11 @@ EmptyProductHome::EmptyProductHome(AppState &state, const Product &product, QWid
 
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
-    auto *centre = new QHBoxLayout(content);
-    centre->setContentsMargins(0, 0, 0, 0);
+    auto *centre = Box::row(content);
     auto *stackHolder = new QWidget(content);
     stackHolder->setMaximumWidth(720 + 64);
     stackHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *stack = new QVBoxLayout(stackHolder);
-    stack->setContentsMargins(32, 32, 32, 32);
-    stack->setSpacing(24);
+    auto *stack = Box::column(stackHolder, 24, {32, 32, 32, 32});
     // Centred by stretches rather than an alignment: an aligned item is
     // asked its height for the whole width, too little for its wrapped text
     // and the kinds' grid at its own narrower width.

@@ -1,5 +1,6 @@
 #include "home/HomeParts.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -64,9 +65,7 @@ StyledButton *homeLink(const QString &text, double size, QFont::Weight weight, C
 QWidget *homeSection(const std::optional<QString> &title, QWidget *content, QWidget *parent)
 {
     auto *section = new QWidget(parent);
-    auto *stack = new QVBoxLayout(section);
-    stack->setContentsMargins(0, 0, 0, 28);
-    stack->setSpacing(14);
+    auto *stack = Box::column(section, 14, {0, 0, 0, 28});
     auto *hairline = new QWidget(section);
     hairline->setFixedHeight(1);
     hairline->setAutoFillBackground(true);
@@ -99,9 +98,7 @@ QWidget *homeEmpty(const QString &text, const std::optional<QString> &button, st
 {
     auto *empty = new QWidget(parent);
     empty->setObjectName(u"homeEmpty"_s);
-    auto *stack = new QVBoxLayout(empty);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(8);
+    auto *stack = Box::column(empty, 8);
     auto *sentence = new WrappedText(empty);
     sentence->setText(text);
     sentence->setColor(Theme::textFaint);
@@ -125,14 +122,10 @@ HomeCard::HomeCard(const QString &title, std::optional<qsizetype> count, const s
     setMinimumHeight(150);
     // Rows reach 8 into the side margins with their hover fill; the rest
     // of the content keeps the whole 16.
-    auto *stack = new QVBoxLayout(this);
-    stack->setContentsMargins(8, 16, 8, 16);
-    stack->setSpacing(0);
+    auto *stack = Box::column(this, 0, {8, 16, 8, 16});
     auto *header = new QWidget(this);
     header->setFixedHeight(24 + 8);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(8, 0, 8, 8);
-    row->setSpacing(8);
+    auto *row = Box::row(header, 8, {8, 0, 8, 8});
     QLabel *name = themedLabel(title, 13, QFont::DemiBold, Theme::textStrong, header);
     name->setTextFormat(Qt::PlainText);
     row->addWidget(name);
@@ -217,9 +210,7 @@ HomeRow::HomeRow(const PageSummary &page, bool showKind, QWidget *trailing, QWid
     setObjectName(u"homeRow"_s);
     setFixedHeight(32);
     setAccessibleName(page.title);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(10);
+    auto *row = Box::row(this, 10, {8, 0, 8, 0});
     if (showKind)
         row->addWidget(new KindIcon(page.kind, 13, this));
     else

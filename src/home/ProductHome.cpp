@@ -24,6 +24,7 @@
 #include "start/ProjectState.h"
 #include "start/StartGuide.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/ScreenBar.h"
@@ -84,9 +85,7 @@ QWidget *questionRow(AppState &state, const AppState::OpenQuestion &question, QW
     auto *button = new HomeButton(false, parent);
     button->setObjectName(u"homeQuestion"_s);
     button->setToolTip(u"Pregunta abierta en %1: clic para abrirla"_s.arg(question.page.title));
-    auto *row = new QHBoxLayout(button);
-    row->setContentsMargins(0, 6, 0, 6);
-    row->setSpacing(8);
+    auto *row = Box::row(button, 8, {0, 6, 0, 6});
     auto *mark = new SymbolView(u"questionmark.circle"_s, 11, Theme::accent, button);
     row->addWidget(mark, 0, Qt::AlignTop);
     auto *text = new WrappedText(button);
@@ -124,9 +123,7 @@ HomeWithPages::HomeWithPages(AppState &state, const Product &product, QWidget *p
       m_chooseFolder(RepoFolderPanel::choose)
 {
     setObjectName(u"productHome"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(this, 0);
     column->addWidget(topBar());
 
     auto *scroll = new QScrollArea(this);
@@ -135,32 +132,24 @@ HomeWithPages::HomeWithPages(AppState &state, const Product &product, QWidget *p
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    auto *centre = new QHBoxLayout(content);
-    centre->setContentsMargins(40, 32, 40, 40);
+    auto *centre = Box::row(content, Box::styleSpacing, {40, 32, 40, 40});
     auto *blocks = new QWidget(content);
     blocks->setMaximumWidth(1040 - 80);
-    auto *stack = new QVBoxLayout(blocks);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    m_hero = new QVBoxLayout;
-    m_hero->setContentsMargins(0, 0, 0, 28);
-    m_hero->setSpacing(6);
+    auto *stack = Box::column(blocks, 0);
+    m_hero = Box::column(nullptr, 6, {0, 0, 0, 28});
     stack->addLayout(m_hero);
-    m_since = new QVBoxLayout;
-    m_since->setContentsMargins(0, 0, 0, 0);
+    m_since = Box::column(nullptr);
     stack->addLayout(m_since);
     stack->addWidget(homeSection(std::nullopt, new PMInsightsCard(state, blocks), blocks));
     auto *start = new QWidget(blocks);
-    auto *startLayout = new QVBoxLayout(start);
-    startLayout->setContentsMargins(0, 0, 0, 28);
+    auto *startLayout = Box::column(start, Box::styleSpacing, {0, 0, 0, 28});
     if (state.project().startsAsNewProduct(product))
         startLayout->addWidget(new NewProductPath(state, product.id, start));
     else
         startLayout->addWidget(new StartGuide(state, product.id, start));
     stack->addWidget(start);
     auto *grid = new QWidget(blocks);
-    m_cards = new QVBoxLayout(grid);
-    m_cards->setContentsMargins(0, 0, 0, 0);
+    m_cards = Box::column(grid);
     stack->addWidget(homeSection(u"El producto"_s, grid, blocks));
     stack->addStretch(1);
     centre->addStretch(0);
@@ -193,9 +182,7 @@ HomeWithPages::~HomeWithPages() = default;
 QWidget *HomeWithPages::topBar()
 {
     auto *actions = new QWidget;
-    auto *row = new QHBoxLayout(actions);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto *row = Box::row(actions, 10);
     m_document = new StyledButton(QuietButtonStyle(false), u"Documentar el código"_s, actions);
     m_document->setObjectName(u"documentCode"_s);
     m_document->setSymbol(u"sparkles"_s);
@@ -306,8 +293,7 @@ void HomeWithPages::fillSince()
     if (!m_shown.visitDate || m_shown.since.isEmpty())
         return;
     auto *holder = new QWidget(this);
-    auto *layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 28);
+    auto *layout = Box::column(holder, Box::styleSpacing, {0, 0, 0, 28});
     layout->addWidget(new SinceLastVisit(m_state, m_product.id, *m_shown.visitDate, m_shown.since, holder));
     m_since->addWidget(holder);
 }

@@ -4,6 +4,7 @@
 #include "home/FlowLayout.h"
 #include "home/VisitsState.h"
 #include "platform/RelativeDate.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Entrance.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -27,13 +28,10 @@ SinceLastVisit::SinceLastVisit(AppState &state, const QUuid &productID, const QD
     : QWidget(parent)
 {
     setObjectName(u"sinceLastVisit"_s);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = Box::column(this);
     auto *box = new RoundedBox(Theme::accent, 0.06, Theme::accent, 0.35, 10, this);
     outer->addWidget(box);
-    auto *stack = new QVBoxLayout(box);
-    stack->setContentsMargins(16, 16, 16, 16);
-    stack->setSpacing(10);
+    auto *stack = Box::column(box, 10, {16, 16, 16, 16});
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
@@ -88,14 +86,11 @@ StyledButton *SinceLastVisit::chip(AppState &state, const SinceItem &item, QWidg
     button->setObjectName(u"sinceChip"_s);
     button->setToolTip(u"Abrir"_s);
     button->setAccessibleName(item.text);
-    auto *face = new QHBoxLayout(button);
-    face->setContentsMargins(0, 0, 0, 0);
+    auto *face = Box::row(button);
     auto *box = new RoundedBox(Theme::raised, 1, item.bad ? Theme::red : Theme::border, item.bad ? 0.5 : 1, 6, button);
     box->setFixedHeight(28);
     face->addWidget(box);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(6);
+    auto *row = Box::row(box, 6, {10, 0, 10, 0});
     row->addWidget(new SymbolView(item.icon, 11, item.bad ? Theme::red : Theme::accent, box));
     QLabel *text = themedLabel(item.text, 0, QFont::Normal, Theme::text, box);
     text->setTextFormat(Qt::PlainText);

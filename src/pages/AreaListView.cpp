@@ -8,6 +8,7 @@
 #include "pages/ListText.h"
 #include "pages/PageListRow.h"
 #include "pages/SectionedList.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -121,9 +122,7 @@ protected:
 QWidget *iconAndTitle(const QString &symbol, const QString &title)
 {
     auto *widget = new QWidget;
-    auto *row = new QHBoxLayout(widget);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto *row = Box::row(widget, 10);
     row->addWidget(new SymbolView(symbol, 13, Theme::textMuted, widget));
     row->addWidget(ListHeader::titleText(title, widget));
     return widget;
@@ -158,9 +157,7 @@ QList<StyledButton *> AreaListView::chips() const
 QWidget *AreaListView::headerActions()
 {
     auto *actions = new QWidget;
-    auto *row = new QHBoxLayout(actions);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *row = Box::row(actions, 8);
     if (m_area) {
         auto *rename = new StyledButton(QuietButtonStyle(false), u"Renombrar"_s, actions);
         rename->setObjectName(u"rename"_s);
@@ -172,8 +169,7 @@ QWidget *AreaListView::headerActions()
     menuButton->setObjectName(u"newPage"_s);
     menuButton->setAccessibleName(u"Nueva página"_s);
     menuButton->setToolTip(u"Crear una página en esta área: elige el tipo"_s);
-    auto *menuRow = new QHBoxLayout(menuButton);
-    menuRow->setContentsMargins(0, 0, 0, 0);
+    auto *menuRow = Box::row(menuButton);
     menuRow->addWidget(new PrimaryPill(u"Nueva página"_s, menuButton));
     connect(menuButton, &QAbstractButton::clicked, this, [this, menuButton] {
         fillMenu();
@@ -204,9 +200,7 @@ QWidget *AreaListView::chipRow(const AreaListModel &model)
         return nullptr;
     auto *bar = new ChipRow;
     bar->setFixedHeight(44);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(16, 0, 16, 0);
-    row->setSpacing(6);
+    auto *row = Box::row(bar, 6, {16, 0, 16, 0});
     for (const AreaFilterChip &chip : model.chips) {
         auto *button = new StyledButton(LinkButtonStyle(), QString(), bar);
         button->setAccessibleName(chip.title);
@@ -214,8 +208,7 @@ QWidget *AreaListView::chipRow(const AreaListModel &model)
         // The selected chip is the checked one for assistive technology.
         button->setCheckable(true);
         button->setChecked(chip.selected);
-        auto *label = new QHBoxLayout(button);
-        label->setContentsMargins(0, 0, 0, 0);
+        auto *label = Box::row(button);
         label->addWidget(new ChipLabel(chip, button));
         connect(button, &QAbstractButton::clicked, this, [this, chip] { setFilter(chip.filterAfterClick(m_filter)); });
         row->addWidget(button, 0, Qt::AlignVCenter);
@@ -259,9 +252,7 @@ void AreaListView::startRenaming()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setWindowTitle(u"Renombrar área"_s);
-    auto *column = new QVBoxLayout(dialog);
-    column->setContentsMargins(20, 20, 20, 16);
-    column->setSpacing(10);
+    auto *column = Box::column(dialog, 10, {20, 20, 20, 16});
     auto *title = new QLabel(u"Renombrar área"_s, dialog);
     title->setFont(Theme::font(13, QFont::DemiBold));
     column->addWidget(title);

@@ -16,6 +16,7 @@
 #include "platform/DetachedTask.h"
 #include "platform/RepeatingRefresh.h"
 #include "pm/PMCommentsSection.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Confirm.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -25,6 +26,7 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 #include "ui/style/WrappedText.h"
 
 #include <QDialog>
@@ -57,15 +59,14 @@ QLabel *inset(QLabel *label)
 
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
-    return inset(EditorWidgets::label(text, Theme::textFaint, 12, parent, QFont::Medium));
+    return inset(makeLabel(text, {12, Theme::textFaint, QFont::Medium}, parent));
 }
 
 // Wrapped plain text, inset as the rest of the column's text.
 QWidget *wrapped(const QString &text, ColorPair color, double size, QWidget *parent)
 {
     auto *box = new QWidget(parent);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(rowReach, 0, rowReach, 0);
+    auto *layout = Box::column(box, Box::styleSpacing, {rowReach, 0, rowReach, 0});
     auto *label = new WrappedText(box);
     label->setText(text);
     label->setColor(color);
@@ -98,14 +99,10 @@ QString pageCode(const LocalPage &page)
 QWidget *section(const QString &title, QVBoxLayout *&rows, QWidget *parent)
 {
     auto *block = new QWidget(parent);
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto *column = Box::column(block, 4);
     column->addWidget(sectionTitle(title, block));
     column->addSpacing(4);
-    rows = new QVBoxLayout;
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(4);
+    rows = Box::column(nullptr, 4);
     column->addLayout(rows);
     return block;
 }
@@ -114,10 +111,8 @@ QWidget *propertyRow(AppState &state, const DetailsPanelContent::Property &prope
 {
     auto *row = new QWidget(parent);
     row->setMinimumHeight(28);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(rowReach, 0, rowReach, 0);
-    line->setSpacing(0);
-    auto *label = EditorWidgets::label(property.label, Theme::textFaint, 13, row);
+    auto *line = Box::row(row, 0, {rowReach, 0, rowReach, 0});
+    auto *label = makeLabel(property.label, {13, Theme::textFaint}, row);
     label->setFixedWidth(92);
     line->addWidget(label);
     if (property.isAreaLink) {
@@ -125,8 +120,7 @@ QWidget *propertyRow(AppState &state, const DetailsPanelContent::Property &prope
         link->setObjectName(u"value"_s);
         link->setToolTip(u"Ver el área "_s + property.value);
         link->setAccessibleName(property.value);
-        auto *linkLabel = new QHBoxLayout(link);
-        linkLabel->setContentsMargins(0, 0, 0, 0);
+        auto *linkLabel = Box::row(link);
         auto *name = EditorWidgets::elidedLabel(Theme::text, 13, link);
         name->setFullText(property.value);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -139,9 +133,7 @@ QWidget *propertyRow(AppState &state, const DetailsPanelContent::Property &prope
         });
     } else {
         auto *value = new QWidget(row);
-        auto *parts = new QHBoxLayout(value);
-        parts->setContentsMargins(0, 0, 0, 0);
-        parts->setSpacing(6);
+        auto *parts = Box::row(value, 6);
         if (property.status)
             parts->addWidget(new StatusIcon(*property.status, 12, value));
         auto *text = new ElidedLabel(property.value, value);
@@ -204,9 +196,7 @@ void DetailsPanel::build()
     // As wide as the column, whatever a row would like: rows cut or wrap.
     content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     followTheme(content, [content] { content->setFont(Theme::font(13)); });
-    m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(18 - rowReach, 18, 18 - rowReach, 18);
-    m_column->setSpacing(24);
+    m_column = Box::column(content, 24, {18 - rowReach, 18, 18 - rowReach, 18});
     // The column is never lower than its rows: rows shown after the panel
     // last sized it (a page opened anew) grow it at once, and the scroll
     // area follows the resize, instead of the rows lying over each other.
@@ -214,16 +204,13 @@ void DetailsPanel::build()
 
     // Phase, tasks and comments are made once the page is known.
     auto *phase = new QWidget(content);
-    auto *phaseLayout = new QVBoxLayout(phase);
-    phaseLayout->setContentsMargins(rowReach, 0, rowReach, 0);
+    Box::column(phase, Box::styleSpacing, {rowReach, 0, rowReach, 0});
     addBlock(Block::phase, phase);
     auto *tasks = new QWidget(content);
-    auto *tasksLayout = new QVBoxLayout(tasks);
-    tasksLayout->setContentsMargins(rowReach, 0, rowReach, 0);
+    Box::column(tasks, Box::styleSpacing, {rowReach, 0, rowReach, 0});
     addBlock(Block::tasks, tasks);
     auto *comments = new QWidget(content);
-    auto *commentsLayout = new QVBoxLayout(comments);
-    commentsLayout->setContentsMargins(rowReach, 0, rowReach, 0);
+    Box::column(comments, Box::styleSpacing, {rowReach, 0, rowReach, 0});
     addBlock(Block::comments, comments);
 
     addBlock(Block::properties, section(u"Propiedades"_s, m_propertyRows, content));
@@ -238,16 +225,12 @@ void DetailsPanel::build()
     // The frames of the product's Figma files citing the page; the block
     // draws nothing without linked files.
     auto *design = new QWidget(content);
-    auto *designLayout = new QVBoxLayout(design);
-    designLayout->setContentsMargins(0, 0, 0, 0);
+    Box::column(design);
     addBlock(Block::design, design);
 
     auto *relations = new QWidget(content);
-    auto *relationsColumn = new QVBoxLayout(relations);
-    relationsColumn->setContentsMargins(0, 0, 0, 0);
-    relationsColumn->setSpacing(4);
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(0, 0, rowReach, 0);
+    auto *relationsColumn = Box::column(relations, 4);
+    auto *header = Box::row(nullptr, Box::styleSpacing, {0, 0, rowReach, 0});
     header->addWidget(sectionTitle(u"Relacionadas"_s, relations));
     header->addStretch(1);
     m_relate = new StyledButton(LinkButtonStyle(), QString(), relations);
@@ -261,9 +244,7 @@ void DetailsPanel::build()
     header->addWidget(m_relate);
     relationsColumn->addLayout(header);
     relationsColumn->addSpacing(4);
-    m_relationRows = new QVBoxLayout;
-    m_relationRows->setContentsMargins(0, 0, 0, 0);
-    m_relationRows->setSpacing(0);
+    m_relationRows = Box::column(nullptr, 0);
     relationsColumn->addLayout(m_relationRows);
     addBlock(Block::relations, relations);
 
@@ -275,12 +256,11 @@ void DetailsPanel::build()
     auto *spinner = new Spinner(16, versions);
     m_spinner = spinner;
     EditorWidgets::tint(spinner, Theme::textFaint);
-    auto *spinnerRow = new QHBoxLayout;
-    spinnerRow->setContentsMargins(rowReach, 0, rowReach, 0);
+    auto *spinnerRow = Box::row(nullptr, Box::styleSpacing, {rowReach, 0, rowReach, 0});
     spinnerRow->addWidget(spinner);
     spinnerRow->addStretch(1);
     versionsColumn->insertLayout(2, spinnerRow);
-    m_versionsNote = inset(EditorWidgets::label(QString(), Theme::textFaint, 12, versions));
+    m_versionsNote = inset(makeLabel(QString(), {12, Theme::textFaint}, versions));
     m_versionsNote->setWordWrap(true);
     versionsColumn->insertWidget(3, m_versionsNote);
     m_versionRows->setContentsMargins(rowReach, 0, rowReach, 0);
@@ -383,7 +363,7 @@ void DetailsPanel::fillRelations()
     const QUuid pageID = m_page->id;
     for (const DetailsPanelContent::RelationGroup &group : std::as_const(m_content.relationGroups)) {
         m_relationRows->addSpacing(6);
-        m_relationRows->addWidget(inset(EditorWidgets::label(group.title, Theme::textFaint, 11, parent)));
+        m_relationRows->addWidget(inset(makeLabel(group.title, LabelLook::caption(), parent)));
         for (const PageSummary &page : group.pages) {
             AppState &state = m_state;
             const QUuid otherID = page.id;

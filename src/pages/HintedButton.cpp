@@ -1,6 +1,7 @@
 #include "pages/HintedButton.h"
 
 #include "pages/ListText.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
 
@@ -12,10 +13,8 @@ StyledButton *hintedButton(const QString &text, const QString &keys, QWidget *pa
 {
     auto *button = new StyledButton(QuietButtonStyle(true), QString(), parent);
     button->setAccessibleName(text);
-    auto *row = new QHBoxLayout(button);
     // The style's padding is added around the layout's own size.
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto *row = Box::row(button, 6);
     row->addStretch(1);
     for (const auto &[label, opacity] : {std::pair{text, 1.0}, std::pair{keys, 0.6}}) {
         // The prominent quiet style's label font.

@@ -8,6 +8,7 @@
 #include "pages/ListText.h"
 #include "pages/PageListRow.h"
 #include "pages/SectionedList.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
@@ -49,9 +50,7 @@ void IdeasListView::rebuild()
     const QList<PageSummary> ideas = state().ideas();
 
     auto *title = new QWidget;
-    auto *titleRow = new QHBoxLayout(title);
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->setSpacing(10);
+    auto *titleRow = Box::row(title, 10);
     titleRow->addWidget(new SymbolView(u"lightbulb"_s, 13, Theme::textMuted, title));
     titleRow->addWidget(ListHeader::titleText(u"Ideas"_s, title));
     auto *create = hintedButton(u"Apuntar una idea"_s, KindListModel::newIdeaKeys(), nullptr);

@@ -1,11 +1,13 @@
 #include "pages/KindChooser.h"
 
 #include "app/AppState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -36,47 +38,20 @@ protected:
     }
 };
 
-QLabel *label(const QString &text, QWidget *parent, std::function<void(QLabel *)> restyle)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    followTheme(label, [label, restyle = std::move(restyle)] { restyle(label); });
-    return label;
-}
-
-void colour(QLabel *label, ColorPair pair)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::color(pair));
-    label->setPalette(palette);
-}
-
 StyledButton *card(AppState &state, PageKind kind, QWidget *parent)
 {
     auto *button = new StyledButton(LinkButtonStyle(), {}, parent);
     button->setToolTip(u"Crear una página de tipo "_s + kind.label());
     button->setAccessibleName(kind.label());
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *outer = new QVBoxLayout(button);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = Box::column(button);
     auto *face = new CardFace(button);
     outer->addWidget(face);
 
-    auto *stack = new QVBoxLayout(face);
-    stack->setContentsMargins(14, 14, 14, 14);
-    stack->setSpacing(8);
+    auto *stack = Box::column(face, 8, {14, 14, 14, 14});
     stack->addWidget(new KindIcon(kind, 18, face), 0, Qt::AlignLeft);
-    stack->addWidget(label(kind.label(), face, [](QLabel *l) {
-        l->setFont(Theme::font(14, QFont::DemiBold));
-        colour(l, Theme::textStrong);
-    }));
-    auto *purpose = label(kind.purpose(), face, [](QLabel *l) {
-        l->setFont(Theme::font(13));
-        colour(l, Theme::textMuted);
-    });
-    purpose->setWordWrap(true);
-    stack->addWidget(purpose);
+    stack->addWidget(makeLabel(kind.label(), LabelLook(14, Theme::textStrong, QFont::DemiBold).passingMouse(), face));
+    stack->addWidget(makeLabel(kind.purpose(), LabelLook(13, Theme::textMuted).passingMouse().wrapped(), face));
     stack->addStretch(1);
     // 92 points of content plus the padding, asked by the button itself: a
     // grid row takes the height of the button, not of the face inside it.

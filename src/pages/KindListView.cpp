@@ -9,6 +9,7 @@
 #include "pages/ListText.h"
 #include "pages/PageListRow.h"
 #include "pages/SectionedList.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StatusIcon.h"
@@ -37,9 +38,7 @@ void KindListView::setKind(PageKind kind)
 QWidget *KindListView::headerActions(const KindListModel &model)
 {
     auto *actions = new QWidget;
-    auto *row = new QHBoxLayout(actions);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *row = Box::row(actions, 8);
     if (model.offersIdea()) {
         auto *idea = new StyledButton(QuietButtonStyle(false), u"Apuntar una idea"_s, actions);
         idea->setObjectName(u"newIdea"_s);
@@ -61,9 +60,7 @@ void KindListView::rebuild()
     const KindListModel model = KindListModel::of(state(), m_kind);
 
     auto *title = new QWidget;
-    auto *titleRow = new QHBoxLayout(title);
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->setSpacing(10);
+    auto *titleRow = Box::row(title, 10);
     titleRow->addWidget(new KindIcon(m_kind, 16, title));
     titleRow->addWidget(ListHeader::titleText(m_kind.plural(), title));
     setHeader(new ListHeader(model.count, title, headerActions(model)));

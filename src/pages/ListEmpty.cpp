@@ -1,7 +1,9 @@
 #include "pages/ListEmpty.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,30 +17,13 @@ namespace {
 // Below this width the centred text would break into a column of words.
 constexpr int narrowest = 320;
 
-QLabel *label(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
-    followTheme(label, [label, size, weight, color] {
-        label->setFont(Theme::font(size, weight));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Theme::color(color));
-        label->setPalette(palette);
-    });
-    return label;
-}
-
 } // namespace
 
 ListEmpty::ListEmpty(const QString &title, const QString &detail, QWidget *icon, QWidget *action, QWidget *parent)
     : QWidget(parent), m_title(title), m_detail(detail)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(14);
+    auto *column = Box::column(this, 14, {24, 24, 24, 24});
     column->addStretch(1);
     if (icon) {
         icon->setParent(this);
@@ -46,8 +31,9 @@ ListEmpty::ListEmpty(const QString &title, const QString &detail, QWidget *icon,
     }
     // Full width, centred text: a wrapping label given only its own hint
     // would break every line.
-    column->addWidget(label(title, 15, QFont::DemiBold, Theme::textStrong, this));
-    column->addWidget(label(detail, 13, QFont::Normal, Theme::textMuted, this));
+    column->addWidget(
+        makeLabel(title, LabelLook(15, Theme::textStrong, QFont::DemiBold).wrapped().aligned(Qt::AlignHCenter), this));
+    column->addWidget(makeLabel(detail, LabelLook(13, Theme::textMuted).wrapped().aligned(Qt::AlignHCenter), this));
     if (action) {
         action->setParent(this);
         column->addWidget(action, 0, Qt::AlignHCenter);

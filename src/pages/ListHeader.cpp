@@ -1,6 +1,7 @@
 #include "pages/ListHeader.h"
 
 #include "pages/ListText.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Theme.h"
 
 #include <QHBoxLayout>
@@ -15,9 +16,7 @@ ListHeader::ListHeader(int count, QWidget *title, QWidget *actions, QWidget *par
 {
     setFixedHeight(46);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(44, 0, 16, 0);
-    row->setSpacing(10);
+    auto *row = Box::row(this, 10, {44, 0, 16, 0});
     if (title) {
         title->setParent(this);
         row->addWidget(title, 0, Qt::AlignVCenter);

@@ -1,6 +1,7 @@
 #include "pages/ListSectionHeader.h"
 
 #include "pages/ListText.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Theme.h"
 
 #include <QHBoxLayout>
@@ -13,9 +14,7 @@ ListSectionHeader::ListSectionHeader(const QString &title, int count, QWidget *i
 {
     setFixedHeight(36);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(8);
+    auto *row = Box::row(this, 8, {20, 0, 20, 0});
     if (icon) {
         icon->setParent(this);
         row->addWidget(icon, 0, Qt::AlignVCenter);

@@ -1,6 +1,7 @@
 #include "pages/ModuleRow.h"
 
 #include "editor/EditorWidgets.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
@@ -28,16 +29,13 @@ ModuleRow::ModuleRow(const PageModule &module, bool present, std::function<void(
           new SymbolView(present ? u"checkmark"_s : u"plus"_s, 10, present ? Theme::green : Theme::textFaint, m_button))
 {
     setFixedHeight(26);
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = Box::row(this);
     outer->addWidget(m_button);
     m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_button->setToolTip(help(module, present));
     m_button->setAccessibleName(module.title);
 
-    auto *label = new QHBoxLayout(m_button);
-    label->setContentsMargins(6, 0, 6, 0);
-    label->setSpacing(8);
+    auto *label = Box::row(m_button, 8, {6, 0, 6, 0});
     auto *symbol = new SymbolView(module.symbol, 11, present ? Theme::textFaint : Theme::textMuted, m_button);
     symbol->setFixedWidth(16);
     symbol->setAttribute(Qt::WA_TransparentForMouseEvents);

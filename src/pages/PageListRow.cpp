@@ -8,6 +8,7 @@
 #include "pages/PageContextMenu.h"
 #include "platform/RelativeDate.h"
 #include "ui/style/AIWrittenBadge.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/StatusIcon.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -50,16 +51,13 @@ PageListRow::PageListRow(AppState &state, const PageSummary &page, bool showArea
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(rowHeight);
-    auto *outer = new QHBoxLayout(this);
     // The hairline below the button, drawn by the row.
-    outer->setContentsMargins(0, 0, 0, 1);
+    auto *outer = Box::row(this, Box::styleSpacing, {0, 0, 0, 1});
     outer->addWidget(m_button);
     m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_button->setToolTip(tooltip(page));
 
-    auto *row = new QHBoxLayout(m_button);
-    row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(14);
+    auto *row = Box::row(m_button, 14, {20, 0, 20, 0});
     row->addWidget(new StatusIcon(page.status, 14, m_button), 0, Qt::AlignVCenter);
 
     auto *code = new ListText(page.code().value_or(QString()),

@@ -1,5 +1,6 @@
 #include "pages/PageSearch.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StatusIcon.h"
@@ -241,15 +242,11 @@ PageSearch::PageSearch(const QString &title, QList<PageSummary> pages, SelectAct
       m_cancel(new StyledButton(LinkButtonStyle(), u"Cancelar"_s, this))
 {
     setFixedWidth(paletteWidth);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(this, 0);
 
     auto *header = new EdgeLine(false, this);
     header->setFixedHeight(50);
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(16, 0, 16, 1);
-    headerRow->setSpacing(10);
+    auto *headerRow = Box::row(header, 10, {16, 0, 16, 1});
     headerRow->addWidget(new SymbolView(u"magnifyingglass"_s, 13, Theme::textFaint, header));
     m_field->setParent(header);
     m_field->setFrame(false);
@@ -261,8 +258,7 @@ PageSearch::PageSearch(const QString &title, QList<PageSummary> pages, SelectAct
 
     auto *area = new QWidget(this);
     area->setFixedHeight(resultsHeight);
-    auto *areaLayout = new QVBoxLayout(area);
-    areaLayout->setContentsMargins(0, 0, 0, 0);
+    auto *areaLayout = Box::column(area);
     m_results->setParent(area);
     m_results->setModel(m_resultsModel);
     m_results->setItemDelegate(new ResultDelegate(m_results));
@@ -287,8 +283,7 @@ PageSearch::PageSearch(const QString &title, QList<PageSummary> pages, SelectAct
 
     auto *footer = new EdgeLine(true, this);
     footer->setFixedHeight(34);
-    auto *footerRow = new QHBoxLayout(footer);
-    footerRow->setContentsMargins(16, 1, 16, 0);
+    auto *footerRow = Box::row(footer, Box::styleSpacing, {16, 1, 16, 0});
     auto *hint = new QLabel(u"↑↓ moverte · ↵ abrir · esc cerrar"_s, footer);
     footerRow->addWidget(hint);
     footerRow->addStretch(1);

@@ -2,10 +2,12 @@
 
 #include "app/AppState.h"
 #include "editor/EditorWidgets.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 #include "ui/style/WrappedText.h"
 
 #include <QBoxLayout>
@@ -109,17 +111,16 @@ PhaseSection::PhaseSection(AppState &state, const QUuid &pageID, QWidget *parent
       m_pageID(pageID),
       m_model(PhaseSectionModel::of(PageStatus::research)),
       m_capsules(new PhaseCapsules(this)),
-      m_label(EditorWidgets::label(QString(), Theme::text, 13, this, QFont::DemiBold)),
+      m_label(makeLabel(QString(), {13, Theme::text, QFont::DemiBold}, this)),
       m_next(new StyledButton(QuietButtonStyle(false), QString(), this)),
       m_role(new WrappedText(this)),
       m_exit(new WrappedText(this))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 12);
+    auto *column = Box::column(this, Box::styleSpacing, {12, 12, 12, 12});
     // 10 points between rows; the capsules' click areas reach into that room.
     column->setSpacing(0);
     constexpr int rowSpacing = 10;
-    column->addWidget(EditorWidgets::label(u"Fase"_s, Theme::textFaint, 11, this, QFont::DemiBold));
+    column->addWidget(makeLabel(u"Fase"_s, {11, Theme::textFaint, QFont::DemiBold}, this));
     column->addSpacing(rowSpacing - PhaseCapsules::reach);
     column->addWidget(m_capsules);
     column->addSpacing(rowSpacing - PhaseCapsules::reach);

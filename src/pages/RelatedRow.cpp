@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/StateTask.h"
 #include "editor/EditorWidgets.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/PlainToolTip.h"
@@ -10,6 +11,7 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -29,21 +31,17 @@ RelatedRow::RelatedRow(AppState &state, const PageSummary &page, std::function<v
     : DetailsHoverRow(6, parent), m_open(new StyledButton(LinkButtonStyle(), {}, this))
 {
     setFixedHeight(28);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(6, 0, 6, 0);
-    row->setSpacing(8);
+    auto *row = Box::row(this, 8, {6, 0, 6, 0});
 
     m_open->setToolTip(plainToolTip(openHelp(page)));
     m_open->setAccessibleName(page.title);
     m_open->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto *label = new QHBoxLayout(m_open);
-    label->setContentsMargins(0, 0, 0, 0);
-    label->setSpacing(8);
+    auto *label = Box::row(m_open, 8);
     auto *status = new StatusIcon(page.status, 12, m_open);
     status->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->addWidget(status, 0, Qt::AlignVCenter);
     if (const auto code = page.code()) {
-        auto *codeLabel = EditorWidgets::label(*code, Theme::textFaint, 11, m_open);
+        auto *codeLabel = makeLabel(*code, LabelLook::caption(), m_open);
         followTheme(codeLabel, [codeLabel] {
             QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
             mono.setPixelSize(Theme::s(11));

@@ -4,11 +4,13 @@
 #include "editor/EditorWidgets.h"
 #include "platform/DetachedTask.h"
 #include "tasks/TasksState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SubmitField.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 #include "ui/style/WrappedText.h"
 
 #include <QFontMetrics>
@@ -22,15 +24,13 @@ SpecTasksSection::SpecTasksSection(AppState &state, const QUuid &pageID, QWidget
     : QWidget(parent),
       m_state(state),
       m_pageID(pageID),
-      m_count(EditorWidgets::label(QString(), Theme::textFaint, 11, this)),
+      m_count(makeLabel(QString(), LabelLook::caption(), this)),
       m_rows(new QVBoxLayout),
       m_field(new SubmitField(this))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = Box::column(this, 8);
     auto *header = new QHBoxLayout;
-    header->addWidget(EditorWidgets::label(u"Tareas"_s, Theme::textFaint, 11, this, QFont::DemiBold));
+    header->addWidget(makeLabel(u"Tareas"_s, {11, Theme::textFaint, QFont::DemiBold}, this));
     header->addWidget(m_count);
     header->addStretch(1);
     column->addLayout(header);
@@ -94,9 +94,7 @@ void SpecTasksSection::refresh()
 QWidget *SpecTasksSection::makeRow(const SpecTasksModel::Row &row)
 {
     auto *widget = new QWidget(this);
-    auto *line = new QHBoxLayout(widget);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
+    auto *line = Box::row(widget, 8);
 
     auto *toggle = new StyledButton(LinkButtonStyle(), QString(), widget);
     toggle->setSymbol(row.icon);
@@ -126,7 +124,7 @@ QWidget *SpecTasksSection::makeRow(const SpecTasksModel::Row &row)
     line->addWidget(title, 1, Qt::AlignVCenter);
 
     if (row.sprintStatus) {
-        auto *status = EditorWidgets::label(*row.sprintStatus, Theme::textFaint, 11, widget);
+        auto *status = makeLabel(*row.sprintStatus, LabelLook::caption(), widget);
         status->setObjectName(u"sprintStatus"_s);
         status->setToolTip(u"Está en el sprint actual"_s);
         line->addWidget(status, 0, Qt::AlignVCenter);

@@ -2,11 +2,13 @@
 
 #include "editor/EditorWidgets.h"
 #include "platform/LongDate.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,12 +29,11 @@ std::optional<QString> VersionRow::dateText(const PageVersion &version)
 VersionRow::VersionRow(const PageVersion &version, std::function<void()> onRestore, QWidget *parent)
     : DetailsHoverRow(0, parent), m_restore(new StyledButton(LinkButtonStyle(), u"Restaurar"_s, this))
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 5, 0, 5);
+    auto *row = Box::row(this, Box::styleSpacing, {0, 5, 0, 5});
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     if (const auto date = dateText(version)) {
-        auto *dateLabel = EditorWidgets::label(*date, Theme::text, 13, this);
+        auto *dateLabel = makeLabel(*date, {13, Theme::text}, this);
         dateLabel->setObjectName(u"date"_s);
         texts->addWidget(dateLabel);
     }

@@ -4,6 +4,7 @@
 #include "app/StateTask.h"
 #include "pm/InsightCarousel.h"
 #include "pm/PMState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/PlainScrollArea.h"
@@ -45,15 +46,11 @@ InsightCard::InsightCard(AppState &state, const PMInsightsCardModel::Insight &in
 {
     setObjectName(u"insightCard"_s);
     setFixedSize(InsightCarousel::cardWidth, InsightCarousel::cardHeight);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(6);
+    auto *column = Box::column(this, 6, {16, 16, 16, 16});
 
     auto *header = new QWidget(this);
     header->setFixedHeight(22);
-    auto *top = new QHBoxLayout(header);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(6);
+    auto *top = Box::row(header, 6);
     QLabel *kind = themedLabel(insight.label, 11, QFont::DemiBold, insight.color, header);
     kind->setObjectName(u"insightKind"_s);
     top->addWidget(kind);
@@ -90,9 +87,7 @@ InsightCard::InsightCard(AppState &state, const PMInsightsCardModel::Insight &in
     column->addSpacing(6);
 
     auto *texts = new QWidget;
-    auto *textColumn = new QVBoxLayout(texts);
-    textColumn->setContentsMargins(0, 0, 0, 0);
-    textColumn->setSpacing(6);
+    auto *textColumn = Box::column(texts, 6);
     WrappedText *title = themedText(insight.title, 13, QFont::DemiBold, Theme::textStrong, texts);
     title->setObjectName(u"insightTitle"_s);
     textColumn->addWidget(title);

@@ -1,6 +1,7 @@
 #include "pm/InsightCarousel.h"
 
 #include "pm/InsightCard.h"
+#include "ui/style/BoxLayouts.h"
 
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -48,9 +49,7 @@ void InsightCarousel::setInsights(const QList<PMInsightsCardModel::Insight> &ins
     m_settleTimer.stop();
     m_cards.clear();
     auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
+    auto *layout = Box::row(row, spacing);
     for (const PMInsightsCardModel::Insight &insight : insights) {
         auto *card = new InsightCard(m_state, insight, row);
         layout->addWidget(card, 0, Qt::AlignTop);

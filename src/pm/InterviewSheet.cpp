@@ -7,6 +7,7 @@
 #include "pm/InlineMarkdown.h"
 #include "pm/InterviewModel.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/GrowingTextField.h"
 #include "ui/style/Hairline.h"
 #include "ui/style/PlainScrollArea.h"
@@ -111,23 +112,17 @@ InterviewSheet::InterviewSheet(AppState &state, QWidget *parent)
     setFixedSize(620, 640);
     followTheme(this, [this] { setFont(Theme::font(13)); });
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(this, 0);
     column->addWidget(header());
     column->addWidget(new Hairline(this));
 
     auto *content = new QWidget;
-    auto *stack = new QVBoxLayout(content);
-    stack->setContentsMargins(20, 16, 20, 16);
-    stack->setSpacing(10);
+    auto *stack = Box::column(content, 10, {20, 16, 20, 16});
     m_messages = new QVBoxLayout;
     m_messages->setSpacing(10);
     stack->addLayout(m_messages);
     m_thinkingRow = new QWidget(content);
-    auto *thinking = new QHBoxLayout(m_thinkingRow);
-    thinking->setContentsMargins(0, 0, 0, 0);
-    thinking->setSpacing(8);
+    auto *thinking = Box::row(m_thinkingRow, 8);
     m_spinner = new Spinner(14, m_thinkingRow);
     thinking->addWidget(m_spinner);
     m_step = themedLabel(QString(), 0, QFont::Normal, Theme::textFaint, m_thinkingRow);
@@ -162,9 +157,7 @@ QWidget *InterviewSheet::header()
 {
     auto *header = new QWidget(this);
     header->setFixedHeight(52);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(20, 0, 16, 0);
-    row->setSpacing(10);
+    auto *row = Box::row(header, 10, {20, 0, 16, 0});
     row->addWidget(themedLabel(u"Tu idea"_s, 15, QFont::DemiBold, Theme::textStrong, header));
     row->addWidget(
         themedLabel(u"Entender → Desafiar → Recortar → Research"_s, 11, QFont::Normal, Theme::textFaint, header));
@@ -181,13 +174,10 @@ QWidget *InterviewSheet::header()
 QWidget *InterviewSheet::inputRow()
 {
     auto *input = new QWidget(this);
-    auto *row = new QHBoxLayout(input);
-    row->setContentsMargins(16, 12, 16, 12);
-    row->setSpacing(10);
+    auto *row = Box::row(input, 10, {16, 12, 16, 12});
     // The input field's rounded box on the window colour.
     auto *frame = new RoundedBox(Theme::window, 1, Theme::border, 1, 8, input);
-    auto *inside = new QHBoxLayout(frame);
-    inside->setContentsMargins(6, 4, 6, 4);
+    auto *inside = Box::row(frame, Box::styleSpacing, {6, 4, 6, 4});
     m_field = new GrowingTextField(5, frame);
     m_field->setObjectName(u"interviewDraft"_s);
     m_field->setPlaceholderText(u"Responde a Tavorn…"_s);
@@ -214,9 +204,7 @@ QWidget *InterviewSheet::bubble(const QString &text, bool fromTavorn)
 {
     auto *frame = new BubbleFrame(fromTavorn, nullptr);
     frame->setObjectName(fromTavorn ? u"tavornMessage"_s : u"personMessage"_s);
-    auto *column = new QVBoxLayout(frame);
-    column->setContentsMargins(12, 8, 12, 9);
-    column->setSpacing(3);
+    auto *column = Box::column(frame, 3, {12, 8, 12, 9});
     QLabel *heading = nullptr;
     if (fromTavorn) {
         heading = themedLabel(u"Tavorn"_s, 11, QFont::DemiBold, Theme::accent, frame);
@@ -238,9 +226,7 @@ QWidget *InterviewSheet::bubble(const QString &text, bool fromTavorn)
     column->addWidget(label);
     auto *row = new MessageRow(frame, label, heading, nullptr);
     frame->setParent(row);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(0);
+    auto *line = Box::row(row, 0);
     if (!fromTavorn)
         line->addStretch(1);
     line->addWidget(frame);
@@ -300,9 +286,7 @@ void InterviewSheet::showNames()
         m_shownNames = names;
         qDeleteAll(m_namePicker->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
         delete m_namePicker->layout();
-        auto *row = new QHBoxLayout(m_namePicker);
-        row->setContentsMargins(20, 8, 20, 8);
-        row->setSpacing(8);
+        auto *row = Box::row(m_namePicker, 8, {20, 8, 20, 8});
         row->addWidget(themedLabel(u"¿Cómo se llama?"_s, 12, QFont::DemiBold, Theme::textMuted, m_namePicker));
         for (const QString &name : names) {
             auto *choice = quiet(name, u"Llamar al producto «%1»"_s.arg(name), u"interviewName"_s, m_namePicker);

@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/StateTask.h"
 #include "pm/PMState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -54,10 +55,9 @@ PMCommentsSection::PMCommentsSection(AppState &state, const QUuid &pageID, QWidg
       m_state(state),
       m_pageID(pageID),
       m_refresh(this, [this] { refresh(); }),
-      m_layout(new QVBoxLayout(this))
+      m_layout(Box::column(this))
 {
     setObjectName(u"pmCommentsSection"_s);
-    m_layout->setContentsMargins(0, 0, 0, 0);
     const auto post = [this] { m_refresh.post(); };
     connect(&state.pm(), &PMState::pmCommentsChanged, this, post);
     connect(&state.ai(), &AIState::pmJobChanged, this, post);
@@ -86,9 +86,7 @@ void PMCommentsSection::refresh()
 void PMCommentsSection::build()
 {
     m_content = new QWidget(this);
-    auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = Box::column(m_content, 8);
 
     auto *header = new QHBoxLayout;
     header->addWidget(themedLabel(u"Tavorn"_s, 12, QFont::Medium, Theme::accent, m_content));
@@ -135,9 +133,7 @@ QWidget *PMCommentsSection::card(const PMCommentsSectionModel::Comment &comment,
 {
     auto *face = new CommentFace(parent);
     face->setObjectName(u"pmComment"_s);
-    auto *column = new QVBoxLayout(face);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(6);
+    auto *column = Box::column(face, 6, {10, 10, 10, 10});
     if (comment.quote) {
         auto *quote = new WrappedText(face);
         quote->setObjectName(u"commentQuote"_s);

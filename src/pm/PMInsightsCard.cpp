@@ -11,6 +11,7 @@
 #include "pm/InsightCarousel.h"
 #include "pm/PMState.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/Hairline.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -139,11 +140,9 @@ ColorPair PMInsightsCard::color(const QString &kind)
 }
 
 PMInsightsCard::PMInsightsCard(AppState &state, QWidget *parent)
-    : QWidget(parent), m_state(state), m_refresh(this, [this] { refresh(); }), m_column(new QVBoxLayout(this))
+    : QWidget(parent), m_state(state), m_refresh(this, [this] { refresh(); }), m_column(Box::column(this, 12))
 {
     setObjectName(u"pmInsightsCard"_s);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(12);
 
     PMState &pm = state.pm();
     AIState &ai = state.ai();
@@ -242,9 +241,7 @@ void PMInsightsCard::refresh()
 QWidget *PMInsightsCard::header()
 {
     auto *top = new QWidget(this);
-    auto *column = new QVBoxLayout(top);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = Box::column(top, 12);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
@@ -267,9 +264,7 @@ QWidget *PMInsightsCard::header()
         m_analyze->setAccessibleName(u"Analizar"_s);
         m_analyze->setToolTip(u"Tavorn analiza a fondo un tema y te deja el resultado en una página"_s);
         m_analyze->setEnabled(m_shown.actionsEnabled);
-        auto *face = new QHBoxLayout(m_analyze);
-        face->setContentsMargins(0, 0, 0, 0);
-        face->setSpacing(4);
+        auto *face = Box::row(m_analyze, 4);
         QLabel *text = themedLabel(u"Analizar"_s, 13, QFont::Normal, Theme::text, m_analyze);
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
         face->addWidget(text);
@@ -311,9 +306,7 @@ QWidget *PMInsightsCard::connectPrompt(const PMInsightsCardModel::ConnectPrompt 
 {
     auto *box = new RoundedBox(Theme::red, 0.08, Theme::red, 0, 8, this);
     box->setObjectName(u"connectPrompt"_s);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(10, 10, 10, 10);
-    row->setSpacing(8);
+    auto *row = Box::row(box, 8, {10, 10, 10, 10});
     row->addWidget(new StatusDot(8, prompt.dot, box));
     WrappedText *message = themedText(prompt.message, 13, QFont::Normal, Theme::text, box);
     message->setObjectName(u"connectMessage"_s);
@@ -350,9 +343,7 @@ void PMInsightsCard::updateJobRow()
 QWidget *PMInsightsCard::navigation()
 {
     auto *block = new QWidget(this);
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = Box::column(block, 12);
     m_carousel = new InsightCarousel(m_state, block);
     m_carousel->setInsights(m_shown.carousel, m_shown.index);
     connect(m_carousel, &InsightCarousel::scrolledTo, this, [this](int index) {
@@ -420,9 +411,7 @@ Popover *PMInsightsCard::showAnalyses()
         button->setObjectName(u"analysis-"_s + analysis.rawValue());
         button->setAccessibleName(analysis.title());
         button->setToolTip(analysis.detail());
-        auto *row = new QHBoxLayout(button);
-        row->setContentsMargins(8, 0, 8, 0);
-        row->setSpacing(10);
+        auto *row = Box::row(button, 10, {8, 0, 8, 0});
         auto *icon = new SymbolView(analysis.icon(), 13, Theme::accent, button);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         icon->setFixedWidth(18);
@@ -455,9 +444,7 @@ QWidget *PMInsightsCard::reports()
 {
     auto *block = new QWidget(this);
     block->setObjectName(u"reports"_s);
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 4, 0, 0);
-    column->setSpacing(8);
+    auto *column = Box::column(block, 8, {0, 4, 0, 0});
     column->addWidget(new Hairline(block));
     // 16 below the line, and 8 more above the heading.
     column->addSpacing(8);
@@ -471,14 +458,11 @@ QWidget *PMInsightsCard::reportRow(const PMInsightsCardModel::Report &report, QW
 {
     auto *face = new RoundedBox(Theme::raised, 0.55, Theme::border, 1, 10, parent);
     face->setObjectName(u"report"_s);
-    auto *row = new QHBoxLayout(face);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(10);
+    auto *row = Box::row(face, 10, {12, 12, 12, 12});
     auto *icon = new SymbolView(report.icon, 13, Theme::accent, face);
     icon->setObjectName(u"reportIcon"_s);
     icon->setFixedWidth(18);
-    auto *iconColumn = new QVBoxLayout;
-    iconColumn->setContentsMargins(0, 2, 0, 0);
+    auto *iconColumn = Box::column(nullptr, Box::styleSpacing, {0, 2, 0, 0});
     iconColumn->addWidget(icon);
     iconColumn->addStretch(1);
     row->addLayout(iconColumn);

@@ -7,6 +7,7 @@
 #include "research/ResearchLabel.h"
 #include "research/ResearchPill.h"
 #include "research/ResearchState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
@@ -36,8 +37,7 @@ QWidget *badge(const QString &code, QWidget *parent)
 {
     auto *circle = new ResearchBox(ResearchBox::Look().fill(Theme::raised).outline(std::nullopt).capsule(), parent);
     circle->setFixedSize(30, 30);
-    auto *layout = new QVBoxLayout(circle);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::column(circle);
     auto *label = new ResearchLabel(code, 12, QFont::DemiBold, Theme::text, circle);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
@@ -86,18 +86,14 @@ QWidget *makeConversationRow(AppState &state, const QuestionScreenModel::Row &ro
     auto *box = new ResearchBox(ResearchBox::Look().radius(8).fill(Theme::raised, 0.4), parent);
     box->setObjectName(u"conversationRow"_s);
     box->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    auto *line = new QHBoxLayout(box);
-    line->setContentsMargins(10, 10, 10, 10);
-    line->setSpacing(12);
+    auto *line = Box::row(box, 12, {10, 10, 10, 10});
     line->addWidget(badge(row.code, box));
 
     auto *open = new StyledButton(LinkButtonStyle(), QString(), box);
     open->setObjectName(u"openConversation"_s);
     open->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     open->setToolTip(u"Abrir la conversación"_s);
-    auto *texts = new QVBoxLayout(open);
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(2);
+    auto *texts = Box::column(open, 2);
     auto *who = new ResearchLabel(row.who, 0, QFont::Normal, Theme::textStrong, open);
     who->setTextFormat(Qt::PlainText);
     who->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -122,17 +118,13 @@ QWidget *makeAddConversationButton(const QString &label, const std::function<voi
     button->setObjectName(u"addConversation"_s);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     button->setToolTip(u"Pega lo que te dijo alguien, o apunta solo con quién has quedado y pegas las notas después"_s);
-    auto *outer = new QVBoxLayout(button);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = Box::column(button);
     auto *box = new ResearchBox(ResearchBox::Look().radius(8).dash(4, 3), button);
     outer->addWidget(box);
-    auto *line = new QHBoxLayout(box);
-    line->setContentsMargins(10, 10, 10, 10);
-    line->setSpacing(12);
+    auto *line = Box::row(box, 12, {10, 10, 10, 10});
     auto *ring = new ResearchBox(ResearchBox::Look().dash(3, 3).capsule(), box);
     ring->setFixedSize(30, 30);
-    auto *ringLayout = new QVBoxLayout(ring);
-    ringLayout->setContentsMargins(0, 0, 0, 0);
+    auto *ringLayout = Box::column(ring);
     ringLayout->addWidget(new SymbolView(u"plus"_s, 12, Theme::textMuted, ring), 0, Qt::AlignCenter);
     line->addWidget(ring);
     auto *text = new ResearchLabel(label, 0, QFont::Normal, Theme::textMuted, box);

@@ -8,6 +8,7 @@
 #include "research/ResearchBox.h"
 #include "research/ResearchState.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
@@ -164,9 +165,7 @@ ConversationSheet::ConversationSheet(AppState &state, const QUuid &questionID,
     setWindowTitle(title);
     presentAsSheet(this);
     setFixedWidth(560);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(14);
+    auto *column = Box::column(this, 14, {24, 24, 24, 24});
     auto *heading = themedLabel(title, 18, QFont::DemiBold, Theme::textStrong, this);
     heading->setObjectName(u"conversationSheetTitle"_s);
     column->addWidget(heading);
@@ -191,8 +190,7 @@ ConversationSheet::ConversationSheet(AppState &state, const QUuid &questionID,
     notes->addWidget(themedLabel(u"Lo que te dijo"_s, 12, QFont::DemiBold, Theme::textMuted, this));
     auto *frame = new ResearchBox(ResearchBox::Look().radius(8).fill(Theme::window), this);
     frame->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    auto *framed = new QVBoxLayout(frame);
-    framed->setContentsMargins(8, 8, 8, 8);
+    auto *framed = Box::column(frame, Box::styleSpacing, {8, 8, 8, 8});
     m_notes = new ConversationNotesField(frame);
     framed->addWidget(m_notes);
     notes->addWidget(frame);

@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 #include "research/ResearchState.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/GrowingTextField.h"
 #include "ui/style/SheetPresenter.h"
 #include "ui/style/StyledButton.h"
@@ -54,9 +55,7 @@ NewQuestionSheet::NewQuestionSheet(AppState &state, const std::optional<PageSumm
     setWindowTitle(u"Nueva pregunta"_s);
     presentAsSheet(this);
     setFixedWidth(520);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
+    auto *column = Box::column(this, 16, {24, 24, 24, 24});
     column->addWidget(themedLabel(u"¿Qué quieres saber?"_s, 18, QFont::DemiBold, Theme::textStrong, this));
 
     auto *questionGroup = new QVBoxLayout;

@@ -6,6 +6,7 @@
 #include "research/ResearchLabel.h"
 #include "research/ResearchPill.h"
 #include "research/StagePill.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -24,13 +25,10 @@ QWidget *makeQuestionCard(AppState &state, const ResearchHomeModel::Card &card, 
     button->setObjectName(u"questionCard"_s);
     button->setToolTip(u"Abrir la pregunta"_s);
     button->setMinimumHeight(150);
-    auto *outer = new QVBoxLayout(button);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = Box::column(button);
     auto *box = new ResearchBox(ResearchBox::Look().radius(10).fill(Theme::raised, 0.55), button);
     outer->addWidget(box);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(10);
+    auto *column = Box::column(box, 10, {16, 16, 16, 16});
 
     auto *top = new QHBoxLayout;
     top->addWidget(StagePill::make(card.stage, box));

@@ -13,6 +13,7 @@
 #include "research/ResearchState.h"
 #include "research/TavornNote.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
@@ -114,9 +115,7 @@ QuestionView::QuestionView(AppState &state, const QUuid &questionID, QWidget *pa
     : QWidget(parent), m_state(state), m_questionID(questionID)
 {
     setObjectName(u"questionView"_s);
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    m_layout = Box::column(this, 0);
     for (auto signal : {&AppState::storePagesChanged, &AppState::selectedProductIDChanged})
         connect(&state, signal, this, [this] { m_redraw.post(); });
     connect(&state.ai(), &AIState::pmJobChanged, this, [this] { m_redraw.post(); });
@@ -154,9 +153,7 @@ void QuestionView::redraw()
 QWidget *QuestionView::build()
 {
     auto *body = new QWidget(this);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(body, 0);
     if (m_model.missing) {
         auto *gone = new ResearchLabel(u"Esta pregunta ya no existe."_s, 0, QFont::Normal, Theme::textFaint, body);
         gone->setObjectName(u"questionMissing"_s);
@@ -165,9 +162,7 @@ QWidget *QuestionView::build()
         return body;
     }
     auto *trailing = new QWidget(body);
-    auto *buttons = new QHBoxLayout(trailing);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(8);
+    auto *buttons = Box::row(trailing, 8);
     auto *questions = new StyledButton(QuietButtonStyle(false), u"Ver las preguntas"_s, trailing);
     questions->setObjectName(u"openQuestionPage"_s);
     questions->setToolTip(
@@ -189,8 +184,7 @@ QWidget *QuestionView::build()
     m_scroll->setWidgetResizable(true);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *page = new QWidget(m_scroll);
-    auto *centre = new QHBoxLayout(page);
-    centre->setContentsMargins(40, 22, 40, 22);
+    auto *centre = Box::row(page, Box::styleSpacing, {40, 22, 40, 22});
     QWidget *content = buildContent(page);
     content->setMaximumWidth(1040 - 80);
     centre->addWidget(content, 1);
@@ -202,9 +196,7 @@ QWidget *QuestionView::build()
 QWidget *QuestionView::buildContent(QWidget *parent)
 {
     auto *content = new QWidget(parent);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(20);
+    auto *column = Box::column(content, 20);
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
@@ -240,9 +232,7 @@ QWidget *QuestionView::buildContent(QWidget *parent)
 
     auto *rightWidget = new QWidget(content);
     rightWidget->setFixedWidth(340);
-    auto *right = new QVBoxLayout(rightWidget);
-    right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(12);
+    auto *right = Box::column(rightWidget, 12);
     right->addWidget(beliefs(rightWidget));
     if (QWidget *next = note(rightWidget))
         right->addWidget(next);
@@ -273,9 +263,7 @@ QWidget *QuestionView::steps(QWidget *parent)
     static const std::array<const char16_t *, 3> titles = {u"Preparar", u"Hablar con personas", u"Qué hemos aprendido"};
     auto *path = new QWidget(parent);
     path->setObjectName(u"questionSteps"_s);
-    auto *row = new QHBoxLayout(path);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto *row = Box::row(path, 6);
     const int reached = int(m_model.stage);
     for (int position = 0; position < 3; ++position) {
         const bool done = position < reached;
@@ -284,9 +272,7 @@ QWidget *QuestionView::steps(QWidget *parent)
                                              : ResearchBox::Look().radius(7).outline(std::nullopt),
                                      path);
         step->setObjectName(current ? u"currentStep"_s : u"step"_s);
-        auto *parts = new QHBoxLayout(step);
-        parts->setContentsMargins(12, 6, 12, 6);
-        parts->setSpacing(8);
+        auto *parts = Box::row(step, 8, {12, 6, 12, 6});
         parts->addWidget(new StepMarker(position + 1, done, current, step));
         parts->addWidget(new ResearchLabel(QString::fromUtf16(titles[size_t(position)]), 0, QFont::Normal,
                                            current    ? Theme::textStrong
@@ -309,9 +295,7 @@ QWidget *QuestionView::beliefs(QWidget *parent)
 {
     auto *box = new ResearchBox(ResearchBox::Look().radius(10).fill(Theme::raised, 0.55), parent);
     box->setObjectName(u"beliefsBox"_s);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(8);
+    auto *column = Box::column(box, 8, {16, 16, 16, 16});
     column->addWidget(new ResearchLabel(u"Lo que creías al empezar"_s, 13, QFont::DemiBold, Theme::textStrong, box));
     if (m_model.beliefs.isEmpty()) {
         auto *empty = wrapped(m_model.beliefsEmpty, 12, QFont::Normal, Theme::textFaint, box);

@@ -1,5 +1,6 @@
 #include "research/ResearchHeader.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
@@ -21,9 +22,7 @@ ResearchHeader::ResearchHeader(const QString &title, std::function<void()> back,
 {
     setObjectName(u"researchHeader"_s);
     setFixedHeight(46);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(44, 0, 16, 1);
-    row->setSpacing(10);
+    auto *row = Box::row(this, 10, {44, 0, 16, 1});
     row->addWidget(new SymbolView(u"person.2.wave.2"_s, 12, Theme::textMuted, this));
     if (back) {
         auto *link = new StyledButton(LinkButtonStyle(), u"Research"_s, this);

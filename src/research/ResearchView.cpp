@@ -13,6 +13,7 @@
 #include "research/ResearchLabel.h"
 #include "research/TavornNote.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -52,13 +53,10 @@ QWidget *firstQuestionCard(ResearchView *view, QWidget *parent)
     button->setObjectName(u"firstQuestion"_s);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     button->setToolTip(u"Escribe lo que quieres saber"_s);
-    auto *outer = new QVBoxLayout(button);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = Box::column(button);
     auto *box = new ResearchBox(ResearchBox::Look().radius(10).dash(4, 3), button);
     outer->addWidget(box);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(6);
+    auto *column = Box::column(box, 6, {16, 16, 16, 16});
     column->addWidget(wrapped(u"Tu primera pregunta"_s, 0, QFont::DemiBold, Theme::text, box));
     column->addWidget(wrapped(u"Por ejemplo: «¿Cómo apuntan hoy sus gastos?» o «¿Por qué dejan de usarlo a la segunda "
                               "semana?»"_s,
@@ -74,9 +72,7 @@ QWidget *learnedRow(AppState &state, const ResearchHomeModel::Learned &learned, 
     button->setObjectName(u"learnedRow"_s);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     button->setToolTip(plainToolTip(learned.toolTip));
-    auto *outer = new QVBoxLayout(button);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto *outer = Box::column(button, 0);
     auto *line = new QWidget(button);
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
@@ -84,9 +80,7 @@ QWidget *learnedRow(AppState &state, const ResearchHomeModel::Learned &learned, 
     palette.setColor(QPalette::Window, Theme::color(Theme::border));
     line->setPalette(palette);
     outer->addWidget(line);
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 9, 0, 9);
-    row->setSpacing(10);
+    auto *row = Box::row(nullptr, 10, {0, 9, 0, 9});
     row->addWidget(new SymbolView(u"diamond.fill"_s, 8, Theme::accent, button), 0, Qt::AlignTop);
     row->addWidget(wrapped(learned.main, 0, QFont::Normal, Theme::textStrong, button), 1);
     row->addSpacing(12);
@@ -104,9 +98,7 @@ QWidget *learnedRow(AppState &state, const ResearchHomeModel::Learned &learned, 
 ResearchView::ResearchView(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
 {
     setObjectName(u"researchView"_s);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = Box::column(this, 0);
 
     auto *ask = new StyledButton(AccentButtonStyle(), u"Nueva pregunta"_s, this);
     ask->setObjectName(u"newQuestion"_s);
@@ -122,13 +114,10 @@ ResearchView::ResearchView(AppState &state, QWidget *parent) : QWidget(parent), 
     m_scroll->setWidgetResizable(true);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *page = new QWidget(m_scroll);
-    auto *centre = new QHBoxLayout(page);
-    centre->setContentsMargins(40, 24, 40, 24);
+    auto *centre = Box::row(page, Box::styleSpacing, {40, 24, 40, 24});
     auto *columnWidget = new QWidget(page);
     columnWidget->setMaximumWidth(980 - 80);
-    m_column = new QVBoxLayout(columnWidget);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(24);
+    m_column = Box::column(columnWidget, 24);
     centre->addStretch(0);
     centre->addWidget(columnWidget, 1);
     centre->addStretch(0);
@@ -175,9 +164,7 @@ void ResearchView::redraw()
 QWidget *ResearchView::buildBlocks()
 {
     auto *blocks = new QWidget(this);
-    auto *column = new QVBoxLayout(blocks);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(24);
+    auto *column = Box::column(blocks, 24);
 
     auto *intro = new QVBoxLayout;
     intro->setSpacing(4);
@@ -219,9 +206,7 @@ QWidget *ResearchView::buildBlocks()
     if (!m_model.learned.isEmpty()) {
         auto *learned = new QVBoxLayout;
         learned->setSpacing(0);
-        auto *header = new QHBoxLayout;
-        header->setSpacing(8);
-        header->setContentsMargins(0, 0, 0, 6);
+        auto *header = Box::row(nullptr, 8, {0, 0, 0, 6});
         header->addWidget(
             new ResearchLabel(u"Lo que hemos aprendido"_s, 14, QFont::DemiBold, Theme::textStrong, blocks), 0,
             Qt::AlignBaseline);

@@ -2,6 +2,7 @@
 
 #include "research/ResearchBox.h"
 #include "research/ResearchLabel.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Theme.h"
 
 #include <QHBoxLayout>
@@ -15,9 +16,7 @@ namespace tavorn {
 TavornNote::TavornNote(const QString &text, bool markdown, QWidget *action, QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"tavornNote"_s);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 12, 14, 12);
-    row->setSpacing(10);
+    auto *row = Box::row(this, 10, {14, 12, 14, 12});
     row->addWidget(new ResearchLabel(u"Tavorn"_s, 0, QFont::DemiBold, Theme::accent, this));
     m_text = new ResearchLabel(text, 0, QFont::Normal, Theme::text, this);
     m_text->setObjectName(u"tavornNoteText"_s);

@@ -5,6 +5,7 @@
 #include "platform/RelativeDate.h"
 #include "sketches/SketchGalleryView.h"
 #include "sketches/SketchWebView.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/MonoFont.h"
 #include "ui/style/PlainToolTip.h"
@@ -12,6 +13,7 @@
 #include "ui/style/Spinner.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,16 +39,13 @@ SketchGalleryCard::SketchGalleryCard(AppState &state, const SketchGalleryModel::
     pointingHand(this, true);
     setToolTip(plainToolTip(card.help));
     setAccessibleName(card.title);
-    auto *column = new QVBoxLayout(this);
     // Inside the outline.
-    column->setContentsMargins(1, 1, 1, 1);
-    column->setSpacing(0);
+    auto *column = Box::column(this, 0, {1, 1, 1, 1});
 
     m_previewBox = new QWidget(this);
     m_previewBox->setFixedHeight(SketchGalleryView::previewHeight);
     m_previewBox->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *preview = new QVBoxLayout(m_previewBox);
-    preview->setContentsMargins(0, 0, 0, 0);
+    auto *preview = Box::column(m_previewBox);
     if (!card.html) {
         m_spinner = new Spinner(16, m_previewBox);
         preview->addWidget(m_spinner, 0, Qt::AlignCenter);
@@ -55,25 +54,22 @@ SketchGalleryCard::SketchGalleryCard(AppState &state, const SketchGalleryModel::
 
     auto *text = new QWidget(this);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *lines = new QVBoxLayout(text);
-    lines->setContentsMargins(12, 12, 12, 12);
-    lines->setSpacing(4);
+    auto *lines = Box::column(text, 4, {12, 12, 12, 12});
     auto *top = new QHBoxLayout;
     top->setSpacing(6);
-    QLabel *code = EditorWidgets::label(card.code, Theme::textFaint, 11, text);
+    QLabel *code = makeLabel(card.code, LabelLook::caption(), text);
     code->setObjectName(u"galleryCode"_s);
     followTheme(code, [code] { code->setFont(monoFont(11)); });
     top->addWidget(code);
     top->addStretch(1);
-    QLabel *version = EditorWidgets::label(u"v"_s + QString::number(card.version), Theme::textFaint, 11, text);
+    QLabel *version = makeLabel(u"v"_s + QString::number(card.version), LabelLook::caption(), text);
     version->setObjectName(u"galleryVersion"_s);
     top->addWidget(version);
     lines->addLayout(top);
     ElidedLabel *title = EditorWidgets::elidedLabel(Theme::textStrong, 13, text, QFont::Medium);
     title->setFullText(card.title);
     lines->addWidget(title);
-    QLabel *when
-        = EditorWidgets::label(RelativeDate::format(card.editedAt, state.clock().now()), Theme::textMuted, 12, text);
+    QLabel *when = makeLabel(RelativeDate::format(card.editedAt, state.clock().now()), LabelLook::secondary(), text);
     when->setObjectName(u"galleryWhen"_s);
     lines->addWidget(when);
     column->addWidget(text);

@@ -4,6 +4,7 @@
 #include "pages/ListEmpty.h"
 #include "sketches/SketchGalleryCard.h"
 #include "ui/style/AdaptiveGridLayout.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ScreenBar.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
@@ -21,9 +22,7 @@ SketchGalleryView::SketchGalleryView(AppState &state, QWidget *parent)
     : QWidget(parent), m_state(state), m_redraw(this, [this] { redraw(); })
 {
     setObjectName(u"sketchGallery"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(this, 0);
     column->addWidget(
         new ScreenBar(u"Bocetos"_s, new SymbolView(u"pencil.and.scribble"_s, 12, Theme::textMuted), nullptr, this));
     const auto post = [this] { m_redraw.post(); };

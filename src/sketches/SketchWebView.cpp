@@ -1,4 +1,5 @@
 #include "SketchWebView.h"
+#include "ui/style/BoxLayouts.h"
 
 #include "sketches/SketchDocument.h"
 #include "sketches/SketchPoint.h"
@@ -43,8 +44,7 @@ SketchWebView::SketchWebView(QWidget *parent)
       m_page(new SketchWebPage(&m_profile->profile(), m_web)),
       m_failure(themedLabel(u"No se puede mostrar este boceto aquí."_s, 12, QFont::Normal, Theme::textMuted, this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::column(this);
     layout->addWidget(m_web);
     m_failure->setObjectName(u"sketchFailure"_s);
     m_failure->setAlignment(Qt::AlignCenter);

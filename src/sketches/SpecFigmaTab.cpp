@@ -7,6 +7,7 @@
 #include "pages/ListEmpty.h"
 #include "platform/DetachedTask.h"
 #include "ui/style/AdaptiveGridLayout.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/PointingHand.h"
@@ -37,8 +38,7 @@ public:
     {
         setFixedHeight(SpecFigmaTab::pictureHeight);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto *inside = new QVBoxLayout(this);
-        inside->setContentsMargins(1, 1, 1, 1);
+        auto *inside = Box::column(this, Box::styleSpacing, {1, 1, 1, 1});
         m_image = new DesignImage(std::move(url), this);
         inside->addWidget(m_image);
     }
@@ -72,9 +72,7 @@ public:
         pointingHand(this, true);
         setToolTip(plainToolTip(card.help));
         setAccessibleName(card.citation.frame.name);
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(6);
+        auto *column = Box::column(this, 6);
         column->addWidget(new FramePicture(card.image, this));
         ElidedLabel *name = EditorWidgets::elidedLabel(Theme::textBody, 13, this);
         name->setFullText(card.citation.frame.name);
@@ -95,8 +93,7 @@ protected:
 SpecFigmaTab::SpecFigmaTab(AppState &state, const QString &code, QWidget *parent)
     : QWidget(parent), m_state(state), m_code(code), m_redraw(this, [this] { redraw(); })
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    Box::column(this);
     const auto post = [this] { m_redraw.post(); };
     connect(&state.design(), &DesignState::designChanged, this, post);
     connect(&state, &AppState::storeProductsChanged, this, post);

@@ -11,6 +11,7 @@
 #include "platform/FileManager.h"
 #include "sketches/SketchWebView.h"
 #include "sketches/SketchesState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/SegmentedControl.h"
@@ -123,9 +124,7 @@ public:
     {
         setObjectName(u"sketchComment"_s);
         setAttribute(Qt::WA_Hover);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(6, 6, 6, 6);
-        row->setSpacing(8);
+        auto *row = Box::row(this, 8, {6, 6, 6, 6});
         row->addWidget(new PinNumber(comment.number(), comment.byTavorn, this), 0, Qt::AlignTop);
         auto *lines = new QVBoxLayout;
         lines->setSpacing(2);
@@ -242,9 +241,7 @@ SpecSketchesTab::SpecSketchesTab(AppState &state, const PageSummary &page, QWidg
     if (!versions.isEmpty())
         m_newestID = versions.first().id;
 
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
+    m_column = Box::column(this, 0);
     const auto post = [this] { m_redraw.post(); };
     connect(&state, &AppState::storePagesChanged, this, post);
     connect(&state, &AppState::storePageListChanged, this, post);
@@ -294,20 +291,15 @@ void SpecSketchesTab::rebuild()
     if (!m_row) {
         discard(m_content);
         m_content = new QWidget(this);
-        auto *column = new QVBoxLayout(m_content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
+        auto *column = Box::column(m_content, 0);
         m_row = new QWidget(m_content);
-        auto *row = new QHBoxLayout(m_row);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
+        auto *row = Box::row(m_row, 0);
         m_canvasStack = new QStackedWidget(m_row);
         m_drawing = new ListEmpty(u"Tavorn está dibujando…"_s, u"La versión aparecerá aquí en cuanto la escriba."_s,
                                   new Spinner(32), nullptr, m_canvasStack);
         m_canvasStack->addWidget(m_drawing);
         m_canvasBox = new CanvasBox([this] { placeField(); }, m_canvasStack);
-        auto *box = new QVBoxLayout(m_canvasBox);
-        box->setContentsMargins(0, 0, 0, 0);
+        Box::column(m_canvasBox);
         m_canvasStack->addWidget(m_canvasBox);
         row->addWidget(m_canvasStack, 1);
         column->addWidget(m_row, 1);
@@ -357,9 +349,7 @@ QWidget *SpecSketchesTab::buildToolbar()
     auto *bar = new EdgedPanel(Qt::BottomEdge, std::nullopt, m_content);
     bar->setObjectName(u"sketchToolbar"_s);
     bar->setFixedHeight(44);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(10);
+    auto *row = Box::row(bar, 10, {20, 0, 20, 0});
 
     auto *picker = new SegmentedControl(m_model.segments, bar);
     picker->setObjectName(u"versionPicker"_s);
@@ -370,12 +360,12 @@ QWidget *SpecSketchesTab::buildToolbar()
             choose(m_model.versions[index].id);
     });
     row->addWidget(picker);
-    row->addWidget(EditorWidgets::label(u"boceto para decidir · no es el diseño final"_s, Theme::textFaint, 12, bar));
+    row->addWidget(makeLabel(u"boceto para decidir · no es el diseño final"_s, {12, Theme::textFaint}, bar));
     row->addStretch(1);
 
     if (m_model.working) {
         row->addWidget(new Spinner(16, bar));
-        QLabel *step = EditorWidgets::label(m_model.step, Theme::textMuted, 12, bar);
+        QLabel *step = makeLabel(m_model.step, LabelLook::secondary(), bar);
         step->setObjectName(u"jobStep"_s);
         row->addWidget(step);
         m_commentButton = nullptr;
@@ -425,8 +415,7 @@ QWidget *SpecSketchesTab::buildNotes()
     auto *panel = new EdgedPanel(Qt::LeftEdge, Theme::panel, m_row);
     panel->setObjectName(u"sketchNotes"_s);
     panel->setFixedWidth(notesWidth);
-    auto *outer = new QVBoxLayout(panel);
-    outer->setContentsMargins(1, 0, 0, 0);
+    auto *outer = Box::column(panel, Box::styleSpacing, {1, 0, 0, 0});
     auto *scroll = new QScrollArea(panel);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -434,9 +423,7 @@ QWidget *SpecSketchesTab::buildNotes()
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->viewport()->setAutoFillBackground(false);
     auto *inside = new QWidget(scroll);
-    auto *column = new QVBoxLayout(inside);
-    column->setContentsMargins(18, 18, 18, 18);
-    column->setSpacing(10);
+    auto *column = Box::column(inside, 10, {18, 18, 18, 18});
     column->addWidget(themedLabel(u"Comentarios"_s, 13, QFont::DemiBold, Theme::textStrong, inside));
     if (m_model.comments.isEmpty()) {
         QLabel *hint
@@ -514,9 +501,7 @@ void SpecSketchesTab::placeField()
     if (!m_fieldBox) {
         m_fieldBox = new OutlinedFrame(10, Theme::raised, Theme::border, m_canvasBox);
         m_fieldBox->setObjectName(u"commentField"_s);
-        auto *row = new QHBoxLayout(m_fieldBox);
-        row->setContentsMargins(10, 10, 10, 10);
-        row->setSpacing(8);
+        auto *row = Box::row(m_fieldBox, 8, {10, 10, 10, 10});
         m_field = new QLineEdit(m_fieldBox);
         m_field->setFrame(false);
         // Plain: the field draws on the box's own fill.

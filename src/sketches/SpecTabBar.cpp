@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "design/DesignState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -33,15 +34,11 @@ SpecTabBar::SpecTabBar(AppState &state, SpecTab tab, const QString &code, QWidge
     : QWidget(parent), m_state(state), m_tab(tab), m_code(code)
 {
     setFixedHeight(barHeight);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(44, 0, 44, 0);
-    row->setSpacing(18);
+    auto *row = Box::row(this, 18, {44, 0, 44, 0});
     for (const SpecTab face : {SpecTab::document, SpecTab::sketches, SpecTab::figma}) {
         auto *button = new StyledButton(LinkButtonStyle(), QString(), this);
         button->setObjectName(u"specTab"_s);
-        auto *label = new QHBoxLayout(button);
-        label->setContentsMargins(0, 0, 0, 0);
-        label->setSpacing(5);
+        auto *label = Box::row(button, 5);
         auto *title = new QLabel(button);
         title->setTextFormat(Qt::PlainText);
         auto *count = new QLabel(button);

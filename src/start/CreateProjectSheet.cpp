@@ -7,6 +7,7 @@
 #include "platform/DetachedTask.h"
 #include "start/ProjectState.h"
 #include "start/StartWidgets.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/Hairline.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -37,9 +38,7 @@ namespace {
 // A line of what will be made: its label, then the value at the far end.
 QHBoxLayout *madeLine(const QString &label, QWidget *value, QWidget *parent)
 {
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *row = Box::row(nullptr, 8);
     row->addWidget(themedLabel(label, 0, QFont::Normal, Theme::textMuted, parent));
     row->addStretch(1);
     row->addWidget(value);
@@ -64,9 +63,7 @@ CreateProjectSheet::CreateProjectSheet(AppState &state, const Product &product, 
 {
     setObjectName(u"createProjectSheet"_s);
     setFixedWidth(640);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(this, 0);
     column->addWidget(header());
     column->addWidget(stackChoice());
     column->addWidget(whatIsMade());
@@ -104,9 +101,7 @@ QDialog *CreateProjectSheet::present(QWidget *window, AppState &state, const Pro
 QWidget *CreateProjectSheet::header()
 {
     auto *header = new QWidget(this);
-    auto *column = new QVBoxLayout(header);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(6);
+    auto *column = Box::column(header, 6, {24, 24, 24, 24});
     QLabel *title
         = themedLabel(u"Crear el proyecto de "_s + m_product.name, 18, QFont::DemiBold, Theme::textStrong, header);
     title->setObjectName(u"createProjectTitle"_s);
@@ -121,13 +116,9 @@ QWidget *CreateProjectSheet::header()
 QWidget *CreateProjectSheet::stackChoice()
 {
     auto *choice = new QWidget(this);
-    auto *column = new QVBoxLayout(choice);
-    column->setContentsMargins(24, 0, 24, 0);
-    column->setSpacing(8);
+    auto *column = Box::column(choice, 8, {24, 0, 24, 0});
     column->addWidget(themedLabel(u"QUÉ ES"_s, 11, QFont::DemiBold, Theme::textFaint, choice));
-    m_cards = new QVBoxLayout;
-    m_cards->setContentsMargins(0, 0, 0, 0);
-    m_cards->setSpacing(8);
+    m_cards = Box::column(nullptr, 8);
     column->addLayout(m_cards);
     return choice;
 }
@@ -142,15 +133,12 @@ QWidget *CreateProjectSheet::stackCard(const CreateProjectSheetModel::Card &card
     button->setSizePolicy(policy);
     button->setToolTip(card.stack.detail());
     button->setAccessibleName(card.stack.title());
-    auto *layout = new QVBoxLayout(button);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::column(button);
     RoundedFace::Paint paint{Theme::selected, card.chosen ? 1.0 : 0.0, card.chosen ? Theme::primary : Theme::border,
                              card.chosen ? 0.6 : 1.0, 10};
     auto *face = new RoundedFace(paint, button);
     layout->addWidget(face);
-    auto *column = new QVBoxLayout(face);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(4);
+    auto *column = Box::column(face, 4, {12, 12, 12, 12});
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
     top->addWidget(new SymbolView(card.chosen ? u"largecircle.fill.circle"_s : u"circle"_s, 13,
@@ -178,14 +166,10 @@ QWidget *CreateProjectSheet::stackCard(const CreateProjectSheetModel::Card &card
 QWidget *CreateProjectSheet::whatIsMade()
 {
     auto *made = new QWidget(this);
-    auto *column = new QVBoxLayout(made);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(8);
+    auto *column = Box::column(made, 8, {24, 24, 24, 24});
 
     auto *repository = new QWidget(made);
-    auto *field = new QHBoxLayout(repository);
-    field->setContentsMargins(0, 0, 0, 0);
-    field->setSpacing(6);
+    auto *field = Box::row(repository, 6);
     m_name = new QLineEdit(repository);
     m_name->setObjectName(u"repositoryName"_s);
     m_name->setPlaceholderText(u"nombre"_s);
@@ -211,9 +195,7 @@ QWidget *CreateProjectSheet::whatIsMade()
 
     m_warning = new QWidget(made);
     m_warning->setObjectName(u"researchWarning"_s);
-    auto *warning = new QHBoxLayout(m_warning);
-    warning->setContentsMargins(0, 0, 0, 0);
-    warning->setSpacing(6);
+    auto *warning = Box::row(m_warning, 6);
     warning->addWidget(new SymbolView(u"exclamationmark.triangle"_s, 12, Theme::accent, m_warning), 0, Qt::AlignTop);
     warning->addWidget(wrappedLabel(u"Aún no has hablado con nadie en Research: construirás sobre suposiciones."_s, 12,
                                     QFont::Normal, Theme::accent, m_warning),
@@ -225,9 +207,7 @@ QWidget *CreateProjectSheet::whatIsMade()
 QWidget *CreateProjectSheet::footer()
 {
     auto *footer = new QWidget(this);
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(16, 16, 16, 16);
-    row->setSpacing(8);
+    auto *row = Box::row(footer, 8, {16, 16, 16, 16});
     m_footerNote = wrappedLabel(QString(), 12, QFont::Normal, Theme::textFaint, footer);
     m_footerNote->setObjectName(u"createProjectNote"_s);
     row->addWidget(m_footerNote, 1);

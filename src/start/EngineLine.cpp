@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/SheetRequests.h"
 #include "start/EngineReadiness.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
@@ -21,9 +22,7 @@ namespace tavorn {
 EngineLine::EngineLine(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
 {
     setObjectName(u"engineLine"_s);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto *row = Box::row(this, 6);
     m_check = new SymbolView(u"checkmark"_s, 10, Theme::textFaint, this);
     row->addWidget(m_check);
     m_text = new WrappedText(this);

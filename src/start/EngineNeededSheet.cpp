@@ -10,6 +10,7 @@
 #include "start/StartWidgets.h"
 #include "ui/style/AccentButtonStyle.h"
 #include "ui/style/BetaBadge.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RaisedBlock.h"
 #include "ui/style/SheetPresenter.h"
@@ -127,9 +128,7 @@ QDialog *EngineNeededSheet::present(QWidget *window, AppState &state, std::funct
 QWidget *EngineNeededSheet::header()
 {
     auto *header = new QWidget;
-    auto *column = new QVBoxLayout(header);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = Box::column(header, 8);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     auto *title = themedLabel(u"Para pensar necesito Claude Code"_s, 18, QFont::DemiBold, Theme::textStrong, header);
@@ -148,9 +147,7 @@ QWidget *EngineNeededSheet::header()
 QWidget *EngineNeededSheet::step(int number, const QString &title, QWidget *content, StepCircle **circle)
 {
     auto *step = new QWidget;
-    auto *row = new QHBoxLayout(step);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto *row = Box::row(step, 12);
     *circle = new StepCircle(number, step);
     row->addWidget(*circle, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
@@ -165,9 +162,7 @@ QWidget *EngineNeededSheet::step(int number, const QString &title, QWidget *cont
 QWidget *EngineNeededSheet::installContent()
 {
     auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto *column = Box::column(content, 6);
     m_bar = new QProgressBar(content);
     m_bar->setObjectName(u"engineInstallBar"_s);
     m_bar->setRange(0, 1000);
@@ -193,9 +188,7 @@ QWidget *EngineNeededSheet::installContent()
 QWidget *EngineNeededSheet::actionBlock()
 {
     auto *block = new QWidget;
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(34, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = Box::column(block, 8, {34, 0, 0, 0});
     m_connect = new StyledButton(AccentButtonStyle(), QString(), block);
     m_connect->setObjectName(u"engineConnect"_s);
     m_connect->setToolTip(u"Instala Claude Code si falta y abre el inicio de sesión de Claude"_s);
@@ -210,9 +203,7 @@ QWidget *EngineNeededSheet::actionBlock()
 QWidget *EngineNeededSheet::noPlanBox()
 {
     auto *box = new RaisedBlock(false);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(14, 14, 14, 14);
-    column->setSpacing(6);
+    auto *column = Box::column(box, 6, {14, 14, 14, 14});
     column->addWidget(themedLabel(u"¿No tienes Claude Pro o Max?"_s, 0, QFont::DemiBold, Theme::text, box));
     column->addWidget(StartWidgets::paragraph(
         u"No pasa nada: Tavorn funciona igual sin mí. Escribes tus ideas, specs y versiones, y "
@@ -226,8 +217,7 @@ QWidget *EngineNeededSheet::bottomBar()
 {
     auto *bar = new QWidget(this);
     bar->setFixedHeight(52);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(24, 0, 24, 0);
+    auto *row = Box::row(bar, Box::styleSpacing, {24, 0, 24, 0});
     row->addStretch(1);
     auto *skip = new StyledButton(QuietButtonStyle(false), u"Seguir sin PM"_s, bar);
     skip->setObjectName(u"engineSkip"_s);

@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "pm/PMState.h"
 #include "start/CreateProjectSheet.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -125,9 +126,7 @@ void NewProductPath::refresh()
         return;
     }
     m_content = new QWidget(this);
-    auto *row = new QHBoxLayout(m_content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(24);
+    auto *row = Box::row(m_content, 24);
     row->addWidget(stepList(), 1, Qt::AlignTop);
     row->addWidget(noteBox(), 0, Qt::AlignTop);
     m_layout->addWidget(m_content);
@@ -139,13 +138,9 @@ void NewProductPath::refresh()
 QWidget *NewProductPath::stepList()
 {
     auto *panel = new RoundedBox(Theme::raised, 0.55, Theme::border, 1, 12, m_content);
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(18, 0, 18, 6);
-    column->setSpacing(0);
+    auto *column = Box::column(panel, 0, {18, 0, 18, 6});
 
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(0, 12, 0, 12);
-    header->setSpacing(8);
+    auto *header = Box::row(nullptr, 8, {0, 12, 0, 12});
     header->addWidget(themedLabel(u"De la idea al producto"_s, 0, QFont::DemiBold, Theme::textStrong, panel));
     header->addStretch(1);
     auto *counter
@@ -176,9 +171,7 @@ QWidget *NewProductPath::stepRow(const NewProductPathModel::Row &row, QWidget *p
 {
     auto *line = new TopLined(parent);
     line->setObjectName(u"pathStep-%1"_s.arg(row.step.id()));
-    auto *layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 10, 0, 10);
-    layout->setSpacing(12);
+    auto *layout = Box::row(line, 12, {0, 10, 0, 10});
     layout->addWidget(new StepBadge(row.step.id(), row.mark, line), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -199,9 +192,7 @@ QWidget *NewProductPath::noteBox()
     auto *box = new RoundedBox(Theme::accent, 0.06, Theme::accent, 0.30, 12, m_content);
     box->setObjectName(u"pathNote"_s);
     box->setFixedWidth(320);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(10);
+    auto *column = Box::column(box, 10, {16, 16, 16, 16});
     column->addWidget(themedLabel(u"Tavorn"_s, 0, QFont::DemiBold, Theme::accent, box));
     QLabel *note = wrappedLabel(m_shown.note, 0, QFont::Normal, Theme::textBody, box);
     note->setObjectName(u"noteText"_s);

@@ -8,6 +8,7 @@
 #include "start/ProductFormModel.h"
 #include "start/ProductStart.h"
 #include "start/StartWidgets.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedFace.h"
@@ -39,8 +40,7 @@ StyledButton *card(const QString &title, const QString &text, const QString &pro
     button->setToolTip(title);
     button->setAccessibleName(title);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *outer = new QVBoxLayout(button);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = Box::column(button);
     RoundedFace::Paint paint{Theme::raised, 0.55, Theme::border, 1.0, 10};
     if (highlighted) {
         paint.outline = Theme::accent;
@@ -49,9 +49,7 @@ StyledButton *card(const QString &title, const QString &text, const QString &pro
     auto *face = new RoundedFace(paint, button);
     face->setMinimumHeight(150);
     outer->addWidget(face);
-    auto *column = new QVBoxLayout(face);
-    column->setContentsMargins(18, 18, 18, 18);
-    column->setSpacing(8);
+    auto *column = Box::column(face, 8, {18, 18, 18, 18});
     column->addWidget(StartWidgets::passive(wrappedLabel(title, 14, QFont::DemiBold, Theme::textStrong, face)));
     column->addWidget(StartWidgets::passive(wrappedLabel(text, 13, QFont::Normal, Theme::textMuted, face)));
     column->addSpacing(4);
@@ -68,9 +66,7 @@ ProductForm::ProductForm(AppState &state, std::function<void()> onDone, QWidget 
       m_model(new ProductFormModel(state, onDone, this)),
       m_chooseFolder(&RepoFolderPanel::choose)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(18);
+    auto *layout = Box::column(this, 18);
 
     auto *heading = new QVBoxLayout;
     heading->setSpacing(6);
@@ -133,9 +129,7 @@ ProductForm::ProductForm(AppState &state, std::function<void()> onDone, QWidget 
     layout->addWidget(m_blankLink, 0, Qt::AlignLeft);
 
     m_blankRow = new QWidget(this);
-    auto *rowLayout = new QHBoxLayout(m_blankRow);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->setSpacing(8);
+    auto *rowLayout = Box::row(m_blankRow, 8);
     m_name = new QLineEdit(m_blankRow);
     m_name->setObjectName(u"productName"_s);
     m_name->setPlaceholderText(u"Nombre del producto"_s);
@@ -158,9 +152,7 @@ ProductForm::ProductForm(AppState &state, std::function<void()> onDone, QWidget 
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(8);
     m_savingRow = new QWidget(this);
-    auto *savingLayout = new QHBoxLayout(m_savingRow);
-    savingLayout->setContentsMargins(0, 0, 0, 0);
-    savingLayout->setSpacing(8);
+    auto *savingLayout = Box::row(m_savingRow, 8);
     savingLayout->addWidget(new Spinner(14, m_savingRow));
     savingLayout->addWidget(themedLabel(u"Creando…"_s, 0, QFont::Normal, Theme::textMuted, m_savingRow));
     bottom->addWidget(m_savingRow);

@@ -7,6 +7,7 @@
 #include "pm/PMState.h"
 #include "start/ProjectFolderCardModel.h"
 #include "start/ProjectState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/Spinner.h"
@@ -31,9 +32,7 @@ namespace {
 
 QHBoxLayout *row(QWidget *owner)
 {
-    auto *layout = new QHBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto *layout = Box::row(owner, 8);
     return layout;
 }
 
@@ -49,9 +48,7 @@ StyledButton *button(const ButtonStyle &style, const QString &text, const QStrin
 ProjectFolderCard::ProjectFolderCard(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
 {
     setObjectName(u"projectFolderCard"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 14, 14, 14);
-    column->setSpacing(10);
+    auto *column = Box::column(this, 10, {14, 14, 14, 14});
 
     auto *header = new QWidget(this);
     auto *headerRow = row(header);
@@ -66,9 +63,7 @@ ProjectFolderCard::ProjectFolderCard(AppState &state, QWidget *parent) : QWidget
     column->addWidget(header);
 
     m_noFolder = new QWidget(this);
-    auto *noFolderColumn = new QVBoxLayout(m_noFolder);
-    noFolderColumn->setContentsMargins(0, 0, 0, 0);
-    noFolderColumn->setSpacing(10);
+    auto *noFolderColumn = Box::column(m_noFolder, 10);
     auto *explanation = themedLabel(u"Una sola carpeta por producto: la tuya si ya tienes el proyecto en este "
                                     "ordenador; si no, Tavorn lo baja de GitHub a ~/Tavorn. Tavorn nunca trabaja "
                                     "encima de ella: construye en una copia aparte con su rama."_s,

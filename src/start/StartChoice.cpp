@@ -15,6 +15,7 @@
 #include "start/StartDocumenting.h"
 #include "start/StartWidgets.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
 #include "ui/style/Spinner.h"
@@ -101,9 +102,7 @@ QWidget *StartChoice::connectBlock()
 {
     auto *face = new RoundedBox(Theme::accent, 0.08, Theme::accent, 0.35, 10, this);
     face->setObjectName(u"connectBlock"_s);
-    auto *row = new QHBoxLayout(face);
-    row->setContentsMargins(16, 16, 16, 16);
-    row->setSpacing(14);
+    auto *row = Box::row(face, 14, {16, 16, 16, 16});
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addWidget(wrappedLabel(u"Conecta tu Claude para empezar"_s, 13, QFont::DemiBold, Theme::textStrong, face));
@@ -130,9 +129,7 @@ QWidget *StartChoice::choiceCard()
 {
     auto *face = new RoundedBox(Theme::raised, 0.55, Theme::border, 1, 10, this);
     face->setObjectName(u"choiceCard"_s);
-    auto *row = new QHBoxLayout(face);
-    row->setContentsMargins(14, 14, 14, 14);
-    row->setSpacing(12);
+    auto *row = Box::row(face, 12, {14, 14, 14, 14});
     row->addWidget(wrappedLabel(u"Tavorn puede documentar este producto desde su código o ayudarte con una idea."_s, 13,
                                 QFont::Normal, Theme::textBody, face),
                    1);

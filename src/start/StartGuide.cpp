@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "start/StartWidgets.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Entrance.h"
 #include "ui/style/Hairline.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -63,15 +64,11 @@ void StartGuide::refresh()
         return;
     }
     m_face = new RoundedBox(Theme::raised, 0.55, Theme::border, 1, 10, this);
-    auto *column = new QVBoxLayout(m_face);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(0);
+    auto *column = Box::column(m_face, 0, {16, 16, 16, 16});
 
     auto *header = new QWidget(m_face);
     header->setFixedHeight(24);
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(8);
+    auto *headerRow = Box::row(header, 8);
     headerRow->addWidget(themedLabel(u"Primeros pasos"_s, 13, QFont::DemiBold, Theme::textStrong, header));
     QLabel *progress = themedLabel(u"%1 de %2"_s.arg(model.doneCount()).arg(model.steps.size()), 13, QFont::Normal,
                                    Theme::textFaint, header);
@@ -98,9 +95,7 @@ QWidget *StartGuide::row(const StartGuideModel::Step &step)
 {
     auto *line = new QWidget(m_face);
     line->setObjectName(u"step-"_s + step.id);
-    auto *layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 10, 0, 10);
-    layout->setSpacing(12);
+    auto *layout = Box::row(line, 12, {0, 10, 0, 10});
     layout->addWidget(new SymbolView(step.done ? u"checkmark.circle.fill"_s : u"circle"_s, 16,
                                      step.done ? Theme::green : Theme::textFaint, line));
     auto *texts = new QVBoxLayout;

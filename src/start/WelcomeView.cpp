@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/LaunchArguments.h"
 #include "ui/style/AppIcon.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedFace.h"
 #include "ui/style/ServiceIcon.h"
@@ -77,8 +78,7 @@ QWidget *symbolTile(const QString &symbol, double symbolSize, ColorPair symbolCo
 {
     auto *face = new RoundedFace(paint, parent);
     face->setFixedSize(side, side);
-    auto *layout = new QVBoxLayout(face);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::column(face);
     layout->addWidget(new SymbolView(symbol, symbolSize, symbolColour, face), 0, Qt::AlignCenter);
     return face;
 }
@@ -105,9 +105,7 @@ WelcomeView::WelcomeView(AppState &state, int initialStep, QWidget *parent)
       m_step(std::clamp(initialStep, 0, int(m_steps.size()) - 1))
 {
     setObjectName(u"welcome"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(this, 0);
     m_pageArea = new QWidget(this);
     m_pageArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pageArea->installEventFilter(this);
@@ -229,9 +227,7 @@ void WelcomeView::finishTransition()
 QWidget *WelcomeView::page(const WelcomeStep &step)
 {
     auto *page = new QWidget(m_pageArea);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(40, 40, 40, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(page, 0, {40, 40, 40, 0});
     if (step.showsAppIcon) {
         auto *icon = new QLabel(page);
         icon->setPixmap(AppIcon::pixmap(64, devicePixelRatioF()));
@@ -282,9 +278,7 @@ QWidget *WelcomeView::rowIcon(const WelcomeStep::Row &row, QWidget *parent)
 QWidget *WelcomeView::footer()
 {
     auto *bar = new FooterBar(this);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(24, 16, 24, 16);
-    row->setSpacing(12);
+    auto *row = Box::row(bar, 12, {24, 16, 24, 16});
     m_hidden = new QCheckBox(u"No volver a mostrar"_s, bar);
     m_hidden->setObjectName(u"hideWelcome"_s);
     m_hidden->setToolTip(u"Si lo marcas, la bienvenida no sale al abrir Tavorn; sigue en el menú de tu cuenta"_s);

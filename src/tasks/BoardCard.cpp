@@ -8,6 +8,7 @@
 #include "tasks/BoardDrag.h"
 #include "tasks/BoardPayload.h"
 #include "ui/style/AreaColor.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ColorDot.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/PlainToolTip.h"
@@ -298,9 +299,7 @@ QAccessibleInterface *accessibleCard(const QString &, QObject *object)
 QWidget *dotted(QWidget *parent, QWidget *dot, QWidget *text)
 {
     auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(5);
+    auto *layout = Box::row(row, 5);
     dot->setParent(row);
     text->setParent(row);
     layout->addWidget(dot, 0, Qt::AlignVCenter);
@@ -321,9 +320,7 @@ BoardCard::BoardCard(AppState &state, const BoardCardModel &model, QWidget *pare
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(10, 10, 10, 10);
-    m_column->setSpacing(8);
+    m_column = Box::column(this, 8, {10, 10, 10, 10});
     m_title = new WrappedText(this);
     m_title->setObjectName(u"cardTitle"_s);
     m_title->setColor(Theme::textStrong);
@@ -407,9 +404,7 @@ void BoardCard::rebuild()
     }
 
     auto *footer = new QWidget(this);
-    auto *footerRow = new QHBoxLayout(footer);
-    footerRow->setContentsMargins(0, 0, 0, 0);
-    footerRow->setSpacing(6);
+    auto *footerRow = Box::row(footer, 6);
     if (!m_model.code.isEmpty()) {
         auto *code = new ListText(m_model.code, {.size = 11, .color = Theme::textFaint, .monospaced = true}, footer);
         code->setObjectName(u"cardCode"_s);

@@ -5,6 +5,7 @@
 #include "tasks/BoardCard.h"
 #include "tasks/ColumnHeader.h"
 #include "tasks/QuickAddField.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/StatusIcon.h"
 #include "ui/style/StyledButton.h"
@@ -41,9 +42,7 @@ BoardColumn::BoardColumn(AppState &state, PageStatus status, QList<PageSummary> 
 {
     setObjectName(u"boardColumn-"_s + status.rawValue());
     setColumnWidth(width);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 8, 8, 8);
-    column->setSpacing(8);
+    auto *column = Box::column(this, 8, {8, 8, 8, 8});
     column->addWidget(makeHeader());
     m_cards.emplace(this, batchSize, [this] { growIfNearEnd(); });
     if (status == PageStatus::research)

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "tasks/BoardMode.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/SegmentedControl.h"
 
 #include <QHBoxLayout>
@@ -14,8 +15,7 @@ BoardModePicker::BoardModePicker(AppState &state, QWidget *parent)
     setObjectName(u"boardModePicker"_s);
     setToolTip(toolTipText);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *row = Box::row(this);
     row->addWidget(m_control);
     const auto show = [this] { m_control->setCurrentIndex(int(BoardMode::stored(m_state.defaults()))); };
     show();

@@ -1,5 +1,7 @@
 #include "tasks/BoardRow.h"
 
+#include "ui/style/BoxLayouts.h"
+
 #include <QHBoxLayout>
 #include <QScrollArea>
 
@@ -18,9 +20,7 @@ BoardRow BoardRow::make(QWidget *owner, const QString &objectName)
     row.scroll->installEventFilter(owner);
     row.content = new QWidget(row.scroll);
     row.content->setAutoFillBackground(false);
-    row.columns = new QHBoxLayout(row.content);
-    row.columns->setContentsMargins(16, 16, 16, 16);
-    row.columns->setSpacing(10);
+    row.columns = Box::row(row.content, 10, {16, 16, 16, 16});
     row.columns->setAlignment(Qt::AlignLeft);
     return row;
 }

@@ -4,6 +4,7 @@
 #include "platform/UserDefaults.h"
 #include "tasks/PhaseBoardView.h"
 #include "tasks/SprintBoard.h"
+#include "ui/style/BoxLayouts.h"
 
 #include <QVBoxLayout>
 
@@ -12,9 +13,7 @@ namespace tavorn {
 BoardView::BoardView(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
 {
     setObjectName(u"boardView"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    Box::column(this, 0);
     connect(&state.defaults(), &UserDefaults::changed, this, [this](const QString &key) {
         if (key == BoardMode::settingKey)
             follow();

@@ -1,5 +1,7 @@
 #include "tasks/CardList.h"
 
+#include "ui/style/BoxLayouts.h"
+
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -17,9 +19,7 @@ CardList::CardList(QWidget *column, qsizetype batchSize, std::function<void()> g
     m_scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget(m_scroll);
     content->setAutoFillBackground(false);
-    m_layout = new QVBoxLayout(content);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(8);
+    m_layout = Box::column(content, 8);
     m_layout->addStretch(1);
     m_scroll->setWidget(content);
     QScrollBar *bar = m_scroll->verticalScrollBar();

@@ -1,6 +1,7 @@
 #include "tasks/CollapsedColumn.h"
 
 #include "tasks/BoardView.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/PointingHand.h"
 #include "ui/style/StatusIcon.h"
 #include "ui/style/Theme.h"
@@ -96,9 +97,7 @@ CollapsedColumn::CollapsedColumn(AppState &state, PageStatus status, int count, 
 {
     setObjectName(u"collapsedColumn"_s);
     setFixedWidth(BoardView::collapsedWidth);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(this, 0);
     m_strip = new Strip(*this, m_expand, this);
     column->addWidget(m_strip);
     column->addStretch(1);

@@ -1,6 +1,7 @@
 #include "tasks/ColumnHeader.h"
 
 #include "pages/ListText.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Theme.h"
 
 #include <QHBoxLayout>
@@ -15,9 +16,7 @@ ColumnHeader ColumnHeader::make(QWidget *column, const QString &objectName, QWid
     header.row = new QWidget(column);
     header.row->setObjectName(objectName);
     header.row->setFixedHeight(26);
-    header.layout = new QHBoxLayout(header.row);
-    header.layout->setContentsMargins(6, 0, 0, 0);
-    header.layout->setSpacing(8);
+    header.layout = Box::row(header.row, 8, {6, 0, 0, 0});
     icon->setParent(header.row);
     header.layout->addWidget(icon);
     header.layout->addWidget(

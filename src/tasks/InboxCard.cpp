@@ -4,6 +4,7 @@
 #include "platform/DetachedTask.h"
 #include "pm/PMInsightsCard.h"
 #include "pm/PMState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -20,9 +21,7 @@ InboxCard::InboxCard(AppState &state, const PMInsight &insight, QWidget *parent)
     : InboxEntry(insight, parent), m_state(state)
 {
     setObjectName(u"inboxCard"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(6);
+    auto *column = Box::column(this, 6, {10, 10, 10, 10});
 
     auto *top = new QHBoxLayout;
     top->setSpacing(6);

@@ -1,6 +1,7 @@
 #include "tasks/InboxFrame.h"
 
 #include "pages/ListText.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 
@@ -15,17 +16,13 @@ namespace tavorn {
 
 InboxFrame::InboxFrame(const QString &headerToolTip, QWidget *parent) : QWidget(parent)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 8, 8, 8);
-    column->setSpacing(8);
+    auto *column = Box::column(this, 8, {8, 8, 8, 8});
 
     auto *header = new QWidget(this);
     header->setObjectName(u"inboxHeader"_s);
     header->setFixedHeight(26);
     header->setToolTip(headerToolTip);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(6, 0, 0, 0);
-    row->setSpacing(8);
+    auto *row = Box::row(header, 8, {6, 0, 0, 0});
     row->addWidget(new SymbolView(u"tray"_s, 12, Theme::accent, header));
     row->addWidget(new ListText(u"Bandeja"_s, {.size = 13, .weight = QFont::DemiBold, .color = Theme::text}, header));
     m_count = new ListText(u"0"_s, {.size = 12, .color = Theme::textFaint}, header);
@@ -42,9 +39,7 @@ InboxFrame::InboxFrame(const QString &headerToolTip, QWidget *parent) : QWidget(
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget(scroll);
     content->setAutoFillBackground(false);
-    auto *list = new QVBoxLayout(content);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(8);
+    auto *list = Box::column(content, 8);
     m_entries = new QVBoxLayout;
     m_entries->setSpacing(8);
     list->addLayout(m_entries);

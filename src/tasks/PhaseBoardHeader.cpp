@@ -4,6 +4,7 @@
 #include "app/SheetRequests.h"
 #include "tasks/BoardModePicker.h"
 #include "ui/style/AreaColor.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ColorDot.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -68,9 +69,7 @@ PhaseBoardHeader::PhaseBoardHeader(AppState &state, QWidget *parent) : QWidget(p
 {
     setObjectName(u"phaseBoardHeader"_s);
     setFixedHeight(46);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(44, 0, 16, 0);
-    row->setSpacing(10);
+    auto *row = Box::row(this, 10, {44, 0, 16, 0});
     row->addWidget(new SymbolView(u"rectangle.split.3x1"_s, 12, Theme::textMuted, this));
     row->addWidget(themedLabel(u"Tablero"_s, 13, QFont::DemiBold, Theme::textStrong, this));
     row->addWidget(new BoardModePicker(state, this));
@@ -110,9 +109,7 @@ QWidget *PhaseBoardHeader::makeSearchBox()
     box->setObjectName(u"boardSearchBox"_s);
     box->setFixedSize(200, 26);
     box->setToolTip(u"Buscar una spec del tablero por título o código"_s);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(6);
+    auto *row = Box::row(box, 6, {8, 0, 8, 0});
     row->addWidget(new SymbolView(u"magnifyingglass"_s, 11, Theme::textFaint, box));
     m_search = new QLineEdit(box);
     m_search->setObjectName(u"boardSearch"_s);
@@ -151,16 +148,13 @@ StyledButton *PhaseBoardHeader::makeAreaButton()
     auto *button = new StyledButton(LinkButtonStyle(), QString(), this);
     button->setObjectName(u"areaMenu"_s);
     button->setToolTip(u"Ver solo las specs de un área"_s);
-    auto *outer = new QHBoxLayout(button);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = Box::row(button);
     auto *face = new FieldFace(button);
     face->setFixedHeight(26);
     face->setAttribute(Qt::WA_TransparentForMouseEvents);
     outer->addWidget(face);
     m_areaFace = face;
-    auto *row = new QHBoxLayout(face);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(6);
+    auto *row = Box::row(face, 6, {10, 0, 10, 0});
     m_areaDot = new ColorDot(7, face);
     m_areaDot->setObjectName(u"areaMenuDot"_s);
     row->addWidget(m_areaDot);

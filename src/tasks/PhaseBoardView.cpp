@@ -14,6 +14,7 @@
 #include "tasks/CollapsedColumn.h"
 #include "tasks/InboxColumn.h"
 #include "tasks/PhaseBoardHeader.h"
+#include "ui/style/BoxLayouts.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -28,9 +29,7 @@ namespace tavorn {
 PhaseBoardView::PhaseBoardView(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
 {
     setObjectName(u"phasesBoard"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(this, 0);
     m_header = new PhaseBoardHeader(state, this);
     column->addWidget(m_header);
 

@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 #include "tasks/BareField.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/GrowingTextField.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -22,18 +23,14 @@ namespace tavorn {
 
 QuickAddField::QuickAddField(const Texts &texts, QWidget *parent) : QWidget(parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = Box::column(this, 0);
 
     m_button = new StyledButton(HoverButtonStyle(), QString(), this);
     m_button->setObjectName(u"add"_s + texts.noun);
     m_button->setFixedHeight(30);
     m_button->setToolTip(texts.toolTip);
     m_button->setAccessibleName(texts.accessibleName);
-    auto *label = new QHBoxLayout(m_button);
-    label->setContentsMargins(8, 0, 8, 0);
-    label->setSpacing(8);
+    auto *label = Box::row(m_button, 8, {8, 0, 8, 0});
     label->addWidget(new SymbolView(u"plus"_s, 11, Theme::textMuted, m_button));
     label->addWidget(new ListText(texts.label, {.size = 12, .color = Theme::textMuted}, m_button));
     label->addStretch(1);
@@ -52,12 +49,9 @@ QWidget *QuickAddField::makeEditor(const Texts &texts)
     if (!noun.isEmpty())
         noun[0] = noun[0].toLower();
     editorWidget->setObjectName(noun + u"Editor"_s);
-    auto *editor = new QVBoxLayout(editorWidget);
-    editor->setContentsMargins(0, 0, 0, 0);
-    editor->setSpacing(8);
+    auto *editor = Box::column(editorWidget, 8);
     auto *box = new RoundedBox(Theme::raised, 1, Theme::primary, 0.5, 8, editorWidget);
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(10, 10, 10, 10);
+    auto *boxLayout = Box::column(box, Box::styleSpacing, {10, 10, 10, 10});
     m_field = new GrowingTextField(4, box);
     m_field->setObjectName(u"new"_s + texts.noun + u"Title"_s);
     m_field->setPlaceholderText(texts.placeholder);
@@ -66,9 +60,7 @@ QWidget *QuickAddField::makeEditor(const Texts &texts)
     editor->addWidget(box);
 
     auto *buttons = new QWidget(editorWidget);
-    auto *buttonRow = new QHBoxLayout(buttons);
-    buttonRow->setContentsMargins(0, 0, 0, 0);
-    buttonRow->setSpacing(8);
+    auto *buttonRow = Box::row(buttons, 8);
     m_save = new StyledButton(AccentButtonStyle(), u"Añadir"_s, buttons);
     m_save->setObjectName(u"save"_s + texts.noun);
     m_save->setToolTip(texts.saveToolTip);

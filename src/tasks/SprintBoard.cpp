@@ -1,6 +1,7 @@
 #include "tasks/SprintBoard.h"
 
 #include "home/FlowLayout.h"
+#include "ui/style/BoxLayouts.h"
 
 #include "app/AppState.h"
 #include "app/StateTask.h"
@@ -104,14 +105,11 @@ protected:
 SprintBoard::SprintBoard(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
 {
     setObjectName(u"sprintBoard"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(this, 0);
     column->addWidget(makeHeader());
 
     m_errorRow = new QWidget(this);
-    auto *errorLayout = new QHBoxLayout(m_errorRow);
-    errorLayout->setContentsMargins(16, 8, 16, 0);
+    auto *errorLayout = Box::row(m_errorRow, Box::styleSpacing, {16, 8, 16, 0});
     m_error = themedLabel(QString(), 12, QFont::Normal, Theme::red, m_errorRow);
     m_error->setObjectName(u"tasksError"_s);
     m_error->setWordWrap(true);
@@ -168,17 +166,13 @@ QWidget *SprintBoard::makeHeader()
 {
     auto *header = new HeaderBar(this);
     header->setFixedHeight(46);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(44, 0, 16, 0);
-    row->setSpacing(10);
+    auto *row = Box::row(header, 10, {44, 0, 16, 0});
     row->addWidget(new SymbolView(u"rectangle.split.3x1"_s, 12, Theme::textMuted, header));
     row->addWidget(themedLabel(u"Tablero"_s, 13, QFont::DemiBold, Theme::textStrong, header));
     row->addWidget(new BoardModePicker(m_state, header));
 
     m_sprintItems = new QWidget(header);
-    auto *items = new QHBoxLayout(m_sprintItems);
-    items->setContentsMargins(8, 0, 0, 0);
-    items->setSpacing(10);
+    auto *items = Box::row(m_sprintItems, 10, {8, 0, 0, 0});
     m_sprintName = themedLabel(QString(), 13, QFont::DemiBold, Theme::text, m_sprintItems);
     m_sprintName->setObjectName(u"sprintName"_s);
     items->addWidget(m_sprintName);
@@ -206,9 +200,7 @@ QWidget *SprintBoard::makeNoSprintPanel()
 {
     auto *panel = new DashedPanel(this);
     panel->setObjectName(u"noSprint"_s);
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(14, 14, 14, 14);
-    column->setSpacing(10);
+    auto *column = Box::column(panel, 10, {14, 14, 14, 14});
     column->addWidget(themedLabel(u"Sin sprint en marcha"_s, 13, QFont::DemiBold, Theme::textStrong, panel));
     auto *explanation = themedLabel(u"Un sprint es un bloque de una o dos semanas: eliges del backlog lo que vas a "
                                     "hacer y lo mueves de Por hacer a Hecho."_s,

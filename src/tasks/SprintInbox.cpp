@@ -4,6 +4,7 @@
 #include "pm/PMInsightsCard.h"
 #include "pm/PMState.h"
 #include "tasks/InboxEntry.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemedLabel.h"
 
@@ -18,9 +19,7 @@ namespace {
 QWidget *makeEntry(const PMInsight &insight, QWidget *parent)
 {
     auto *entry = new InboxEntry(insight, parent);
-    auto *column = new QVBoxLayout(entry);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(4);
+    auto *column = Box::column(entry, 4, {10, 10, 10, 10});
     column->addWidget(
         themedLabel(PMInsightsCard::label(insight), 11, QFont::DemiBold, PMInsightsCard::color(insight), entry));
     QLabel *title = themedLabel(insight.displayTitle(), 13, QFont::Normal, Theme::textStrong, entry);

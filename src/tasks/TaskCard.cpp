@@ -10,6 +10,7 @@
 #include "tasks/BoardPayload.h"
 #include "tasks/TasksState.h"
 #include "ui/style/AreaColor.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ColorDot.h"
 #include "ui/style/GrowingTextField.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -54,9 +55,7 @@ TaskCard::TaskCard(AppState &state, const Model &model, QWidget *parent) : QWidg
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(10, 10, 10, 10);
-    m_column->setSpacing(6);
+    m_column = Box::column(this, 6, {10, 10, 10, 10});
     m_title = new WrappedText(this);
     m_title->setObjectName(u"taskTitle"_s);
     m_column->addWidget(m_title);
@@ -92,9 +91,7 @@ void TaskCard::makeSpecLink()
     m_spec = new StyledButton(LinkButtonStyle(), QString(), this);
     m_spec->setObjectName(u"taskSpec"_s);
     m_spec->setToolTip(u"Abrir la spec"_s);
-    auto *specRow = new QHBoxLayout(m_spec);
-    specRow->setContentsMargins(0, 0, 0, 0);
-    specRow->setSpacing(5);
+    auto *specRow = Box::row(m_spec, 5);
     m_specDot = new ColorDot(6, m_spec);
     specRow->addWidget(m_specDot, 0, Qt::AlignVCenter);
     m_specLabel = new ListText(QString(), {.size = 11, .color = Theme::textFaint}, m_spec);

@@ -6,6 +6,7 @@
 #include "tasks/BoardPayload.h"
 #include "tasks/ColumnHeader.h"
 #include "tasks/TasksState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 
@@ -40,9 +41,7 @@ TaskColumn::TaskColumn(AppState &state, const Spec &spec, QWidget *parent)
     : DropColumn(parent), m_state(state), m_spec(spec)
 {
     setObjectName(u"taskColumn-"_s + (spec.status ? spec.status->id() : u"backlog"_s));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 8, 8, 8);
-    column->setSpacing(8);
+    auto *column = Box::column(this, 8, {8, 8, 8, 8});
     column->addWidget(makeTitleRow());
     m_cards.emplace(this, batchSize, [this] { growIfNearEnd(); });
     const bool canAdd = !spec.status || *spec.status == TaskStatus::todo;

@@ -3,6 +3,7 @@
 #include "ai/AIState.h"
 #include "app/AppState.h"
 #include "app/SheetRequests.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -29,9 +30,7 @@ BuildBanner::BuildBanner(AppState &state, const PageSummary &page, QWidget *pare
 {
     setObjectName(u"buildBanner"_s);
     setFixedHeight(44);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(10);
+    auto *row = Box::row(this, 10, {20, 0, 20, 0});
     row->addWidget(new SymbolView(u"hammer"_s, 13, Theme::textMuted, this));
 
     m_spinner = new Spinner(14, this);

@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "platform/DetachedTask.h"
 #include "pm/PMState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -38,13 +39,9 @@ BuildSheet::BuildSheet(AppState &state, const BuildBrief &brief, QWidget *parent
     if (const auto product = state.selectedProduct())
         m_folder = state.pm().repoFolder(product->id);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(this, 0);
 
-    auto *heading = new QVBoxLayout;
-    heading->setContentsMargins(24, 24, 24, 24);
-    heading->setSpacing(6);
+    auto *heading = Box::column(nullptr, 6, {24, 24, 24, 24});
     heading->addWidget(themedLabel(u"Construir con Claude Code"_s, 18, QFont::DemiBold, Theme::textStrong, this));
     auto *title = themedLabel(brief.title, 13, QFont::Normal, Theme::textBody, this);
     title->setObjectName(u"buildTitle"_s);
@@ -59,9 +56,7 @@ BuildSheet::BuildSheet(AppState &state, const BuildBrief &brief, QWidget *parent
     heading->addWidget(about);
     column->addLayout(heading);
 
-    auto *handed = new QVBoxLayout;
-    handed->setContentsMargins(24, 0, 24, 0);
-    handed->setSpacing(0);
+    auto *handed = Box::column(nullptr, 0, {24, 0, 24, 0});
     auto *caption = themedLabel(u"LO QUE LE DARÁ TAVORN"_s, 11, QFont::DemiBold, Theme::textFaint, this);
     handed->addWidget(caption);
     handed->addSpacing(6);
@@ -70,9 +65,7 @@ BuildSheet::BuildSheet(AppState &state, const BuildBrief &brief, QWidget *parent
     handed->addLayout(m_rows);
     column->addLayout(handed);
 
-    auto *where = new QVBoxLayout;
-    where->setContentsMargins(24, 24, 24, 24);
-    where->setSpacing(8);
+    auto *where = Box::column(nullptr, 8, {24, 24, 24, 24});
     auto line = [&](const QString &label, ElidedLabel *value, QWidget *control) {
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
@@ -109,9 +102,7 @@ BuildSheet::BuildSheet(AppState &state, const BuildBrief &brief, QWidget *parent
     rule->setFixedHeight(1);
     column->addWidget(rule);
 
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(16, 16, 16, 16);
-    footer->setSpacing(8);
+    auto *footer = Box::row(nullptr, 8, {16, 16, 16, 16});
     footer->addWidget(
         themedLabel(u"Podrás pararlo en cualquier momento."_s, 12, QFont::Normal, Theme::textFaint, this));
     footer->addStretch(1);
@@ -147,9 +138,7 @@ BuildSheet::BuildSheet(AppState &state, const BuildBrief &brief, QWidget *parent
 QWidget *BuildSheet::checklistRow(const QString &title, const QString &detail)
 {
     auto *row = new TopLined(this);
-    auto *parts = new QHBoxLayout(row);
-    parts->setContentsMargins(0, 6, 0, 6);
-    parts->setSpacing(10);
+    auto *parts = Box::row(row, 10, {0, 6, 0, 6});
     auto *check = new SymbolView(u"checkmark"_s, 12, Theme::green, row);
     check->setFixedWidth(14);
     parts->addWidget(check, 0, Qt::AlignTop);

@@ -3,6 +3,7 @@
 #include "ai/AIState.h"
 #include "app/AppState.h"
 #include "app/StateTask.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/GrowingTextField.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -41,9 +42,7 @@ RequestChangeSheet::RequestChangeSheet(AppState &state, QWidget *parent) : QWidg
 {
     setObjectName(u"requestChangeSheet"_s);
     setFixedWidth(600);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(14);
+    auto *column = Box::column(this, 14, {24, 24, 24, 24});
 
     column->addWidget(themedLabel(u"Pedir un cambio"_s, 18, QFont::DemiBold, Theme::textStrong, this));
     auto *about = themedLabel(u"Para cambios pequeños en el código: un color, un texto, un ajuste. Para algo "
@@ -53,8 +52,7 @@ RequestChangeSheet::RequestChangeSheet(AppState &state, QWidget *parent) : QWidg
     column->addWidget(about);
 
     auto *frame = new RoundedBox(Theme::window, 1, Theme::border, 1, 8, this);
-    auto *frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(10, 10, 10, 10);
+    auto *frameLayout = Box::column(frame, Box::styleSpacing, {10, 10, 10, 10});
     m_field = new GrowingTextField(6, frame);
     m_field->setObjectName(u"requestField"_s);
     m_field->setMinimumLines(3);

@@ -1,5 +1,7 @@
 #include "workshop/WorkshopBar.h"
 
+#include "ui/style/BoxLayouts.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 
@@ -24,9 +26,7 @@ constexpr int titleRoom = 120;
 
 QHBoxLayout *row(QWidget *widget)
 {
-    auto *layout = new QHBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
+    auto *layout = Box::row(widget, spacing);
     return layout;
 }
 

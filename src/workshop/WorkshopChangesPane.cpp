@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "platform/DetachedTask.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/PointingHand.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -104,9 +105,7 @@ WorkshopChangesPane::WorkshopChangesPane(AppState &state, const QUuid &specID, Q
     : QWidget(parent), m_state(state), m_specID(specID)
 {
     setObjectName(u"changesPane"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(this, 0);
 
     m_header = themedLabel(WorkshopDiffLines::header(0), 11, QFont::DemiBold, Theme::textFaint, this);
     m_header->setObjectName(u"changesHeader"_s);
@@ -116,17 +115,13 @@ WorkshopChangesPane::WorkshopChangesPane(AppState &state, const QUuid &specID, Q
     m_empty->setObjectName(u"noChanges"_s);
     m_empty->setContentsMargins(14, 0, 14, 0);
     column->addWidget(m_empty);
-    m_rows = new QVBoxLayout;
-    m_rows->setContentsMargins(6, 0, 6, 0);
-    m_rows->setSpacing(0);
+    m_rows = Box::column(nullptr, 0, {6, 0, 6, 0});
     column->addLayout(m_rows);
 
     m_diffBox = new QWidget(this);
-    auto *boxMargin = new QVBoxLayout(m_diffBox);
-    boxMargin->setContentsMargins(14, 14, 14, 14);
+    auto *boxMargin = Box::column(m_diffBox, Box::styleSpacing, {14, 14, 14, 14});
     auto *box = new RoundedBox(Theme::window, 1, Theme::border, 1, 8, m_diffBox);
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(1, 1, 1, 1);
+    auto *boxLayout = Box::column(box, Box::styleSpacing, {1, 1, 1, 1});
     m_diff = new WorkshopDiffView(box);
     boxLayout->addWidget(m_diff);
     boxMargin->addWidget(box);
@@ -134,9 +129,7 @@ WorkshopChangesPane::WorkshopChangesPane(AppState &state, const QUuid &specID, Q
     m_spacer = new QWidget(this);
     column->addWidget(m_spacer, 1);
 
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(14, 14, 14, 14);
-    footer->setSpacing(8);
+    auto *footer = Box::row(nullptr, 8, {14, 14, 14, 14});
     // In a narrow window the reminder wraps beside the button.
     footer->addWidget(themedText(u"Nada se sube sin tu clic"_s, 12, QFont::Normal, Theme::textFaint, this), 0,
                       Qt::AlignVCenter);

@@ -1,5 +1,6 @@
 #include "workshop/WorkshopChatList.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/Theme.h"
@@ -67,9 +68,7 @@ QWidget *steps(const WorkshopChatEntry &entry, QWidget *parent)
 {
     auto *block = new QWidget(parent);
     block->setObjectName(u"steps"_s);
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(4, 0, 0, 0);
-    column->setSpacing(stepSpacing);
+    auto *column = Box::column(block, stepSpacing, {4, 0, 0, 0});
     for (const QString &step : entry.steps) {
         auto *line = new ElidedLabel(u"✓ "_s + step, block);
         line->setObjectName(u"stepLine"_s);
@@ -87,9 +86,7 @@ QWidget *progress(const WorkshopChatEntry &entry, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(u"progress"_s);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(6);
+    auto *line = Box::row(row, 6);
     auto *spinner = new Spinner(16, row);
     line->addWidget(spinner);
     auto *label = themedLabel(entry.text, 13, QFont::Normal, Theme::textFaint, row);

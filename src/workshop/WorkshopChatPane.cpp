@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/GrowingTextField.h"
 #include "ui/style/Hairline.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -37,19 +38,14 @@ WorkshopChatPane::WorkshopChatPane(AppState &state, const QUuid &specID, QWidget
       m_streamed(this, streamedSpacing, [this] { refresh(); })
 {
     setObjectName(u"chatPane"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(this, 0);
     m_list = new WorkshopChatList(state, this);
     column->addWidget(m_list, 1);
     column->addWidget(new Hairline(this));
 
-    auto *input = new QHBoxLayout;
-    input->setContentsMargins(14, 14, 14, 14);
-    input->setSpacing(8);
+    auto *input = Box::row(nullptr, 8, {14, 14, 14, 14});
     auto *frame = new RoundedBox(Theme::window, 1, Theme::border, 1, 8, this);
-    auto *frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(10, 10, 10, 10);
+    auto *frameLayout = Box::column(frame, Box::styleSpacing, {10, 10, 10, 10});
     m_field = new GrowingTextField(5, frame);
     m_field->setObjectName(u"messageField"_s);
     m_field->setFrameShape(QFrame::NoFrame);

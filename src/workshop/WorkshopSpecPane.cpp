@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/StateTask.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
@@ -35,9 +36,7 @@ QWidget *taskLine(const WorkshopSpecLines::Line &line, QWidget *parent)
     const ColorPair color = done ? Theme::textFaint : Theme::textBody;
     auto *row = new QWidget(parent);
     row->setObjectName(done ? u"doneTask"_s : u"openTask"_s);
-    auto *parts = new QHBoxLayout(row);
-    parts->setContentsMargins(0, 0, 0, 0);
-    parts->setSpacing(6);
+    auto *parts = Box::row(row, 6);
     parts->addWidget(new SymbolView(done ? u"checkmark.square.fill"_s : u"square"_s, 13, color, row), 0, Qt::AlignTop);
     QLabel *text = wrappedLabel(line.text, 13, QFont::Normal, color, row);
     if (done) {
@@ -112,8 +111,7 @@ WorkshopSpecPane::WorkshopSpecPane(AppState &state, const QUuid &specID, QWidget
     : QWidget(parent), m_state(state), m_specID(specID)
 {
     setObjectName(u"specPane"_s);
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column = Box::column(this);
     refresh();
 }
 
@@ -152,9 +150,7 @@ QWidget *WorkshopSpecPane::changePane(const Content &content)
 {
     auto *pane = new QWidget(this);
     pane->setObjectName(u"changePane"_s);
-    auto *column = new QVBoxLayout(pane);
-    column->setContentsMargins(18, 18, 18, 18);
-    column->setSpacing(10);
+    auto *column = Box::column(pane, 10, {18, 18, 18, 18});
     column->addWidget(wrappedLabel(u"EL CAMBIO"_s, 11, QFont::DemiBold, Theme::textFaint, pane));
     QLabel *title = wrappedLabel(content.title, 13, QFont::Normal, Theme::textStrong, pane);
     title->setObjectName(u"changeTitle"_s);
@@ -163,9 +159,7 @@ QWidget *WorkshopSpecPane::changePane(const Content &content)
     if (content.tooBig) {
         auto *box = new RoundedBox(Theme::accent, 0.06, Theme::accent, 0.3, 10, pane);
         box->setObjectName(u"tooBig"_s);
-        auto *inside = new QVBoxLayout(box);
-        inside->setContentsMargins(12, 12, 12, 12);
-        inside->setSpacing(8);
+        auto *inside = Box::column(box, 8, {12, 12, 12, 12});
         inside->addWidget(wrappedLabel(u"Tavorn cree que esto es más grande que un cambio."_s, 13, QFont::DemiBold,
                                        Theme::accent, box));
         auto *idea = new StyledButton(QuietButtonStyle(true), u"Pasarlo a idea"_s, box);
@@ -196,11 +190,8 @@ QWidget *WorkshopSpecPane::specPane(const Content &content)
     auto *pane = new QWidget(scroll);
     pane->setObjectName(u"specLines"_s);
     pane->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(pane);
-    column->setContentsMargins(18, 18, 18, 18);
-    column->setSpacing(4);
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(0, 0, 0, 6);
+    auto *column = Box::column(pane, 4, {18, 18, 18, 18});
+    auto *header = Box::row(nullptr, Box::styleSpacing, {0, 0, 0, 6});
     header->addWidget(themedLabel(u"LA SPEC"_s, 11, QFont::DemiBold, Theme::textFaint, pane));
     header->addStretch(1);
     auto *open = new StyledButton(LinkButtonStyle(), u"Abrir"_s, pane);

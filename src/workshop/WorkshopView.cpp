@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/StateTask.h"
 #include "platform/DetachedTask.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Confirm.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/Hairline.h"
@@ -144,9 +145,7 @@ void WorkshopView::build()
 {
     m_content = new QWidget(this);
     m_content->setObjectName(u"workshopContent"_s);
-    auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(m_content, 0);
 
     auto *bar = new WorkshopBar(m_content);
     QHBoxLayout *row = bar->identityRow();

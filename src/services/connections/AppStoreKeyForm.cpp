@@ -5,6 +5,7 @@
 #include "services/connections/AppStoreKeyFormModel.h"
 #include "services/connections/WarningLine.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/FieldReturn.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/Spinner.h"
@@ -43,9 +44,7 @@ AppStoreKeyForm::AppStoreKeyForm(AppState &state, QWidget *parent)
     : QWidget(parent), m_state(state), m_model(new AppStoreKeyFormModel(state, this)), m_chooseFile(chooseKeyFile)
 {
     setObjectName(u"appStoreKeyForm"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = Box::column(this, 10);
 
     auto *keysPage = new StyledButton(QuietButtonStyle(), u"Crear una clave en App Store Connect"_s, this);
     keysPage->setObjectName(u"appStoreKeysPage"_s);

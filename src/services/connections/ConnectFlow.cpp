@@ -6,6 +6,7 @@
 #include "services/connections/ConnectFlowModel.h"
 #include "services/connections/FlowStep.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/FieldReturn.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -36,30 +37,19 @@ constexpr int rowSpacing = 4;
 
 QHBoxLayout *row(QWidget *widget, int spacing)
 {
-    auto *layout = new QHBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
+    auto *layout = Box::row(widget, spacing);
     return layout;
 }
 
 QVBoxLayout *column(QWidget *widget, int spacing)
 {
-    auto *layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
+    auto *layout = Box::column(widget, spacing);
     return layout;
-}
-
-QLabel *plainLabel(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
-{
-    QLabel *label = themedLabel(text, size, weight, color, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 QLabel *callout(ColorPair color, QWidget *parent)
 {
-    QLabel *label = plainLabel(QString(), Theme::baseSize(Theme::TextStyle::callout), QFont::Normal, color, parent);
+    QLabel *label = makeLabel(QString(), {Theme::baseSize(Theme::TextStyle::callout), color}, parent);
     label->setWordWrap(true);
     return label;
 }
@@ -155,7 +145,7 @@ QWidget *ConnectFlow::makeConnectedView()
     boxRow->addWidget(new SymbolView(u"checkmark.circle.fill"_s, 22, Theme::green, box));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(plainLabel(u"Conectado"_s, 12, QFont::Normal, Theme::textMuted, box));
+    texts->addWidget(makeLabel(u"Conectado"_s, LabelLook::secondary(), box));
     m_connectedName = themedLabel(QString(), 15, QFont::DemiBold, Theme::textStrong, box);
     m_connectedName->setObjectName(u"connectedName"_s);
     m_connectedName->setTextFormat(Qt::RichText);
@@ -184,7 +174,7 @@ QWidget *ConnectFlow::makeConnectedView()
     const double callout = Theme::baseSize(Theme::TextStyle::callout);
     m_accountSymbol = new SymbolView(u"person.crop.circle"_s, callout, Theme::textFaint, accountLine);
     line->addWidget(m_accountSymbol);
-    m_accountLine = plainLabel(QString(), callout, QFont::Normal, Theme::textFaint, accountLine);
+    m_accountLine = makeLabel(QString(), {callout, Theme::textFaint}, accountLine);
     m_accountLine->setObjectName(u"accountLineText"_s);
     m_accountLine->setWordWrap(true);
     line->addWidget(m_accountLine, 1);
@@ -207,7 +197,7 @@ QWidget *ConnectFlow::makeAccountStep()
     m_accountRow = new QWidget(content);
     m_accountRow->setObjectName(u"accountRow"_s);
     auto *accountRow = row(m_accountRow, 6);
-    m_account = plainLabel(QString(), 0, QFont::Normal, Theme::text, m_accountRow);
+    m_account = makeLabel(QString(), {0, Theme::text}, m_accountRow);
     m_account->setObjectName(u"account"_s);
     accountRow->addWidget(m_account);
     accountRow->addStretch(1);
@@ -276,7 +266,7 @@ QWidget *ConnectFlow::makePickStep()
     m_loadingRow->setObjectName(u"loading"_s);
     auto *loading = row(m_loadingRow, 8);
     loading->addWidget(new Spinner(14, m_loadingRow));
-    loading->addWidget(plainLabel(u"Buscando…"_s, 0, QFont::Normal, Theme::textFaint, m_loadingRow));
+    loading->addWidget(makeLabel(u"Buscando…"_s, {0, Theme::textFaint}, m_loadingRow));
     loading->addStretch(1);
     layout->addWidget(m_loadingRow);
 
@@ -293,7 +283,7 @@ QWidget *ConnectFlow::makePickStep()
     m_rowsArea->setWidget(m_rows);
     layout->addWidget(m_rowsArea);
 
-    m_emptyLine = plainLabel(QString(), 0, QFont::Normal, Theme::textFaint, content);
+    m_emptyLine = makeLabel(QString(), {0, Theme::textFaint}, content);
     m_emptyLine->setObjectName(u"emptyLine"_s);
     m_emptyLine->setWordWrap(true);
     layout->addWidget(m_emptyLine);

@@ -5,6 +5,7 @@
 #include "pm/PMState.h"
 #include "services/connections/ConnectFlow.h"
 #include "services/connections/ConnectionsState.h"
+#include "ui/style/BoxLayouts.h"
 
 #include <QVBoxLayout>
 
@@ -17,8 +18,7 @@ ConnectSection::ConnectSection(AppState &state, Parameters parameters, QWidget *
       m_flow(new ConnectFlow(state, this)),
       m_refresh(this, [this] { refresh(); })
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto *column = Box::column(this);
     column->addWidget(m_flow);
     const auto later = [this] { m_refresh.post(); };
     ConnectionsState &connections = state.connections();

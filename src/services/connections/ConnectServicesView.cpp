@@ -7,6 +7,7 @@
 #include "start/EngineLine.h"
 #include "start/ProjectFolderCard.h"
 #include "start/ProjectState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/RoundedBox.h"
@@ -38,16 +39,12 @@ constexpr int gridSpacing = 16;
 ConnectServicesView::ConnectServicesView(AppState &state, QWidget *parent)
     : QWidget(parent), m_state(state), m_refresh(this, [this] { refresh(); })
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = Box::column(this, 0);
     layout->addWidget(
         new ScreenBar(u"Conectar servicio"_s, new SymbolView(u"plus.circle"_s, 12, Theme::textMuted), nullptr, this));
 
     auto *content = new QWidget;
-    auto *stack = new QVBoxLayout(content);
-    stack->setContentsMargins(32, 32, 32, 32);
-    stack->setSpacing(22);
+    auto *stack = Box::column(content, 22, {32, 32, 32, 32});
     // Short content sits in the middle of the window.
     stack->addStretch(1);
 
@@ -56,9 +53,7 @@ ConnectServicesView::ConnectServicesView(AppState &state, QWidget *parent)
     m_column = new QWidget(content);
     m_column->setMaximumWidth(columnWidth);
     m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_columnLayout = new QVBoxLayout(m_column);
-    m_columnLayout->setContentsMargins(0, 0, 0, 0);
-    m_columnLayout->setSpacing(22);
+    m_columnLayout = Box::column(m_column, 22);
     m_columnLayout->addWidget(makeHeader());
     m_columnLayout->addWidget(new ProjectFolderCard(state, m_column));
     columnRow->addWidget(m_column, 100);
@@ -68,9 +63,7 @@ ConnectServicesView::ConnectServicesView(AppState &state, QWidget *parent)
     // The grid, with the engine line at the foot of the screen under its
     // leading edge.
     auto *foot = new QWidget(content);
-    auto *footLayout = new QVBoxLayout(foot);
-    footLayout->setContentsMargins(0, 0, 0, 0);
-    footLayout->setSpacing(22);
+    auto *footLayout = Box::column(foot, 22);
     auto *grid = new QWidget(foot);
     grid->setObjectName(u"grid"_s);
     auto *cells = new QGridLayout(grid);
@@ -106,9 +99,7 @@ ConnectServicesView::ConnectServicesView(AppState &state, QWidget *parent)
 QWidget *ConnectServicesView::makeHeader()
 {
     auto *header = new QWidget(m_column);
-    auto *layout = new QVBoxLayout(header);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    auto *layout = Box::column(header, 4);
     QLabel *title = screenTitle(u"Conectar un servicio"_s, header);
     title->setObjectName(u"title"_s);
     layout->addWidget(title);
@@ -123,16 +114,12 @@ QWidget *ConnectServicesView::makeAdvice(const QList<ServiceAdvice> &advice)
 {
     auto *box = new RoundedBox(Theme::accent, 0.06, Theme::accent, 0.25, 10, m_column);
     box->setObjectName(u"advice"_s);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(10);
+    auto *layout = Box::column(box, 10, {16, 16, 16, 16});
     layout->addWidget(themedLabel(u"Tavorn te recomienda"_s, 13, QFont::DemiBold, Theme::accent, box));
     for (const ServiceAdvice &item : advice) {
         auto *line = new QWidget(box);
         line->setObjectName(u"advice."_s + item.service.id());
-        auto *row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(12);
+        auto *row = Box::row(line, 12);
         row->addWidget(new ServiceIcon(item.service, 26, line));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);

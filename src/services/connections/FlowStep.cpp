@@ -1,5 +1,6 @@
 #include "services/connections/FlowStep.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
@@ -48,13 +49,9 @@ private:
 FlowStep::FlowStep(int number, QWidget *content, QWidget *parent)
     : QWidget(parent), m_badge(new Badge(number, this)), m_content(content)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto *row = Box::row(this, 12);
     row->addWidget(m_badge, 0, Qt::AlignTop);
-    auto *column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = Box::column(nullptr, 10);
     m_title = new QLabel(this);
     m_title->setObjectName(u"stepTitle"_s);
     m_title->setTextFormat(Qt::PlainText);

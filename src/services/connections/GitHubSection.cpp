@@ -9,6 +9,7 @@
 #include "services/connections/GitHubSignIn.h"
 #include "services/connections/ReleaseWatchRow.h"
 #include "services/connections/SectionActions.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
@@ -116,14 +117,10 @@ GitHubSection::GitHubSection(AppState &state, QWidget *parent)
       m_code(new QLabel(m_codeRow))
 {
     setObjectName(u"gitHubSection"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = Box::column(this, 12);
     column->addWidget(m_section);
 
-    auto *row = new QHBoxLayout(m_codeRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto *row = Box::row(m_codeRow, 12);
     row->addWidget(themedLabel(u"Escribe en GitHub:"_s, 0, QFont::Normal, Theme::textMuted, m_codeRow));
     m_code->setObjectName(u"gitHubUserCode"_s);
     m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);

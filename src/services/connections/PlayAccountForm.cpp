@@ -5,6 +5,7 @@
 #include "services/connections/PlayAccountFormModel.h"
 #include "services/connections/WarningLine.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
@@ -43,9 +44,7 @@ PlayAccountForm::PlayAccountForm(AppState &state, QWidget *parent)
     : QWidget(parent), m_state(state), m_model(new PlayAccountFormModel(state, this)), m_chooseFile(chooseKeyFile)
 {
     setObjectName(u"playAccountForm"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = Box::column(this, 8);
     column->addWidget(line(1, u"Activa la API de Google Play en Google Cloud."_s, u"Activar la API"_s,
                            PlayAccountFormModel::apiURL()));
     column->addWidget(line(2, u"Crea una cuenta de servicio y, en «Claves», descarga una clave JSON."_s,
@@ -78,9 +77,7 @@ PlayAccountForm::PlayAccountForm(AppState &state, QWidget *parent)
 QWidget *PlayAccountForm::line(int number, const QString &text, const QString &link, const QUrl &url)
 {
     auto *line = new QWidget(this);
-    auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *row = Box::row(line, 8);
     auto *numberLabel = themedLabel(u"%1."_s.arg(number), Theme::baseSize(Theme::TextStyle::callout), QFont::Normal,
                                     Theme::textFaint, line);
     numberLabel->setFixedWidth(14);

@@ -5,6 +5,7 @@
 #include "github/GitHubFeature.h"
 #include "model/PageKind.h"
 #include "services/production/ProductionState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/Spinner.h"
 #include "ui/style/StyledButton.h"
@@ -56,9 +57,7 @@ ReleaseWatchRow::ReleaseWatchRow(AppState &state, QUuid productID, QWidget *pare
       m_check(new StyledButton(LinkButtonStyle(), u"Buscar ahora"_s, this))
 {
     setObjectName(u"releaseWatch"_s);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *row = Box::row(this, 8);
     row->addWidget(new SymbolView(u"shippingbox"_s, 12, PageKind(PageKind::changelog).color(), this), 0,
                    Qt::AlignVCenter);
     m_text->setObjectName(u"releaseWatchText"_s);

@@ -1,5 +1,6 @@
 #include "services/connections/ServiceScreenHeader.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ServiceIcon.h"
 #include "ui/style/ThemedLabel.h"
 
@@ -13,9 +14,7 @@ namespace tavorn {
 QWidget *serviceScreenHeader(Service service, QWidget *subtitle, QWidget *parent)
 {
     auto *header = new QWidget(parent);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
+    auto *row = Box::row(header, 14);
     row->addWidget(new ServiceIcon(service, 44, header));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);

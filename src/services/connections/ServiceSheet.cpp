@@ -2,6 +2,7 @@
 
 #include "services/connections/ServiceSections.h"
 #include "start/EngineLine.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ServiceIcon.h"
 #include "ui/style/SheetPresenter.h"
 #include "ui/style/Theme.h"
@@ -23,9 +24,7 @@ ServiceSheet::ServiceSheet(AppState &state, Service service, QWidget *parent) : 
     // 520 wide whatever its texts; the sheet's dialog takes the height the
     // content needs at that width.
     setFixedWidth(520);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(20);
+    auto *layout = Box::column(this, 20, {24, 24, 24, 24});
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);

@@ -1,5 +1,6 @@
 #include "services/connections/WarningLine.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
@@ -13,9 +14,7 @@ namespace tavorn {
 
 WarningLine::WarningLine(QWidget *parent) : QWidget(parent), m_text(new WrappedText(this))
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto *row = Box::row(this, 6);
     row->addWidget(new SymbolView(u"exclamationmark.triangle.fill"_s, 12, Theme::red, this), 0, Qt::AlignTop);
     m_text->setColor(Theme::red);
     row->addWidget(m_text, 1);

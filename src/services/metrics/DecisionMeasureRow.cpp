@@ -6,6 +6,7 @@
 #include "app/StateTask.h"
 #include "services/metrics/MetricsState.h"
 #include "services/metrics/MetricsTile.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/MonoFont.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -44,9 +45,7 @@ DecisionMeasureRow::DecisionMeasureRow(AppState &state, const PageSummary &page,
     : QWidget(parent), m_state(state), m_page(page), m_refresh(this, [this] { refresh(); })
 {
     setObjectName(u"decision."_s + page.id.toString(QUuid::WithoutBraces));
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(14, 14, 14, 14);
-    layout->setSpacing(12);
+    auto *layout = Box::row(this, 12, {14, 14, 14, 14});
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(5);

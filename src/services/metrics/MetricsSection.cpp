@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "services/connections/WarningLine.h"
 #include "services/metrics/MetricsSectionModel.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/FieldReturn.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -29,14 +30,11 @@ MetricsSection::MetricsSection(AppState &state, Service service, QWidget *parent
     : QWidget(parent), m_state(state), m_model(new MetricsSectionModel(state, service, this))
 {
     setObjectName(u"metricsSection"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = Box::column(this, 10);
 
     m_connected = new QWidget(this);
     m_connected->setObjectName(u"connected"_s);
-    auto *connectedRow = new QHBoxLayout(m_connected);
-    connectedRow->setContentsMargins(0, 0, 0, 0);
+    auto *connectedRow = Box::row(m_connected);
     connectedRow->addWidget(new SymbolView(u"checkmark.circle.fill"_s, 13, Theme::green, m_connected));
     m_connectedLabel = themedLabel(QString(), 13, QFont::Normal, Theme::green, m_connected);
     m_connectedLabel->setTextFormat(Qt::PlainText);
@@ -50,9 +48,7 @@ MetricsSection::MetricsSection(AppState &state, Service service, QWidget *parent
 
     m_form = new QWidget(this);
     m_form->setObjectName(u"form"_s);
-    auto *form = new QVBoxLayout(m_form);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(10);
+    auto *form = Box::column(m_form, 10);
     if (service == Service::posthog) {
         auto *regionRow = new QHBoxLayout;
         regionRow->addWidget(themedLabel(u"Región"_s, 13, QFont::Normal, Theme::text, m_form));

@@ -12,6 +12,7 @@
 #include "services/metrics/MetricsState.h"
 #include "services/metrics/MetricsTile.h"
 #include "ui/style/AdaptiveGridLayout.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -42,9 +43,7 @@ constexpr int columnWidth = 1120;
 QWidget *section(const QString &title, QWidget *content, QWidget *parent)
 {
     auto *box = new QWidget(parent);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 28);
-    layout->setSpacing(14);
+    auto *layout = Box::column(box, 14, {0, 0, 0, 28});
     auto *rule = new QWidget(box);
     rule->setFixedHeight(1);
     rule->setAutoFillBackground(true);
@@ -128,14 +127,10 @@ MetricsServiceView::MetricsServiceView(AppState &state, Service service, QWidget
     : QWidget(parent), m_state(state), m_service(service), m_refresh(this, [this] { refresh(); })
 {
     setObjectName(u"metrics."_s + service.id());
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = Box::column(this, 0);
 
     auto *actions = new QWidget;
-    auto *actionRow = new QHBoxLayout(actions);
-    actionRow->setContentsMargins(0, 0, 0, 0);
-    actionRow->setSpacing(8);
+    auto *actionRow = Box::row(actions, 8);
     m_spinner = new Spinner(16, actions);
     m_spinner->setObjectName(u"loading"_s);
     actionRow->addWidget(m_spinner);
@@ -155,11 +150,9 @@ MetricsServiceView::MetricsServiceView(AppState &state, Service service, QWidget
         new ScreenBar(u"Producción"_s, new SymbolView(u"waveform.path.ecg"_s, 12, Theme::textMuted), actions, this));
 
     auto *content = new QWidget;
-    auto *centre = new QHBoxLayout(content);
-    centre->setContentsMargins(32, 32, 32, 32);
+    auto *centre = Box::row(content, Box::styleSpacing, {32, 32, 32, 32});
     centre->addStretch(1);
-    m_columnHolder = new QVBoxLayout;
-    m_columnHolder->setContentsMargins(0, 0, 0, 0);
+    m_columnHolder = Box::column(nullptr);
     centre->addLayout(m_columnHolder, 100);
     centre->addStretch(1);
     m_scroll = plainScrollArea(content, this);
@@ -217,9 +210,7 @@ void MetricsServiceView::rebuild(const MetricsServiceModel &model)
     m_column = new QWidget;
     m_column->setObjectName(u"column"_s);
     m_column->setMaximumWidth(columnWidth);
-    auto *column = new QVBoxLayout(m_column);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(m_column, 0);
     QWidget *top = header(model, m_column);
     top->setContentsMargins(0, 0, 0, 24);
     column->addWidget(top);
@@ -231,9 +222,7 @@ void MetricsServiceView::rebuild(const MetricsServiceModel &model)
         if (model.error) {
             auto *line = new QWidget(m_column);
             line->setObjectName(u"error"_s);
-            auto *row = new QHBoxLayout(line);
-            row->setContentsMargins(0, 0, 0, 16);
-            row->setSpacing(6);
+            auto *row = Box::row(line, 6, {0, 0, 0, 16});
             row->addWidget(new SymbolView(u"exclamationmark.triangle"_s, 13, Theme::accent, line), 0, Qt::AlignTop);
             row->addWidget(wrappedLabel(*model.error, 13, QFont::Normal, Theme::accent, line), 1);
             column->addWidget(line);
@@ -256,14 +245,10 @@ QWidget *MetricsServiceView::header(const MetricsServiceModel &model, QWidget *p
 QWidget *MetricsServiceView::analytics(const MetricsServiceModel &model, QWidget *parent) const
 {
     auto *box = new QWidget(parent);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = Box::column(box, 0);
     auto *tiles = new QWidget(box);
     tiles->setObjectName(u"tiles"_s);
-    auto *row = new QHBoxLayout(tiles);
-    row->setContentsMargins(0, 0, 0, 28);
-    row->setSpacing(14);
+    auto *row = Box::row(tiles, 14, {0, 0, 0, 28});
     for (const MetricsServiceModel::Tile &tile : model.tiles)
         row->addWidget(new MetricsTile(tile.title, tile.value, tile.change, tiles), 1);
     layout->addWidget(tiles);
@@ -284,9 +269,7 @@ QWidget *MetricsServiceView::analytics(const MetricsServiceModel &model, QWidget
 QWidget *MetricsServiceView::payments(const MetricsServiceModel &model, QWidget *parent) const
 {
     auto *box = new QWidget(parent);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = Box::column(box, 0);
     if (model.waitingForRevenue) {
         auto *spinner = new Spinner(16, box);
         spinner->setObjectName(u"waiting"_s);
@@ -316,9 +299,7 @@ QWidget *MetricsServiceView::decisions(const MetricsServiceModel &model, QWidget
         return wrappedLabel(MetricsServiceModel::noDecisionsText, 13, QFont::Normal, Theme::textFaint, parent);
     auto *box = new QWidget(parent);
     box->setObjectName(u"decisions"_s);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto *layout = Box::column(box, 10);
     for (const PageSummary &page : model.decisions)
         layout->addWidget(new DecisionMeasureRow(m_state, page, box));
     return box;

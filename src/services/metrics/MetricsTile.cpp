@@ -1,5 +1,6 @@
 #include "services/metrics/MetricsTile.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
@@ -31,9 +32,7 @@ MetricsTile::MetricsTile(const QString &title, const QString &value, const std::
     : QWidget(parent), m_value(value)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(6);
+    auto *layout = Box::column(this, 6, {16, 16, 16, 16});
     QLabel *titleLabel = themedLabel(title, 12, QFont::Normal, Theme::textMuted, this);
     titleLabel->setObjectName(u"title"_s);
     titleLabel->setTextFormat(Qt::PlainText);

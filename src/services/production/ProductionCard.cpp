@@ -1,5 +1,6 @@
 #include "services/production/ProductionCard.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemedLabel.h"
 
@@ -18,12 +19,8 @@ ProductionCard::ProductionCard(const QString &title, std::optional<int> count, Q
     // As tall as its rows need at its width: a narrow screen wraps them
     // over more lines than its size hint counts.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(4);
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(0, 0, 0, 6);
-    header->setSpacing(8);
+    auto *layout = Box::column(this, 4, {16, 16, 16, 16});
+    auto *header = Box::row(nullptr, 8, {0, 0, 0, 6});
     QLabel *titleLabel = themedLabel(title, 13, QFont::DemiBold, Theme::textStrong, this);
     titleLabel->setObjectName(u"cardTitle"_s);
     header->addWidget(titleLabel);
@@ -34,9 +31,7 @@ ProductionCard::ProductionCard(const QString &title, std::optional<int> count, Q
     }
     header->addStretch(1);
     layout->addLayout(header);
-    m_content = new QVBoxLayout;
-    m_content->setContentsMargins(0, 0, 0, 0);
-    m_content->setSpacing(0);
+    m_content = Box::column(nullptr, 0);
     layout->addLayout(m_content);
     layout->addStretch(1);
 }

@@ -5,6 +5,7 @@
 #include "services/production/ProductionCard.h"
 #include "services/production/ProductionSideView.h"
 #include "services/production/ProductionViewParts.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemedLabel.h"
@@ -25,9 +26,7 @@ QWidget *channel(const ProductionSideModel::Channel &channel, QWidget *parent)
 {
     auto *block = new QWidget(parent);
     block->setObjectName(u"channel."_s + channel.name);
-    auto *stack = new QVBoxLayout(block);
-    stack->setContentsMargins(0, 6, 0, 6);
-    stack->setSpacing(4);
+    auto *stack = Box::column(block, 4, {0, 6, 0, 6});
     stack->addWidget(themedLabel(channel.label, 12, QFont::DemiBold, Theme::textMuted, block));
     for (const ProductionSideModel::ReleaseRow &release : channel.releases) {
         auto *row = new QHBoxLayout;

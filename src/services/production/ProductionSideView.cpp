@@ -5,6 +5,7 @@
 #include "services/production/ProductionCard.h"
 #include "services/production/ProductionView.h"
 #include "services/production/ProductionViewParts.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -32,9 +33,7 @@ ProductionSideView::ProductionSideView(AppState &state, const ProductionSideMode
     : QWidget(parent), m_state(state)
 {
     setObjectName(u"side"_s);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
+    auto *layout = Box::column(this, 16);
     layout->addWidget(attention(model));
     if (model.pullCount)
         layout->addWidget(pulls(model));
@@ -55,9 +54,7 @@ QWidget *ProductionSideView::attention(const ProductionSideModel &model)
     for (const ProductionSideModel::AlertRow &alert : model.alerts) {
         auto *row = new QWidget(card);
         row->setObjectName(u"alert"_s);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 6, 0, 6);
-        line->setSpacing(10);
+        auto *line = Box::row(row, 10, {0, 6, 0, 6});
         line->addWidget(Parts::dot(ProductionView::color(alert.level), row, 5));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
@@ -90,9 +87,7 @@ QWidget *ProductionSideView::pullBlock(const ProductionSideModel::PullBlock &pul
 {
     auto *block = new QWidget(parent);
     block->setObjectName(u"pull."_s + QString::number(pull.number));
-    auto *stack = new QVBoxLayout(block);
-    stack->setContentsMargins(0, 6, 0, 6);
-    stack->setSpacing(4);
+    auto *stack = Box::column(block, 4, {0, 6, 0, 6});
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
@@ -135,13 +130,10 @@ QWidget *ProductionSideView::chip(const ProductionSideModel::PageChip &page, QWi
     const QString help = u"Abrir "_s + page.code + u" en Tavorn"_s;
     button->setToolTip(plainToolTip(help));
     button->setAccessibleName(help);
-    auto *layout = new QHBoxLayout(button);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::row(button);
     auto *face = new RoundedFace({Theme::raised, 0.0, Theme::borderStrong, 1.0, 5}, button);
     face->setFixedHeight(20);
-    auto *inside = new QHBoxLayout(face);
-    inside->setContentsMargins(6, 0, 6, 0);
-    inside->setSpacing(4);
+    auto *inside = Box::row(face, 4, {6, 0, 6, 0});
     inside->addWidget(new KindIcon(page.kind, 10, face));
     inside->addWidget(Parts::line(page.code + u' ' + page.title, 11, Theme::textBody, face), 1);
     layout->addWidget(face);
@@ -160,9 +152,7 @@ QWidget *ProductionSideView::health(const ProductionSideModel &model)
         card->content()->addWidget(Parts::text(model.healthEmpty, 13, Theme::textFaint, card));
     for (const ProductionSideModel::HealthRow &service : model.health) {
         auto *row = new QWidget(card);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 4, 0, 4);
-        line->setSpacing(8);
+        auto *line = Box::row(row, 8, {0, 4, 0, 4});
         line->addWidget(Parts::dot(service.ok ? Theme::green : Theme::red, row));
         line->addWidget(Parts::line(service.label, 13, Theme::text, row), 1);
         line->addWidget(
@@ -184,9 +174,7 @@ QWidget *ProductionSideView::security(const ProductionSideModel &model)
         row->setObjectName(u"lint"_s);
         if (!lint.detail.isEmpty())
             row->setToolTip(plainToolTip(lint.detail));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 4, 0, 4);
-        line->setSpacing(10);
+        auto *line = Box::row(row, 10, {0, 4, 0, 4});
         line->addWidget(Parts::dot(lint.error ? Theme::red : Theme::accent, row, 5));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);

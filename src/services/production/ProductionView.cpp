@@ -12,6 +12,7 @@
 #include "services/production/ProductionTile.h"
 #include "services/production/ProductionViewParts.h"
 #include "services/production/TileGrid.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/PlainScrollArea.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -40,9 +41,7 @@ QWidget *errorLine(const QString &text, QWidget *parent)
 {
     auto *box = new RoundedBox(Theme::accent, 0.08, Theme::accent, 0, 8, parent);
     box->setObjectName(u"readError"_s);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(10, 10, 10, 10);
-    row->setSpacing(8);
+    auto *row = Box::row(box, 8, {10, 10, 10, 10});
     row->addWidget(new SymbolView(u"exclamationmark.triangle"_s, 13, Theme::accent, box), 0, Qt::AlignTop);
     row->addWidget(ProductionViewParts::text(text, 13, Theme::text, box), 1);
     return box;
@@ -69,29 +68,21 @@ ProductionView::ProductionView(AppState &state, Service service, QWidget *parent
     : QWidget(parent), m_state(state), m_service(service), m_refresh(this, [this] { refresh(); })
 {
     setObjectName(u"production"_s);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = Box::column(this, 0);
 
     m_frame = new QWidget(this);
-    auto *frame = new QVBoxLayout(m_frame);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->setSpacing(0);
+    auto *frame = Box::column(m_frame, 0);
     frame->addWidget(new ScreenBar(u"Producción"_s, new SymbolView(u"waveform.path.ecg"_s, 12, Theme::textMuted),
                                    makeBarActions(), m_frame));
 
     auto *content = new QWidget;
-    auto *centre = new QHBoxLayout(content);
-    centre->setContentsMargins(32, 32, 32, 32);
-    centre->setSpacing(0);
+    auto *centre = Box::row(content, 0, {32, 32, 32, 32});
     centre->addStretch(1);
     auto *column = new QWidget(content);
     column->setObjectName(u"page"_s);
     column->setMaximumWidth(pageWidth);
     column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_page = new QVBoxLayout(column);
-    m_page->setContentsMargins(0, 0, 0, 0);
-    m_page->setSpacing(20);
+    m_page = Box::column(column, 20);
     m_page->addWidget(makeHeader());
     m_page->addStretch(1);
     centre->addWidget(column, 100, Qt::AlignTop);
@@ -123,9 +114,7 @@ ProductionView::~ProductionView() = default;
 QWidget *ProductionView::makeBarActions()
 {
     auto *actions = new QWidget;
-    auto *row = new QHBoxLayout(actions);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *row = Box::row(actions, 8);
     m_spinner = new Spinner(14, actions);
     m_spinner->setObjectName(u"loading"_s);
     row->addWidget(m_spinner);
@@ -199,9 +188,7 @@ void ProductionView::rebuildBody()
         return;
     m_body = new QWidget;
     m_body->setObjectName(u"body"_s);
-    auto *stack = new QVBoxLayout(m_body);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(20);
+    auto *stack = Box::column(m_body, 20);
     if (!m_shown.connected) {
         auto *card = new ServiceCard(m_state, m_service, true, m_body);
         card->setMaximumWidth(320);

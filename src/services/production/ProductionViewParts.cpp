@@ -1,6 +1,7 @@
 #include "services/production/ProductionViewParts.h"
 
 #include "app/AppState.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StatusDot.h"
@@ -56,9 +57,7 @@ ElidedLabel *ProductionViewParts::line(const QString &text, double size, ColorPa
 QWidget *ProductionViewParts::dot(ColorPair color, QWidget *parent, int top)
 {
     auto *holder = new QWidget(parent);
-    auto *layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, top, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = Box::column(holder, 0, {0, top, 0, 0});
     layout->addWidget(new StatusDot(7, color, holder));
     if (top > 0)
         layout->addStretch(1);
@@ -70,9 +69,7 @@ QWidget *ProductionViewParts::symbolLine(const QString &symbol, ColorPair symbol
                                          QWidget *parent)
 {
     auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto *layout = Box::row(row, 8);
     layout->addWidget(new SymbolView(symbol, 13, symbolColor, row));
     layout->addWidget(themedLabel(text, 13, QFont::Normal, Theme::textMuted, row));
     layout->addStretch(1);
@@ -83,8 +80,7 @@ StyledButton *ProductionViewParts::link(AppState &state, QWidget *label, const Q
                                         QWidget *parent)
 {
     auto *button = new StyledButton(LinkButtonStyle(), QString(), parent);
-    auto *layout = new QHBoxLayout(button);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::row(button);
     label->setParent(button);
     layout->addWidget(label);
     if (!help.isEmpty())

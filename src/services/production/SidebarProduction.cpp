@@ -12,6 +12,7 @@
 #include "ui/style/StatusDot.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,7 +114,7 @@ void SidebarProduction::buildFull(QVBoxLayout *column)
         StyledButton *row = SidebarParts::rowButton(m_face.selected == line.service, rowsParent(), &content);
         row->setObjectName(u"produccion."_s + line.service.rawValue());
         content->addWidget(passive(new ServiceIcon(line.service, 16, row)));
-        content->addWidget(passive(SidebarParts::label(line.label, 13, QFont::Normal, Theme::textBody, row)));
+        content->addWidget(passive(makeLabel(line.label, LabelLook(13, Theme::textBody).inButton(), row)));
         content->addSpacing(4);
         QLabel *value = passive(SidebarParts::elidedLabel(line.value, 12, Theme::textFaint, row));
         value->setObjectName(u"value"_s);

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/SheetRequests.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
@@ -30,8 +31,7 @@ StyledButton *TileSettingsButton::make(AppState &state, const QString &source, Q
     auto *button = new StyledButton(LinkButtonStyle(), QString(), parent);
     button->setObjectName(u"tileSettings"_s);
     button->setFixedSize(18, 14);
-    auto *layout = new QHBoxLayout(button);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::row(button);
     layout->addWidget(new SymbolView(u"ellipsis"_s, 11, Theme::textFaint, button), 0, Qt::AlignCenter);
     const QString help = u"Ajustes de "_s + service->name();
     button->setToolTip(help);

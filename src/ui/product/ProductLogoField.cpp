@@ -2,6 +2,7 @@
 
 #include "backend/LogoImage.h"
 #include "ui/product/ProductBadge.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 
@@ -68,9 +69,7 @@ ProductLogoField::ProductLogoField(const QString &name, const QString &icon, con
                                    QWidget *parent)
     : QWidget(parent), m_name(name), m_icon(icon), m_savedLogo(savedLogo)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
+    auto *row = Box::row(this, 14);
 
     m_badgeFrame = new QWidget(this);
     m_badgeFrame->setFixedSize(int(badgeSide), int(badgeSide));

@@ -5,11 +5,13 @@
 #include "start/EngineLine.h"
 #include "start/ProjectFolderCard.h"
 #include "ui/product/ProductLogoField.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Confirm.h"
 #include "ui/style/SheetPresenter.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -25,28 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
-
-namespace {
-
-QLabel *label(const QString &text, QFont font, ColorPair colour, QWidget *parent)
-{
-    auto *result = new QLabel(text, parent);
-    result->setTextFormat(Qt::PlainText);
-    followTheme(result, [result, font, colour] {
-        result->setFont(font);
-        QPalette palette = result->palette();
-        palette.setColor(QPalette::WindowText, Theme::color(colour));
-        result->setPalette(palette);
-    });
-    return result;
-}
-
-QFont blockLabelFont()
-{
-    return Theme::font(Theme::TextStyle::callout, QFont::Medium);
-}
-
-} // namespace
 
 bool ProductSettingsSheet::event(QEvent *event)
 {
@@ -65,22 +45,21 @@ ProductSettingsSheet::ProductSettingsSheet(AppState &state, const Product &produ
     setWindowTitle(u"Ajustes del producto"_s);
     presentAsSheet(this);
     setFixedWidth(440);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(20);
+    auto *column = Box::column(this, 20, {24, 24, 24, 24});
 
     auto *header = new QVBoxLayout;
     header->setSpacing(2);
-    QFont titleFont = Theme::font(Theme::TextStyle::title3, QFont::Bold);
-    header->addWidget(label(u"Ajustes del producto"_s, titleFont, Theme::textStrong, this));
-    auto *address = label(ProductSettings::docsAddress(product), Theme::font(12), Theme::textFaint, this);
+    header->addWidget(makeLabel(u"Ajustes del producto"_s,
+                                {Theme::baseSize(Theme::TextStyle::title3), Theme::textStrong, QFont::Bold}, this));
+    auto *address = makeLabel(ProductSettings::docsAddress(product), {12, Theme::textFaint}, this);
     address->setToolTip(u"La dirección de las docs públicas no se puede cambiar"_s);
     header->addWidget(address);
     column->addLayout(header);
 
     auto *nameBlock = new QVBoxLayout;
     nameBlock->setSpacing(6);
-    nameBlock->addWidget(label(u"Nombre"_s, blockLabelFont(), Theme::text, this));
+    nameBlock->addWidget(
+        makeLabel(u"Nombre"_s, {Theme::baseSize(Theme::TextStyle::callout), Theme::text, QFont::Medium}, this));
     m_nameField = new QLineEdit(product.name, this);
     m_nameField->setPlaceholderText(u"Mi app"_s);
     m_nameField->setAccessibleName(u"Nombre"_s);
@@ -90,7 +69,8 @@ ProductSettingsSheet::ProductSettingsSheet(AppState &state, const Product &produ
 
     auto *logoBlock = new QVBoxLayout;
     logoBlock->setSpacing(8);
-    logoBlock->addWidget(label(u"Logo"_s, blockLabelFont(), Theme::text, this));
+    logoBlock->addWidget(
+        makeLabel(u"Logo"_s, {Theme::baseSize(Theme::TextStyle::callout), Theme::text, QFont::Medium}, this));
     m_logoField = new ProductLogoField(product.name, product.icon, product.logoURL, this);
     connect(m_logoField, &ProductLogoField::newLogoChanged, this,
             [this] { m_model->setNewLogo(m_logoField->newLogo()); });
@@ -110,7 +90,7 @@ ProductSettingsSheet::ProductSettingsSheet(AppState &state, const Product &produ
         column->addWidget(new ProjectFolderCard(state, this));
     column->addWidget(new EngineLine(state, this));
 
-    m_errorLabel = label(QString(), Theme::font(Theme::TextStyle::callout), Theme::red, this);
+    m_errorLabel = makeLabel(QString(), {Theme::baseSize(Theme::TextStyle::callout), Theme::red}, this);
     m_errorLabel->setWordWrap(true);
     column->addWidget(m_errorLabel);
 

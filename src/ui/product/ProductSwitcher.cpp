@@ -5,6 +5,7 @@
 #include "ui/product/ProductBadge.h"
 #include "ui/product/ProductSettingsSheet.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/PlainToolTip.h"
@@ -14,6 +15,7 @@
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,8 +62,6 @@ Face face(const AppState &state, bool compact)
 
 namespace {
 
-using SidebarParts::label;
-
 // One product of the panel: its open button and, while hovered, the pencil.
 class ProductRow final : public QWidget
 {
@@ -71,16 +71,12 @@ public:
         : QWidget(parent)
     {
         setFixedHeight(32);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(6, 0, 6, 0);
-        row->setSpacing(8);
+        auto *row = Box::row(this, 8, {6, 0, 6, 0});
 
         auto *open = new StyledButton(LinkButtonStyle(), QString(), this);
-        auto *content = new QHBoxLayout(open);
-        content->setContentsMargins(0, 0, 0, 0);
-        content->setSpacing(8);
+        auto *content = Box::row(open, 8);
         content->addWidget(new ProductBadge(product, 22, open));
-        auto *name = label(product.name, 13, QFont::Normal, Theme::text, open);
+        auto *name = makeLabel(product.name, LabelLook(13, Theme::text).inButton(), open);
         content->addWidget(name, 1);
         content->addSpacing(4);
         if (selected)
@@ -94,8 +90,7 @@ public:
         m_edit = new StyledButton(LinkButtonStyle(), QString(), this);
         m_edit->setObjectName(u"edit"_s);
         m_edit->setFixedSize(22, 22);
-        auto *pencil = new QHBoxLayout(m_edit);
-        pencil->setContentsMargins(0, 0, 0, 0);
+        auto *pencil = Box::row(m_edit);
         pencil->addWidget(new SymbolView(u"pencil"_s, 11, Theme::textMuted, m_edit), 0, Qt::AlignCenter);
         m_edit->setToolTip(u"Cambiar el nombre o el icono, o borrar el producto"_s);
         m_edit->setAccessibleName(u"Editar "_s + product.name);
@@ -144,8 +139,7 @@ private:
 ProductSwitcher::ProductSwitcher(AppState &state, bool compact, QWidget *parent)
     : QWidget(parent), m_state(state), m_compact(compact)
 {
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = Box::row(this);
     m_button = new StyledButton(LinkButtonStyle(), QString(), this);
     m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     outer->addWidget(m_button);
@@ -257,7 +251,7 @@ void ProductSwitcher::buildPanel()
     m_panel = new Popover(260, 8, 2, this);
     connect(m_panel, &Popover::closed, this, [this] { update(); });
     QVBoxLayout *column = m_panel->column();
-    auto *header = label(u"Productos"_s, 11, QFont::Medium, Theme::textFaint, m_panel);
+    auto *header = makeLabel(u"Productos"_s, {11, Theme::textFaint, QFont::Medium}, m_panel);
     header->setFixedHeight(22);
     header->setContentsMargins(8, 0, 8, 0);
     column->addWidget(header);
@@ -280,9 +274,7 @@ void ProductSwitcher::buildPanel()
     column->addSpacing(6);
     auto *create = new StyledButton(AccentButtonStyle(), QString(), m_panel);
     create->setToolTip(u"Crear otro producto con sus propias páginas"_s);
-    auto *label = new QHBoxLayout(create);
-    label->setContentsMargins(12, 0, 12, 0);
-    label->setSpacing(6);
+    auto *label = Box::row(create, 6, {12, 0, 12, 0});
     label->addStretch(1);
     label->addWidget(new SymbolView(u"plus"_s, 11, Theme::onPrimary, create));
     auto *text = new QLabel(u"Nuevo producto"_s, create);

@@ -1,6 +1,7 @@
 #include "ui/style/CenteredCard.h"
 
 #include "ui/style/AppIcon.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 
@@ -54,9 +55,7 @@ protected:
 QWidget *brandRow()
 {
     auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto *layout = Box::row(row, 8);
     auto *icon = new QLabel;
     icon->setPixmap(AppIcon::pixmap(26, 2));
     icon->setFixedSize(26, 26);
@@ -78,9 +77,7 @@ QWidget *brandRow()
 CenteredCard::CenteredCard(bool showsBrand, QWidget *content, QWidget *parent) : QWidget(parent), m_card(new CardFrame)
 {
     m_card->setFixedWidth(cardWidth);
-    auto *column = new QVBoxLayout(m_card);
-    column->setContentsMargins(32, 32, 32, 32);
-    column->setSpacing(20);
+    auto *column = Box::column(m_card, 20, {32, 32, 32, 32});
     if (showsBrand)
         column->addWidget(brandRow());
     column->addWidget(content);
@@ -91,8 +88,7 @@ CenteredCard::CenteredCard(bool showsBrand, QWidget *content, QWidget *parent) :
     row->addStretch();
     row->addWidget(m_card);
     row->addStretch();
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = Box::column(this);
     outer->addStretch();
     outer->addLayout(row);
     outer->addStretch();

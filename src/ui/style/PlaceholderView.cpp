@@ -1,5 +1,6 @@
 #include "ui/style/PlaceholderView.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ScreenBar.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
@@ -14,9 +15,7 @@ namespace tavorn {
 PlaceholderView::PlaceholderView(const QString &title, const QString &text, bool withHeader, QWidget *parent)
     : QWidget(parent), m_title(title), m_text(text)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = Box::column(this, 0);
     if (withHeader)
         layout->addWidget(new ScreenBar(title, nullptr, nullptr, this));
 

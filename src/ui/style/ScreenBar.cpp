@@ -1,5 +1,6 @@
 #include "ui/style/ScreenBar.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 
@@ -14,9 +15,7 @@ ScreenBar::ScreenBar(const QString &title, QWidget *icon, QWidget *actions, QWid
 {
     setFixedHeight(46);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(44, 0, 16, 0);
-    row->setSpacing(10);
+    auto *row = Box::row(this, 10, {44, 0, 16, 0});
     if (icon)
         row->addWidget(icon, 0, Qt::AlignVCenter);
     m_title->setTextFormat(Qt::PlainText);

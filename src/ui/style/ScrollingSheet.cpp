@@ -1,5 +1,6 @@
 #include "ui/style/ScrollingSheet.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Hairline.h"
 #include "ui/style/PlainScrollArea.h"
 #include "ui/style/Theme.h"
@@ -12,13 +13,9 @@ namespace tavorn {
 ScrollingSheet::ScrollingSheet(QSize size, int margin, int spacing, QWidget *parent) : QWidget(parent)
 {
     setFixedSize(size);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = Box::column(this, 0);
     auto *content = new QWidget;
-    m_body = new QVBoxLayout(content);
-    m_body->setContentsMargins(margin, margin, margin, margin);
-    m_body->setSpacing(spacing);
+    m_body = Box::column(content, spacing, {margin, margin, margin, margin});
     m_scroll = plainScrollArea(content, this);
     column->addWidget(m_scroll, 1);
     column->addWidget(new Hairline(this));

@@ -1,5 +1,6 @@
 #include "ui/style/SectionPlusButton.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
@@ -14,8 +15,7 @@ namespace tavorn {
 SectionPlusButton::SectionPlusButton(const QString &help, std::function<void()> action, QWidget *parent)
     : QWidget(parent), m_button(new StyledButton(HoverButtonStyle(), {}, this))
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::row(this);
     layout->addWidget(m_button);
     m_button->setSymbol(u"plus"_s);
     m_button->setSymbolSize(11);

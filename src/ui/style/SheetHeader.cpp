@@ -1,5 +1,6 @@
 #include "ui/style/SheetHeader.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/RoundedBox.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
@@ -15,13 +16,10 @@ SheetHeader::SheetHeader(const QString &symbol, const QString &title, const QStr
                          QWidget *parent)
     : QWidget(parent)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
+    auto *row = Box::row(this, 14);
     auto *tile = new RoundedBox(Theme::accent, 0.14, Theme::accent, 0, 10, this);
     tile->setFixedSize(40, 40);
-    auto *tileLayout = new QHBoxLayout(tile);
-    tileLayout->setContentsMargins(0, 0, 0, 0);
+    auto *tileLayout = Box::row(tile);
     tileLayout->addWidget(new SymbolView(symbol, 18, Theme::accent, tile), 0, Qt::AlignCenter);
     row->addWidget(tile, 0, Qt::AlignTop);
 

@@ -1,5 +1,6 @@
 #include "ui/style/SheetPresenter.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Theme.h"
 
 #include <QDialog>
@@ -164,8 +165,7 @@ void frameAsSheet(QDialog *dialog, QWidget *window, SheetPlacement::Place place)
 QDialog *frameSheet(QWidget *window, QWidget *content, SheetPlacement::Place place)
 {
     auto *dialog = new QDialog(window);
-    auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::column(dialog);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     content->setParent(dialog);
     layout->addWidget(content);

@@ -1,5 +1,6 @@
 #include "ui/style/SidebarBlock.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 
@@ -11,9 +12,7 @@ namespace tavorn {
 SidebarBlock::SidebarBlock(bool compact, QWidget *parent)
     : QWidget(parent), m_compact(compact), m_refresh(this, [this] { refresh(); })
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    Box::column(this, 0);
     followTheme(this, [this] {
         m_restyled = true;
         m_refresh.post();
@@ -41,8 +40,7 @@ void SidebarBlock::rebuild()
         m_content->deleteLater();
     }
     m_content = new QWidget(this);
-    auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto *column = Box::column(m_content);
     if (hasRows()) {
         if (m_compact)
             buildCompact(column);

@@ -1,5 +1,6 @@
 #include "ui/style/SidebarParts.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/RowButtonStyle.h"
@@ -8,6 +9,7 @@
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 
 #include <QHBoxLayout>
 
@@ -16,17 +18,6 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 namespace SidebarParts {
-
-QLabel *label(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent)
-{
-    auto *result = new QLabel(text, parent);
-    result->setTextFormat(Qt::PlainText);
-    followTheme(result, [result, size, weight, colour] {
-        result->setFont(Theme::font(size, weight));
-        setTextColour(result, colour);
-    });
-    return result;
-}
 
 QLabel *elidedLabel(const QString &text, double size, ColorPair colour, QWidget *parent)
 {
@@ -62,9 +53,7 @@ QWidget *hairline(QWidget *parent)
 StyledButton *rowButton(bool selected, QWidget *parent, QHBoxLayout **content)
 {
     auto *button = new StyledButton(RowButtonStyle(selected, 28), QString(), parent);
-    auto *layout = new QHBoxLayout(button);
-    layout->setContentsMargins(8, 0, 8, 0);
-    layout->setSpacing(8);
+    auto *layout = Box::row(button, 8, {8, 0, 8, 0});
     *content = layout;
     return button;
 }
@@ -82,10 +71,8 @@ QWidget *blockHeader(const QString &title, QWidget *parent, QHBoxLayout **row)
 {
     auto *header = new QWidget(parent);
     header->setFixedHeight(24);
-    auto *layout = new QHBoxLayout(header);
-    layout->setContentsMargins(8, 0, 2, 0);
-    layout->setSpacing(4);
-    layout->addWidget(label(title, 11, QFont::Medium, Theme::textFaint, header));
+    auto *layout = Box::row(header, 4, {8, 0, 2, 0});
+    layout->addWidget(makeLabel(title, {11, Theme::textFaint, QFont::Medium}, header));
     layout->addStretch(1);
     *row = layout;
     return header;
@@ -98,7 +85,7 @@ StyledButton *connectRow(bool selected, const QString &text, const QString &help
     auto *plus = passive(new SymbolView(u"plus"_s, 10, Theme::textMuted, row));
     plus->setFixedWidth(16);
     content->addWidget(plus);
-    content->addWidget(passive(label(text, 12, QFont::Normal, Theme::textMuted, row)));
+    content->addWidget(passive(makeLabel(text, LabelLook::secondary().inButton(), row)));
     content->addStretch(1);
     row->setToolTip(help);
     row->setAccessibleName(text);
@@ -110,8 +97,7 @@ StyledButton *railButton(QWidget *face, QWidget *parent)
     auto *button = new StyledButton(HoverButtonStyle(), QString(), parent);
     button->setFixedSize(face->size());
     face->setParent(button);
-    auto *layout = new QHBoxLayout(button);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::row(button);
     layout->addWidget(face);
     return button;
 }
@@ -120,8 +106,7 @@ StyledButton *railPlus(QWidget *parent)
 {
     auto *plus = new StyledButton(HoverButtonStyle(), QString(), parent);
     plus->setFixedSize(36, 28);
-    auto *face = new QHBoxLayout(plus);
-    face->setContentsMargins(0, 0, 0, 0);
+    auto *face = Box::row(plus);
     face->addWidget(passive(new SymbolView(u"plus"_s, 12, Theme::textMuted, plus)), 0, Qt::AlignCenter);
     return plus;
 }

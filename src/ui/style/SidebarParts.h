@@ -16,8 +16,6 @@ class StyledButton;
 // Small pieces the two faces of the sidebar and its blocks share.
 namespace SidebarParts {
 
-// A plain-text label in a theme colour at s(size), kept in step with the theme.
-QLabel *label(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent);
 // A label that cuts its text with "…" to fit, at s(size) in a theme colour
 // kept in step with the theme.
 QLabel *elidedLabel(const QString &text, double size, ColorPair colour, QWidget *parent);

@@ -14,30 +14,40 @@ void paint(QLabel *label, ColorPair color)
     label->setPalette(palette);
 }
 
+// Gives `label` the font and colours of `look` in the current theme.
+void restyle(QLabel *label, const LabelLook &look)
+{
+    if (look.size > 0) {
+        label->setFont(Theme::font(look.size, look.weight));
+    } else if (look.weight != QFont::Normal) {
+        // The weight alone: size and face still come from the parent.
+        QFont font;
+        font.setWeight(look.weight);
+        label->setFont(font);
+    }
+    const QColor color = Theme::color(look.color);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    if (look.colorsButtonText) {
+        palette.setColor(QPalette::ButtonText, color);
+        palette.setColor(QPalette::Text, color);
+    }
+    label->setPalette(palette);
+}
+
 } // namespace
 
-QLabel *themedLabel(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
+QLabel *makeLabel(const QString &text, const LabelLook &look, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    followTheme(label, [label, size, weight, color] {
-        if (size > 0) {
-            label->setFont(Theme::font(size, weight));
-        } else if (weight != QFont::Normal) {
-            // The weight alone: size and face still come from the parent.
-            QFont font;
-            font.setWeight(weight);
-            label->setFont(font);
-        }
-        paint(label, color);
-    });
-    return label;
-}
-
-QLabel *wrappedLabel(const QString &text, double size, QFont::Weight weight, ColorPair color, QWidget *parent)
-{
-    QLabel *label = themedLabel(text, size, weight, color, parent);
-    label->setWordWrap(true);
+    if (look.wraps)
+        label->setWordWrap(true);
+    if (look.alignment)
+        label->setAlignment(look.alignment);
+    if (look.passesMouse)
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    followTheme(label, [label, look] { restyle(label, look); });
     return label;
 }
 

@@ -6,6 +6,7 @@
 #include "home/VisitsState.h"
 #include "platform/Text.h"
 #include "ui/style/Appearance.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/TextSize.h"
@@ -68,11 +69,9 @@ private:
 AccountMenu::AccountMenu(AppState &state, QWidget *parent)
     : QWidget(parent), m_state(state), m_button(new StyledButton(LinkButtonStyle(), QString(), this))
 {
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = Box::row(this);
     outer->addWidget(m_button);
-    auto *content = new QHBoxLayout(m_button);
-    content->setContentsMargins(0, 0, 0, 0);
+    auto *content = Box::row(m_button);
     auto *badge = new InitialsBadge(state, m_button);
     content->addWidget(badge);
     m_button->setAccessibleName(u"Cuenta"_s);

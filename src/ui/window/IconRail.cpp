@@ -8,6 +8,7 @@
 #include "design/SidebarDesign.h"
 #include "services/production/SidebarProduction.h"
 #include "ui/product/ProductSwitcher.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/PlainScrollArea.h"
@@ -127,8 +128,7 @@ StyledButton *iconButton(const ButtonStyle &style, const QString &symbol, const 
                          QWidget *parent)
 {
     auto *button = new StyledButton(style, QString(), parent);
-    auto *content = new QHBoxLayout(button);
-    content->setContentsMargins(0, 0, 0, 0);
+    auto *content = Box::row(button);
     content->addWidget(new RailIcon(symbol, selected, button));
     button->setToolTip(text);
     button->setAccessibleName(text);
@@ -140,8 +140,7 @@ StyledButton *iconButton(const ButtonStyle &style, const QString &symbol, const 
 QWidget *divider(QWidget *parent)
 {
     auto *box = new QWidget(parent);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(8, 2, 8, 2);
+    auto *layout = Box::column(box, Box::styleSpacing, {8, 2, 8, 2});
     layout->addWidget(SidebarParts::hairline(box));
     return box;
 }
@@ -150,9 +149,7 @@ QWidget *divider(QWidget *parent)
 
 IconRail::IconRail(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 10);
-    column->setSpacing(4);
+    auto *column = Box::column(this, 4, {0, 0, 0, 10});
     column->addSpacing(30);
     column->addWidget(new UpdateButton(true, this), 0, Qt::AlignHCenter);
     m_switcher = new ProductSwitcher(state, true, this);
@@ -163,9 +160,7 @@ IconRail::IconRail(AppState &state, QWidget *parent) : QWidget(parent), m_state(
     column->addWidget(divider(this));
 
     m_navigation = new QWidget;
-    m_navigationColumn = new QVBoxLayout(m_navigation);
-    m_navigationColumn->setContentsMargins(0, 0, 0, 0);
-    m_navigationColumn->setSpacing(4);
+    m_navigationColumn = Box::column(m_navigation, 4);
     // A low window scrolls the icons with the wheel rather than squeeze
     // them over each other; the rail is too narrow for a bar.
     QScrollArea *navigation = plainScrollArea(m_navigation, this);

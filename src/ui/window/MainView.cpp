@@ -5,6 +5,7 @@
 #include "app/SheetRequests.h"
 #include "backend/TestBuild.h"
 #include "pm/ReviewTimer.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/SheetPresenter.h"
 #include "ui/style/Theme.h"
 #include "ui/window/ContentPanel.h"
@@ -94,9 +95,7 @@ MainView::MainView(AppState &state, QWidget *parent)
     // The smallest the app's window leaves it, below its menu bar: the
     // sidebar's footer and the panel are laid out for no less.
     setMinimumSize(820, 480);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto *row = Box::row(this, 0);
     row->addWidget(m_slot);
     m_column->setSpacing(0);
     m_hiddenStrip->setFixedHeight(30);

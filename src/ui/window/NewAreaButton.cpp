@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "platform/Text.h"
 #include "ui/style/AccentButtonStyle.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Popover.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/SectionPlusButton.h"
@@ -40,8 +41,7 @@ NewAreaButton::NewAreaButton(AppState &state, QWidget *parent)
       m_plus(new SectionPlusButton(
           u"Nueva área: agrupa specs, decisiones y guías (Pagos, Exportación…)"_s, [this] { open(); }, this))
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::row(this);
     layout->addWidget(m_plus);
 }
 

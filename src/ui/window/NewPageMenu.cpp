@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/StateTask.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/Confirm.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -27,13 +28,6 @@ using namespace Qt::StringLiterals;
 namespace tavorn {
 
 namespace {
-
-QLabel *styledLabel(const QString &text, double size, QFont::Weight weight, ColorPair colour, QWidget *parent)
-{
-    QLabel *label = themedLabel(text, size, weight, colour, parent);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
 
 // One line, cut with "…" when it does not fit.
 class OneLineLabel final : public QLabel
@@ -107,8 +101,7 @@ QString newPageButtonTooltip(PageKind lastKind)
 NewPageMenu::NewPageMenu(AppState &state, std::optional<QUuid> parentID, QWidget *parent)
     : QWidget(parent), m_state(state), m_parentID(parentID), m_button(new StyledButton(LinkButtonStyle(), {}, this))
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::row(this);
     layout->addWidget(m_button);
     m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_button->setSymbol(u"square.and.pencil"_s);
@@ -166,7 +159,8 @@ void NewPageMenu::buildPopover()
         delete item;
     }
 
-    auto *heading = styledLabel(u"Nueva página"_s, 11, QFont::Medium, Theme::textFaint, m_popover);
+    auto *heading
+        = makeLabel(u"Nueva página"_s, LabelLook(11, Theme::textFaint, QFont::Medium).passingMouse(), m_popover);
     heading->setFixedHeight(22);
     heading->setContentsMargins(8, 0, 8, 0);
     column->addWidget(heading);
@@ -177,8 +171,8 @@ void NewPageMenu::buildPopover()
         addTemplateRows(entry.templates, m_popover);
     }
     if (model.showsHint) {
-        auto *hint = styledLabel(u"Tus plantillas saldrán aquí: «Más › Guardar como plantilla» en cualquier página."_s,
-                                 11, QFont::Normal, Theme::textFaint, m_popover);
+        auto *hint = makeLabel(u"Tus plantillas saldrán aquí: «Más › Guardar como plantilla» en cualquier página."_s,
+                               LabelLook::caption().passingMouse(), m_popover);
         hint->setWordWrap(true);
         hint->setContentsMargins(8, 6, 8, 0);
         column->addWidget(hint);
@@ -190,9 +184,7 @@ QWidget *NewPageMenu::option(const NewPageOption &entry, QWidget *parent)
     auto *button = new StyledButton(RowButtonStyle(false, 40), {}, parent);
     button->setToolTip(entry.tooltip);
     button->setAccessibleName(entry.title);
-    auto *row = new QHBoxLayout(button);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(10);
+    auto *row = Box::row(button, 10, {8, 0, 8, 0});
 
     QWidget *icon = entry.kind ? static_cast<QWidget *>(new KindIcon(*entry.kind, 15, button))
                                : new SymbolView(u"lightbulb"_s, 12, Theme::accent, button);
@@ -200,14 +192,13 @@ QWidget *NewPageMenu::option(const NewPageOption &entry, QWidget *parent)
     auto *iconFrame = new QWidget(button);
     iconFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
     iconFrame->setFixedWidth(18);
-    auto *iconLayout = new QHBoxLayout(iconFrame);
-    iconLayout->setContentsMargins(0, 0, 0, 0);
+    auto *iconLayout = Box::row(iconFrame);
     iconLayout->addWidget(icon, 0, Qt::AlignCenter);
     row->addWidget(iconFrame);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
-    texts->addWidget(styledLabel(entry.title, 13, QFont::Medium, Theme::text, button));
+    texts->addWidget(makeLabel(entry.title, LabelLook(13, Theme::text, QFont::Medium).passingMouse(), button));
     auto *detail = new OneLineLabel(entry.detail, button);
     detail->setAttribute(Qt::WA_TransparentForMouseEvents);
     followTheme(detail, [detail] {

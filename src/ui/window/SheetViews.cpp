@@ -10,6 +10,7 @@
 #include "pm/InterviewSheet.h"
 #include "services/connections/ServiceSheet.h"
 #include "start/ProductForm.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/PlaceholderView.h"
 #include "ui/style/QuietButtonStyle.h"
 #include "ui/style/SheetPresenter.h"
@@ -39,9 +40,7 @@ public:
     PlaceholderSheet(const QString &title, const QString &text, std::function<void()> onClose = {})
     {
         setFixedWidth(480);
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(24, 24, 24, 20);
-        column->setSpacing(16);
+        auto *column = Box::column(this, 16, {24, 24, 24, 20});
         auto *heading = new QLabel(title, this);
         heading->setTextFormat(Qt::PlainText);
         followTheme(heading, [heading] {
@@ -76,8 +75,7 @@ public:
     explicit PanelSheet(QWidget *content)
     {
         setFixedWidth(720);
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(32, 32, 32, 32);
+        auto *column = Box::column(this, Box::styleSpacing, {32, 32, 32, 32});
         content->setParent(this);
         column->addWidget(content);
     }

@@ -8,6 +8,7 @@
 #include "pm/PMCommentDot.h"
 #include "services/production/SidebarProduction.h"
 #include "ui/product/ProductSwitcher.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/KindIcon.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -20,6 +21,7 @@
 #include "ui/style/SymbolView.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
+#include "ui/style/ThemedLabel.h"
 #include "ui/window/IconRail.h"
 #include "ui/window/NameWithNote.h"
 #include "ui/window/NewAreaButton.h"
@@ -43,15 +45,12 @@ using namespace SidebarModel;
 
 namespace {
 
-using SidebarParts::label;
-
 // A clear column of a fixed width holding a centred widget.
 QWidget *column15(QWidget *inner, QWidget *parent)
 {
     auto *box = new QWidget(parent);
     box->setFixedWidth(15);
-    auto *layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = Box::row(box);
     if (inner) {
         inner->setParent(box);
         layout->addWidget(inner, 0, Qt::AlignCenter);
@@ -63,9 +62,7 @@ QWidget *column15(QWidget *inner, QWidget *parent)
 StyledButton *rowButton(bool selected, int spacing, int indent, QWidget *parent, QHBoxLayout **content)
 {
     auto *button = new StyledButton(RowButtonStyle(selected), QString(), parent);
-    auto *layout = new QHBoxLayout(button);
-    layout->setContentsMargins(8 + indent, 0, 8, 0);
-    layout->setSpacing(spacing);
+    auto *layout = Box::row(button, spacing, {8 + indent, 0, 8, 0});
     *content = layout;
     return button;
 }
@@ -83,7 +80,7 @@ ElidedLabel *rowText(const QString &text, std::optional<ColorPair> colour, QWidg
 
 QLabel *countLabel(int count, QWidget *parent)
 {
-    return label(QString::number(count), 12, QFont::Normal, Theme::textFaint, parent);
+    return makeLabel(QString::number(count), LabelLook(12, Theme::textFaint).inButton(), parent);
 }
 
 // The page as stored when its menu opens: a row stays while only fields it
@@ -104,18 +101,15 @@ std::function<PageSummary()> storedSummary(AppState &state, const QUuid &id)
 Sidebar::Sidebar(AppState &state, QWidget *parent) : QWidget(parent), m_state(state), m_faces(new QStackedLayout(this))
 {
     m_full = new QWidget(this);
-    auto *column = new QVBoxLayout(m_full);
     // Everything is padded 8 pt left and right but the hairline under the
     // product row, which spans the whole width.
-    column->setContentsMargins(0, 0, 0, 8);
-    column->setSpacing(2);
+    auto *column = Box::column(m_full, 2, {0, 0, 0, 8});
     auto padded = [column](QLayout *layout) {
         layout->setContentsMargins(8, 0, 8, 0);
         column->addLayout(layout);
     };
 
-    auto *strip = new QHBoxLayout;
-    strip->setContentsMargins(8, 0, 8, 0);
+    auto *strip = Box::row(nullptr, Box::styleSpacing, {8, 0, 8, 0});
     strip->addSpacing(64);
     strip->addWidget(new UpdateButton(false, m_full));
     strip->addStretch(1);
@@ -146,9 +140,7 @@ Sidebar::Sidebar(AppState &state, QWidget *parent) : QWidget(parent), m_state(st
     m_scroll->viewport()->setAutoFillBackground(false);
     auto *scrolled = new QWidget;
     scrolled->setAutoFillBackground(false);
-    m_scrolled = new QVBoxLayout(scrolled);
-    m_scrolled->setContentsMargins(0, 0, 0, 0);
-    m_scrolled->setSpacing(2);
+    m_scrolled = Box::column(scrolled, 2);
     m_scrolled->addStretch(1);
     m_scrolled->addWidget(new SidebarDesign(state, false, scrolled));
     m_scrolled->addWidget(new SidebarProduction(state, false, scrolled));
@@ -233,9 +225,7 @@ QWidget *Sidebar::buildList()
 {
     auto *list = new QWidget;
     list->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    auto *column = Box::column(list, 2);
     addScreenEntries(column, list);
     addAreas(column, list);
     addVersions(column, list);
@@ -265,10 +255,8 @@ QWidget *Sidebar::sectionTitle(const QString &title, QWidget *trailing, QWidget 
 {
     auto *box = new QWidget(parent);
     box->setFixedHeight(24);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(8, 0, 2, 0);
-    row->setSpacing(4);
-    row->addWidget(label(title, 11, QFont::Medium, Theme::textFaint, box));
+    auto *row = Box::row(box, 4, {8, 0, 2, 0});
+    row->addWidget(makeLabel(title, {11, Theme::textFaint, QFont::Medium}, box));
     row->addStretch(1);
     if (trailing) {
         trailing->setParent(box);
@@ -300,14 +288,11 @@ void Sidebar::addAreas(QVBoxLayout *column, QWidget *parent)
 QWidget *Sidebar::areaRow(const AreaRow &row, QWidget *parent)
 {
     auto *box = new QWidget(parent);
-    auto *layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = Box::row(box, 0);
 
     auto *disclosure = new StyledButton(LinkButtonStyle(), QString(), box);
     disclosure->setFixedSize(22, 28);
-    auto *chevron = new QHBoxLayout(disclosure);
-    chevron->setContentsMargins(0, 0, 0, 0);
+    auto *chevron = Box::row(disclosure);
     // The chevron turned a quarter when open.
     chevron->addWidget(
         new SymbolView(row.open ? u"chevron.down"_s : u"chevron.right"_s, 9, Theme::textFaint, disclosure), 0,
@@ -347,7 +332,7 @@ QWidget *Sidebar::pageRow(const PageRow &page, QWidget *parent)
     StyledButton *button = rowButton(page.selected, 8, 20, parent, &content);
     content->addWidget(new KindIcon(page.kind, 14, button));
     if (!page.code.isEmpty()) {
-        auto *codeLabel = label(page.code, 11, QFont::Normal, Theme::textFaint, button);
+        auto *codeLabel = makeLabel(page.code, LabelLook::caption().inButton(), button);
         followTheme(codeLabel, [codeLabel] {
             QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
             mono.setPixelSize(Theme::s(11));

@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/SheetRequests.h"
 #include "start/EngineLine.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/SidebarParts.h"
 #include "ui/style/StyledButton.h"
@@ -29,8 +30,7 @@ StyledButton *pageSearchButton(AppState &state, const QString &help, QWidget *pa
 {
     auto *button = new StyledButton(HoverButtonStyle(), QString(), parent);
     button->setFixedSize(26, 26);
-    auto *content = new QHBoxLayout(button);
-    content->setContentsMargins(0, 0, 0, 0);
+    auto *content = Box::row(button);
     content->addWidget(new SymbolView(u"magnifyingglass"_s, 13, Theme::textMuted, button), 0, Qt::AlignCenter);
     button->setToolTip(help);
     button->setAccessibleName(u"Buscar"_s);
@@ -42,9 +42,7 @@ StyledButton *pageSearchButton(AppState &state, const QString &help, QWidget *pa
 
 SidebarFooter::SidebarFooter(AppState &state, QWidget *parent) : QWidget(parent)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 8, 8, 0);
-    column->setSpacing(8);
+    auto *column = Box::column(this, 8, {8, 8, 8, 0});
     m_engineLine = new EngineLine(state, this);
     column->addWidget(m_engineLine);
     auto *row = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "ai/AIState.h"
 #include "app/AppState.h"
 #include "app/StateTask.h"
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/PlainToolTip.h"
@@ -92,13 +93,10 @@ SyncStatusView::SyncStatusView(AppState &state, bool compact, QWidget *parent)
       m_button(new StyledButton(LinkButtonStyle(), {}, this)),
       m_dot(new StatusDot(7, Theme::green, m_button))
 {
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = Box::row(this);
     outer->addWidget(m_button, 0, compact ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
 
-    auto *row = new QHBoxLayout(m_button);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *row = Box::row(m_button, 8);
     row->addWidget(m_dot, 0, Qt::AlignVCenter);
     if (compact) {
         row->setAlignment(m_dot, Qt::AlignCenter);

@@ -1,5 +1,6 @@
 #include "ui/window/TemplateRow.h"
 
+#include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/SymbolView.h"
@@ -21,16 +22,12 @@ TemplateRow::TemplateRow(const PageTemplate &pageTemplate, std::function<void()>
       m_delete(new StyledButton(LinkButtonStyle(), {}, this))
 {
     setFixedHeight(26);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(6);
+    auto *row = Box::row(this, 6, {8, 0, 8, 0});
 
     m_create->setToolTip(u"Crear una página con la plantilla «%1»"_s.arg(pageTemplate.name));
     m_create->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto *label = new QHBoxLayout(m_create);
     // Under the option titles.
-    label->setContentsMargins(28, 0, 0, 0);
-    label->setSpacing(8);
+    auto *label = Box::row(m_create, 8, {28, 0, 0, 0});
     auto *icon = new SymbolView(u"doc.on.doc"_s, 10, Theme::textFaint, m_create);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->addWidget(icon, 0, Qt::AlignVCenter);

@@ -101,6 +101,18 @@ private Q_SLOTS:
         QCOMPARE(plain->font(), parent.font());
     }
 
+    // A label draws in its foreground role, which inside a button is the
+    // button's text role: only a label made for a button keeps its colour.
+    void labelInsideAButtonKeepsItsColourWhenMadeForOne()
+    {
+        QPushButton button;
+        QLabel *plain = makeLabel(u"3"_s, LabelLook::caption(), &button);
+        QLabel *forButton = makeLabel(u"3"_s, LabelLook::caption().inButton(), &button);
+        const QColor faint = Theme::color(Theme::textFaint);
+        QCOMPARE(forButton->palette().color(forButton->foregroundRole()), faint);
+        QVERIFY(plain->palette().color(plain->foregroundRole()) != faint);
+    }
+
     void areaColourDependsOnTheNameAlone_data()
     {
         QTest::addColumn<QString>("name");
