@@ -651,10 +651,10 @@ private Q_SLOTS:
     void anAnswerDuringTheSignOutWritesNothing_data()
     {
         QTest::addColumn<QString>("flow");
-        for (const char *flow : {"design load", "task from an insight", "template save", "version restore",
-                                 "product choice", "GitHub overview", "release pass", "product link",
-                                 "interview rename", "interview answer", "workshop opening", "sync pass",
-                                 "product change", "product logo", "product deletion"})
+        for (const char *flow :
+             {"design load", "task from an insight", "template save", "version restore", "product choice",
+              "GitHub overview", "release pass", "product link", "interview rename", "interview answer",
+              "workshop opening", "sync pass", "product change", "product logo", "product deletion"})
             QTest::newRow(flow) << QString::fromLatin1(flow);
     }
     void anAnswerDuringTheSignOutWritesNothing()
@@ -811,6 +811,7 @@ private Q_SLOTS:
             for (const Product &product : f.store().products())
                 QVERIFY(product.id != beta.id || product.name == u"Beta"_s);
         }
+    }
 
     // A sign-in whose answer comes after another one signed somebody in
     // (and, in the second case, out again) signs nobody in: the newer

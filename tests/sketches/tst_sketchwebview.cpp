@@ -6,9 +6,9 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -437,8 +437,8 @@ private Q_SLOTS:
         QSignalSpy committed(canvas.page(), &QWebEnginePage::urlChanged);
         QSignalSpy finished(canvas.page(), &QWebEnginePage::loadFinished);
         const QList<SketchComment> pins{{0, 100, 800, true, {}, {}}};
-        const SketchWebContent next{page(u"<div style=\"height:20000px\"></div><p>v2</p>"_s), true, pins,
-                                    std::nullopt, std::nullopt};
+        const SketchWebContent next{page(u"<div style=\"height:20000px\"></div><p>v2</p>"_s), true, pins, std::nullopt,
+                                    std::nullopt};
         // The new document arrives up to its tall block, and no further
         // until the change has come.
         const QByteArray document = SketchDocument::of(next).toUtf8();
@@ -469,7 +469,7 @@ private Q_SLOTS:
             const QString other = page(u"<p>dos</p>"_s);
             QVERIFY(canvas.show(
                 {other, true, {{0, 10, 50, true, {}, {}}, {1, 20, 50, true, {}, {}}}, std::nullopt, std::nullopt}));
-            QTest::qWait(300);
+            // The page answers in order: the pins' answer is back before this one.
             QCOMPARE(canvas.evaluate(Canvas::badges).toInt(), 2);
             QVERIFY(canvas.evaluate(u"document.body.textContent.startsWith('dos')"_s).toBool());
             QCOMPARE(started.size(), 1);
@@ -478,8 +478,9 @@ private Q_SLOTS:
         QVERIFY(canvas.show({page(u"<p>uno</p>"_s), true, {}, std::nullopt, std::nullopt}));
         canvas.view->setContent(
             {page(u"<p>uno</p>"_s), true, {{0, 100, 50, true, {}, {}}}, std::nullopt, std::nullopt});
+        // A page answers its calls as it is deleted: what that posted runs now.
         delete canvas.view;
-        QTest::qWait(200);
+        QCoreApplication::processEvents();
     }
 
     void bigSketchShows()
