@@ -728,7 +728,7 @@ private Q_SLOTS:
     void aSheetsLateAnswerWritesNothing_data()
     {
         QTest::addColumn<QString>("sheet");
-        for (const char *sheet : {"AI access", "product settings", "service link", "interview"})
+        for (const char *sheet : {"AI access", "product settings", "service link", "service list", "interview"})
             QTest::newRow(sheet) << QString::fromLatin1(sheet);
     }
     void aSheetsLateAnswerWritesNothing()
@@ -803,6 +803,28 @@ private Q_SLOTS:
             QCOMPARE(f.state->screen(), AppScreen::home());
             QCOMPARE(f.state->sheets().connecting(), std::optional(Service::vercel));
             QVERIFY(race.product().vercelProjectID);
+        } else if (sheet == u"service list"_s) {
+            // The account's projects, answered once the sign-out began.
+            Completion answered;
+            ConnectFlowModel model(*f.state);
+            ConnectFlowParameters parameters;
+            parameters.service = Service::vercel;
+            parameters.account = u"ana"_s;
+            parameters.load = [&]() -> QCoro::Task<QList<ConnectFlowChoice>> {
+                co_await qCoro(&answered, &Completion::finished);
+                ConnectFlowChoice choice;
+                choice.id = u"prj_1"_s;
+                choice.title = u"alfa-web"_s;
+                co_return QList<ConnectFlowChoice>{choice};
+            };
+            model.setParameters(std::move(parameters));
+            QTRY_VERIFY(model.flowState().loading);
+            QCoro::Task<void> ending = signingOut();
+            answered.finish();
+            QCoreApplication::processEvents();
+            QVERIFY(model.flowState().choices.isEmpty());
+            f.server.backend.release();
+            blockingWait(std::move(ending));
         } else {
             InterviewModel model(*f.state);
             f.state->setSelectedProductID(beta.id);

@@ -83,6 +83,9 @@ QCoro::Task<void> ConnectFlowModel::reload()
     const auto load = m_parameters.load;
     setFlow([](ConnectFlowState &flow) { flow.loading = true; });
     QPointer<ConnectFlowModel> self(this);
+    // The list is the signed-in person's: one that comes after the sign-out
+    // is shown to nobody.
+    const CancellationToken session = m_state.sessionScope();
     std::optional<QList<ConnectFlowChoice>> choices;
     std::optional<QString> failure;
     try {
@@ -90,7 +93,7 @@ QCoro::Task<void> ConnectFlowModel::reload()
     } catch (const std::exception &error) {
         failure = messageOf(error);
     }
-    if (!self || generation != m_generation)
+    if (!self || session.isCancelled() || generation != m_generation)
         co_return;
     setFlow([&](ConnectFlowState &flow) {
         if (choices)
