@@ -226,8 +226,16 @@ QCoro::Task<void> ProjectState::createProject(ProjectStack stack, QString name, 
     origin.productID = product->id;
     const PMRun ran = co_await ai.runPMJob(createJobTitle, prompt, folder, false, true, std::nullopt, std::nullopt,
                                            std::move(origin));
-    if (!self || session.isCancelled())
+    if (!self)
         co_return;
+    // Signed out while Claude Code made it: its program ended with the
+    // session, and the half-made folder goes. The decision page is the
+    // signed-out person's, already on the backend: it stays.
+    if (session.isCancelled()) {
+        if (!ran.success)
+            removeFolder();
+        co_return;
+    }
     if (ran.generation == 0) {
         giveUp();
         co_return;

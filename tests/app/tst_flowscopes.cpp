@@ -538,16 +538,20 @@ private Q_SLOTS:
     // syncing) or while Claude Code makes it: the program is gone, the
     // folder and the decision page this creation made go, the job says it
     // was stopped and the runner is free. A folder of the same name it did
-    // not make stays.
+    // not make stays. Signing out while Claude Code makes it takes the
+    // program and the folder away too, and the job with the session.
     void aStoppedCreationLeavesNothing_data()
     {
         QTest::addColumn<bool>("running");
-        QTest::newRow("getting ready") << false;
-        QTest::newRow("Claude Code running") << true;
+        QTest::addColumn<bool>("signingOut");
+        QTest::newRow("getting ready") << false << false;
+        QTest::newRow("Claude Code running") << true << false;
+        QTest::newRow("Claude Code running, signed out") << true << true;
     }
     void aStoppedCreationLeavesNothing()
     {
         QFETCH(bool, running);
+        QFETCH(bool, signingOut);
         const QString projects = ProjectState::tavornProjectsFolder();
         QDir(projects).removeRecursively();
         const QString taken = projects + u"/alfa-web"_s;
@@ -583,7 +587,10 @@ private Q_SLOTS:
         }
         QVERIFY(QFileInfo::exists(folder));
         QVERIFY(ai.visibleJobStops());
-        ai.cancelPMJob();
+        if (signingOut)
+            blockingWait(s.f.state->signOut(true), 60s);
+        else
+            ai.cancelPMJob();
         if (!running)
             s.f.server.backend.release();
         blockingWait(std::move(creating), 60s);
@@ -594,6 +601,11 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo::exists(s.programs.filePath(u"stdin"_s)));
         QVERIFY(!QFileInfo::exists(folder));
         QCOMPARE(readFile(notes).trimmed(), u"mías"_s);
+        if (signingOut) {
+            QCOMPARE(ai.pmJob(), std::nullopt);
+            QCOMPARE(ai.busyJob(), std::nullopt);
+            return;
+        }
         QVERIFY(ai.pmJob());
         QCOMPARE(ai.pmJob()->error, std::optional(AIState::stoppedText));
         QVERIFY(!ai.pmJob()->running);
