@@ -17,6 +17,7 @@
 #include "app/SheetRequests.h"
 #include "home/HomeParts.h"
 #include "platform/Uuid.h"
+#include "pm/PMAnalysis.h"
 #include "start/NewProductPath.h"
 #include "start/NewProductPathModel.h"
 #include "start/ProjectState.h"
@@ -286,6 +287,37 @@ private Q_SLOTS:
             QTRY_VERIFY(ai.claudeConnecting() || ai.claudeConnectError());
             QVERIFY(sheet && sheet->isVisible());
         }
+    }
+
+    // Each analysis the insights card's "Analizar" lists, clicked in its
+    // popover, closes it and starts its job.
+    void eachAnalysisInThePopoverStartsItsJob_data()
+    {
+        QTest::addColumn<QString>("analysis");
+        for (const PMAnalysis analysis : PMAnalysis::allCases())
+            QTest::newRow(qPrintable(analysis.title())) << analysis.rawValue();
+    }
+
+    void eachAnalysisInThePopoverStartsItsJob()
+    {
+        QFETCH(QString, analysis);
+        HomeWindow w(true, QSize(1100, 800));
+        w.f.state.ai().setClaudeStatus(signedIn());
+        QVERIFY(w.open());
+        StyledButton *analyze = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (analyze = w.button(u"analyze"_s)) != nullptr; }));
+        QVERIFY(clickWhenReachable(analyze));
+        QWidget *popover = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (popover = shownWidget(u"analyses"_s)) != nullptr; }));
+        auto *choice = popover->findChild<StyledButton *>(u"analysis-"_s + analysis);
+        QVERIFY(choice);
+        QVERIFY(waitForPaint(choice));
+        const QStringList faults = screenFaults(*popover->window());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        const QString title = choice->accessibleName();
+        QVERIFY(clickWhenReachable(choice));
+        QTRY_VERIFY(!shownWidget(u"analyses"_s));
+        QTRY_VERIFY(w.f.state.ai().pmJob() && w.f.state.ai().pmJob()->title == title);
     }
 
     // A page row of the home says what its clicks do, and asks for the
