@@ -167,7 +167,9 @@ QCoro::Task<std::optional<QString>> AIState::readClaudeUsage()
         co_return u"No encuentro Claude Code en este ordenador: no hay a quién preguntar."_s;
     if (!status.loggedIn)
         co_return u"Claude Code no tiene la sesión iniciada: entra con tu cuenta de Claude para ver tus límites."_s;
-    const std::optional<ClaudeUsage> reading = co_await ClaudeCode::checkUsage(*status.path);
+    // Its program ends with the session.
+    const std::optional<ClaudeUsage> reading
+        = co_await ClaudeCode::checkUsage(*status.path, std::chrono::seconds(120), session);
     if (!self || session.isCancelled())
         co_return std::nullopt;
     if (reading) {

@@ -122,7 +122,7 @@ QString installScriptURL(const Configuration &configuration, bool testBuild)
 }
 
 QCoro::Task<Captured> capture(QString program, QStringList arguments, std::chrono::milliseconds timeout,
-                              QString workingFolder)
+                              QString workingFolder, CancellationToken stop)
 {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(childEnvironment());
@@ -136,6 +136,7 @@ QCoro::Task<Captured> capture(QString program, QStringList arguments, std::chron
         limit.setSingleShot(true);
         QObject::connect(&limit, &QTimer::timeout, process.get(), &QProcess::terminate);
         limit.start(timeout);
+        stop.onCancel(process.get(), [running = process.get()] { running->terminate(); });
         auto finished = qCoro(process.get(), &QProcess::finished);
         co_await finished;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CancellationToken.h"
+
 #include "ai/ClaudeCodeStatus.h"
 
 #include <QCoroTask>
@@ -61,11 +63,11 @@ struct Captured
 };
 
 // Runs a program to its end with the child environment, discarding its
-// standard error, and terminates it when it outlives `timeout` (then the
-// code is 15 and the text what came so far). Throws ProcessStartError, in
-// Spanish, only when it cannot start.
+// standard error, and terminates it when it outlives `timeout` or `stop` is
+// cancelled (then the code is 15 and the text what came so far). Throws
+// ProcessStartError, in Spanish, only when it cannot start.
 QCoro::Task<Captured> capture(QString program, QStringList arguments, std::chrono::milliseconds timeout,
-                              QString workingFolder = {});
+                              QString workingFolder = {}, CancellationToken stop = {});
 
 // Where Node's package managers leave the program for this user, looked at
 // anew on each call (an install made while Tavorn runs counts): every

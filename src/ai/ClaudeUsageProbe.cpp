@@ -26,13 +26,14 @@ std::optional<ClaudeUsage> firstUsage(const QByteArray &output)
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<ClaudeUsage>> checkUsage(QString path, std::chrono::milliseconds limit)
+QCoro::Task<std::optional<ClaudeUsage>> checkUsage(QString path, std::chrono::milliseconds limit,
+                                                   CancellationToken stop)
 {
     const QStringList arguments{
         u"-p"_s,        u"responde solo: ok"_s,   u"--model"_s,     u"haiku"_s, u"--output-format"_s, u"stream-json"_s,
         u"--verbose"_s, u"--strict-mcp-config"_s, u"--max-turns"_s, u"1"_s};
     try {
-        const Captured output = co_await capture(path, arguments, limit, QDir::tempPath());
+        const Captured output = co_await capture(path, arguments, limit, QDir::tempPath(), stop);
         co_return firstUsage(output.text.toUtf8());
     } catch (const ProcessStartError &) {
         co_return std::nullopt;

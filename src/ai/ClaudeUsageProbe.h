@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/ClaudeUsage.h"
+#include "platform/CancellationToken.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -18,7 +19,9 @@ std::optional<ClaudeUsage> firstUsage(const QByteArray &output);
 
 // A one-turn run on the small model ("responde solo: ok") in the temporary
 // folder, for its rate_limit_event. Nothing when the program cannot start or
-// reports no usage; a program still running after `limit` is terminated.
-QCoro::Task<std::optional<ClaudeUsage>> checkUsage(QString path, std::chrono::milliseconds limit = 120s);
+// reports no usage; a program still running after `limit`, or once `stop`
+// is cancelled, is terminated.
+QCoro::Task<std::optional<ClaudeUsage>> checkUsage(QString path, std::chrono::milliseconds limit = 120s,
+                                                   CancellationToken stop = {});
 
 } // namespace tavorn::ClaudeCode

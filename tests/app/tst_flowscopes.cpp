@@ -897,12 +897,12 @@ private Q_SLOTS:
     }
 
     // A reading of the Claude plan's usage runs the program once however
-    // often it is asked for, and one that ends after the sign-out keeps
-    // nothing.
+    // often it is asked for, and the sign-out ends its program and keeps
+    // nothing of it.
     void aUsageReadingRunsOnceAndEndsWithTheSession()
     {
         ScriptedSession s;
-        s.useProgram("echo run >> \"$dir/runs\"\n"
+        s.useProgram("echo run >> \"$dir/runs\"\necho $$ > \"$dir/pid\"\n"
                      "while [ ! -e \"$dir/go\" ]; do sleep 0.05; done\n"
                      "echo '{\"type\":\"rate_limit_event\",\"rate_limit_info\":{\"unifiedWindows\":"
                      "{\"five_hour\":{\"utilization\":0.42,\"resetsAt\":1893456000}}}}'\n");
@@ -913,7 +913,11 @@ private Q_SLOTS:
         QCoro::Task<std::optional<QString>> first = ai.refreshClaudeUsage();
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runs), 10000);
         QCoro::Task<std::optional<QString>> second = ai.refreshClaudeUsage();
+        QTRY_VERIFY(!readFile(s.programs.filePath(u"pid"_s)).trimmed().isEmpty());
+        const pid_t program = pid_t(readFile(s.programs.filePath(u"pid"_s)).trimmed().toInt());
         blockingWait(s.f.state->signOut(true));
+        // Its program ends with the session, answered or not.
+        QTRY_VERIFY(::kill(program, 0) != 0);
         QVERIFY(QFile(s.programs.filePath(u"go"_s)).open(QIODevice::WriteOnly));
         blockingWait(std::move(first), 30s);
         blockingWait(std::move(second), 30s);
