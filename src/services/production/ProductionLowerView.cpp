@@ -91,6 +91,9 @@ void ProductionLowerView::arrange(bool wide)
         m_layout->addWidget(m_side);
         m_layout->addWidget(m_activity);
     }
+    // The height for a width changes with the arrangement while the size
+    // hint may not: the page and its scroll area must ask again.
+    updateGeometry();
 }
 
 void ProductionLowerView::resizeEvent(QResizeEvent *event)

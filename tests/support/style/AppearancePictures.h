@@ -138,8 +138,10 @@ private:
     // Lays `window` out at its new size. A change of size can take more than
     // one turn of the event loop to settle: a scroll area sizes its content
     // by the height the content needs, and learns of a new one only after
-    // the content's own sections have reflowed. Until no widget moves, at
-    // most a few turns.
+    // the content's own sections have reflowed, and a view that rearranges
+    // its sections for the new width (the production screen's lower part)
+    // reflows them once more. Until no widget has moved for two turns, at
+    // most 24 turns.
     static void settle(QWidget &window)
     {
         const auto geometries = [&window] {
@@ -149,12 +151,12 @@ private:
             return all;
         };
         QList<QRect> before;
-        for (int turn = 0; turn < 8; ++turn) {
+        int still = 0;
+        for (int turn = 0; turn < 24 && still < 2; ++turn) {
             QCoreApplication::processEvents();
             (void)window.grab(); // lays it out at that size
             QList<QRect> now = geometries();
-            if (now == before)
-                return;
+            still = now == before ? still + 1 : 0;
             before = std::move(now);
         }
     }
