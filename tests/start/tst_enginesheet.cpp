@@ -2,6 +2,7 @@
 // install from a scripted install script with its progress in megabytes,
 // then the look every 4 seconds until the real Claude Code says it is signed
 // in, and the ways of leaving without the engine; pictures of each state.
+#include "ScreenFaults.h"
 #include "TavornTest.h"
 
 #include "AppearancePictures.h"
@@ -299,6 +300,14 @@ private Q_SLOTS:
         // The longer sentence wraps: the sheet keeps its width.
         if (host == u"service sheet")
             QCOMPARE(view->width(), 520);
+        // The place lays itself out again around the taller line (the
+        // sidebar moves its footer up); once it has, it shows whole.
+        QStringList faults;
+        (void)QTest::qWaitFor([&] {
+            faults = screenFaults(*view);
+            return faults.isEmpty();
+        });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         QVERIFY(appearance.save(*view, u"engineline-in-"_s + QString(host).replace(u' ', u'-')));
     }
 
