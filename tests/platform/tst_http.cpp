@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <functional>
 
@@ -81,14 +82,19 @@ RawServer::Answer withBody(qint64 size, const QByteArray &headers = {})
     };
 }
 
-// Writes `piece` again whenever the last one has gone out, until the client
-// hangs up.
+// Writes `piece` again every millisecond the last one has gone out, until
+// the client hangs up. The pause matters: the server shares the client's
+// thread, and a server writing on every bytesWritten keeps that thread too
+// busy for Qt to hand the client what its network thread read.
 void pump(QTcpSocket &socket, const QByteArray &piece)
 {
-    QObject::connect(&socket, &QTcpSocket::bytesWritten, &socket, [&socket, piece] {
+    auto *const beat = new QTimer(&socket);
+    beat->setInterval(1ms);
+    QObject::connect(beat, &QTimer::timeout, &socket, [&socket, piece] {
         if (socket.bytesToWrite() < piece.size())
             socket.write(piece);
     });
+    beat->start();
     socket.write(piece);
 }
 
