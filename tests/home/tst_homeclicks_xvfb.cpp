@@ -180,13 +180,8 @@ class HomeClicksTest : public QObject
     // A claude on this computer that says it is signed out.
     void signedOutClaude(HomeWindow &w)
     {
-        ClaudeCode::Setup setup;
+        ClaudeCode::Setup setup = scriptedClaude(m_dir.path(), false);
         setup.locateLimit = setup.versionLimit = setup.authStatusLimit = setup.loginLimit = 20s;
-        setup.openTerminal = [](const QString &) { return false; };
-        setup.installLocations
-            = {writeScript(m_dir.filePath(u"signed-out"_s),
-                           "case \"$1 $2\" in \"--version \") echo '2.1.0 (Claude Code)' ;; "
-                           "\"auth status\") echo '{\"loggedIn\": false, \"authMethod\": \"none\"}' ;; esac")};
         w.f.state.ai().setClaudeSetup(setup);
     }
 

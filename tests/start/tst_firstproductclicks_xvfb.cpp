@@ -65,18 +65,9 @@ struct FirstProductWindow
     // plan's limits.
     ClaudeCode::Setup claudeHere() const
     {
-        ClaudeCode::Setup setup;
-        setup.installLocations = {
-            writeScript(scripts.filePath(u"claude"_s),
-                        "case \"$1 $2\" in \"--version \") echo '2.1.0 (Claude Code)' ;; "
-                        "\"auth status\") touch '"
-                            + claudeChecked().toUtf8()
-                            + "'; "
-                              "echo '{\"loggedIn\": true, \"authMethod\": \"claude.ai\"}' ;; "
+        return scriptedClaude(scripts.path(), true, "touch '" + claudeChecked().toUtf8() + "'",
                               "-p*) echo '{\"type\": \"rate_limit_event\", \"rate_limit_info\": {\"unifiedWindows\": "
-                              "{\"five_hour\": {\"utilization\": 0.25, \"resetsAt\": 1900000000}}}}' ;; esac")};
-        setup.openTerminal = [](const QString &) { return false; };
-        return setup;
+                              "{\"five_hour\": {\"utilization\": 0.25, \"resetsAt\": 1900000000}}}}' ;; ");
     }
 
     QString claudeChecked() const { return scripts.filePath(u"checked"_s); }

@@ -163,16 +163,20 @@ inline QString writeScript(const QString &path, const QByteArray &body)
 // A claude in `folder`, signed in with a subscription or signed out,
 // answering only its version and sign-in checks. The app checks again on
 // its own (a window that opens, a review that starts): a status a test only
-// set would be replaced by whatever this computer has.
-inline ClaudeCode::Setup scriptedClaude(const QString &folder, bool signedIn)
+// set would be replaced by whatever this computer has. `whenChecked` runs
+// before each sign-in check answers (a mark a test can look for), and
+// `otherCases` adds lines of the script's `case` for other arguments.
+inline ClaudeCode::Setup scriptedClaude(const QString &folder, bool signedIn, const QByteArray &whenChecked = {},
+                                        const QByteArray &otherCases = {})
 {
     const QByteArray status = signedIn ? R"({"loggedIn": true, "authMethod": "claude.ai"})"
                                        : R"({"loggedIn": false, "authMethod": "none"})";
+    const QByteArray checked = whenChecked.isEmpty() ? QByteArray() : whenChecked + "; ";
     ClaudeCode::Setup setup;
     setup.installLocations = {writeScript(folder + u"/claude"_s,
                                           "case \"$1 $2\" in \"--version \") echo '2.1.0 (Claude Code)' ;; "
-                                          "\"auth status\") echo '"
-                                              + status + "' ;; esac")};
+                                          "\"auth status\") "
+                                              + checked + "echo '" + status + "' ;; " + otherCases + "esac")};
     setup.openTerminal = [](const QString &) { return false; };
     return setup;
 }
