@@ -19,6 +19,7 @@
 
 #include "DevBackend.h"
 #include "app/AppState.h"
+#include "app/LoginState.h"
 #include "backend/Configuration.h"
 #include "backend/SupabaseClient.h"
 #include "backend/SyncEngine.h"
@@ -213,7 +214,7 @@ int main(int argc, char *argv[])
     AppState state(SupabaseClient::create(configuration, keychain, clock), clock, defaults, keychain);
     try {
         QCoro::waitFor(state.start());
-        QCoro::waitFor(state.signIn(email, password));
+        QCoro::waitFor(state.login().signIn(email, password));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "the sign-in failed: %s\n", error.what());
         return 1;

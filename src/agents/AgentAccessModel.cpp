@@ -1,6 +1,7 @@
 #include "agents/AgentAccessModel.h"
 
 #include "agents/AccessTokenAgent.h"
+#include "agents/MCPAccess.h"
 #include "ai/AIState.h"
 #include "app/AppState.h"
 #include "model/ServerDate.h"
@@ -116,7 +117,7 @@ QCoro::Task<void> AgentAccessModel::revokeTask(QUuid id)
     AppState &state = m_state;
     const CancellationToken session = state.sessionScope();
     try {
-        co_await state.revokeAccessToken(id);
+        co_await state.mcp().revokeAccessToken(id);
     } catch (const std::exception &error) {
         if (self && !session.isCancelled())
             showError(messageOf(error));

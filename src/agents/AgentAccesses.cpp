@@ -1,5 +1,6 @@
 #include "agents/AgentAccesses.h"
 
+#include "agents/MCPAccess.h"
 #include "app/AppState.h"
 #include "platform/CancellationToken.h"
 #include "platform/DetachedTask.h"
@@ -31,7 +32,7 @@ void AgentAccesses::setAgentRaw(const QString &raw)
 
 std::optional<AgentEndpoint> AgentAccesses::endpoint(const QString &token) const
 {
-    const std::optional<QString> url = m_state.mcpURL();
+    const std::optional<QString> url = m_state.mcp().mcpURL();
     if (!url)
         return std::nullopt;
     return AgentEndpoint::checked(*url, token, m_allowLoopbackHttp);
@@ -50,7 +51,7 @@ QCoro::Task<void> AgentAccesses::reloadTokens()
     // The list is the signed-in person's: once signed out, it is nobody's.
     const CancellationToken session = state.sessionScope();
     try {
-        QList<AccessToken> tokens = co_await state.accessTokens();
+        QList<AccessToken> tokens = co_await state.mcp().accessTokens();
         if (!self || session.isCancelled())
             co_return;
         m_tokens = std::move(tokens);
@@ -80,7 +81,7 @@ QCoro::Task<void> AgentAccesses::makeTask(DocumentingAgent agent, QString prefix
     // A token made for the person who signed out is shown to nobody.
     const CancellationToken session = state.sessionScope();
     try {
-        NewAccessToken made = co_await state.createAccessToken(agent.accessName(prefix), writable);
+        NewAccessToken made = co_await state.mcp().createAccessToken(agent.accessName(prefix), writable);
         if (!self)
             co_return;
         if (!session.isCancelled()) {

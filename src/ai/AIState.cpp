@@ -1,5 +1,6 @@
 #include "ai/AIState.h"
 
+#include "agents/MCPAccess.h"
 #include "ai/ClaudeUsageProbe.h"
 #include "app/AppLog.h"
 #include "app/AppState.h"
@@ -60,7 +61,7 @@ QCoro::Task<QString> AIState::pmToken()
         co_return known->token;
     }
     QPointer<AIState> self(this);
-    const NewAccessToken created = co_await m_state.createAccessToken(pmTokenName, true);
+    const NewAccessToken created = co_await m_state.mcp().createAccessToken(pmTokenName, true);
     if (self) {
         // Held here as well: on a desktop whose keychain refuses it, the one
         // token serves every job of this run and sign-out still revokes it.
@@ -82,7 +83,7 @@ QCoro::Task<QString> AIState::replacePMToken()
         QPointer<AIState> self(this);
         if (old && old->tokenID) {
             try {
-                co_await m_state.revokeAccessToken(*old->tokenID);
+                co_await m_state.mcp().revokeAccessToken(*old->tokenID);
             } catch (const std::exception &failure) {
                 // Refused already, most likely revoked in the access screen.
                 qCWarning(appLog, "Tavorn: no se pudo revocar el acceso anterior de los trabajos de IA: %s",
@@ -109,14 +110,14 @@ QCoro::Task<void> AIState::revokePMToken()
         if (!tokenID) {
             // An item from before ids were kept: its row is the one whose
             // hint shows this token's first and last letters.
-            const QList<AccessToken> listedTokens = co_await m_state.accessTokens();
+            const QList<AccessToken> listedTokens = co_await m_state.mcp().accessTokens();
             for (const AccessToken &listed : listedTokens) {
                 if (listed.hint.startsWith(stored->token.left(8)) && listed.hint.endsWith(stored->token.right(4)))
                     tokenID = listed.id;
             }
         }
         if (tokenID)
-            co_await m_state.revokeAccessToken(*tokenID);
+            co_await m_state.mcp().revokeAccessToken(*tokenID);
     } catch (const std::exception &failure) {
         // Kept: the next sign-out of this user tries again.
         qCWarning(appLog, "Tavorn: no se pudo revocar el acceso de los trabajos de IA: %s",

@@ -1,6 +1,7 @@
 // The AI job runner: one visible job at a time on the local Claude Code.
 #include "ai/AIState.h"
 
+#include "agents/MCPAccess.h"
 #include "app/AppState.h"
 #include "app/StateTask.h"
 #include "home/VisitsState.h"
@@ -266,7 +267,7 @@ QCoro::Task<PMRun> AIState::runPMJob(QString title, QString prompt, std::optiona
         fail(needsClaude);
         co_return PMRun{false, generation};
     }
-    if (!m_state.mcpURL()) {
+    if (!m_state.mcp().mcpURL()) {
         fail(noBackend);
         co_return PMRun{false, generation};
     }
@@ -320,7 +321,7 @@ QCoro::Task<bool> AIState::runJob(quint64 generation, QString prompt, QString fo
     // says why it stopped.
     const auto cancelled
         = [&cancellation, &stop] { return stop.isCancelled() || (cancellation && cancellation->isCancelled()); };
-    const QString mcpURL = *m_state.mcpURL();
+    const QString mcpURL = *m_state.mcp().mcpURL();
     QString token;
     try {
         token = co_await pmToken();

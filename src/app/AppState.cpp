@@ -1,10 +1,15 @@
 #include "app/AppState.h"
 
+#include "agents/MCPAccess.h"
 #include "ai/AIState.h"
+#include "app/LoginState.h"
 #include "app/SheetRequests.h"
 #include "design/DesignState.h"
+#include "editor/PageImages.h"
 #include "github/GitHubFeature.h"
 #include "home/VisitsState.h"
+#include "pages/PageTemplates.h"
+#include "pages/PageVersions.h"
 #include "platform/Clock.h"
 #include "platform/DetachedTask.h"
 #include "platform/NetworkError.h"
@@ -16,9 +21,11 @@
 #include "services/production/ProductionState.h"
 #include "sketches/SketchesState.h"
 #include "start/ProjectState.h"
+#include "start/WelcomeState.h"
 #include "tasks/TasksState.h"
 #include "workshop/WorkshopState.h"
 
+#include <QDesktopServices>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -48,7 +55,13 @@ AppState::AppState(std::unique_ptr<SupabaseClient> client, Clock &clock, UserDef
       m_design(new DesignState(*this)),
       m_visits(new VisitsState(*this)),
       m_research(new ResearchState(*this)),
-      m_sketches(new SketchesState(*this))
+      m_sketches(new SketchesState(*this)),
+      m_welcome(new WelcomeState(*this)),
+      m_login(std::make_unique<LoginState>(*this)),
+      m_pageTemplates(std::make_unique<PageTemplates>(*this)),
+      m_pageVersions(std::make_unique<PageVersions>(*this)),
+      m_pageImages(std::make_unique<PageImages>(*this)),
+      m_mcp(std::make_unique<MCPAccess>(*this))
 {
     // A refusal outside a sync pass (a version, product or token call) ends
     // the session as a pass would; queued, so the refused call ends first.
@@ -74,6 +87,11 @@ void AppState::setSelectedProductID(const std::optional<QUuid> &productID)
     m_selectedProductID = productID;
     m_productScope.end();
     Q_EMIT selectedProductIDChanged();
+}
+
+AppState::URLOpener AppState::systemURLOpener()
+{
+    return [](const QUrl &url) { QDesktopServices::openUrl(url); };
 }
 
 std::unique_ptr<SupabaseClient> AppState::mainClient()

@@ -4,7 +4,6 @@
 #include "app/BackgroundTask.h"
 #include "app/Observed.h"
 #include "app/SyncStatus.h"
-#include "backend/AccessToken.h"
 #include "backend/KeychainStore.h"
 #include "backend/LocalStore.h"
 #include "backend/SupabaseClient.h"
@@ -15,18 +14,15 @@
 #include "model/PageStatus.h"
 #include "model/PageSummary.h"
 #include "model/PageTemplate.h"
-#include "model/PageVersion.h"
 #include "model/Product.h"
 #include "platform/Clock.h"
 #include "platform/FlowScope.h"
 #include "platform/UserDefaults.h"
 
-#include <QByteArray>
 #include <QCoroTask>
 #include <QHash>
 #include <QImage>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -43,7 +39,12 @@ class AIState;
 class ConnectionsState;
 class DesignState;
 class GitHubFeature;
+class LoginState;
+class MCPAccess;
 class MetricsState;
+class PageImages;
+class PageTemplates;
+class PageVersions;
 class PMState;
 class ProductionState;
 class ProjectState;
@@ -52,6 +53,7 @@ class SheetRequests;
 class SketchesState;
 class TasksState;
 class VisitsState;
+class WelcomeState;
 class WorkshopState;
 
 // The one state object of the application: the session, the local store,
@@ -101,6 +103,12 @@ public:
     VisitsState &visits() const { return *m_visits; }
     ResearchState &research() const { return *m_research; }
     SketchesState &sketches() const { return *m_sketches; }
+    LoginState &login() const { return *m_login; }
+    WelcomeState &welcome() const { return *m_welcome; }
+    PageTemplates &pageTemplates() const { return *m_pageTemplates; }
+    PageVersions &pageVersions() const { return *m_pageVersions; }
+    PageImages &pageImages() const { return *m_pageImages; }
+    MCPAccess &mcp() const { return *m_mcp; }
 
     // What the window is asked to show: sheets, alerts and the details panel.
     SheetRequests &sheets() const { return *m_sheets; }
@@ -115,11 +123,8 @@ public:
     LocalStore *store() const { return m_store.get(); }
     void setStore(std::unique_ptr<LocalStore> store);
 
-    TAVORN_OBSERVED(bool, showingWelcome, setShowingWelcome, false);
-    TAVORN_OBSERVED(bool, welcomeShownThisRun, setWelcomeShownThisRun, false);
     // The first download into the store opened last has finished.
     TAVORN_OBSERVED(bool, hasDownloaded, setHasDownloaded, false);
-    TAVORN_OBSERVED(bool, welcomePreviewClosed, setWelcomePreviewClosed, false);
 
     // --- Sync
 
@@ -219,23 +224,6 @@ public:
     QCoro::Task<void> open(QUuid pageID);
     void show(const Screen &screen);
 
-    // --- Sign-in
-
-    QCoro::Task<void> sendMagicLink(QString email);
-    QCoro::Task<void> verifyEmailCode(QString email, QString code);
-    QCoro::Task<void> signIn(QString email, QString password);
-    // Whether the new account was signed in at once.
-    QCoro::Task<bool> signUp(QString email, QString password);
-    QCoro::Task<void> signInWithApple(QString idToken, QString nonce);
-    // Opens the backend's GitHub sign-in in the browser; the session comes
-    // back as a tavorn://auth-callback link.
-    void signInWithGitHub();
-    QCoro::Task<QSet<QString>> enabledSignInProviders();
-    // The per-user setting "welcome.hidden.<user id>"; false and read-only
-    // without a session.
-    bool welcomeHidden() const;
-    void setWelcomeHidden(bool hidden);
-    void finishWelcome();
     // How addresses open in the browser (the desktop's default browser).
     using URLOpener = std::function<void(const QUrl &)>;
     void setURLOpener(URLOpener opener) { m_openURL = std::move(opener); }
@@ -266,30 +254,6 @@ public:
     QCoro::Task<void> deleteProduct(QUuid productID);
     QCoro::Task<void> selectProduct(QUuid productID);
 
-    // --- Page templates
-
-    QList<PageTemplate> templates() const;
-    QList<PageTemplate> templates(PageKind kind, bool idea) const;
-    QCoro::Task<void> saveTemplate(QUuid pageID, QString name);
-    // Never throws: a failure goes to errorMessage.
-    QCoro::Task<void> deleteTemplate(QUuid templateID);
-
-    // --- Page versions and images
-
-    QCoro::Task<QList<PageVersion>> loadVersions(QUuid pageID);
-    // Never throws.
-    QCoro::Task<void> restore(PageVersion version, QUuid pageID);
-    static constexpr qsizetype maxImageBytes = 5 * 1024 * 1024;
-    static const QString imageTooLarge;
-    QCoro::Task<QUrl> uploadImage(QByteArray data, QString fileExtension, QString contentType, QUuid pageID);
-
-    // --- The MCP endpoint and its access tokens
-
-    std::optional<QString> mcpURL() const;
-    QCoro::Task<QList<AccessToken>> accessTokens();
-    QCoro::Task<NewAccessToken> createAccessToken(QString name, bool writable);
-    QCoro::Task<void> revokeAccessToken(QUuid tokenID);
-
     // --- Pages: local first, none of these throws or talks to the backend
 
     // Creates a page in the selected product and opens it; gives its id, or
@@ -305,6 +269,8 @@ public:
     void createPage(const PageTemplate &from, const std::optional<QUuid> &parentID = std::nullopt);
     void createIdea(const QString &title, const std::optional<QString> &area = std::nullopt);
     std::optional<LocalPage> localPage(const QUuid &pageID) const;
+    // The product of that id in the store, or nothing.
+    std::optional<Product> productInStore(const std::optional<QUuid> &productID) const;
     // The text of a page's level-2 section `heading` and its "- " items
     // (PageSections); empty for a page that is not there.
     QString section(const QString &heading, const QUuid &pageID) const;
@@ -315,7 +281,7 @@ public:
     void setStatus(PageStatus status, const QUuid &pageID);
     void setArea(const std::optional<QString> &area, const QUuid &pageID);
 
-    // --- Areas, relations, deletion and questions
+    // --- Areas, relations and deletion
 
     void renameArea(const QString &oldName, const QString &newName);
     QList<PageSummary> relatedPages(const QUuid &pageID) const;
@@ -325,13 +291,6 @@ public:
     // backend are queued for deletion there.
     void deletePage(const QUuid &pageID);
     QList<PageSummary> backlinks(const QUuid &pageID) const;
-    struct OpenQuestion
-    {
-        PageSummary page;
-        QString text;
-        friend bool operator==(const OpenQuestion &, const OpenQuestion &) = default;
-    };
-    QList<OpenQuestion> openQuestions() const;
 
 Q_SIGNALS:
     void phaseChanged();
@@ -345,10 +304,7 @@ Q_SIGNALS:
     void storePendingDeletesChanged();
     void storeTemplatesChanged();
     void storeUnsavedPagesChanged();
-    void showingWelcomeChanged();
-    void welcomeShownThisRunChanged();
     void hasDownloadedChanged();
-    void welcomePreviewClosedChanged();
     void syncStatusChanged();
     void remoteChangesChanged();
     void selectedProductIDChanged();
@@ -377,7 +333,6 @@ private:
     // the user's store for their next sign-in. Once, whoever notices first.
     QCoro::Task<void> endRejectedSession();
     void decidePhase();
-    QCoro::Task<void> completeSignIn(QString link);
     // What a `tavorn://<host>` link does: one row per host, in the table of
     // AppStateNavigation.cpp; null for a host without one.
     struct LinkHost;
@@ -385,7 +340,6 @@ private:
 
     // Stamps a local change of an existing page and stores it.
     void recordChange(LocalPage page);
-    std::optional<Product> productInStore(const std::optional<QUuid> &productID) const;
     void putNewPage(LocalPage page);
 
     // The summaries pages() last gave and what they were made from.
@@ -433,6 +387,12 @@ private:
     VisitsState *m_visits;
     ResearchState *m_research;
     SketchesState *m_sketches;
+    WelcomeState *m_welcome;
+    std::unique_ptr<LoginState> m_login;
+    std::unique_ptr<PageTemplates> m_pageTemplates;
+    std::unique_ptr<PageVersions> m_pageVersions;
+    std::unique_ptr<PageImages> m_pageImages;
+    std::unique_ptr<MCPAccess> m_mcp;
 };
 
 } // namespace tavorn

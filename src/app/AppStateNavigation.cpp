@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 
+#include "app/LoginState.h"
 #include "app/PageLinkTarget.h"
 #include "app/SheetRequests.h"
 #include "backend/SupabaseClient.h"
@@ -101,7 +102,7 @@ const AppState::LinkHost *AppState::linkHost(QStringView host)
              state.sheets().setConnecting(service);
              return done();
          }},
-        {u"auth-callback", [](AppState &state, const QString &link) { return state.completeSignIn(link); }},
+        {u"auth-callback", [](AppState &state, const QString &link) { return state.login().completeSignIn(link); }},
     };
     for (const LinkHost &entry : hosts) {
         if (entry.host == host)
@@ -128,33 +129,6 @@ QCoro::Task<void> AppState::handle(QString link)
 
     if (const LinkHost *entry = linkHost(writtenHost(link)))
         co_await entry->action(*this, link);
-}
-
-QCoro::Task<void> AppState::completeSignIn(QString link)
-{
-    SupabaseClient *backend = client();
-    if (!backend)
-        co_return;
-    Q_EMIT activationRequested();
-    if (m_phase != Phase::signedOut)
-        co_return;
-    QPointer<AppState> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await backend->completeSignIn(QUrl(link));
-    } catch (const SignInAbandoned &) {
-        co_return; // the same link again, or a newer sign-in
-    } catch (const std::exception &error) {
-        failure = messageOf(error);
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        sheets().setErrorMessage(failure);
-        co_return;
-    }
-    sheets().setErrorMessage(std::nullopt);
-    co_await start();
 }
 
 QCoro::Task<void> AppState::open(QUuid pageID)

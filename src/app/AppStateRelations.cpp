@@ -1,5 +1,5 @@
 // Page actions that reach beyond one page: renaming an area, relations,
-// deletion with descendants, backlinks and open questions. All work on the
+// deletion with descendants and backlinks. All work on the
 // local store only; changes reach the backend through the sync.
 #include "app/AppState.h"
 
@@ -44,11 +44,6 @@ QList<QUuid> descendantsOf(const QHash<QUuid, LocalPage> &pages, const QUuid &ro
         }
     }
     return result;
-}
-
-bool isHeading(const QString &line)
-{
-    return line.startsWith(u'#');
 }
 
 } // namespace
@@ -142,43 +137,6 @@ QList<PageSummary> AppState::backlinks(const QUuid &pageID) const
     // Asked once: a view that asks after every save keeps an index of its own.
     BacklinkIndex index;
     return index.backlinks(m_store->pages(), pageID);
-}
-
-QList<AppState::OpenQuestion> AppState::openQuestions() const
-{
-    if (!m_store || !m_selectedProductID)
-        return {};
-    QList<const LocalPage *> specs;
-    for (const LocalPage &page : m_store->pages()) {
-        if (page.productID == *m_selectedProductID && page.kind == PageKind::spec && page.status != PageStatus::launched
-            && !page.status.isIdea())
-            specs.append(&page);
-    }
-    std::stable_sort(specs.begin(), specs.end(),
-                     [](const LocalPage *a, const LocalPage *b) { return a->editedAt > b->editedAt; });
-
-    const QString taskMark = u"- [ ]"_s;
-    QList<OpenQuestion> result;
-    for (const LocalPage *page : std::as_const(specs)) {
-        bool inSection = false;
-        std::optional<PageSummary> summary;
-        for (const QString &rawLine : page->content.split(u'\n')) {
-            const QString line = Text::trimBlanks(rawLine);
-            if (isHeading(line)) {
-                inSection = line.contains(u"preguntas abiertas"_s, Qt::CaseInsensitive);
-                continue;
-            }
-            if (!inSection || !line.startsWith(taskMark))
-                continue;
-            const QString question = Text::trimBlanks(QStringView(line).mid(taskMark.size()));
-            if (question.isEmpty())
-                continue;
-            if (!summary)
-                summary = page->summary();
-            result.append({*summary, question});
-        }
-    }
-    return result;
 }
 
 } // namespace tavorn

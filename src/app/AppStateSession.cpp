@@ -6,11 +6,11 @@
 #include "design/DesignState.h"
 #include "github/GitHubFeature.h"
 #include "home/VisitsState.h"
-#include "platform/Uuid.h"
 #include "services/connections/ConnectionsState.h"
 #include "services/metrics/MetricsState.h"
 #include "services/production/ProductionState.h"
 #include "start/ProjectState.h"
+#include "start/WelcomeState.h"
 #include "tasks/TasksState.h"
 #include "workshop/WorkshopState.h"
 
@@ -19,15 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
-
-namespace {
-
-QString welcomeKey(const QUuid &userID)
-{
-    return u"welcome.hidden."_s + Uuid::lower(userID);
-}
-
-} // namespace
 
 void AppState::decidePhase()
 {
@@ -53,14 +44,7 @@ QCoro::Task<void> AppState::start()
     }
     setEmail(session->email);
 
-    // Once per user on this machine, and marked at once: quitting before
-    // the welcome is finished does not bring it back.
-    const QString key = welcomeKey(session->userID);
-    if (!m_welcomeShownThisRun && !m_defaults.boolean(key, false)) {
-        setWelcomeShownThisRun(true);
-        setShowingWelcome(true);
-        m_defaults.setValue(key, true);
-    }
+    welcome().showOnceFor(session->userID);
 
     connections().loadGitHub();
     connections().loadVercel();
@@ -86,7 +70,7 @@ QCoro::Task<void> AppState::signOut(bool force)
 QCoro::Task<void> AppState::endSession(bool force, bool eraseLocalCopy)
 {
     QPointer<AppState> self(this);
-    setWelcomeShownThisRun(false);
+    welcome().setWelcomeShownThisRun(false);
     co_await flushAll();
     if (!self)
         co_return;
@@ -176,26 +160,6 @@ QCoro::Task<void> AppState::endRejectedSession()
     co_await endSession(true, false);
     if (self)
         self->m_endingRejectedSession = false;
-}
-
-bool AppState::welcomeHidden() const
-{
-    if (!client() || !client()->session())
-        return false;
-    return m_defaults.boolean(welcomeKey(client()->session()->userID), false);
-}
-
-void AppState::setWelcomeHidden(bool hidden)
-{
-    if (!client() || !client()->session())
-        return;
-    m_defaults.setValue(welcomeKey(client()->session()->userID), hidden);
-}
-
-void AppState::finishWelcome()
-{
-    setShowingWelcome(false);
-    setWelcomePreviewClosed(true);
 }
 
 } // namespace tavorn

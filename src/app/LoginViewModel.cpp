@@ -1,6 +1,7 @@
 #include "app/LoginViewModel.h"
 
 #include "app/AppState.h"
+#include "app/LoginState.h"
 #include "app/SheetRequests.h"
 #include "backend/SupabaseClient.h"
 #include "backend/SupabaseError.h"
@@ -63,7 +64,7 @@ void LoginViewModel::useOtherEmail()
 void LoginViewModel::openGitHub()
 {
     m_form.error.reset();
-    m_state.signInWithGitHub();
+    m_state.login().signInWithGitHub();
     m_form.notice = LoginForm::gitHubNotice;
     Q_EMIT changed();
 }
@@ -93,7 +94,7 @@ QCoro::Task<void> LoginViewModel::loadProviders()
     AppState *state = &m_state;
     QSet<QString> providers;
     try {
-        providers = co_await state->enabledSignInProviders();
+        providers = co_await state->login().enabledSignInProviders();
     } catch (const std::exception &) {
         co_return; // without the list, only e-mail is offered
     }
@@ -120,9 +121,9 @@ QCoro::Task<void> LoginViewModel::submit()
     bool waitsForConfirmation = false;
     try {
         if (creating)
-            waitsForConfirmation = !(co_await state->signUp(address, password));
+            waitsForConfirmation = !(co_await state->login().signUp(address, password));
         else
-            co_await state->signIn(address, password);
+            co_await state->login().signIn(address, password);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -151,7 +152,7 @@ QCoro::Task<void> LoginViewModel::send()
     AppState *state = &m_state;
     std::optional<QString> failure;
     try {
-        co_await state->sendMagicLink(address);
+        co_await state->login().sendMagicLink(address);
     } catch (const std::exception &error) {
         failure = LoginForm::sendFailure(error);
     } catch (...) {
@@ -181,7 +182,7 @@ QCoro::Task<void> LoginViewModel::verify()
     std::exception_ptr failure;
     bool refused = false;
     try {
-        co_await state->verifyEmailCode(address, code);
+        co_await state->login().verifyEmailCode(address, code);
     } catch (const SupabaseError &error) {
         refused = error.kind() == SupabaseError::Case::http && (error.status() == 400 || error.status() == 403);
         failure = refused

@@ -1,6 +1,7 @@
 #include "app/RootContent.h"
 
 #include "app/LaunchArguments.h"
+#include "start/WelcomeState.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,9 +30,10 @@ RootContent RootContent::of(AppState::Phase phase, const SyncStatus &status)
 bool RootContent::showsWelcome(const AppState &state, bool testBuild, const QStringList &arguments)
 {
     const AppState::Phase phase = state.phase();
-    if (state.showingWelcome() && phase != AppState::Phase::signedOut && phase != AppState::Phase::loading)
+    if (state.welcome().showingWelcome() && phase != AppState::Phase::signedOut && phase != AppState::Phase::loading)
         return true;
-    return LaunchArguments::has(arguments, LaunchArguments::welcome, testBuild) && !state.welcomePreviewClosed();
+    return LaunchArguments::has(arguments, LaunchArguments::welcome, testBuild)
+        && !state.welcome().welcomePreviewClosed();
 }
 
 } // namespace tavorn

@@ -7,6 +7,7 @@
 #include "backend/TestBuild.h"
 #include "platform/DetachedTask.h"
 #include "start/ProductForm.h"
+#include "start/WelcomeState.h"
 #include "start/WelcomeView.h"
 #include "ui/style/BoxLayouts.h"
 #include "ui/style/CenteredCard.h"
@@ -73,11 +74,11 @@ RootView::RootView(AppState &state, QWidget *parent) : QWidget(parent), m_state(
                 return QString();
             return std::nullopt;
         },
-        [shared] { shared->finishWelcome(); },
+        [shared] { shared->welcome().finishWelcome(); },
         [shared](QWidget *window) { return makeSheet(window, new WelcomeView(*shared, WelcomeView::launchStep())); });
-    for (const auto changed :
-         {&AppState::showingWelcomeChanged, &AppState::phaseChanged, &AppState::welcomePreviewClosedChanged})
-        connect(&m_state, changed, m_welcome, &SheetPresenter::refresh);
+    connect(&m_state, &AppState::phaseChanged, m_welcome, &SheetPresenter::refresh);
+    for (const auto changed : {&WelcomeState::showingWelcomeChanged, &WelcomeState::welcomePreviewClosedChanged})
+        connect(&m_state.welcome(), changed, m_welcome, &SheetPresenter::refresh);
 
     // The AI settings open from the first-product card's engine line, and
     // lead on to the access of other AIs. The main window has its own.

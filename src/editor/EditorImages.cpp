@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "editor/LinkLabel.h"
 #include "editor/MarkdownEditorController.h"
+#include "editor/PageImages.h"
 #include "editor/text/MarkdownTextEdit.h"
 #include "platform/DetachedTask.h"
 #include "platform/Error.h"
@@ -13,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace tavorn {
 
-static_assert(ImagePayload::largestUpload == AppState::maxImageBytes);
+static_assert(ImagePayload::largestUpload == PageImages::maxImageBytes);
 
 const QString EditorImages::unsupportedFormat = u"Formato no admitido. Usa PNG, JPG, GIF o WebP."_s;
 
@@ -62,14 +63,14 @@ QCoro::Task<void> EditorImages::run(QPointer<EditorImages> self, QList<ImagePayl
         if (scope.isCancelled())
             break;
         if (image.tooLarge) {
-            self->setUploadError(u"No se pudo subir «"_s + image.name + u"». "_s + AppState::imageTooLarge);
+            self->setUploadError(u"No se pudo subir «"_s + image.name + u"». "_s + PageImages::imageTooLarge);
             continue;
         }
         std::optional<QUrl> url;
         QString failure;
         try {
-            url = co_await self->m_state->uploadImage(image.data, image.fileExtension, image.contentType,
-                                                      self->m_pageID);
+            url = co_await self->m_state->pageImages().uploadImage(image.data, image.fileExtension, image.contentType,
+                                                                   self->m_pageID);
         } catch (const std::exception &error) {
             failure = messageOf(error);
         }

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "editor/EditorWidgets.h"
+#include "pages/PageTemplates.h"
 #include "platform/DetachedTask.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
@@ -125,7 +126,7 @@ QCoro::Task<void> SaveTemplateSheet::run(QPointer<SaveTemplateSheet> self, QPoin
     try {
         if (!state)
             co_return;
-        co_await state->saveTemplate(pageID, name);
+        co_await state->pageTemplates().saveTemplate(pageID, name);
     } catch (const std::exception &error) {
         failure = messageOf(error);
     }
@@ -158,7 +159,7 @@ void SaveTemplateSheet::setSaving(bool saving)
 void SaveTemplateSheet::refresh()
 {
     const QString name = trimmedName(m_name->text());
-    m_duplicate->setVisible(isDuplicate(m_state.templates(), m_page.kind, name));
+    m_duplicate->setVisible(isDuplicate(m_state.pageTemplates().templates(), m_page.kind, name));
     m_error->setVisible(!m_error->text().isEmpty());
     m_progress->setVisible(m_saving);
     m_save->setEnabled(canSave(name, m_saving));

@@ -9,10 +9,12 @@
 #include "github/GitHubFeature.h"
 #include "home/EmptyProductHome.h"
 #include "home/HomeParts.h"
+#include "home/OpenQuestion.h"
 #include "home/SinceLastVisit.h"
 #include "home/VisitsState.h"
 #include "pages/AreaChip.h"
 #include "pages/PageContextMenu.h"
+#include "pages/PageTemplates.h"
 #include "platform/DetachedTask.h"
 #include "platform/PostedCall.h"
 #include "platform/RepeatingRefresh.h"
@@ -80,7 +82,7 @@ template <typename Action> void later(QWidget *button, AppState &state, Action a
                      Qt::QueuedConnection);
 }
 
-QWidget *questionRow(AppState &state, const AppState::OpenQuestion &question, QWidget *parent)
+QWidget *questionRow(AppState &state, const OpenQuestion &question, QWidget *parent)
 {
     auto *button = new HomeButton(false, parent);
     button->setObjectName(u"homeQuestion"_s);
@@ -215,7 +217,7 @@ QMenu *HomeWithPages::buildNewPageMenu()
         menu->addAction(
             u"Nueva "_s + kind.label().toLower(), &state, [&state, kind] { state.createPage(kind); },
             Qt::QueuedConnection);
-        for (const PageTemplate &pageTemplate : state.templates(kind, false))
+        for (const PageTemplate &pageTemplate : state.pageTemplates().templates(kind, false))
             menu->addAction(
                 kind.label() + u": "_s + pageTemplate.name, &state,
                 [&state, pageTemplate] { state.createPage(pageTemplate); }, Qt::QueuedConnection);
@@ -329,7 +331,7 @@ QWidget *HomeWithPages::cardWidget(const HomeCardModel &card, QWidget *parent)
             widget->addContent(homeLabel(u"Publicadas"_s, widget));
         widget->addRow(rowWidget(row, widget));
     }
-    for (const AppState::OpenQuestion &question : card.questions)
+    for (const OpenQuestion &question : card.questions)
         widget->addContent(questionRow(state, question, widget));
     if (card.emptyText)
         widget->addContent(homeEmpty(

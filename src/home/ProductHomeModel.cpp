@@ -2,6 +2,7 @@
 
 #include "app/SheetRequests.h"
 #include "github/GitHubFeature.h"
+#include "home/OpenQuestion.h"
 #include "home/VisitsState.h"
 #include "platform/RelativeDate.h"
 
@@ -249,7 +250,7 @@ HomeCardModel ProductHomeModel::card(const AppState &state, HomeCardKind kind, c
         break;
     }
     case HomeCardKind::openQuestions: {
-        const QList<AppState::OpenQuestion> questions = state.openQuestions();
+        const QList<OpenQuestion> questions = openQuestions(state);
         card.title = u"Preguntas abiertas"_s;
         card.count = questions.size();
         card.questions = questions.mid(0, questionLimit);

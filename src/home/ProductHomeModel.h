@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppState.h"
+#include "home/OpenQuestion.h"
 #include "home/SinceItem.h"
 #include "model/PageSummary.h"
 #include "model/Product.h"
@@ -39,7 +40,7 @@ struct HomeCardModel
     std::optional<QString> more; // the header link
     QList<HomeRowModel> rows;
     QList<HomeRowModel> published;
-    QList<AppState::OpenQuestion> questions;
+    QList<OpenQuestion> questions;
     // The sentence of the empty state, and its button (none for the open
     // questions' sentence).
     std::optional<QString> emptyText;

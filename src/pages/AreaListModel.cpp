@@ -1,6 +1,7 @@
 #include "pages/AreaListModel.h"
 
 #include "app/AppState.h"
+#include "pages/PageTemplates.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,7 +60,7 @@ QList<AreaMenuItem> AreaListModel::menu(const AppState &state)
         if (kind == PageKind::changelog)
             continue;
         items.append({u"Nueva %1"_s.arg(kind.label().toLower()), kind, std::nullopt});
-        for (const PageTemplate &pageTemplate : state.templates(kind, false))
+        for (const PageTemplate &pageTemplate : state.pageTemplates().templates(kind, false))
             items.append({u"%1: %2"_s.arg(kind.label(), pageTemplate.name), kind, pageTemplate});
     }
     return items;

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "pages/DetailsPanelContent.h"
+#include "pages/PageVersions.h"
 #include "platform/DetachedTask.h"
 
 #include <QPointer>
@@ -37,7 +38,7 @@ QCoro::Task<void> DetailsPanelModel::loadVersions(LocalPage page)
     std::optional<QList<PageVersion>> loaded;
     std::optional<QString> failure;
     try {
-        loaded = co_await m_state.loadVersions(page.id);
+        loaded = co_await m_state.pageVersions().loadVersions(page.id);
     } catch (const std::exception &error) {
         failure = AppState::isOffline(error) ? DetailsPanelContent::offline : DetailsPanelContent::loadFailure;
     }
@@ -76,7 +77,7 @@ QCoro::Task<void> DetailsPanelModel::restore()
     m_toRestore.reset();
     Q_EMIT changed();
     // The state outlives the panel: the restore runs to its end either way.
-    co_await m_state.restore(version, pageID);
+    co_await m_state.pageVersions().restore(version, pageID);
 }
 
 void DetailsPanelModel::setChoosingRelation(bool choosing)

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/LaunchArguments.h"
+#include "start/WelcomeState.h"
 #include "ui/style/AppIcon.h"
 #include "ui/style/BoxLayouts.h"
 #include "ui/style/QuietButtonStyle.h"
@@ -132,7 +133,7 @@ int WelcomeView::launchStep()
 void WelcomeView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_hidden->setChecked(m_state.welcomeHidden());
+    m_hidden->setChecked(m_state.welcome().welcomeHidden());
 }
 
 bool WelcomeView::eventFilter(QObject *watched, QEvent *event)
@@ -288,8 +289,8 @@ QWidget *WelcomeView::footer()
         palette.setColor(QPalette::WindowText, Theme::color(Theme::textMuted));
         box->setPalette(palette);
     });
-    m_hidden->setChecked(m_state.welcomeHidden());
-    connect(m_hidden, &QCheckBox::toggled, this, [this](bool hidden) { m_state.setWelcomeHidden(hidden); });
+    m_hidden->setChecked(m_state.welcome().welcomeHidden());
+    connect(m_hidden, &QCheckBox::toggled, this, [this](bool hidden) { m_state.welcome().setWelcomeHidden(hidden); });
     row->addWidget(m_hidden);
     row->addStretch(1);
     auto *dots = new QHBoxLayout;
@@ -307,7 +308,7 @@ QWidget *WelcomeView::footer()
     m_back->setObjectName(u"welcomeBack"_s);
     connect(m_back, &QAbstractButton::clicked, this, [this] {
         if (m_step < 1)
-            m_state.finishWelcome();
+            m_state.welcome().finishWelcome();
         else
             go(m_step - 1);
     });
@@ -338,13 +339,13 @@ void WelcomeView::refreshFooter()
 void WelcomeView::pressedEscape()
 {
     if (m_step < 1)
-        m_state.finishWelcome();
+        m_state.welcome().finishWelcome();
 }
 
 void WelcomeView::pressedReturn()
 {
     if (m_step + 1 == stepCount())
-        m_state.finishWelcome();
+        m_state.welcome().finishWelcome();
     else
         go(m_step + 1);
 }

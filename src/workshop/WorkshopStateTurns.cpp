@@ -3,6 +3,7 @@
 // turn runs at a time across every workshop.
 #include "workshop/WorkshopState.h"
 
+#include "agents/MCPAccess.h"
 #include "ai/AIState.h"
 #include "ai/ClaudeRun.h"
 #include "app/AppState.h"
@@ -150,7 +151,7 @@ QCoro::Task<void> WorkshopState::runWorkshopTurn(quint64 number, QUuid specID, Q
             co_return;
     }
     const std::optional<ClaudeCode::Status> status = ai.claudeStatus();
-    const std::optional<QString> mcpURL = m_state.mcpURL();
+    const std::optional<QString> mcpURL = m_state.mcp().mcpURL();
     const std::optional<Workshop> current = workshop(specID);
     if (!status || !status->path || !status->loggedIn || !mcpURL || !current) {
         appendToLast(specID, needsClaude);

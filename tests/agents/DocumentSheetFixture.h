@@ -9,6 +9,7 @@
 #include "SessionFixture.h"
 #include "agents/DocumentWithAIModel.h"
 #include "agents/DocumentWithAISheet.h"
+#include "agents/MCPAccess.h"
 #include "ui/style/StyledButton.h"
 
 #include <QCoreApplication>
@@ -54,7 +55,7 @@ struct DocumentSheetFixture
     // An access of the account, as another screen or tool made it.
     NewAccessToken makeAccess(const QString &name, bool writable, bool used)
     {
-        const NewAccessToken made = blockingWait(state().createAccessToken(name, writable));
+        const NewAccessToken made = blockingWait(state().mcp().createAccessToken(name, writable));
         if (used)
             use(made.token);
         return made;

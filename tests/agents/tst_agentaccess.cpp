@@ -9,6 +9,7 @@
 #include "agents/AgentAccessModel.h"
 #include "agents/AgentAccessSheet.h"
 #include "agents/CopyField.h"
+#include "agents/MCPAccess.h"
 #include "ai/AIState.h"
 #include "platform/Clipboard.h"
 #include "ui/style/PlainToolTip.h"
@@ -91,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(fields[0]->key(), u"json"_s);
         QCOMPARE(fields[1]->key(), u"link"_s);
         const QString link = fields[1]->value();
-        const QString prefix = *f.session.state->mcpURL() + u"?key="_s;
+        const QString prefix = *f.session.state->mcp().mcpURL() + u"?key="_s;
         QVERIFY2(link.startsWith(prefix), qPrintable(link));
         const QString token = link.mid(prefix.size());
         QVERIFY(AgentEndpoint::isSafeToken(token));
@@ -182,7 +183,7 @@ private Q_SLOTS:
     {
         SheetFixture f;
         QVERIFY(!f.sheet.findChild<QLabel *>(u"jobAccess"_s));
-        blockingWait(f.session.state->createAccessToken(AIState::pmTokenName, true));
+        blockingWait(f.session.state->mcp().createAccessToken(AIState::pmTokenName, true));
         f.choose(u"cursor"_s);
         f.connect();
         f.sheet.doneButton()->click();

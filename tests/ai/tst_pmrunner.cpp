@@ -5,6 +5,7 @@
 #include "BlockingWait.h"
 #include "ClaudeFixture.h"
 #include "SessionFixture.h"
+#include "agents/MCPAccess.h"
 #include "ai/AIState.h"
 #include "home/VisitsState.h"
 #include "platform/NotificationCenter.h"
@@ -276,13 +277,13 @@ private Q_SLOTS:
     {
         RunnerFixture f;
         const QString old = blockingWait(f.ai().pmToken());
-        for (const AccessToken &token : blockingWait(f.session.state->accessTokens()))
-            blockingWait(f.session.state->revokeAccessToken(token.id));
+        for (const AccessToken &token : blockingWait(f.session.state->mcp().accessTokens()))
+            blockingWait(f.session.state->mcp().revokeAccessToken(token.id));
         f.useProgram(result("Hecho.", false));
         QVERIFY(blockingWait(f.ai().runPM(u"Revisar"_s, u"p"_s, std::nullopt, false, false)));
         const QString now = blockingWait(f.ai().pmToken());
         QVERIFY(now != old);
-        QCOMPARE(blockingWait(f.session.state->accessTokens()).size(), 1);
+        QCOMPARE(blockingWait(f.session.state->mcp().accessTokens()).size(), 1);
     }
 };
 

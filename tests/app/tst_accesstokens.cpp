@@ -1,6 +1,7 @@
 #include "TavornTest.h"
 
 #include "BackendFixture.h"
+#include "agents/MCPAccess.h"
 #include "ai/AIState.h"
 #include "platform/Clock.h"
 #include "platform/Uuid.h"
@@ -20,25 +21,25 @@ private Q_SLOTS:
     void mcpURL()
     {
         BackendFixture f;
-        QCOMPARE(f.state->mcpURL(), f.backend.baseUrl().toString() + u"/functions/v1/mcp"_s);
+        QCOMPARE(f.state->mcp().mcpURL(), f.backend.baseUrl().toString() + u"/functions/v1/mcp"_s);
         MemoryKeychain keychain;
         AppState unconfigured(nullptr, Clock::system(), f.defaults, keychain);
-        QVERIFY(!unconfigured.mcpURL());
-        QCOMPARE(failureOf(unconfigured.accessTokens()).first, u"Falta configurar Supabase en la app."_s);
+        QVERIFY(!unconfigured.mcp().mcpURL());
+        QCOMPARE(failureOf(unconfigured.mcp().accessTokens()).first, u"Falta configurar Supabase en la app."_s);
     }
 
     void createListAndRevoke()
     {
         BackendFixture f;
-        const NewAccessToken blank = blockingWait(f.state->createAccessToken(u"   "_s, false));
+        const NewAccessToken blank = blockingWait(f.state->mcp().createAccessToken(u"   "_s, false));
         QVERIFY(!blank.token.isEmpty());
         blockingWait(Clock::system().sleep(std::chrono::milliseconds(5))); // distinct creation times
         const QString seventy = u"  "_s + QString(70, u'c');
-        blockingWait(f.state->createAccessToken(seventy, true));
+        blockingWait(f.state->mcp().createAccessToken(seventy, true));
         blockingWait(Clock::system().sleep(std::chrono::milliseconds(5)));
-        blockingWait(f.state->createAccessToken(u"Cursor\n"_s, false));
+        blockingWait(f.state->mcp().createAccessToken(u"Cursor\n"_s, false));
 
-        const QList<AccessToken> tokens = blockingWait(f.state->accessTokens());
+        const QList<AccessToken> tokens = blockingWait(f.state->mcp().accessTokens());
         QCOMPARE(tokens.size(), 3);
         QCOMPARE(tokens[0].name, u"Cursor"_s);
         QCOMPARE(tokens[1].name, QString(60, u'c'));
@@ -47,8 +48,8 @@ private Q_SLOTS:
         QCOMPARE(tokens[2].id, blank.id);
         QVERIFY(!tokens[2].lastUsedAt);
 
-        blockingWait(f.state->revokeAccessToken(blank.id));
-        QCOMPARE(blockingWait(f.state->accessTokens()).size(), 2);
+        blockingWait(f.state->mcp().revokeAccessToken(blank.id));
+        QCOMPARE(blockingWait(f.state->mcp().accessTokens()).size(), 2);
     }
 
     void offlineSentences_data()
@@ -70,9 +71,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         BackendFixture f;
         f.backend.faults().dropAlways(pattern);
-        const auto failure = operation == 0 ? failureOf(f.state->accessTokens())
-            : operation == 1                ? failureOf(f.state->createAccessToken(u"x"_s, false))
-                                            : failureOf(f.state->revokeAccessToken(QUuid::createUuid()));
+        const auto failure = operation == 0 ? failureOf(f.state->mcp().accessTokens())
+            : operation == 1                ? failureOf(f.state->mcp().createAccessToken(u"x"_s, false))
+                                            : failureOf(f.state->mcp().revokeAccessToken(QUuid::createUuid()));
         QCOMPARE(failure, std::make_pair(message, 0));
     }
 
@@ -83,7 +84,7 @@ private Q_SLOTS:
         BackendFixture f;
         const QString first = blockingWait(f.state->ai().pmToken());
         QCOMPARE(blockingWait(f.state->ai().pmToken()), first);
-        const QList<AccessToken> tokens = blockingWait(f.state->accessTokens());
+        const QList<AccessToken> tokens = blockingWait(f.state->mcp().accessTokens());
         QCOMPARE(tokens.size(), 1);
         QCOMPARE(tokens.first().name, u"Tavorn · Tavorn"_s);
         QVERIFY(tokens.first().canWrite);
@@ -93,7 +94,7 @@ private Q_SLOTS:
         AppState second(std::move(other), Clock::system(), f.defaults, f.keychain);
         const QString theirs = blockingWait(second.ai().pmToken());
         QVERIFY(theirs != first);
-        QCOMPARE(blockingWait(second.accessTokens()).size(), 1);
+        QCOMPARE(blockingWait(second.mcp().accessTokens()).size(), 1);
 
         // A bare token of unknown owner, as an older build kept it, is
         // replaced by the next user to run a job.
@@ -113,7 +114,7 @@ private Q_SLOTS:
         f.keychain.setRefusing(true);
         const auto agentTokens = [&f] {
             QList<QUuid> ids;
-            for (const AccessToken &token : blockingWait(f.state->accessTokens())) {
+            for (const AccessToken &token : blockingWait(f.state->mcp().accessTokens())) {
                 if (token.name == u"Tavorn · Tavorn"_s)
                     ids.append(token.id);
             }
@@ -152,7 +153,7 @@ private Q_SLOTS:
         QFETCH(bool, offline);
         BackendFixture f;
         const QString token = blockingWait(f.state->ai().pmToken());
-        QVERIFY(!blockingWait(f.state->createAccessToken(u"Cursor"_s, false)).token.isEmpty());
+        QVERIFY(!blockingWait(f.state->mcp().createAccessToken(u"Cursor"_s, false)).token.isEmpty());
         if (keptBeforeIDs) {
             const QJsonObject older{{u"userID"_s, Uuid::upper(f.userID)}, {u"token"_s, token}};
             f.keychain.save(QJsonDocument(older).toJson(QJsonDocument::Compact), AIState::pmTokenAccount);

@@ -15,12 +15,15 @@
 #include "StateFixture.h"
 #include "agents/AgentAccessModel.h"
 #include "ai/AIState.h"
+#include "app/LoginState.h"
 #include "app/SheetRequests.h"
 #include "backend/AppleSignIn.h"
 #include "backend/SupabaseClient.h"
 #include "design/DesignState.h"
 #include "github/GitHubFeature.h"
 #include "model/PageVersion.h"
+#include "pages/PageTemplates.h"
+#include "pages/PageVersions.h"
 #include "platform/Completion.h"
 #include "platform/DetachedTask.h"
 #include "platform/Uuid.h"
@@ -248,7 +251,7 @@ struct FlowRace
             const qsizetype before = f.store().templates().size();
             f.server.backend.hold(u"POST /rest/v1/page_templates"_s);
             return backendHeld(
-                f.state->saveTemplate(page.id, u"Mi plantilla"_s), u"POST /rest/v1/page_templates"_s,
+                f.state->pageTemplates().saveTemplate(page.id, u"Mi plantilla"_s), u"POST /rest/v1/page_templates"_s,
                 [this, before] { return f.store().templates().size() == before ? QString() : u"a template"_s; });
         }
         if (flow == u"version restore"_s) {
@@ -256,7 +259,7 @@ struct FlowRace
             f.store().put(page);
             f.state->registerFlusher(page.id, editor.flusher());
             const PageVersion version{QUuid::createUuid(), u"Plan"_s, u"Antes."_s, u"2026-12-01T10:00:00Z"_s};
-            return editorHeld(f.state->restore(version, page.id), [this, id = page.id] {
+            return editorHeld(f.state->pageVersions().restore(version, page.id), [this, id = page.id] {
                 return f.page(id).content == u"Antes."_s ? u"the old version"_s : QString();
             });
         }
@@ -864,11 +867,11 @@ private Q_SLOTS:
         const QString other = u"bea@example.com"_s;
         f.server.backend.enableProvider(u"apple"_s, other);
         f.server.backend.hold(u"POST /auth/v1/token?grant_type=password"_s);
-        QCoro::Task<void> late = f.state->signIn(f.server.email, f.server.password);
+        QCoro::Task<void> late = f.state->login().signIn(f.server.email, f.server.password);
         QTRY_COMPARE(f.server.backend.heldCount(), 1);
 
         const QString nonce = AppleSignIn::newNonce();
-        blockingWait(f.state->signInWithApple(f.server.backend.issueIdToken(u"apple"_s, other, nonce), nonce));
+        blockingWait(f.state->login().signInWithApple(f.server.backend.issueIdToken(u"apple"_s, other, nonce), nonce));
         QVERIFY(f.state->client()->session());
         const QUuid otherID = f.state->client()->session()->userID;
         const auto erase = qScopeGuard([otherID] { LocalStore::erase(otherID); });

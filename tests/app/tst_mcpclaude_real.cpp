@@ -7,6 +7,7 @@
 #include "ClaudeFixture.h"
 #include "ServiceStubs.h"
 #include "SessionFixture.h"
+#include "agents/MCPAccess.h"
 #include "ai/ClaudeRun.h"
 #include "ui/style/AIWrittenBadge.h"
 
@@ -38,7 +39,7 @@ private Q_SLOTS:
     {
         SessionFixture f;
         f.start();
-        const NewAccessToken access = blockingWait(f.state->createAccessToken(u"Conectar · Claude Code"_s, true));
+        const NewAccessToken access = blockingWait(f.state->mcp().createAccessToken(u"Conectar · Claude Code"_s, true));
         const QJsonObject input{{"title", "Visión general"},
                                 {"kind", "doc"},
                                 {"area", "Producto"},
@@ -51,7 +52,7 @@ private Q_SLOTS:
             = blockingWait(ClaudeCode::collect(ClaudeCode::run({.path = realClaudePath(),
                                                                 .prompt = u"Documenta el producto."_s,
                                                                 .folder = m_work.path(),
-                                                                .mcpURL = *f.state->mcpURL(),
+                                                                .mcpURL = *f.state->mcp().mcpURL(),
                                                                 .token = access.token,
                                                                 .resume = std::nullopt})),
                            120s);

@@ -2,6 +2,8 @@
 
 #include "McpCall.h"
 #include "SessionFixture.h"
+#include "agents/MCPAccess.h"
+#include "pages/PageVersions.h"
 #include "ui/style/AIWrittenBadge.h"
 
 using namespace Qt::StringLiterals;
@@ -32,7 +34,7 @@ private Q_SLOTS:
     {
         SessionFixture f;
         f.start();
-        const NewAccessToken access = blockingWait(f.state->createAccessToken(u"Conectar · Claude Code"_s, true));
+        const NewAccessToken access = blockingWait(f.state->mcp().createAccessToken(u"Conectar · Claude Code"_s, true));
         McpCall mcp(f.server.backend, access.token);
         const QJsonObject result = mcp.tool(
             u"create_page"_s,
@@ -46,7 +48,7 @@ private Q_SLOTS:
         QCOMPARE(page->number, std::optional<int>(1));
         QCOMPARE(f.page(page->id).content, u"## Qué es\n\nAlfa cobra a sus clientes."_s);
         QCOMPARE(AIWrittenBadge(*page->writtenBy, false).accessibleName(), u"Escrito con IA · Claude Code"_s);
-        QVERIFY(blockingWait(f.state->accessTokens()).first().lastUsedAt);
+        QVERIFY(blockingWait(f.state->mcp().accessTokens()).first().lastUsedAt);
     }
 
     // The AI changes a page while the app edits it without a connection:
@@ -62,7 +64,8 @@ private Q_SLOTS:
         f.sync();
         QVERIFY(!f.page(original.id).dirty);
 
-        const NewAccessToken access = blockingWait(f.state->createAccessToken(u"Documentar con IA · Cursor"_s, true));
+        const NewAccessToken access
+            = blockingWait(f.state->mcp().createAccessToken(u"Documentar con IA · Cursor"_s, true));
         f.goOffline();
         f.state->saveLocal(original.id, std::nullopt, u"uno y lo mío"_s);
         f.sync();
@@ -80,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(!local.dirty);
         QCOMPARE(f.server.serverRow(original.id)->value(u"content"_s).toString(), u"uno y lo mío"_s);
         QStringList history;
-        for (const PageVersion &version : blockingWait(f.state->loadVersions(original.id)))
+        for (const PageVersion &version : blockingWait(f.state->pageVersions().loadVersions(original.id)))
             history.append(version.content);
         QCOMPARE(history, QStringList({u"lo de la IA"_s, u"uno"_s}));
     }

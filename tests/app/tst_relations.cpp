@@ -2,6 +2,7 @@
 
 #include "StateFixture.h"
 #include "app/BacklinkIndex.h"
+#include "home/OpenQuestion.h"
 #include "model/PageLink.h"
 #include "platform/Uuid.h"
 
@@ -223,7 +224,7 @@ private Q_SLOTS:
         spec(u"Lanzada"_s, PageStatus::launched, u"## Preguntas abiertas\n- [ ] x"_s, 1);
         spec(u"Guía"_s, PageStatus::draft, u"## Preguntas abiertas\n- [ ] x"_s, 1, PageKind::doc);
         QStringList found;
-        for (const AppState::OpenQuestion &question : f.state.openQuestions())
+        for (const OpenQuestion &question : tavorn::openQuestions(f.state))
             found.append(question.page.title + u": "_s + question.text);
         QCOMPARE(found, (QStringList{u"Nueva: ¿Quién paga?"_s, u"Nueva: ¿Cuándo?"_s, u"Vieja: ¿Precio?"_s}));
     }

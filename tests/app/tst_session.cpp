@@ -5,8 +5,10 @@
 #include "ServiceStubs.h"
 #include "SessionFixture.h"
 #include "ai/AIState.h"
+#include "app/LoginState.h"
 #include "app/SheetRequests.h"
 #include "backend/SupabaseError.h"
+#include "start/WelcomeState.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -101,22 +103,22 @@ private Q_SLOTS:
         SessionFixture f;
         QVERIFY(!f.defaults.contains(welcomeKey(f)));
         f.start();
-        QVERIFY(f.state->showingWelcome() && f.state->welcomeShownThisRun());
+        QVERIFY(f.state->welcome().showingWelcome() && f.state->welcome().welcomeShownThisRun());
         QCOMPARE(f.defaults.boolean(welcomeKey(f)), std::optional<bool>(true)); // at once
-        QVERIFY(f.state->welcomeHidden());
-        f.state->finishWelcome();
-        QVERIFY(!f.state->showingWelcome() && f.state->welcomePreviewClosed());
+        QVERIFY(f.state->welcome().welcomeHidden());
+        f.state->welcome().finishWelcome();
+        QVERIFY(!f.state->welcome().showingWelcome() && f.state->welcome().welcomePreviewClosed());
 
         blockingWait(f.state->signOut(false));
-        QVERIFY(!f.state->welcomeShownThisRun());
-        QVERIFY(!f.state->welcomeHidden()); // no session: false, and writes do nothing
-        f.state->setWelcomeHidden(false);
+        QVERIFY(!f.state->welcome().welcomeShownThisRun());
+        QVERIFY(!f.state->welcome().welcomeHidden()); // no session: false, and writes do nothing
+        f.state->welcome().setWelcomeHidden(false);
         QCOMPARE(f.defaults.boolean(welcomeKey(f)), std::optional<bool>(true));
 
-        blockingWait(f.state->signIn(f.server.email, f.server.password));
-        QVERIFY(!f.state->showingWelcome());
-        f.state->setWelcomeHidden(false);
-        QVERIFY(!f.state->welcomeHidden());
+        blockingWait(f.state->login().signIn(f.server.email, f.server.password));
+        QVERIFY(!f.state->welcome().showingWelcome());
+        f.state->welcome().setWelcomeHidden(false);
+        QVERIFY(!f.state->welcome().welcomeHidden());
     }
 
     void deepLinks_data()
@@ -210,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
         f.state->sheets().setErrorMessage(u"previo"_s);
 
-        blockingWait(f.state->sendMagicLink(f.server.email));
+        blockingWait(f.state->login().sendMagicLink(f.server.email));
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
         QCOMPARE(f.state->sheets().errorMessage(), std::optional<QString>(u"previo"_s));
         QNetworkAccessManager browser;
@@ -245,7 +247,7 @@ private Q_SLOTS:
     void linkOfAColdStartWaitsForThePhase()
     {
         SessionFixture f({.signedIn = false});
-        blockingWait(f.state->sendMagicLink(f.server.email));
+        blockingWait(f.state->login().sendMagicLink(f.server.email));
         QNetworkAccessManager browser;
         const QUrl callback
             = blockingWait(redirectTarget(browser, QUrl(f.server.backend.latestMailTo(f.server.email)->link)));
@@ -272,16 +274,17 @@ private Q_SLOTS:
         f.server.backend.clearRequestLog();
         f.state->sheets().setErrorMessage(u"previo"_s);
         try {
-            blockingWait(f.state->signIn(f.server.email, f.server.password));
+            blockingWait(f.state->login().signIn(f.server.email, f.server.password));
             QFAIL("signed in without a backend");
         } catch (const SupabaseError &error) {
             QCOMPARE(error.kind(), SupabaseError::Case::notConfigured);
         }
-        QVERIFY_THROWS_EXCEPTION(SupabaseError, blockingWait(f.state->signUp(f.server.email, f.server.password)));
-        f.state->signInWithGitHub();
+        QVERIFY_THROWS_EXCEPTION(SupabaseError,
+                                 blockingWait(f.state->login().signUp(f.server.email, f.server.password)));
+        f.state->login().signInWithGitHub();
         QVERIFY(f.opened.isEmpty());
         QCOMPARE(f.state->sheets().errorMessage(), std::optional<QString>(u"previo"_s));
-        QVERIFY(blockingWait(f.state->enabledSignInProviders()).isEmpty());
+        QVERIFY(blockingWait(f.state->login().enabledSignInProviders()).isEmpty());
         QVERIFY(f.server.backend.requestLog().entries().isEmpty());
     }
 
@@ -292,7 +295,7 @@ private Q_SLOTS:
         f.state->sheets().setErrorMessage(u"previo"_s);
 
         try {
-            blockingWait(f.state->signIn(f.server.email, u"otra-clave-larga"_s));
+            blockingWait(f.state->login().signIn(f.server.email, u"otra-clave-larga"_s));
             QFAIL("a wrong password was accepted");
         } catch (const SupabaseError &error) {
             QCOMPARE(error.message(), u"Correo o contraseña incorrectos."_s);
@@ -301,28 +304,29 @@ private Q_SLOTS:
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
 
         f.server.backend.setAutoConfirm(false);
-        QVERIFY(!blockingWait(f.state->signUp(u"nueva@example.com"_s, u"una-clave-larga-2"_s)));
+        QVERIFY(!blockingWait(f.state->login().signUp(u"nueva@example.com"_s, u"una-clave-larga-2"_s)));
         QCOMPARE(f.state->phase(), AppState::Phase::signedOut);
         QCOMPARE(f.state->sheets().errorMessage(), std::optional<QString>(u"previo"_s));
 
         f.server.backend.enableProvider(u"github"_s);
-        QVERIFY(blockingWait(f.state->enabledSignInProviders()).contains(u"github"_s));
-        f.state->signInWithGitHub();
+        QVERIFY(blockingWait(f.state->login().enabledSignInProviders()).contains(u"github"_s));
+        f.state->login().signInWithGitHub();
         QVERIFY(!f.state->sheets().errorMessage());
         QCOMPARE(f.opened.size(), 1);
         QCOMPARE(f.opened.first().path(), u"/auth/v1/authorize"_s);
         QCOMPARE(QUrlQuery(f.opened.first()).queryItemValue(u"provider"_s), u"github"_s);
 
         f.state->sheets().setErrorMessage(u"previo"_s);
-        blockingWait(f.state->sendMagicLink(f.server.email));
-        blockingWait(f.state->verifyEmailCode(f.server.email, f.server.backend.latestMailTo(f.server.email)->code));
+        blockingWait(f.state->login().sendMagicLink(f.server.email));
+        blockingWait(
+            f.state->login().verifyEmailCode(f.server.email, f.server.backend.latestMailTo(f.server.email)->code));
         QVERIFY(!f.state->sheets().errorMessage());
         QCOMPARE(f.state->phase(), AppState::Phase::ready);
         QVERIFY(f.state->hasDownloaded()); // returned after the first sync
 
         blockingWait(f.state->signOut(false));
         f.server.backend.setAutoConfirm(true);
-        QVERIFY(blockingWait(f.state->signUp(u"otra@example.com"_s, u"una-clave-larga-3"_s)));
+        QVERIFY(blockingWait(f.state->login().signUp(u"otra@example.com"_s, u"una-clave-larga-3"_s)));
         QCOMPARE(f.state->email(), u"otra@example.com"_s);
         QCOMPARE(f.state->phase(), AppState::Phase::needsProduct);
     }
@@ -347,7 +351,7 @@ private Q_SLOTS:
         blockingWait(f.state->signOut(false));
         QCOMPARE(ai.anthropicKey(), std::nullopt);
         QCOMPARE(ai.anthropicKeyHint(), std::nullopt);
-        QVERIFY(blockingWait(f.state->signUp(u"berta@example.com"_s, u"una-clave-larga-4"_s)));
+        QVERIFY(blockingWait(f.state->login().signUp(u"berta@example.com"_s, u"una-clave-larga-4"_s)));
         QCOMPARE(f.state->email(), u"berta@example.com"_s);
         QCOMPARE(ai.anthropicKey(), std::nullopt);
         QCOMPARE(ai.anthropicKeyHint(), std::nullopt);
@@ -357,7 +361,7 @@ private Q_SLOTS:
         ai.setMonthlyCap(10);
 
         blockingWait(f.state->signOut(false));
-        blockingWait(f.state->signIn(f.server.email, f.server.password));
+        blockingWait(f.state->login().signIn(f.server.email, f.server.password));
         QCOMPARE(ai.anthropicKey(), std::optional<QString>(key));
         QCOMPARE(ai.anthropicKeyHint(), std::optional<QString>(u"…1234"_s));
         QCOMPARE(ai.monthSpent(), 3.5);

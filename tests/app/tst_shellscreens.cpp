@@ -10,6 +10,7 @@
 #include "app/StateRestoration.h"
 #include "app/TestBuildBadge.h"
 #include "app/Updates.h"
+#include "start/WelcomeState.h"
 #include "ui/style/SheetPresenter.h"
 #include "ui/style/TextSize.h"
 #include "ui/style/ThemeApplier.h"
@@ -88,7 +89,7 @@ private Q_SLOTS:
     {
         test::StateFixture fixture;
         AppState &state = fixture.state;
-        state.setShowingWelcome(true);
+        state.welcome().setShowingWelcome(true);
         const QStringList plain{u"tavorn"_s};
         for (const Phase phase : {Phase::signedOut, Phase::loading}) {
             state.setPhase(phase);
@@ -98,12 +99,12 @@ private Q_SLOTS:
         QVERIFY(RootContent::showsWelcome(state, false, plain));
 
         // The preview: a test build only, until closed once.
-        state.setShowingWelcome(false);
+        state.welcome().setShowingWelcome(false);
         state.setPhase(Phase::signedOut);
         const QStringList preview{u"tavorn"_s, u"--bienvenida"_s, u"2"_s};
         QVERIFY(!RootContent::showsWelcome(state, false, preview));
         QVERIFY(RootContent::showsWelcome(state, true, preview));
-        state.setWelcomePreviewClosed(true);
+        state.welcome().setWelcomePreviewClosed(true);
         QVERIFY(!RootContent::showsWelcome(state, true, preview));
     }
 

@@ -1,8 +1,11 @@
 #include "TavornTest.h"
 
 #include "SessionFixture.h"
+#include "agents/MCPAccess.h"
 #include "ai/AIState.h"
+#include "app/LoginState.h"
 #include "app/SheetRequests.h"
+#include "pages/PageVersions.h"
 #include "services/connections/ConnectionsState.h"
 
 #include <QDir>
@@ -271,7 +274,7 @@ private Q_SLOTS:
         QVERIFY(!f.state->store() && !f.state->sheets().confirmSignOut());
         QVERIFY(QDir(folder).exists());
 
-        blockingWait(f.state->signIn(f.server.email, f.server.password));
+        blockingWait(f.state->login().signIn(f.server.email, f.server.password));
         QVERIFY(!f.state->sheets().errorMessage());
         QCOMPARE(f.server.serverRow(page.id)->value(u"content"_s).toString(), u"escrito sin red"_s);
         QVERIFY(!f.page(page.id).dirty);
@@ -298,9 +301,9 @@ private Q_SLOTS:
         f.server.backend.revokeRefreshTokens();
         try {
             if (call == u"versions")
-                blockingWait(f.state->loadVersions(page.id));
+                blockingWait(f.state->pageVersions().loadVersions(page.id));
             else if (call == u"tokens")
-                blockingWait(f.state->accessTokens());
+                blockingWait(f.state->mcp().accessTokens());
             else
                 blockingWait(f.state->updateProduct(f.product.id, u"Beta"_s, u"🐳"_s));
         } catch (const std::exception &) {
@@ -313,7 +316,7 @@ private Q_SLOTS:
         QVERIFY(QDir(folder).exists());
 
         // The same user's next sign-in sends what was kept.
-        blockingWait(f.state->signIn(f.server.email, f.server.password));
+        blockingWait(f.state->login().signIn(f.server.email, f.server.password));
         QCOMPARE(f.server.serverRow(page.id)->value(u"content"_s).toString(), u"escrito antes de caducar"_s);
     }
 
@@ -336,7 +339,7 @@ private Q_SLOTS:
         QVERIFY(!QDir(folder).exists());
 
         f.goOnline();
-        blockingWait(f.state->signIn(f.server.email, f.server.password));
+        blockingWait(f.state->login().signIn(f.server.email, f.server.password));
         QCOMPARE(f.server.serverRow(page.id)->value(u"content"_s).toString(), u"antes"_s);
         QVERIFY(!f.store().pendingCount());
     }

@@ -6,6 +6,7 @@
 #include "TavornTest.h"
 
 #include "SessionFixture.h"
+#include "app/LoginState.h"
 #include "app/SheetRequests.h"
 #include "backend/PushRefusals.h"
 
@@ -90,7 +91,7 @@ struct Run
         QCOMPARE(f.state->sheets().errorMessage(),
                  std::optional<QString>(u"Tu sesión ha caducado. Vuelve a entrar."_s));
         ++faultsInjected[u"sesión rechazada"_s];
-        blockingWait(f.state->signIn(f.server.email, f.server.password)); // sends what was kept
+        blockingWait(f.state->login().signIn(f.server.email, f.server.password)); // sends what was kept
         blockingWait(f.server.client->signIn(f.server.email, f.server.password));
     }
 

@@ -10,10 +10,12 @@
 #include "editor/MarkdownTextView.h"
 #include "editor/PageEditorView.h"
 #include "editor/PageImageHosts.h"
+#include "editor/PageImages.h"
 #include "editor/SaveTemplateSheet.h"
 #include "editor/text/DecorationPainter.h"
 #include "editor/text/LiveStyling.h"
 #include "editor/text/MarkdownTextEdit.h"
+#include "pages/PageTemplates.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/ThemeApplier.h"
 #include "ui/window/MainView.h"
@@ -178,8 +180,8 @@ private Q_SLOTS:
         ImageCache::shared().setAllowLoopbackHttp(true);
 
         OpenPage p;
-        const QUrl own
-            = blockingWait(p.f.state->uploadImage(test::pngOf(80, 40, Qt::red), u"png"_s, u"image/png"_s, p.page.id));
+        const QUrl own = blockingWait(
+            p.f.state->pageImages().uploadImage(test::pngOf(80, 40, Qt::red), u"png"_s, u"image/png"_s, p.page.id));
         const QString other = u"http://localhost:%1/gato.png?texto=lo-que-dice-la-pagina"_s.arg(port);
         const QString content = u"![propia](%1)\n\n![ajena](%2)\n\nfin"_s.arg(own.toString(), other);
         p.text()->clearFocus();
@@ -222,7 +224,7 @@ private Q_SLOTS:
     {
         OpenPage p;
         ImagePayload big = png(u"imagen"_s);
-        big.data = QByteArray(AppState::maxImageBytes + 1, 'x');
+        big.data = QByteArray(PageImages::maxImageBytes + 1, 'x');
         p.uploadAndWait({big});
         QCOMPARE(p.view->header()->uploadStatusText(), u"No se pudo subir «imagen». La imagen pesa más de 5 MB."_s);
         QCOMPARE(p.text()->text(), u"uno"_s);
@@ -244,7 +246,7 @@ private Q_SLOTS:
 
         // A file over the cap gives the same message, without being read.
         QFile huge(dir.filePath(u"enorme.png"_s));
-        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(AppState::maxImageBytes + 1));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(PageImages::maxImageBytes + 1));
         huge.close();
         chosen = {huge.fileName()};
         p.view->images().chooseImage();
@@ -328,7 +330,7 @@ private Q_SLOTS:
         sheet->saveButton()->click();
         QVERIFY(sheet->isSaving());
         QVERIFY(closed.wait(10000));
-        const QList<PageTemplate> templates = p.f.state->templates(PageKind::decision, false);
+        const QList<PageTemplate> templates = p.f.state->pageTemplates().templates(PageKind::decision, false);
         QCOMPARE(templates.size(), 1);
         QCOMPARE(templates.first().name, u"Decisión corta"_s);
         QCOMPARE(templates.first().content, u"uno sin guardar"_s); // flushed first

@@ -3,6 +3,7 @@
 #include "SessionFixture.h"
 #include "pages/DetailsPanelContent.h"
 #include "pages/DetailsPanelModel.h"
+#include "pages/PageVersions.h"
 #include "platform/Uuid.h"
 
 #include <QJsonArray>
@@ -33,7 +34,7 @@ PageVersion keepOnServer(SessionFixture &f, const QUuid &pageID, const QString &
 QStringList versionContents(SessionFixture &f, const QUuid &pageID)
 {
     QStringList contents;
-    for (const PageVersion &version : blockingWait(f.state->loadVersions(pageID)))
+    for (const PageVersion &version : blockingWait(f.state->pageVersions().loadVersions(pageID)))
         contents.append(version.content);
     contents.sort();
     return contents;
@@ -124,7 +125,7 @@ private Q_SLOTS:
         f.state->saveLocal(page.id, u"Plan"_s, u"lo subido y sin enviar"_s);
         QVERIFY(f.page(page.id).dirty);
 
-        blockingWait(f.state->restore(old, page.id));
+        blockingWait(f.state->pageVersions().restore(old, page.id));
         QCOMPARE(f.page(page.id).content, u"lo de antes"_s);
         QCOMPARE(f.store().keptVersions().size(), 1);
         QCOMPARE(f.store().keptVersions().first().content, u"lo subido y sin enviar"_s);
@@ -145,7 +146,7 @@ private Q_SLOTS:
         const PageVersion old = keepOnServer(f, page.id, u"Plan"_s, u"cero"_s);
         f.state->saveLocal(page.id, u"Plan"_s, u"uno y dos"_s);
         f.goOffline();
-        blockingWait(f.state->restore(old, page.id));
+        blockingWait(f.state->pageVersions().restore(old, page.id));
         f.sync();
         QCOMPARE(f.state->syncStatus(), SyncStatus::offline());
         QCOMPARE(f.store().keptVersions().size(), 1);
@@ -164,7 +165,7 @@ private Q_SLOTS:
         f.start();
         const LocalPage page = uploadedPage(f, u"Plan"_s, u"uno"_s);
         const PageVersion old = keepOnServer(f, page.id, u"Plan"_s, u"cero"_s);
-        blockingWait(f.state->restore(old, page.id));
+        blockingWait(f.state->pageVersions().restore(old, page.id));
         QCOMPARE(f.page(page.id).content, u"cero"_s);
         QVERIFY(f.store().keptVersions().isEmpty());
     }

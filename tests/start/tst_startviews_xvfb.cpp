@@ -18,6 +18,7 @@
 #include "platform/Uuid.h"
 #include "start/ProductForm.h"
 #include "start/ProductFormModel.h"
+#include "start/WelcomeState.h"
 #include "start/WelcomeStep.h"
 #include "start/WelcomeView.h"
 #include "ui/style/SheetPresenter.h"
@@ -231,8 +232,8 @@ private Q_SLOTS:
     {
         BackendFixture f;
         ThemeApplier theme;
-        f.state->setShowingWelcome(true);
-        f.state->setWelcomeHidden(true);
+        f.state->welcome().setShowingWelcome(true);
+        f.state->welcome().setWelcomeHidden(true);
         WelcomeView view(*f.state);
         showWindow(view);
         auto *back = child(view, u"welcomeBack"_s);
@@ -248,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(shownTitle(view), u"Escribe lo que vas a construir"_s);
         QCOMPARE(back->text(), u"Atrás"_s);
         QVERIFY(pressOn(&view, Qt::Key_Escape)); // only the first page closes with it
-        QVERIFY(f.state->showingWelcome());
+        QVERIFY(f.state->welcome().showingWelcome());
         QVERIFY(clickWhenReachable(back));
         QCOMPARE(view.step(), 0);
         // Going back, too, the new page comes in from the trailing edge.
@@ -264,16 +265,16 @@ private Q_SLOTS:
         QCOMPARE(shownTitle(view), u"Siempre a mano, también para tus agentes"_s);
 
         QVERIFY(clickWhenReachable(hidden));
-        QVERIFY(!f.state->welcomeHidden());
+        QVERIFY(!f.state->welcome().welcomeHidden());
         QVERIFY(pressOn(&view, Qt::Key_Return));
-        QVERIFY(!f.state->showingWelcome());
-        QVERIFY(f.state->welcomePreviewClosed());
+        QVERIFY(!f.state->welcome().showingWelcome());
+        QVERIFY(f.state->welcome().welcomePreviewClosed());
 
-        f.state->setShowingWelcome(true);
+        f.state->welcome().setShowingWelcome(true);
         WelcomeView first(*f.state);
         showWindow(first);
         QVERIFY(pressOn(&first, Qt::Key_Escape));
-        QVERIFY(!f.state->showingWelcome());
+        QVERIFY(!f.state->welcome().showingWelcome());
     }
 
     // The welcome start-up decides covers the first-product card, and closes
@@ -287,13 +288,13 @@ private Q_SLOTS:
         showWindow(root);
         f.state->setPhase(AppState::Phase::needsProduct);
         QVERIFY(!root.welcome()->dialog());
-        f.state->setShowingWelcome(true);
+        f.state->welcome().setShowingWelcome(true);
         QTRY_VERIFY(root.welcome()->dialog());
         auto *view = root.welcome()->dialog()->findChild<WelcomeView *>();
         QVERIFY(view);
         QCOMPARE(view->step(), 0);
         QVERIFY(clickWhenReachable(child(*view, u"welcomeBack"_s)));
-        QVERIFY(!f.state->showingWelcome());
+        QVERIFY(!f.state->welcome().showingWelcome());
         QTRY_VERIFY(!root.welcome()->dialog());
     }
 };

@@ -5,6 +5,7 @@
 #include "app/StateTask.h"
 #include "home/VisitsState.h"
 #include "platform/Text.h"
+#include "start/WelcomeState.h"
 #include "ui/style/Appearance.h"
 #include "ui/style/BoxLayouts.h"
 #include "ui/style/LinkButtonStyle.h"
@@ -104,7 +105,7 @@ QMenu *AccountMenu::buildMenu()
     connect(menu->addAction(u"Conecta Tavorn con tu IA…"_s), &QAction::triggered, this,
             [&state] { state.sheets().setShowingAgentAccess(true); });
     connect(menu->addAction(u"Bienvenida a Tavorn"_s), &QAction::triggered, this,
-            [&state] { state.setShowingWelcome(true); });
+            [&state] { state.welcome().setShowingWelcome(true); });
     QAction *notifications = menu->addAction(u"Avisos del escritorio"_s);
     notifications->setCheckable(true);
     notifications->setChecked(state.visits().notificationsEnabled());

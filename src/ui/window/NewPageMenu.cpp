@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/StateTask.h"
+#include "pages/PageTemplates.h"
 #include "ui/style/BoxLayouts.h"
 #include "ui/style/Confirm.h"
 #include "ui/style/KindIcon.h"
@@ -76,7 +77,7 @@ NewPageMenuModel NewPageMenuModel::of(const AppState &state)
     NewPageOption idea;
     idea.title = u"Idea"_s;
     idea.detail = u"Apúntala rápido; luego pasa a spec"_s;
-    idea.templates = state.templates(PageKind::spec, true);
+    idea.templates = state.pageTemplates().templates(PageKind::spec, true);
     idea.tooltip = optionTooltip(idea);
     model.options << idea;
     for (const PageKind kind : PageKind::allCases()) {
@@ -84,11 +85,11 @@ NewPageMenuModel NewPageMenuModel::of(const AppState &state)
         option.title = kind.label();
         option.detail = kind.purpose();
         option.kind = kind;
-        option.templates = state.templates(kind, false);
+        option.templates = state.pageTemplates().templates(kind, false);
         option.tooltip = optionTooltip(option);
         model.options << option;
     }
-    model.showsHint = state.templates().isEmpty();
+    model.showsHint = state.pageTemplates().templates().isEmpty();
     return model;
 }
 
@@ -248,7 +249,7 @@ void NewPageMenu::askToDelete(const PageTemplate &pageTemplate)
     QMessageBox *box = asked.box;
     box->setWindowModality(Qt::WindowModal);
     connect(asked.action, &QAbstractButton::clicked, this,
-            [this, id = pageTemplate.id] { startStateTask(m_state, m_state.deleteTemplate(id)); });
+            [this, id = pageTemplate.id] { startStateTask(m_state, m_state.pageTemplates().deleteTemplate(id)); });
     // Whichever way it closes, nothing waits for deletion any more.
     connect(box, &QDialog::finished, this, [this, box] {
         m_toDelete.reset();

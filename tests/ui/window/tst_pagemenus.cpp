@@ -6,6 +6,7 @@
 #include "app/SheetRequests.h"
 #include "pages/KindChooser.h"
 #include "pages/PageContextMenu.h"
+#include "pages/PageTemplates.h"
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/Popover.h"
@@ -423,7 +424,7 @@ private Q_SLOTS:
         QCOMPARE(texts, (QStringList{u"Borrar plantilla"_s, u"Cancelar"_s}));
         cancel->click();
         QCOMPARE(menu.toDelete(), std::nullopt);
-        QCOMPARE(f.state.templates(), QList<PageTemplate>{t});
+        QCOMPARE(f.state.pageTemplates().templates(), QList<PageTemplate>{t});
         QVERIFY(menu.isOpen());
 
         // A template gone while the popover is open leaves it at once.

@@ -5,6 +5,7 @@
 #include "ai/ClaudeUsageRing.h"
 #include "app/SheetRequests.h"
 #include "platform/UserDefaults.h"
+#include "start/WelcomeState.h"
 #include "ui/product/ProductSwitcher.h"
 #include "ui/style/Appearance.h"
 #include "ui/style/Popover.h"
@@ -205,7 +206,7 @@ private Q_SLOTS:
         find(account.buildMenu(), u"Ajustes de IA…"_s)->trigger();
         QVERIFY(f->state.sheets().showingAISettings());
         find(account.buildMenu(), u"Bienvenida a Tavorn"_s)->trigger();
-        QVERIFY(f->state.showingWelcome());
+        QVERIFY(f->state.welcome().showingWelcome());
     }
 
     // Switching to "Clara" from the menu: the next time it opens, it is light.

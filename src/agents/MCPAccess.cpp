@@ -1,6 +1,6 @@
-// The backend's MCP endpoint and the access tokens that AI tools use on it.
-#include "app/AppState.h"
+#include "agents/MCPAccess.h"
 
+#include "app/AppState.h"
 #include "app/NeedingConnection.h"
 #include "platform/Json.h"
 #include "platform/Text.h"
@@ -17,22 +17,27 @@ constexpr qsizetype tokenNameLength = 60;
 
 } // namespace
 
-std::optional<QString> AppState::mcpURL() const
+MCPAccess::MCPAccess(AppState &state) : m_state(state)
+{ }
+
+std::optional<QString> MCPAccess::mcpURL() const
 {
-    if (!m_client)
+    SupabaseClient *client = m_state.client();
+    if (!client)
         return std::nullopt;
-    QString base = m_client->baseURL().toString();
+    QString base = client->baseURL().toString();
     while (base.endsWith(u'/'))
         base.chop(1);
     return base + u"/functions/v1/mcp"_s;
 }
 
-QCoro::Task<QList<AccessToken>> AppState::accessTokens()
+QCoro::Task<QList<AccessToken>> MCPAccess::accessTokens()
 {
-    if (!m_client)
+    SupabaseClient *client = m_state.client();
+    if (!client)
         throw SupabaseError::notConfigured();
     const SupabaseClient::Query query{{u"select"_s, AccessToken::columns}, {u"order"_s, u"created_at.desc"_s}};
-    const QJsonArray rows = co_await needingConnection(u"Ver las conexiones"_s, m_client->select(tokensTable, query));
+    const QJsonArray rows = co_await needingConnection(u"Ver las conexiones"_s, client->select(tokensTable, query));
     QList<AccessToken> tokens;
     tokens.reserve(rows.size());
     for (const QJsonValue &row : rows)
@@ -40,25 +45,27 @@ QCoro::Task<QList<AccessToken>> AppState::accessTokens()
     co_return tokens;
 }
 
-QCoro::Task<NewAccessToken> AppState::createAccessToken(QString name, bool writable)
+QCoro::Task<NewAccessToken> MCPAccess::createAccessToken(QString name, bool writable)
 {
-    if (!m_client)
+    SupabaseClient *client = m_state.client();
+    if (!client)
         throw SupabaseError::notConfigured();
     QString tokenName = Text::leftGraphemes(Text::trimWhitespace(name), tokenNameLength);
     if (tokenName.isEmpty())
         tokenName = u"Agente"_s;
     QJsonObject params{{u"token_name"_s, tokenName}, {u"writable"_s, writable}};
     const QJsonValue answer
-        = co_await needingConnection(u"Conectar una IA"_s, m_client->rpc(u"create_access_token"_s, params));
+        = co_await needingConnection(u"Conectar una IA"_s, client->rpc(u"create_access_token"_s, params));
     co_return NewAccessToken::fromJson(Json::decodeValue<QJsonObject>(answer, u"create_access_token"_s));
 }
 
-QCoro::Task<void> AppState::revokeAccessToken(QUuid tokenID)
+QCoro::Task<void> MCPAccess::revokeAccessToken(QUuid tokenID)
 {
-    if (!m_client)
+    SupabaseClient *client = m_state.client();
+    if (!client)
         throw SupabaseError::notConfigured();
     const SupabaseClient::Query where{{u"id"_s, u"eq."_s + Uuid::lower(tokenID)}};
-    co_await needingConnection(u"Desconectar una IA"_s, m_client->remove(tokensTable, where));
+    co_await needingConnection(u"Desconectar una IA"_s, client->remove(tokensTable, where));
 }
 
 } // namespace tavorn

@@ -1,7 +1,6 @@
-// Page templates: kept in the backend for the workspace and mirrored in the
-// local store; saving and deleting need a connection.
-#include "app/AppState.h"
+#include "pages/PageTemplates.h"
 
+#include "app/AppState.h"
 #include "app/NeedingConnection.h"
 #include "app/SheetRequests.h"
 #include "app/SpanishCollation.h"
@@ -22,12 +21,15 @@ const QString templatesTable = u"page_templates"_s;
 
 } // namespace
 
-QList<PageTemplate> AppState::templates() const
+PageTemplates::PageTemplates(AppState &state) : m_state(state)
+{ }
+
+QList<PageTemplate> PageTemplates::templates() const
 {
-    return m_store ? m_store->templates() : QList<PageTemplate>{};
+    return m_state.store() ? m_state.store()->templates() : QList<PageTemplate>{};
 }
 
-QList<PageTemplate> AppState::templates(PageKind kind, bool idea) const
+QList<PageTemplate> PageTemplates::templates(PageKind kind, bool idea) const
 {
     QList<PageTemplate> result;
     for (const PageTemplate &candidate : templates()) {
@@ -37,16 +39,18 @@ QList<PageTemplate> AppState::templates(PageKind kind, bool idea) const
     return result;
 }
 
-QCoro::Task<void> AppState::saveTemplate(QUuid pageID, QString name)
+QCoro::Task<void> PageTemplates::saveTemplate(QUuid pageID, QString name)
 {
-    QPointer<AppState> self(this);
-    const CancellationToken session = m_sessionScope.token();
-    co_await flushAll();
+    AppState &state = m_state;
+    QPointer<AppState> self(&state);
+    const CancellationToken session = state.sessionScope();
+    co_await state.flushAll();
     if (!self || session.isCancelled())
         co_return;
-    const auto page = localPage(pageID);
-    const auto product = page ? productInStore(page->productID) : std::nullopt;
-    if (!m_client || !product)
+    const auto page = state.localPage(pageID);
+    const auto product = page ? state.productInStore(page->productID) : std::nullopt;
+    SupabaseClient *client = state.client();
+    if (!client || !product)
         throw SupabaseError::notConfigured();
     QJsonObject values{{u"workspace_id"_s, Uuid::lower(product->workspaceID)},
                        {u"name"_s, name},
@@ -54,43 +58,45 @@ QCoro::Task<void> AppState::saveTemplate(QUuid pageID, QString name)
                        {u"idea"_s, page->status.isIdea()},
                        {u"content"_s, page->content}};
     const QJsonObject row = co_await needingConnection(u"Guardar una plantilla"_s,
-                                                       m_client->insert(templatesTable, values, PageTemplate::columns));
+                                                       client->insert(templatesTable, values, PageTemplate::columns));
     const PageTemplate saved = PageTemplate::fromJson(row);
-    if (!self || session.isCancelled() || !m_store)
+    if (!self || session.isCancelled() || !state.store())
         co_return;
     // Read again: a sync may have replaced the list meanwhile.
-    QList<PageTemplate> list = m_store->templates();
+    QList<PageTemplate> list = state.store()->templates();
     list.append(saved);
     std::stable_sort(list.begin(), list.end(), [](const PageTemplate &a, const PageTemplate &b) {
         return SpanishCollation::compare(a.name, b.name) < 0;
     });
-    m_store->setTemplates(list);
+    state.store()->setTemplates(list);
 }
 
-QCoro::Task<void> AppState::deleteTemplate(QUuid templateID)
+QCoro::Task<void> PageTemplates::deleteTemplate(QUuid templateID)
 {
-    if (!m_client || !m_store)
+    AppState &state = m_state;
+    SupabaseClient *client = state.client();
+    if (!client || !state.store())
         co_return;
-    QPointer<AppState> self(this);
+    QPointer<AppState> self(&state);
     const SupabaseClient::Query where{{u"id"_s, u"eq."_s + Uuid::lower(templateID)}};
     std::optional<QString> failure;
     try {
-        co_await m_client->remove(templatesTable, where);
+        co_await client->remove(templatesTable, where);
     } catch (const std::exception &error) {
-        failure = isOffline(error) ? u"Borrar una plantilla necesita conexión a internet."_s
-                                   : u"No se pudo borrar la plantilla. "_s + messageOf(error);
+        failure = AppState::isOffline(error) ? u"Borrar una plantilla necesita conexión a internet."_s
+                                             : u"No se pudo borrar la plantilla. "_s + messageOf(error);
     }
     if (!self)
         co_return;
     if (failure) {
-        sheets().setErrorMessage(failure);
+        state.sheets().setErrorMessage(failure);
         co_return;
     }
-    if (!m_store)
+    if (!state.store())
         co_return;
-    QList<PageTemplate> list = m_store->templates();
+    QList<PageTemplate> list = state.store()->templates();
     list.removeIf([&templateID](const PageTemplate &t) { return t.id == templateID; });
-    m_store->setTemplates(list);
+    state.store()->setTemplates(list);
 }
 
 } // namespace tavorn
