@@ -17,6 +17,7 @@ ListText::ListText(const QString &text, const Style &style, QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     followTheme(this, [this] {
         m_shownWidth = -1;
+        m_hint = QSize();
         updateGeometry();
         update();
     });
@@ -28,6 +29,7 @@ void ListText::setText(const QString &text)
         return;
     m_text = text;
     m_shownWidth = -1;
+    m_hint = QSize();
     updateGeometry();
     update();
 }
@@ -64,22 +66,26 @@ void ListText::setAlignment(Qt::Alignment alignment)
 void ListText::setColumnWidth(int width)
 {
     m_columnWidth = width;
+    m_hint = QSize();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     updateGeometry();
 }
 
 QSize ListText::sizeHint() const
 {
+    if (m_hint.isValid())
+        return m_hint;
     const QFontMetrics metrics(textFont());
     const int width = m_columnWidth > 0 ? m_columnWidth : metrics.horizontalAdvance(m_text) + 1;
-    return QSize(width, metrics.height());
+    m_hint = QSize(width, metrics.height());
+    return m_hint;
 }
 
 QSize ListText::minimumSizeHint() const
 {
     if (m_columnWidth > 0)
         return sizeHint();
-    return QSize(0, QFontMetrics(textFont()).height());
+    return QSize(0, sizeHint().height());
 }
 
 void ListText::paintEvent(QPaintEvent *)
@@ -89,7 +95,7 @@ void ListText::paintEvent(QPaintEvent *)
     QColor color = m_style.followsPalette ? palette().color(QPalette::WindowText) : Theme::color(m_style.color);
     color.setAlphaF(float(color.alphaF() * m_style.opacity));
     painter.setPen(color);
-    painter.drawText(rect(), int(m_alignment), shownText());
+    m_shaped.draw(painter, rect(), int(m_alignment), shownText());
 }
 
 } // namespace tavorn

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ColorPair.h"
+#include "ui/style/ShapedText.h"
 
 #include <QFont>
 #include <QWidget>
@@ -49,6 +50,10 @@ private:
     // nor the theme changes: cutting a text lays it out.
     mutable QString m_shown;
     mutable int m_shownWidth = -1;
+    // The size it asks for, kept while neither the text nor the theme
+    // changes: a layout asks again each time a card is shown.
+    mutable QSize m_hint;
+    ShapedText m_shaped;
     Style m_style;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     int m_columnWidth = 0;

@@ -12,6 +12,7 @@
 #include "ui/style/ColorDot.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/PlainToolTip.h"
+#include "ui/style/ShapedText.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
@@ -34,6 +35,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -166,7 +168,9 @@ public:
     {
         setObjectName(u"cardBadges"_s);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        m_shaped = std::make_unique<ShapedText[]>(size_t(m_badges.size()));
         followTheme(this, [this] {
+            m_boxes.clear();
             updateGeometry();
             update();
         });
@@ -232,12 +236,22 @@ protected:
             Symbols::paint(painter, QRectF(content.left(), content.center().y() - symbol / 2, symbol, symbol),
                            badge.symbol, color);
             painter.setPen(color);
-            painter.drawText(content.adjusted(symbol + 3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, badge.text);
+            m_shaped[i].draw(painter, content.adjusted(symbol + 3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                             badge.text);
         }
     }
 
 private:
-    QList<QRectF> layOut() const
+    // Measured once for the theme: a board paints dozens of badge rows at
+    // each keystroke of its search.
+    const QList<QRectF> &layOut() const
+    {
+        if (m_boxes.isEmpty() && !m_badges.isEmpty())
+            m_boxes = measure();
+        return m_boxes;
+    }
+
+    QList<QRectF> measure() const
     {
         const QFontMetricsF metrics(Theme::font(11));
         const qreal symbol = Theme::s(11);
@@ -254,6 +268,9 @@ private:
     }
 
     QList<BoardCardModel::Badge> m_badges;
+    mutable QList<QRectF> m_boxes;
+    // Each badge's text, shaped once.
+    std::unique_ptr<ShapedText[]> m_shaped;
     bool m_showsPull = true;
 };
 

@@ -116,6 +116,7 @@ bool WrappedText::isCut() const
 void WrappedText::changed()
 {
     m_cached = {};
+    m_naturalWidth = -1;
     updateGeometry();
     update();
     refitToolTip();
@@ -158,8 +159,9 @@ int WrappedText::heightForWidth(int width) const
 QSize WrappedText::sizeHint() const
 {
     // Rounded up, so a text given its whole width stays on one line.
-    const int natural = int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(m_text)));
-    const int width = std::min(natural, m_preferredWidth);
+    if (m_naturalWidth < 0)
+        m_naturalWidth = int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(m_text)));
+    const int width = std::min(m_naturalWidth, m_preferredWidth);
     return {width, heightForWidth(width)};
 }
 
@@ -174,7 +176,7 @@ void WrappedText::paintEvent(QPaintEvent *)
     painter.setFont(m_font);
     painter.setPen(Theme::color(m_color));
     if (!laysOutLines()) {
-        painter.drawText(rect(), flags, m_text);
+        m_shaped.draw(painter, rect(), flags, m_text);
         return;
     }
     const QFontMetrics metrics(m_font);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ColorPair.h"
+#include "ui/style/ShapedText.h"
 
 #include <QFont>
 #include <QString>
@@ -70,6 +71,9 @@ private:
         int height = 0;
     };
     mutable std::array<CachedHeight, 2> m_cached;
+    // The text's width on one line, -1 until asked.
+    mutable int m_naturalWidth = -1;
+    ShapedText m_shaped;
 };
 
 // Wrapped text in Theme::font(size, weight), which follows the text size.
