@@ -181,6 +181,15 @@ QCoro::Task<void> DesignState::loadDesign(QString key, bool force)
         setLoading(key, false);
         co_return;
     }
+    // Thousands of frames are thousands of file checks, and an older
+    // version's folder is deleted: off the main thread.
+    QHash<QString, QUrl> cached = co_await QtConcurrent::run(cachedImages, *file, cacheRoot());
+    if (!self)
+        co_return;
+    if (scope.isCancelled()) {
+        setLoading(key, false);
+        co_return;
+    }
     copy.file = file;
     if (comments)
         copy.comments = std::move(*comments);
@@ -188,7 +197,7 @@ QCoro::Task<void> DesignState::loadDesign(QString key, bool force)
     copy.error.reset();
     if (!seenDate(key))
         markSeen(key, file->lastModified);
-    copy.images = cachedImages(*file);
+    copy.images = std::move(cached);
     copy.seenChanged = m_design.value(key).seenChanged;
     setFileState(key, std::move(copy));
     notifyDesign(key);

@@ -2,7 +2,12 @@
 
 #include "platform/Json.h"
 
+#include <QJsonObject>
 #include <QSet>
+
+#include <simdjson.h>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -10,36 +15,97 @@ namespace tavorn {
 
 namespace {
 
+using simdjson::dom::array;
+using simdjson::dom::element;
+using simdjson::dom::object;
+
 const QSet<QString> &frameTypes()
 {
     static const QSet<QString> types{u"FRAME"_s, u"COMPONENT"_s, u"COMPONENT_SET"_s};
     return types;
 }
 
-// A node's children; none when the answer's depth ended above them.
-QList<QJsonObject> childrenOf(const QJsonObject &node)
+QString textOf(std::string_view text)
 {
-    return Json::valueOr<QList<QJsonObject>>(node, u"children"_s, {});
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-FigmaFrame frameOf(const QJsonObject &node)
+// The member `key`; none when it is missing or null.
+std::optional<element> member(const object &node, const char *key)
 {
-    FigmaFrame frame{Json::required<QString>(node, u"id"_s), Json::required<QString>(node, u"name"_s), 0, 0};
-    if (const auto box = Json::optional<QJsonObject>(node, u"absoluteBoundingBox"_s)) {
-        frame.width = Json::required<double>(*box, u"width"_s);
-        frame.height = Json::required<double>(*box, u"height"_s);
+    element value;
+    if (node.at_key(key).get(value) != simdjson::SUCCESS || value.is_null())
+        return std::nullopt;
+    return value;
+}
+
+element requiredMember(const object &node, const char *key)
+{
+    const std::optional<element> value = member(node, key);
+    if (!value)
+        throw Json::DecodeError(u"falta la clave «%1»"_s.arg(QLatin1StringView(key)));
+    return *value;
+}
+
+QString requiredText(const object &node, const char *key)
+{
+    std::string_view text;
+    if (requiredMember(node, key).get_string().get(text) != simdjson::SUCCESS)
+        Json::wrongType(QString::fromLatin1(key), "texto");
+    return textOf(text);
+}
+
+double requiredNumber(const object &node, const char *key)
+{
+    double number = 0;
+    if (requiredMember(node, key).get_double().get(number) != simdjson::SUCCESS)
+        Json::wrongType(QString::fromLatin1(key), "número");
+    return number;
+}
+
+object asObject(const element &value, const char *key)
+{
+    object node;
+    if (value.get_object().get(node) != simdjson::SUCCESS)
+        Json::wrongType(QString::fromLatin1(key), "objeto");
+    return node;
+}
+
+// A node's children; none when the answer's depth ended above them.
+QList<object> childrenOf(const object &node)
+{
+    QList<object> children;
+    const std::optional<element> value = member(node, "children");
+    if (!value)
+        return children;
+    array list;
+    if (value->get_array().get(list) != simdjson::SUCCESS)
+        Json::wrongType(u"children"_s, "lista");
+    children.reserve(qsizetype(list.size()));
+    for (const element child : list)
+        children.append(asObject(child, "children"));
+    return children;
+}
+
+FigmaFrame frameOf(const object &node)
+{
+    FigmaFrame frame{requiredText(node, "id"), requiredText(node, "name"), 0, 0};
+    if (const std::optional<element> value = member(node, "absoluteBoundingBox")) {
+        const object box = asObject(*value, "absoluteBoundingBox");
+        frame.width = requiredNumber(box, "width");
+        frame.height = requiredNumber(box, "height");
     }
     return frame;
 }
 
-void collectFrames(const QJsonObject &node, QList<FigmaFrame> &into)
+void collectFrames(const object &node, QList<FigmaFrame> &into)
 {
     // Every node must read as a node, whatever its type.
-    [[maybe_unused]] const QString id = Json::required<QString>(node, u"id"_s);
-    [[maybe_unused]] const QString name = Json::required<QString>(node, u"name"_s);
-    const QString type = Json::required<QString>(node, u"type"_s);
+    [[maybe_unused]] const QString id = requiredText(node, "id");
+    [[maybe_unused]] const QString name = requiredText(node, "name");
+    const QString type = requiredText(node, "type");
     if (type == u"SECTION"_s) {
-        for (const QJsonObject &child : childrenOf(node))
+        for (const object &child : childrenOf(node))
             collectFrames(child, into);
     } else if (frameTypes().contains(type)) {
         into.append(frameOf(node));
@@ -55,19 +121,28 @@ QString FigmaAnswers::me(const QByteArray &body)
 
 FigmaFile FigmaAnswers::file(const QString &key, const QByteArray &body)
 {
-    const QJsonObject answer = Json::parseObject(body);
+    // The answer of a large design runs to tens of megabytes: read with
+    // simdjson, several times faster than QJsonDocument.
+    simdjson::dom::parser parser;
+    element root;
+    if (const auto error = parser.parse(body.constData(), size_t(body.size())).get(root); error != simdjson::SUCCESS)
+        throw Json::DecodeError(u"JSON mal formado (%1)"_s.arg(QString::fromUtf8(simdjson::error_message(error))));
+    object answer;
+    if (root.get_object().get(answer) != simdjson::SUCCESS)
+        throw Json::DecodeError(u"se esperaba un objeto JSON"_s);
     FigmaFile file;
     file.key = key;
-    file.name = Json::required<QString>(answer, u"name"_s);
-    file.lastModified = FigmaDate::read(answer, u"lastModified"_s);
-    file.version = Json::required<QString>(answer, u"version"_s);
-    const QJsonObject document = Json::required<QJsonObject>(answer, u"document"_s);
-    for (const QJsonObject &page : childrenOf(document)) {
-        const QString type = Json::required<QString>(page, u"type"_s);
-        FigmaPage read{Json::required<QString>(page, u"id"_s), Json::required<QString>(page, u"name"_s), {}};
+    file.name = requiredText(answer, "name");
+    file.lastModified
+        = FigmaDate::read(QJsonObject{{u"lastModified"_s, requiredText(answer, "lastModified")}}, u"lastModified"_s);
+    file.version = requiredText(answer, "version");
+    const object document = asObject(requiredMember(answer, "document"), "document");
+    for (const object &page : childrenOf(document)) {
+        const QString type = requiredText(page, "type");
+        FigmaPage read{requiredText(page, "id"), requiredText(page, "name"), {}};
         if (type != u"CANVAS"_s)
             continue;
-        for (const QJsonObject &node : childrenOf(page))
+        for (const object &node : childrenOf(page))
             collectFrames(node, read.frames);
         if (!read.frames.isEmpty())
             file.pages.append(std::move(read));

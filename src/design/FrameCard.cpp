@@ -57,7 +57,25 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.drawPixmap(0, 0, frame());
+        const QPixmap look = frame();
+        // Inside the outline and below the corners the frame is the fill
+        // alone: a plain fill there, and only the edges are blended from the
+        // pixmap. Every card of a grid is painted at each scroll step.
+        const int edge = cornerRadius + 1;
+        const QRect inside(1, edge, width() - 2, height() - 2 * edge);
+        if (inside.isEmpty()) {
+            painter.drawPixmap(0, 0, look);
+            return;
+        }
+        const qreal ratio = look.devicePixelRatio();
+        const auto copy = [&](const QRect &area) {
+            painter.drawPixmap(area, look, QRectF(area.topLeft() * ratio, area.size() * ratio));
+        };
+        copy(QRect(0, 0, width(), edge));
+        copy(QRect(0, inside.bottom() + 1, width(), height() - inside.bottom() - 1));
+        copy(QRect(0, edge, 1, inside.height()));
+        copy(QRect(width() - 1, edge, 1, inside.height()));
+        painter.fillRect(inside, Theme::color(Theme::window));
     }
 
 private:
@@ -88,12 +106,13 @@ private:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(fill);
         painter.setPen(QPen(outline, 1));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
         painter.end();
         QPixmapCache::insert(key, pixmap);
         return pixmap;
     }
 
+    static constexpr int cornerRadius = 8;
     bool m_hovering = false;
 };
 

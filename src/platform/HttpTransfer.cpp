@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +30,23 @@ bool isRedirectStatus(const QNetworkReply &reply)
 {
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     return status >= 300 && status <= 399;
+}
+
+// The most room made ahead of a body from its announced length: a length
+// that lies costs no more than this before the cap or the end says so.
+constexpr qint64 maxReserved = 64LL * 1024 * 1024;
+
+// Appends what the reply holds now to `body`, read straight into its end:
+// a body of many megabytes is copied once, from Qt's buffer into the answer.
+void appendAvailable(QNetworkReply &reply, QByteArray &body)
+{
+    const qint64 available = reply.bytesAvailable();
+    if (available <= 0)
+        return;
+    const qsizetype start = body.size();
+    body.resize(start + available);
+    const qint64 read = reply.read(body.data() + start, available);
+    body.resize(start + std::max<qint64>(read, 0));
 }
 
 } // namespace
@@ -87,12 +105,19 @@ QCoro::Task<HttpAnswer> transfer(QNetworkAccessManager &network, QNetworkRequest
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &done, [&, cap] {
         restart();
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (cap && length.isValid() && length.toLongLong() > *cap && !isRedirectStatus(*reply))
+        if (!length.isValid() || isRedirectStatus(*reply))
+            return;
+        if (cap && length.toLongLong() > *cap) {
             abortFor(NetworkError::Code::dataLengthExceedsMaximum);
+            return;
+        }
+        // Room for the whole body at once, so gathering it never moves it.
+        if (!sink)
+            received.reserve(qsizetype(std::min(length.toLongLong(), maxReserved)));
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &done, [&, cap] {
         restart();
-        received += reply->readAll();
+        appendAvailable(*reply, received);
         if (!drain()) {
             abortFor(NetworkError::Code::cancelled);
             return;
@@ -139,7 +164,7 @@ QCoro::Task<HttpAnswer> transfer(QNetworkAccessManager &network, QNetworkRequest
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (answer.status == 0 && error != QNetworkReply::NoError)
         throw NetworkError(NetworkError::codeFor(error, false));
-    received += reply->readAll();
+    appendAvailable(*reply, received);
     if (!drain())
         throw Error(u"No se ha podido guardar lo descargado: %1"_s.arg(*writeFailure));
     if (options.maxBytes && written + received.size() > *options.maxBytes)

@@ -17,8 +17,10 @@
 #include "design/SpecChips.h"
 #include "services/connections/ConnectionsState.h"
 #include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -323,6 +325,37 @@ private Q_SLOTS:
         QVERIFY(!plain.hasChips());
         QVERIFY(!plain.findChild<QWidget *>(u"comments"_s));
         QVERIFY(FrameCard::heightFor(false) < FrameCard::heightFor(true));
+    }
+
+    // The picture's frame is painted in parts, a plain fill inside; it looks
+    // exactly like the whole rounded rectangle, in either appearance.
+    void theFrameLooksLikeOneRoundedRectangle_data() { test::appearanceRows(); }
+    void theFrameLooksLikeOneRoundedRectangle()
+    {
+        const test::PictureAppearance appearance;
+        Fixture x;
+        x.login();
+        DesignFileState state;
+        state.file = fileOf(1, {u"Inicio"_s});
+        x.setFile(state);
+        FrameCard card(x.state(), key, state.file->pages[0].frames[0]);
+        card.resize(217, FrameCard::heightFor(false));
+        card.layout()->activate();
+        auto *frame = card.findChild<QAbstractButton *>();
+        frame->findChild<DesignImage *>()->hide();
+        QImage painted(frame->size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        frame->render(&painted, {}, {}, QWidget::DrawChildren);
+
+        QImage whole(frame->size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        QPainter painter(&whole);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Theme::color(Theme::window));
+        painter.setPen(QPen(Theme::color(Theme::border), 1));
+        painter.drawRoundedRect(QRectF(whole.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter.end();
+        QCOMPARE(painted, whole);
     }
 
     void figmaNamesArePlainText()

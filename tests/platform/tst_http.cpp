@@ -132,6 +132,18 @@ QString describe(const Outcome &outcome)
     }
 }
 
+// Bytes that differ from their neighbours, so a body put together in the
+// wrong order or with a gap does not compare equal.
+QByteArray patterned(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(i * 7 % 251);
+    return bytes;
+}
+
+const QByteArray wholeBody = patterned(3 * 1024 * 1024 + 17);
+
 HttpRules rules(HttpRules::Redirects redirects = HttpRules::Redirects::sameOrigin)
 {
     return {.allowLoopbackHttp = true, .redirects = redirects, .idleTimeout = 10s, .maxBytes = cap};
@@ -178,6 +190,24 @@ private Q_SLOTS:
             socket.write("HTTP/1.1 302 Found\r\nLocation: " + m_redirectTo + "\r\nContent-Length: 0\r\n\r\n");
         });
         m_other.route("/fits", withBody(cap));
+        m_server.route("/whole", [](QTcpSocket &socket, const QByteArray &) {
+            socket.write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(wholeBody.size()) + "\r\n\r\n"
+                         + wholeBody);
+        });
+        m_server.route("/wholeChunked", [](QTcpSocket &socket, const QByteArray &) {
+            QByteArray answer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+            for (qsizetype start = 0; start < wholeBody.size(); start += 100'000) {
+                const QByteArray piece = wholeBody.mid(start, 100'000);
+                answer += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+            }
+            socket.write(answer + "0\r\n\r\n");
+        });
+        m_server.route("/wholeDeflated", [](QTcpSocket &socket, const QByteArray &) {
+            // The length announced is the wire's, shorter than the body.
+            const QByteArray deflated = qCompress(wholeBody).mid(4);
+            socket.write("HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nContent-Length: "
+                         + QByteArray::number(deflated.size()) + "\r\n\r\n" + deflated);
+        });
         m_server.route("/cookie", withBody(2, "Set-Cookie: session=secreta; Path=/\r\n"));
         m_server.route("/echo", withBody(2));
     }
@@ -202,6 +232,27 @@ private Q_SLOTS:
         QFETCH(QString, outcome);
         HttpClient client(rules());
         QCOMPARE(describe(outcomeOf(client.get(m_server.url(path)))), outcome);
+    }
+
+    // A body of megabytes arrives in many pieces; the answer holds them all,
+    // in order, however the server framed them.
+    void bodiesArriveWhole_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("with a length") << u"/whole"_s;
+        QTest::newRow("chunked") << u"/wholeChunked"_s;
+        QTest::newRow("deflated, the length the wire's") << u"/wholeDeflated"_s;
+    }
+
+    void bodiesArriveWhole()
+    {
+        QFETCH(QString, path);
+        HttpRules roomy = rules();
+        roomy.maxBytes = 8 * 1024 * 1024;
+        HttpClient client(roomy);
+        const Outcome outcome = outcomeOf(client.get(m_server.url(path)));
+        QCOMPARE(describe(outcome), u"200, %1 bytes"_s.arg(wholeBody.size()));
+        QVERIFY(outcome.answer.body == wholeBody);
     }
 
     void redirectsKeepTheRules_data()
