@@ -132,16 +132,23 @@ EditorHeader::EditorHeader(AppState &state, PageDraft &draft, EditorImages &imag
 void EditorHeader::setPage(const LocalPage &page)
 {
     m_page = page;
+    // Every save passes the page again; the bar changes only when what it
+    // shows does.
     const auto product = m_state.selectedProduct();
-    m_product->setText(product ? product->name : QString());
-    const SectionCrumb crumb = sectionCrumb(page);
-    m_section->setText(crumb.label);
-    m_section->setToolTip(plainToolTip(crumb.help));
-    m_section->setAccessibleName(crumb.help);
-    m_section->updateGeometry();
-    const QString code = page.summary().code().value_or(QString());
-    m_code->setText(code);
-    m_code->setVisible(!code.isEmpty());
+    const Crumbs crumbs{product ? product->name : QString(), sectionCrumb(page),
+                        page.summary().code().value_or(QString())};
+    if (crumbs == m_crumbs)
+        return;
+    m_product->setText(crumbs.product);
+    if (!m_crumbs || crumbs.section != m_crumbs->section) {
+        m_section->setText(crumbs.section.label);
+        m_section->setToolTip(plainToolTip(crumbs.section.help));
+        m_section->setAccessibleName(crumbs.section.help);
+        m_section->updateGeometry();
+    }
+    m_code->setText(crumbs.code);
+    m_code->setVisible(!crumbs.code.isEmpty());
+    m_crumbs = crumbs;
 }
 
 QString EditorHeader::breadcrumbText() const

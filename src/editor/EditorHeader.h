@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -66,10 +68,20 @@ private:
     void updateUploads();
     void updateDetails();
 
+    // What the breadcrumb shows besides the title.
+    struct Crumbs
+    {
+        QString product;
+        SectionCrumb section;
+        QString code;
+        bool operator==(const Crumbs &) const = default;
+    };
+
     AppState &m_state;
     PageDraft &m_draft;
     EditorImages &m_images;
     LocalPage m_page;
+    std::optional<Crumbs> m_crumbs;
     QLabel *m_product;
     StyledButton *m_section;
     QLabel *m_code;

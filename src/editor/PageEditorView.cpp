@@ -300,27 +300,42 @@ void PageEditorView::showTab(Tab tab, const LocalPage &page)
     m_body->setCurrentWidget(m_face);
 }
 
+PageSummary PageEditorView::layoutOf(const LocalPage &page)
+{
+    PageSummary shown = page.summary();
+    shown.editedAt = QDateTime();
+    return shown;
+}
+
 void PageEditorView::refresh()
 {
     const auto page = m_state.localPage(m_pageID);
     if (!m_draft->loaded() || !page) {
         m_stack->setCurrentIndex(0);
+        m_layout.reset();
         return;
     }
     m_stack->setCurrentIndex(1);
-    m_header->setPage(*page);
-    m_column->setPage(*page);
-    const bool spec = showsSpecTabs(*page);
-    m_tabBar->setVisible(spec);
-    const Tab tab = spec ? m_tab : Tab::document;
-    m_tabBar->setTab(m_tab);
-    m_tabBar->setCode(page->summary().code().value_or(QString()));
-    showTab(tab, *page);
-    m_banner->setVisible(showsBuildBanner(*page));
-    m_banner->setPage(page->summary());
-    m_details->setVisible(m_state.sheets().showingDetails());
+    const bool showingDetails = m_state.sheets().showingDetails();
+    // Most store changes are saves of this page's text: they move its edit
+    // time and sync mark, which only the details panel shows.
+    const Layout layout{layoutOf(*page), m_tab, showingDetails};
+    if (layout != m_layout) {
+        m_layout = layout;
+        m_header->setPage(*page);
+        m_column->setPage(*page);
+        const bool spec = showsSpecTabs(*page);
+        m_tabBar->setVisible(spec);
+        const Tab tab = spec ? m_tab : Tab::document;
+        m_tabBar->setTab(m_tab);
+        m_tabBar->setCode(page->summary().code().value_or(QString()));
+        showTab(tab, *page);
+        m_banner->setVisible(showsBuildBanner(*page));
+        m_banner->setPage(page->summary());
+        m_details->setVisible(showingDetails);
+    }
     // A hidden panel follows nothing; showing it again passes the page anew.
-    if (m_state.sheets().showingDetails())
+    if (showingDetails)
         m_detailsPanel->setPage(*page, m_draft->content());
 }
 

@@ -97,6 +97,18 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // What the header, the bars and the face were last set from.
+    struct Layout
+    {
+        PageSummary page;
+        Tab tab;
+        bool showingDetails = false;
+        bool operator==(const Layout &) const = default;
+    };
+    // The page as the header, the bars and the faces show it: all but the
+    // text and the edit time.
+    static PageSummary layoutOf(const LocalPage &page);
+
     void refresh();
     void remoteChangesArrived();
     QWidget *buildPage();
@@ -121,6 +133,7 @@ private:
     QStackedWidget *m_body = nullptr;
     QWidget *m_face = nullptr;
     std::optional<Tab> m_faceTab;
+    std::optional<Layout> m_layout;
     BuildBanner *m_banner = nullptr;
     DocumentColumn *m_column = nullptr;
     QWidget *m_details = nullptr;

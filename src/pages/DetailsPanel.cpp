@@ -89,6 +89,28 @@ void clear(QLayout *layout)
     }
 }
 
+// Where two lists of rows differ: past their equal first rows and before
+// their equal last rows, `removed` old rows stand where `inserted` new ones
+// go.
+struct ChangedRun
+{
+    qsizetype first = 0;
+    qsizetype removed = 0;
+    qsizetype inserted = 0;
+};
+
+template <typename Row> ChangedRun changedRun(const QList<Row> &before, const QList<Row> &after)
+{
+    qsizetype first = 0;
+    while (first < before.size() && first < after.size() && before[first] == after[first])
+        ++first;
+    qsizetype last = 0;
+    while (last < before.size() - first && last < after.size() - first
+           && before[before.size() - 1 - last] == after[after.size() - 1 - last])
+        ++last;
+    return {first, before.size() - first - last, after.size() - first - last};
+}
+
 // A titled block: the title, 4 points more space, then the rows.
 // "S-7"; empty for a page without a number.
 QString pageCode(const LocalPage &page)
@@ -195,6 +217,9 @@ void DetailsPanel::build()
     content->setAutoFillBackground(false);
     // As wide as the column, whatever a row would like: rows cut or wrap.
     content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A row that comes or goes (a save's "Sincronía") changes the column's
+    // height: only the rows that move are painted again, not all of it.
+    content->setAttribute(Qt::WA_StaticContents);
     followTheme(content, [content] { content->setFont(Theme::font(13)); });
     m_column = Box::column(content, 24, {18 - rowReach, 18, 18 - rowReach, 18});
     // The column is never lower than its rows: rows shown after the panel
@@ -337,21 +362,35 @@ void DetailsPanel::redraw()
     const bool relationsChanged = !m_drawn || m_drawn->relationHint != m_content.relationHint
         || m_drawn->relationGroups != m_content.relationGroups;
     const bool backlinksChanged = !m_drawn || m_drawn->backlinks != m_content.backlinks;
-    const bool propertiesChanged = !m_drawn || m_drawn->properties != m_content.properties;
+    const QList<DetailsPanelContent::Property> drawnProperties
+        = m_drawn ? m_drawn->properties : QList<DetailsPanelContent::Property>();
     m_drawn = m_content;
-    if (propertiesChanged)
-        fillProperties();
+    updateProperties(drawnProperties);
     if (relationsChanged)
         fillRelations();
     if (backlinksChanged)
         fillBacklinks();
 }
 
-void DetailsPanel::fillProperties()
+void DetailsPanel::updateProperties(const QList<DetailsPanelContent::Property> &drawn)
 {
-    clear(m_propertyRows);
-    for (const DetailsPanelContent::Property &property : std::as_const(m_content.properties))
-        m_propertyRows->addWidget(propertyRow(m_state, property, block(Block::properties)));
+    // A save flips "Sincronía" and moves "Editada": only the rows between
+    // the equal ones at the start and at the end are made again.
+    const QList<DetailsPanelContent::Property> &wanted = m_content.properties;
+    const ChangedRun run = changedRun(drawn, wanted);
+    for (qsizetype i = 0; i < run.removed; ++i) {
+        QWidget *row = m_propertyWidgets.takeAt(run.first);
+        m_propertyRows->removeWidget(row);
+        // Later, as a click inside it may be running.
+        row->hide();
+        row->deleteLater();
+    }
+    for (qsizetype i = 0; i < run.inserted; ++i) {
+        const qsizetype at = run.first + i;
+        QWidget *row = propertyRow(m_state, wanted[at], block(Block::properties));
+        m_propertyRows->insertWidget(int(at), row);
+        m_propertyWidgets.insert(at, row);
+    }
 }
 
 void DetailsPanel::fillRelations()

@@ -66,7 +66,8 @@ private:
     void redraw();
     void redrawModules();
     void redrawVersions();
-    void fillProperties();
+    // Makes again only the property rows that differ from `drawn`.
+    void updateProperties(const QList<DetailsPanelContent::Property> &drawn);
     void fillRelations();
     void fillBacklinks();
     void followModel();
@@ -93,6 +94,8 @@ private:
     DesignPanelSection *m_design = nullptr;
     SpecTasksSection *m_tasks = nullptr;
     QVBoxLayout *m_propertyRows = nullptr;
+    // The rows of m_drawn's properties, in order.
+    QList<QWidget *> m_propertyWidgets;
     QVBoxLayout *m_moduleRows = nullptr;
     StyledButton *m_relate = nullptr;
     QVBoxLayout *m_relationRows = nullptr;

@@ -19,11 +19,17 @@
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+
+#include <algorithm>
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 
@@ -457,6 +463,75 @@ private Q_SLOTS:
         settle();
         QVERIFY2(shownValues().contains(u"hace 2 horas"_s), qPrintable(shownValues().join(u'|')));
         QVERIFY(values(panel->shown().properties).contains(u"hace 2 horas"_s));
+    }
+
+    // The property rows follow a save, the sync's push and a new number,
+    // in the panel's order; a row whose words stay is the same row.
+    void propertyRowsFollowSavesAndPushes()
+    {
+        ScreenFixture s(PageKind::spec, u"Pagos"_s);
+        s.open();
+        settle();
+        DetailsPanel *panel = s.view->detailsPanel();
+        QWidget *properties = panel->block(Block::properties);
+        // The rows shown, top to bottom.
+        const auto shownRows = [properties] {
+            QList<QWidget *> rows;
+            for (QWidget *row : properties->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (!qobject_cast<QLabel *>(row) && row->isVisibleTo(properties))
+                    rows.append(row);
+            }
+            std::sort(rows.begin(), rows.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+            return rows;
+        };
+        const auto shownText = [&shownRows] {
+            QStringList texts;
+            for (QWidget *row : shownRows()) {
+                const auto *label = row->findChild<QLabel *>();
+                const auto *value = row->findChild<ElidedLabel *>(u"value"_s);
+                texts.append((label ? label->text() : QString()) + u": "_s + (value ? value->fullText() : QString()));
+            }
+            return texts;
+        };
+        const auto wanted = [panel] {
+            QStringList texts;
+            for (const auto &row : panel->shown().properties)
+                texts.append(row.label + u": "_s + row.value);
+            return texts;
+        };
+        QCOMPARE(shownText(), wanted());
+        QVERIFY(!labels(panel->shown().properties).contains(u"Sincronía"_s));
+        const QPointer<QWidget> kindRow = shownRows().first();
+
+        s.type(u" mas"_s);
+        s.f.clock.advance(std::chrono::milliseconds(500));
+        settle();
+        QVERIFY(s.stored().dirty);
+        QCOMPARE(shownText().last(), u"Sincronía: Por subir"_s);
+        QCOMPARE(shownText(), wanted());
+        QCOMPARE(shownRows().first(), kindRow.data());
+
+        LocalPage pushed = s.stored();
+        pushed.dirty = false;
+        s.f.state.store()->put(pushed);
+        settle();
+        QVERIFY(!labels(panel->shown().properties).contains(u"Sincronía"_s));
+        QCOMPARE(shownText(), wanted());
+
+        pushed.number = 4;
+        s.f.state.store()->put(pushed);
+        settle();
+        QCOMPARE(shownText().first(), u"Código: S-4"_s);
+        QCOMPARE(shownText(), wanted());
+        QCOMPARE(shownRows().at(1), kindRow.data());
+
+        // What the screen holds after these partial repaints is what the
+        // panel draws afresh.
+        QCoreApplication::processEvents();
+        const QImage onScreen = s.window.screen()->grabWindow(s.window.winId()).toImage();
+        const QImage fresh = s.window.grab().toImage();
+        QVERIFY(!onScreen.isNull());
+        QCOMPARE(onScreen.convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32));
     }
 
     // "Mencionada en" follows links written in other pages while the panel

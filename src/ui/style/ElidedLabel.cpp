@@ -17,6 +17,10 @@ ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(parent)
 
 void ElidedLabel::setFullText(const QString &text)
 {
+    // Views pass their text again on every change of the state: the same
+    // text neither cuts again nor asks the layout again.
+    if (text == m_full)
+        return;
     m_full = text;
     refit();
     updateGeometry();
