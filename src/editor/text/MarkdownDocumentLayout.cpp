@@ -281,7 +281,11 @@ void MarkdownDocumentLayout::ensureLaidOut(int number) const
 void MarkdownDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     Q_UNUSED(charsRemoved);
-    if (m_preparing)
+    // A change styled while the document reports it (the editor styles the
+    // typed lines from contentsChange) is laid out from the styling's own
+    // report, with the new formats; the document then reports what is left
+    // of its change, nothing, as -1.
+    if (m_preparing || from < 0)
         return;
     const QTextDocument *doc = document();
     const int count = doc->blockCount();
