@@ -265,11 +265,28 @@ void MarkdownDocumentLayout::layoutBlock(int number) const
     const QTextBlockFormat format = block.blockFormat();
     QTextLayout *layout = block.layout();
     layout->setTextOption(document()->defaultTextOption());
+    keepGlyphsOf(block);
     const qreal height = BlockLines::layOut(*layout, format, width());
     m_known[size_t(number)] = Known::lines;
     if (height != m_heights[size_t(number)] && !m_inChange)
         noteMoved(top(number));
     setHeight(number, height);
+}
+
+void MarkdownDocumentLayout::keepGlyphsOf(const QTextBlock &block) const
+{
+    // A layout forgets its shaped glyphs after each layout and drawing, to
+    // save memory. The block just edited is drawn, and its caret measured,
+    // several times for every key typed into it: it alone keeps them. A
+    // cursor, not a block handle, remembers it, as edits may remove it.
+    const bool edited = m_inChange;
+    const bool kept = !m_edited.isNull() && m_edited.block() == block;
+    if (edited && !kept) {
+        if (!m_edited.isNull())
+            m_edited.block().layout()->setCacheEnabled(false);
+        m_edited = QTextCursor(block);
+    }
+    block.layout()->setCacheEnabled(edited || kept);
 }
 
 void MarkdownDocumentLayout::ensureLaidOut(int number) const
@@ -281,7 +298,11 @@ void MarkdownDocumentLayout::ensureLaidOut(int number) const
 void MarkdownDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     Q_UNUSED(charsRemoved);
-    if (m_preparing)
+    // A change styled while the document reports it (the editor styles the
+    // typed lines from contentsChange) is laid out from the styling's own
+    // report, with the new formats; the document then reports what is left
+    // of its change, nothing, as -1.
+    if (m_preparing || from < 0)
         return;
     const QTextDocument *doc = document();
     const int count = doc->blockCount();

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -112,6 +113,7 @@ private:
     void reset();
     void layoutBlock(int number) const;
     void ensureLaidOut(int number) const;
+    void keepGlyphsOf(const QTextBlock &block) const;
     qreal estimate(const QTextBlock &block, const QFontMetricsF &metrics) const;
     qreal width() const;
     qreal top(int number) const; // of the block's space, margin included
@@ -142,6 +144,7 @@ private:
     mutable int m_layouts = 0; // blocks laid out so far
     qreal m_topInset = 0;
     mutable qreal m_movedFrom = -1; // lowest top of a block that changed height lazily; -1 for none
+    mutable QTextCursor m_edited; // at the block that keeps its glyphs; null for none
     QTimer m_background;
     int m_backgroundNext = 0;
     // What was drawn last, in document coordinates: a long page lays out

@@ -244,6 +244,11 @@ void MarkdownTextEdit::noteHeadingLines(int start, const QString &removed, const
 void MarkdownTextEdit::afterChange(int start, int insertedLength)
 {
     m_styling->textChanged(start, insertedLength, activeBlocks());
+    reportChange();
+}
+
+void MarkdownTextEdit::reportChange()
+{
     if (std::exchange(m_widthChanged, false))
         takeWidth();
     Q_EMIT textEdited();
@@ -337,6 +342,13 @@ void MarkdownTextEdit::contentsChanged(int position, int removed, int added)
                    m_lastSelection};
     m_text.replace(start, change.removed.size(), change.inserted);
     noteHeadingLines(start, change.removed, change.inserted);
+    // Styled here, inside the document's change: the layout that follows
+    // lays the lines out once, with their new formats, not once before the
+    // styling and again after it.
+    {
+        const QScopedValueRollback inChange(m_inDocumentChange, true);
+        m_styling->textChanged(start, int(change.inserted.size()), activeBlocks());
+    }
     m_pending.append(std::move(change));
     m_flushTimer.start();
 }
@@ -377,20 +389,24 @@ void MarkdownTextEdit::cursorMoved()
 
 void MarkdownTextEdit::flush()
 {
+    // Not while the document reports a change: the styling's own edits
+    // then report the caret (and Qt asks the input method) before the
+    // change is recorded; the timer or the event that follows flushes.
+    if (m_inDocumentChange)
+        return;
     m_flushTimer.stop();
     if (!m_pending.isEmpty()) {
         const QList<Pending> changes = std::exchange(m_pending, {});
-        int from = int(m_text.size());
-        int to = 0;
         for (const Pending &change : changes) {
             const TextSelection after{change.start + int(change.inserted.size()), 0};
             m_undo.record({change.start, change.removed, change.inserted, change.before, after, true});
-            from = qMin(from, change.start);
-            to = qMax(to, change.start + int(change.inserted.size()));
         }
         m_moved = false;
         m_lastSelection = selection();
-        afterChange(from, qMax(0, to - from));
+        // Each change was styled as it came; only the caret's lines may
+        // have moved since.
+        updateActive();
+        reportChange();
         revealHeader();
         notePlace();
         return;

@@ -141,6 +141,8 @@ private:
     void flush();
     void applyRaw(int start, int length, const QString &replacement);
     void afterChange(int start, int insertedLength);
+    // What follows any change, once styled: the signals, the slash menu.
+    void reportChange();
     void noteHeadingLines(int start, const QString &removed, const QString &inserted);
     void updateActive();
     std::optional<std::pair<int, int>> activeBlocks() const;
@@ -171,6 +173,7 @@ private:
     bool m_moved = false;
     bool m_widthChanged = false;
     bool m_headingLinesTouched = false; // since the last afterChange
+    bool m_inDocumentChange = false; // styling a typed change while the document reports it
     bool m_focused = false;
     QPointer<SlashMenu> m_slashMenu;
     QPointer<QWidget> m_header;

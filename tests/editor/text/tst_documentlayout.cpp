@@ -140,6 +140,32 @@ private Q_SLOTS:
         QCOMPARE(shownBlocks(f).second, f.view()->document()->blockCount() - 1);
     }
 
+    void aKeyLaysOutOnlyItsLine()
+    {
+        // The typed line is styled while the document reports the change:
+        // the lines around it keep their layout, the page is not laid out
+        // again from estimates.
+        EditorFixture f;
+        f.load(longPage());
+        MarkdownDocumentLayout *layout = layoutOf(f);
+        const int middle = int(f.view()->text().indexOf(u"que sigue"_s, f.view()->text().size() / 2));
+        f.view()->setSelection({middle, 0});
+        f.view()->ensureCursorVisible();
+        f.view()->viewport()->repaint();
+        QTRY_VERIFY_WITH_TIMEOUT(layout->isSettled(), 60000);
+        const auto [first, last] = shownBlocks(f);
+
+        QTest::keyClick(f.view(), Qt::Key_X);
+
+        QVERIFY(f.view()->text().mid(middle, 10) == u"xque sigue"_s);
+        for (int number = first; number <= last; ++number) {
+            const QTextBlock block = f.view()->document()->findBlockByNumber(number);
+            QVERIFY2(layout->isLaidOut(block), qPrintable(u"block %1 is not laid out"_s.arg(number)));
+        }
+        QVERIFY(!layout->isLaidOut(f.view()->document()->lastBlock().previous()));
+        expectExactHeights(f, first, last);
+    }
+
     void changesOnALazyPage_data()
     {
         QTest::addColumn<QString>("change");
