@@ -12,6 +12,8 @@ TokenUseMarks::TokenUseMarks(Database &db, int delayMs) : m_db(db)
     m_timer.setSingleShot(true);
     m_timer.setInterval(delayMs);
     m_timer.callOnTimeout([this] {
+        if (m_beforeLaterWrite)
+            m_beforeLaterWrite();
         try {
             recordPending();
         } catch (const DatabaseError &) {

@@ -22,10 +22,15 @@ bool WriteBatch::add(Entry entry)
     return m_waiting.size() == 1;
 }
 
-void WriteBatch::commit(const Respond &respond, const Answered &answered)
+std::vector<WriteBatch::Entry> WriteBatch::take()
 {
     std::vector<Entry> writes = std::move(m_waiting);
     m_waiting.clear();
+    return writes;
+}
+
+std::vector<HttpResponse> WriteBatch::run(const std::vector<Entry> &writes, const Respond &respond)
+{
     std::vector<HttpResponse> responses;
     responses.reserve(writes.size());
     try {
@@ -47,8 +52,7 @@ void WriteBatch::commit(const Respond &respond, const Answered &answered)
         // Nothing of the batch is stored: every write is answered as failed.
         responses.assign(writes.size(), notStored());
     }
-    for (std::size_t i = 0; i < writes.size(); ++i)
-        answered(writes[i], responses[i]);
+    return responses;
 }
 
 } // namespace tavorn::devbackend
