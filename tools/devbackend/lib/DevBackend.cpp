@@ -12,7 +12,6 @@
 #include "StorageService.h"
 #include "TableSchema.h"
 #include "WriteBatch.h"
-#include "WriteThread.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -136,19 +135,6 @@ public:
     McpService mcp;
 };
 
-// Page writes on the write thread, with their answers once it is done.
-struct DevBackend::Flight
-{
-    std::vector<WriteBatch::Entry> writes;
-    std::vector<HttpResponse> responses;
-};
-
-struct DevBackend::Arrival
-{
-    HttpRequest request;
-    PendingReply reply;
-};
-
 struct DevBackend::Held
 {
     HttpRequest request;
@@ -172,18 +158,7 @@ DevBackend::DevBackend(DevBackendOptions options, QObject *parent) : QObject(par
     Clock &clock = options.clock ? *options.clock : Clock::system();
     m_services = std::make_unique<Services>(m_dataDir, clock, options.tables);
     m_writes = std::make_unique<WriteBatch>(m_services->db);
-    m_writer = std::make_unique<WriteThread>([this] {
-        // On the write thread: the writes land on the backend's own thread.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_flight && !m_writer->isBusy())
-                    landWrites();
-            },
-            Qt::QueuedConnection);
-    });
     m_services->auth.setAnonKey(m_anonKey);
-    m_services->mcp.setBeforeLaterWrite([this] { commitWaitingWrites(); });
     m_services->auth.setUserCreatedHandler([this](const QString &userID) {
         const Table &workspaces = m_services->rows.table(u"workspaces"_s);
         const QJsonObject workspace{{"name", u"Mi workspace"_s}};
@@ -200,19 +175,16 @@ DevBackend::~DevBackend()
 
 void DevBackend::failSyncPage(const QString &pageID, int status)
 {
-    commitWaitingWrites();
     m_services->procedures.failPage(pageID, status);
 }
 
 void DevBackend::rewriteNextSyncPage(const QString &pageID, const QJsonObject &values)
 {
-    commitWaitingWrites();
     m_services->procedures.rewriteNextWrite(pageID, values);
 }
 
 void DevBackend::clearSyncPageScript()
 {
-    commitWaitingWrites();
     m_services->procedures.clearPageScript();
 }
 
@@ -249,16 +221,12 @@ QUrl DevBackend::baseUrl() const
 
 void DevBackend::hold(const QString &pattern)
 {
-    // The requests that came before are handled as they would have been.
-    commitWaitingWrites();
     m_holds.append(RequestPattern::parse(pattern));
     m_holdTexts.append(pattern);
 }
 
 void DevBackend::release(const QString &pattern)
 {
-    // The released requests come after those that came before the release.
-    commitWaitingWrites();
     std::optional<RequestPattern> only;
     if (!pattern.isEmpty()) {
         const qsizetype at = m_holdTexts.indexOf(pattern);
@@ -321,17 +289,6 @@ std::optional<Caller> DevBackend::callerOf(const HttpRequest &request)
 
 void DevBackend::dispatch(HttpRequest request, PendingReply reply)
 {
-    // A request comes after the page writes that arrived before it: while
-    // they are being written it waits, and every request after it too.
-    if (m_flight) {
-        m_arrivals.push_back(Arrival{std::move(request), std::move(reply)});
-        return;
-    }
-    if (!isPageWrite(request) && !m_writes->isEmpty()) {
-        startWaitingWrites();
-        m_arrivals.push_front(Arrival{std::move(request), std::move(reply)});
-        return;
-    }
     const std::optional<Caller> looked = callerOf(request);
     const Caller caller = looked.value_or(Caller());
     const bool accessToken
@@ -376,55 +333,22 @@ void DevBackend::dispatch(HttpRequest request, PendingReply reply)
         // The writes that arrive in this turn of the event loop commit together after it.
         if (m_writes->add(WriteBatch::Entry{std::move(request), std::move(reply), index, caller}))
             QMetaObject::invokeMethod(
-                this, [this] { startWaitingWrites(); }, Qt::QueuedConnection);
+                this, [this] { commitWaitingWrites(); }, Qt::QueuedConnection);
         return;
     }
+    commitWaitingWrites();
     answer(request, reply, index, isMcp(request) ? std::nullopt : std::optional<Caller>(caller));
-}
-
-void DevBackend::startWaitingWrites()
-{
-    if (m_flight || m_writes->isEmpty())
-        return;
-    m_flight = std::make_unique<Flight>();
-    m_flight->writes = m_writes->take();
-    // From here until the writes land, only the write thread touches the services.
-    m_services->serverClock.pin();
-    m_writer->run([this, flight = m_flight.get()] {
-        flight->responses = m_writes->run(flight->writes, [this](const HttpRequest &request, const Caller &caller) {
-            return respond(request, caller);
-        });
-    });
-}
-
-void DevBackend::landWrites()
-{
-    if (!m_flight)
-        return;
-    m_writer->wait();
-    const std::unique_ptr<Flight> flight = std::move(m_flight);
-    m_services->serverClock.unpin();
-    for (std::size_t i = 0; i < flight->writes.size(); ++i) {
-        WriteBatch::Entry &write = flight->writes[i];
-        m_log.setAnswer(write.logIndex, flight->responses[i].status, u"answered"_s);
-        write.reply.send(flight->responses[i]);
-    }
-    // The requests that came meanwhile, in order, until one has to wait for
-    // the writes before it; the writes among them then go together.
-    while (!m_flight && !m_arrivals.empty()) {
-        Arrival next = std::move(m_arrivals.front());
-        m_arrivals.pop_front();
-        dispatch(std::move(next.request), std::move(next.reply));
-    }
-    startWaitingWrites();
 }
 
 void DevBackend::commitWaitingWrites()
 {
-    while (m_flight || !m_writes->isEmpty()) {
-        startWaitingWrites();
-        landWrites();
-    }
+    if (m_writes->isEmpty())
+        return;
+    m_writes->commit([this](const HttpRequest &request, const Caller &caller) { return respond(request, caller); },
+                     [this](WriteBatch::Entry &write, const HttpResponse &response) {
+                         m_log.setAnswer(write.logIndex, response.status, u"answered"_s);
+                         write.reply.send(response);
+                     });
 }
 
 void DevBackend::answer(const HttpRequest &request, PendingReply &reply, qsizetype logIndex,
@@ -489,13 +413,6 @@ HttpResponse DevBackend::respond(const HttpRequest &request, const Caller &calle
     }
 }
 
-FaultScript &DevBackend::faults()
-{
-    // A fault scripted now is for the requests that come from now on.
-    commitWaitingWrites();
-    return m_faults;
-}
-
 const QList<Mail> &DevBackend::outbox() const
 {
     return m_services->outbox.mails();
@@ -513,52 +430,44 @@ QString DevBackend::outboxFile() const
 
 void DevBackend::expireAccessTokens()
 {
-    commitWaitingWrites();
     m_services->auth.forgetSessions();
     m_services->auth.expireAccessTokens();
 }
 
 void DevBackend::setAccessTokenLifetime(int seconds)
 {
-    commitWaitingWrites();
     m_services->auth.forgetSessions();
     m_services->auth.setAccessTokenLifetime(seconds);
 }
 
 void DevBackend::revokeRefreshTokens()
 {
-    commitWaitingWrites();
     m_services->auth.forgetSessions();
     m_services->auth.revokeRefreshTokens();
 }
 
 void DevBackend::setMaxRows(std::optional<int> maxRows)
 {
-    commitWaitingWrites();
     m_services->rest.setMaxRows(maxRows);
 }
 
 void DevBackend::setAutoConfirm(bool autoConfirm)
 {
-    commitWaitingWrites();
     m_services->auth.setAutoConfirm(autoConfirm);
 }
 
 void DevBackend::setPasswordIterations(int iterations)
 {
-    commitWaitingWrites();
     m_services->auth.setPasswordIterations(iterations);
 }
 
 void DevBackend::enableProvider(const QString &provider, const QString &email)
 {
-    commitWaitingWrites();
     m_services->auth.enableProvider(provider, email);
 }
 
 QString DevBackend::issueIdToken(const QString &provider, const QString &email, const QString &nonce)
 {
-    commitWaitingWrites();
     return m_services->auth.issueIdToken(provider, email, nonce);
 }
 
@@ -571,9 +480,6 @@ std::optional<QString> DevBackend::createUser(const QString &email, const QStrin
 
 QJsonArray DevBackend::allRows(const QString &tableName) const
 {
-    // A read of the rows changes none, but has to wait for the writes in
-    // flight, which the write thread is making.
-    const_cast<DevBackend *>(this)->commitWaitingWrites();
     const Table &table = m_services->rows.table(tableName);
     if (tableName == u"access_tokens")
         m_services->mcp.recordTokenUses();

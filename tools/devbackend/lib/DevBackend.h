@@ -15,7 +15,6 @@
 #include <QUrl>
 #include <QVariant>
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,7 +26,6 @@ namespace tavorn::devbackend {
 class HttpFrontend;
 class PendingReply;
 class WriteBatch;
-class WriteThread;
 
 struct DevBackendOptions
 {
@@ -64,7 +62,7 @@ public:
 
     // Faults: a status or body once, n times or always, 429, a hang past the
     // client's time-out, a dropped connection.
-    FaultScript &faults();
+    FaultScript &faults() { return m_faults; }
     // Requests that match are kept unanswered until release(); they are
     // handled then, in arrival order. Patterns as in FaultScript.
     void hold(const QString &pattern);
@@ -123,8 +121,6 @@ Q_SIGNALS:
 
 private:
     struct Held;
-    struct Flight;
-    struct Arrival;
     class Services;
 
     // Who the request's credentials name; nullopt when the store could not be read.
@@ -135,16 +131,9 @@ private:
     void answer(const HttpRequest &request, PendingReply &reply, qsizetype logIndex,
                 const std::optional<Caller> &caller = std::nullopt);
     HttpResponse respond(const HttpRequest &request, const Caller &caller);
-    // Hands the page writes waiting to the write thread, unless some are
-    // being written already.
-    void startWaitingWrites();
-    // Waits for the writes on the write thread, sends their answers, then
-    // handles the requests that came meanwhile.
-    void landWrites();
-    // Commits the page writes waiting and sends their answers, with every
-    // request that came while they were written. A release and the fixtures
-    // call this first, so each sees the writes that arrived before it, and
-    // no write runs on the write thread while they touch the data.
+    // Commits the page writes waiting and sends their answers. Every other
+    // request, a release and the fixtures that write call this first, so
+    // each sees the writes that arrived before it.
     void commitWaitingWrites();
 
     std::unique_ptr<QTemporaryDir> m_temporary;
@@ -161,10 +150,6 @@ private:
     QStringList m_holdTexts;
     std::vector<std::unique_ptr<Held>> m_held;
     std::vector<std::unique_ptr<PendingReply>> m_hung;
-    std::unique_ptr<Flight> m_flight; // set while page writes are on the write thread
-    std::deque<Arrival> m_arrivals; // requests that came meanwhile, in arrival order
-    // Last, so it stops first: no write runs once the services go.
-    std::unique_ptr<WriteThread> m_writer;
 };
 
 } // namespace tavorn::devbackend

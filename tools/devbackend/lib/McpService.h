@@ -12,7 +12,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include <functional>
 #include <optional>
 
 namespace tavorn::devbackend {
@@ -38,8 +37,6 @@ public:
     HttpResponse handle(const HttpRequest &request);
     // Stores the tokens' latest uses, before access_tokens is read.
     void recordTokenUses() { m_uses.recordPending(); }
-    // Runs before the uses kept are stored on their own, later (TokenUseMarks).
-    void setBeforeLaterWrite(std::function<void()> before) { m_uses.setBeforeLaterWrite(std::move(before)); }
 
     static constexpr int wrongTokensPerMinute = 20;
 

@@ -55,7 +55,7 @@ qint64 ServerClock::nowMicros()
     const qint64 wallMicros
         = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
               .count();
-    const qint64 candidate = now().toMSecsSinceEpoch() * 1000 + wallMicros % 1000;
+    const qint64 candidate = m_clock.now().toMSecsSinceEpoch() * 1000 + wallMicros % 1000;
     m_last = std::max(candidate, m_last + 1);
     return m_last;
 }

@@ -23,18 +23,12 @@ class ServerClock final
 {
 public:
     explicit ServerClock(Clock &clock) : m_clock(clock) { }
-    QDateTime now() const { return m_pinned ? *m_pinned : m_clock.now(); }
+    QDateTime now() const { return m_clock.now(); }
     qint64 nowMicros();
     QString timestamp() { return ServerTime::format(nowMicros()); }
 
-    // Until unpin(), now() is the time read here: work handed to another
-    // thread then never reads the Clock, which tests move on their own.
-    void pin() { m_pinned = m_clock.now(); }
-    void unpin() { m_pinned.reset(); }
-
 private:
     Clock &m_clock;
-    std::optional<QDateTime> m_pinned;
     qint64 m_last = 0;
 };
 

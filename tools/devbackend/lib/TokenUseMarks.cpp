@@ -12,8 +12,6 @@ TokenUseMarks::TokenUseMarks(Database &db, int delayMs) : m_db(db)
     m_timer.setSingleShot(true);
     m_timer.setInterval(delayMs);
     m_timer.callOnTimeout([this] {
-        if (m_beforeLaterWrite)
-            m_beforeLaterWrite();
         try {
             recordPending();
         } catch (const DatabaseError &) {

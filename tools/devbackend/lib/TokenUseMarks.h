@@ -4,8 +4,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <functional>
-
 namespace tavorn::devbackend {
 
 class Database;
@@ -29,15 +27,11 @@ public:
     void used(const QString &tokenID, qint64 micros, bool firstUse);
     // Stores every pending mark. Throws DatabaseError.
     void recordPending();
-    // Runs before the marks are stored `delay` after the first one: whoever
-    // else may be writing to the database is done first.
-    void setBeforeLaterWrite(std::function<void()> before) { m_beforeLaterWrite = std::move(before); }
 
 private:
     Database &m_db;
     QHash<QString, qint64> m_pending; // token id -> its latest use, in µs since the epoch
     QTimer m_timer;
-    std::function<void()> m_beforeLaterWrite;
 };
 
 } // namespace tavorn::devbackend

@@ -22,15 +22,10 @@ bool WriteBatch::add(Entry entry)
     return m_waiting.size() == 1;
 }
 
-std::vector<WriteBatch::Entry> WriteBatch::take()
+void WriteBatch::commit(const Respond &respond, const Answered &answered)
 {
     std::vector<Entry> writes = std::move(m_waiting);
     m_waiting.clear();
-    return writes;
-}
-
-std::vector<HttpResponse> WriteBatch::run(const std::vector<Entry> &writes, const Respond &respond)
-{
     std::vector<HttpResponse> responses;
     responses.reserve(writes.size());
     try {
@@ -52,7 +47,8 @@ std::vector<HttpResponse> WriteBatch::run(const std::vector<Entry> &writes, cons
         // Nothing of the batch is stored: every write is answered as failed.
         responses.assign(writes.size(), notStored());
     }
-    return responses;
+    for (std::size_t i = 0; i < writes.size(); ++i)
+        answered(writes[i], responses[i]);
 }
 
 } // namespace tavorn::devbackend

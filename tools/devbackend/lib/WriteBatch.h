@@ -28,21 +28,18 @@ public:
         Caller caller;
     };
     using Respond = std::function<HttpResponse(const HttpRequest &, const Caller &)>;
+    using Answered = std::function<void(Entry &, const HttpResponse &)>;
 
     explicit WriteBatch(Database &db) : m_db(db) { }
 
     // True when this was the first write waiting: the caller then arranges
-    // for the writes to be taken once the requests that arrived with it are queued.
+    // for commit() to run once the requests that arrived with it are queued.
     bool add(Entry entry);
     bool isEmpty() const { return m_waiting.empty(); }
-    // The waiting writes, in arrival order; none waits afterwards.
-    std::vector<Entry> take();
 
-    // Runs `writes` through `respond` and commits them: their answers, in
-    // the same order; when the commit fails, each gets the failure instead.
-    // Touches the database and what `respond` touches, never the replies,
-    // so it may run on another thread than the one the writes came on.
-    std::vector<HttpResponse> run(const std::vector<Entry> &writes, const Respond &respond);
+    // Runs every waiting write through `respond`, commits them, and hands
+    // each its answer; when the commit fails, each gets the failure instead.
+    void commit(const Respond &respond, const Answered &answered);
 
 private:
     Database &m_db;
