@@ -90,6 +90,26 @@ private Q_SLOTS:
         QCOMPARE(settingsStatus(), 200);
     }
 
+    // A store that fails while it looks the caller's token up answers 500,
+    // page writes and released ones too, and the backend goes on serving.
+    void aFailingTokenLookupIsAnswered()
+    {
+        const QString token = m_call->signUp("ana@example.com");
+        const QByteArray write = QJsonDocument(syncPageParams(newID(), newID())).toJson();
+        m_backend->hold("POST /rest/v1/rpc/sync_page");
+        QNetworkReply *held = m_call->start("POST", "/rest/v1/rpc/sync_page", write, {}, token);
+        QTRY_COMPARE(m_backend->heldCount(), 1);
+        m_backend->writeStraight("DROP TABLE auth_access_tokens");
+
+        const Answer read = m_call->get("/rest/v1/products?select=id", token);
+        QCOMPARE(read.status, 500);
+        QCOMPARE(read.object().value("code").toString(), "XX000");
+        m_backend->release();
+        QCOMPARE(BackendCall::wait(held).status, 500);
+        QCOMPARE(m_call->send("POST", "/rest/v1/rpc/sync_page", write, {}, token).status, 500);
+        QCOMPARE(settingsStatus(), 200);
+    }
+
     void heldAnswersWaitForRelease()
     {
         const QString token = m_call->signUp("ana@example.com");

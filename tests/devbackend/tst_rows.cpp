@@ -4,7 +4,11 @@
 #include "DevBackend.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QNetworkReply>
+
 #include <QUrl>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -333,6 +337,44 @@ private Q_SLOTS:
         titles.sort();
         QCOMPARE(titles, (QStringList{"Dos", "Plan"}));
         QCOMPARE(m_backend->allRows("page_versions").size(), 0);
+    }
+
+    // Writes commit beside the requests that keep coming: each write is
+    // answered with its own row, and a read sent after a write's answer
+    // sees that write, while the writes of other pages are being committed.
+    void answersAndReadsFollowTheWritesOfManyClients()
+    {
+        const QString product = m_call->createProduct(m_ana, "p");
+        constexpr int clients = 12;
+        QList<std::array<QString, 2>> pages; // each client writes one while the other is read
+        for (int i = 0; i < clients; ++i)
+            pages.append({newID(), newID()});
+        const auto text = [](int client, int round) { return u"cliente %1 vuelta %2"_s.arg(client).arg(round); };
+        for (int round = 0; round < 8; ++round) {
+            QList<QNetworkReply *> writes;
+            QList<QNetworkReply *> reads;
+            for (int i = 0; i < clients; ++i) {
+                PageFields fields;
+                fields.content = text(i, round);
+                const QJsonObject params = syncPageParams(pages[i][round % 2], product, fields);
+                writes.append(
+                    m_call->start("POST", u"/rest/v1/rpc/sync_page"_s, QJsonDocument(params).toJson(), {}, m_ana));
+                if (round > 0) {
+                    reads.append(m_call->start("GET",
+                                               u"/rest/v1/pages?select=content&id=eq."_s + pages[i][1 - round % 2], {},
+                                               {{"Accept", "application/vnd.pgrst.object+json"}}, m_ana));
+                }
+            }
+            for (int i = 0; i < clients; ++i) {
+                const Answer written = BackendCall::wait(writes[i]);
+                QCOMPARE(written.status, 200);
+                QCOMPARE(written.object().value("id").toString(), pages[i][round % 2]);
+                QCOMPARE(written.object().value("content").toString(), text(i, round));
+                if (round > 0)
+                    QCOMPARE(BackendCall::wait(reads[i]).object().value("content").toString(), text(i, round - 1));
+            }
+        }
+        QCOMPARE(m_backend->allRows("pages").size(), 2 * clients);
     }
 
     void deletingAProductDeletesItsPages()

@@ -92,6 +92,11 @@ bool isPageWrite(const HttpRequest &request)
     return request.method == QLatin1String("POST") && request.path == syncPagePath;
 }
 
+HttpResponse internalError()
+{
+    return postgrestError(500, u"XX000"_s, u"internal error"_s);
+}
+
 HttpResponse gatewayError(int status, const QString &message)
 {
     return HttpResponse::json(status, QJsonObject{{"message", message}});
@@ -245,10 +250,12 @@ void DevBackend::release(const QString &pattern)
     }
     // As if they arrived now, together: page writes in a row commit together.
     for (auto &held : released) {
-        if (isPageWrite(held->request)) {
-            const Caller caller = m_services->auth.identify(held->request.header("authorization"));
-            m_writes->add(WriteBatch::Entry{std::move(held->request), std::move(held->reply), held->logIndex, caller});
+        const std::optional<Caller> caller
+            = isPageWrite(held->request) ? callerOf(held->request) : std::optional<Caller>();
+        if (caller) {
+            m_writes->add(WriteBatch::Entry{std::move(held->request), std::move(held->reply), held->logIndex, *caller});
         } else {
+            // answer() looks the caller up again and turns a failure into an answer.
             commitWaitingWrites();
             answer(held->request, held->reply, held->logIndex);
         }
@@ -267,19 +274,37 @@ int DevBackend::heldConnectedCount() const
                              [](const std::unique_ptr<Held> &held) { return held->reply.isConnected(); }));
 }
 
-void DevBackend::dispatch(HttpRequest request, PendingReply reply)
+std::optional<Caller> DevBackend::callerOf(const HttpRequest &request)
 {
     // Page writes change no session: a run of them looks each token up once.
     const QByteArray authorization = request.header("authorization");
-    const Caller caller = isMcp(request) ? Caller()
-        : isPageWrite(request)           ? m_services->auth.identifyRemembered(authorization)
-                                         : m_services->auth.identify(authorization);
+    try {
+        return isMcp(request)      ? Caller()
+            : isPageWrite(request) ? m_services->auth.identifyRemembered(authorization)
+                                   : m_services->auth.identify(authorization);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+void DevBackend::dispatch(HttpRequest request, PendingReply reply)
+{
+    const std::optional<Caller> looked = callerOf(request);
+    const Caller caller = looked.value_or(Caller());
     const bool accessToken
         = isMcp(request) && (request.hasQuery(u"key"_s) || !request.header("authorization").isEmpty());
-    const qsizetype index = m_log.append(LoggedRequest{
-        request.method, request.path, loggedQuery(request), accessToken ? u"access"_s : bearerName(caller.kind),
-        caller.userID.value_or(QString()), 0, QString(), loggedColumns(request)});
+    const qsizetype index
+        = m_log.append(LoggedRequest{request.method, request.path, loggedQuery(request),
+                                     accessToken ? u"access"_s : (looked ? bearerName(caller.kind) : u"unknown"_s),
+                                     caller.userID.value_or(QString()), 0, QString(), loggedColumns(request)});
     Q_EMIT requestArrived();
+    if (!looked) {
+        // The store could not say who is calling: nothing is done for them.
+        const HttpResponse failed = internalError();
+        m_log.setAnswer(index, failed.status, u"answered"_s);
+        reply.send(failed);
+        return;
+    }
     if (const auto fault = m_faults.take(request)) {
         switch (fault->action) {
         case Fault::Action::Respond:
@@ -336,7 +361,7 @@ void DevBackend::answer(const HttpRequest &request, PendingReply &reply, qsizety
     try {
         response = respond(request, known ? *known : m_services->auth.identify(request.header("authorization")));
     } catch (const std::exception &) {
-        response = postgrestError(500, u"XX000"_s, u"internal error"_s);
+        response = internalError();
     }
     m_log.setAnswer(logIndex, response.status, u"answered"_s);
     reply.send(response);
@@ -384,7 +409,7 @@ HttpResponse DevBackend::respond(const HttpRequest &request, const Caller &calle
         return failure.response;
     } catch (const std::exception &) {
         // The text may hold values of the request: it is not passed on.
-        return postgrestError(500, u"XX000"_s, u"internal error"_s);
+        return internalError();
     }
 }
 

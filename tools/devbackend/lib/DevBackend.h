@@ -123,6 +123,8 @@ private:
     struct Held;
     class Services;
 
+    // Who the request's credentials name; nullopt when the store could not be read.
+    std::optional<Caller> callerOf(const HttpRequest &request);
     void dispatch(HttpRequest request, PendingReply reply);
     // `caller` is who the request's credentials named when it arrived; a
     // request answered later (a held one) is identified again.
