@@ -8,6 +8,8 @@ PacedCall::PacedCall(QObject *context, std::chrono::milliseconds spacing, std::f
     : m_timer(new QTimer(context)), m_spacing(spacing), m_action(std::move(action))
 {
     m_timer->setSingleShot(true);
+    // A coarse timer may fire up to 5% early, sooner than the spacing.
+    m_timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(m_timer, &QTimer::timeout, m_timer, [this] {
         m_lastRun.start();
         m_action();

@@ -6,6 +6,7 @@
 #include "platform/PacedCall.h"
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QTimer>
 
 #include <memory>
@@ -21,20 +22,24 @@ private Q_SLOTS:
     void pacing()
     {
         QObject context;
-        int runs = 0;
-        PacedCall call(&context, 200ms, [&runs] { ++runs; });
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> ranAt; // milliseconds on `clock`
+        PacedCall call(&context, 200ms, [&] { ranAt.append(clock.elapsed()); });
+        const auto runs = [&ranAt] { return ranAt.size(); };
         call.post();
         call.post();
-        QCOMPARE(runs, 0);
-        QTRY_COMPARE(runs, 1);
+        QCOMPARE(runs(), 0);
+        QTRY_COMPARE(runs(), 1);
 
-        // Posts right after a run wait out the spacing, then run once.
-        QElapsedTimer since;
-        since.start();
+        // Posts right after a run wait out the spacing, then run once. The
+        // spacing is counted from the run, which the wait above sees only
+        // some time later.
         call.post();
         call.post();
-        QTRY_COMPARE(runs, 2);
-        QVERIFY2(since.elapsed() >= 190, qPrintable(QString::number(since.elapsed())));
+        QTRY_COMPARE(runs(), 2);
+        const qint64 gap = ranAt[1] - ranAt[0];
+        QVERIFY2(gap >= 190, qPrintable(QString::number(gap)));
 
         // A direct run drops the posted one: nothing runs before a timer
         // that fires well after the spacing.
@@ -43,7 +48,7 @@ private Q_SLOTS:
         bool later = false;
         QTimer::singleShot(400ms, &context, [&later] { later = true; });
         QTRY_VERIFY(later);
-        QCOMPARE(runs, 2);
+        QCOMPARE(runs(), 2);
     }
 
     void contextGone()

@@ -123,6 +123,7 @@ private Q_SLOTS:
         QCOMPARE(sheet->model().pageCode(), u"D-3"_s);
         QTRY_COMPARE(visibleNames(*sheet), (QStringList{u"Alba"_s, u"Brisa"_s, u"Cumbre"_s, u"Duna"_s}));
         QVERIFY(!openPage->isVisibleTo(sheet)); // no page D-3
+        PictureAppearance::settle(*dialog);
         QVERIFY(appearance.save(*sheet, u"interview-names"_s));
 
         // A refused rename says why and keeps the names; the next one renames.
@@ -163,6 +164,10 @@ private Q_SLOTS:
         QCOMPARE(sheet->model().pageCode(), u"S-1"_s);
         QTRY_VERIFY(openPage->isVisibleTo(sheet));
         QCOMPARE(openPage->text(), u"Ver S-1"_s);
+        // The answer's bubble and the button are laid out by events still
+        // queued, a bubble taller only once the list around it has grown; the
+        // picture shows the sheet once nothing moves any more.
+        PictureAppearance::settle(*dialog);
         QVERIFY(appearance.save(*sheet, u"interview-page"_s));
 
         // "Ver S-1" closes the sheet and opens the idea page.

@@ -44,12 +44,26 @@ inline void typeText(const QString &text)
 
 // Gives `target` the keyboard as a person does: its window becomes the
 // active one, and a field that has not the focus is clicked. False when
-// the click does not give it the focus.
+// the window system never hands the window the keyboard, or the click does
+// not give the field the focus.
 [[nodiscard]] inline bool focusForKeys(QWidget *target)
 {
     QWidget *window = target->window();
     if (QApplication::activeWindow() != window)
         QApplication::setActiveWindow(window);
+    // Qt takes a window as active at once, but the keys go to the window the
+    // window system has given the keyboard, which on X happens a little
+    // later: typed before then, they land in the window that had it (a
+    // sheet's parent, which its sheet blocks). QWindow::isActive() cannot
+    // tell: it holds for a sheet whose parent has the keyboard. A popup is
+    // handed its keys by Qt wherever the keyboard is.
+    QWindow *handle = window->windowHandle();
+    const auto hasKeyboard = [handle] { return QGuiApplication::focusWindow() == handle; };
+    if (handle && window->windowType() != Qt::Popup && !hasKeyboard()) {
+        handle->requestActivate();
+        if (!QTest::qWaitFor(hasKeyboard, 10000))
+            return false;
+    }
     if (target->isWindow() || target->hasFocus() || target->isAncestorOf(QApplication::focusWidget()))
         return true;
     return clickAt(target) && QTest::qWaitFor([target] { return target->hasFocus(); });

@@ -116,32 +116,13 @@ public:
         return sizes;
     }
 
-private:
-    static QStringList faultsAtOtherSizes(QWidget &window)
-    {
-        const QSize own = window.size();
-        QStringList faults;
-        for (const QSize size : otherSizes(window)) {
-            if (size == own)
-                continue;
-            window.resize(size);
-            settle(window);
-            const QString at = u"at %1×%2: "_s.arg(window.width()).arg(window.height());
-            for (const QString &fault : screenFaults(window))
-                faults.append(at + fault);
-        }
-        window.resize(own);
-        settle(window);
-        return faults;
-    }
-
-    // Lays `window` out at its new size. A change of size can take more than
-    // one turn of the event loop to settle: a scroll area sizes its content
-    // by the height the content needs, and learns of a new one only after
-    // the content's own sections have reflowed, and a view that rearranges
-    // its sections for the new width (the production screen's lower part)
-    // reflows them once more. Until no widget has moved for two turns, at
-    // most 24 turns.
+    // Lays `window` out as it is now: at a new size, or with a message just
+    // added. A change can take more than one turn of the event loop to
+    // settle: a scroll area sizes its content by the height the content
+    // needs, and learns of a new one only after the content's own sections
+    // have reflowed, and a view that rearranges its sections for the new
+    // width (the production screen's lower part) reflows them once more.
+    // Until no widget has moved for two turns, at most 24 turns.
     static void settle(QWidget &window)
     {
         const auto geometries = [&window] {
@@ -159,6 +140,25 @@ private:
             still = now == before ? still + 1 : 0;
             before = std::move(now);
         }
+    }
+
+private:
+    static QStringList faultsAtOtherSizes(QWidget &window)
+    {
+        const QSize own = window.size();
+        QStringList faults;
+        for (const QSize size : otherSizes(window)) {
+            if (size == own)
+                continue;
+            window.resize(size);
+            settle(window);
+            const QString at = u"at %1×%2: "_s.arg(window.width()).arg(window.height());
+            for (const QString &fault : screenFaults(window))
+                faults.append(at + fault);
+        }
+        window.resize(own);
+        settle(window);
+        return faults;
     }
 
     bool report(const QString &stem, const QStringList &faults) const
