@@ -9,7 +9,6 @@
 #include "support/BenchHome.h"
 #include "support/Figures.h"
 #include "ui/style/ThemeApplier.h"
-#include "webengine/WebEngineSetup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -170,8 +169,6 @@ private:
 int main(int argc, char *argv[])
 {
     const bench::BenchHome home;
-    WebEngineSetup::beforeApplication();
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ThemeApplier theme;
 

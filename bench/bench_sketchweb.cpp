@@ -5,7 +5,6 @@
 // loaded a document (none should: a pin is put into the document shown).
 #include "sketches/SketchWebView.h"
 #include "support/Figures.h"
-#include "webengine/WebEngineSetup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -86,18 +85,16 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    WebEngineSetup::beforeApplication();
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
 
-    SketchWebView view;
-    view.resize(1200, 800);
-    view.show();
-    auto *page = view.findChild<QWebEnginePage *>();
+    const std::unique_ptr<SketchWebView> view(SketchWebView::create());
+    view->resize(1200, 800);
+    view->show();
+    auto *page = view->findChild<QWebEnginePage *>();
     SketchWebContent content{sketchOf(1024 * 1024), true, {}, std::nullopt, std::nullopt};
     {
         QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
-        view.setContent(content);
+        view->setContent(content);
         if (!loaded.wait(30000))
             qFatal("the sketch did not load");
     }
@@ -109,7 +106,7 @@ int main(int argc, char *argv[])
         content.pins.append(SketchComment{pin, 100.0 + pin * 40, 300.0 + pin * 90, pin % 2 == 0, {}, {}});
         QElapsedTimer timer;
         timer.start();
-        view.setContent(content);
+        view->setContent(content);
         times.document.append(ms(timer));
         if (!QTest::qWaitFor([&] { return pinsShown(page) == pin + 1 && scrollY(page) == place; }, 30000))
             qFatal("the new pin was not shown at the reader's place");

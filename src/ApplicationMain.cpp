@@ -1,13 +1,13 @@
 // The application itself, loaded by the launcher (main.cpp) once no running
-// Tavorn took its links: everything heavy (widgets, fonts, the web engine,
-// the store) starts here.
+// Tavorn took its links: everything heavy (widgets, fonts, the store) starts
+// here. The web engine is not among it: its module is loaded at the first
+// web view (SketchWebView::create).
 #include "app/TavornApp.h"
 #include "backend/AppInstance.h"
 #include "platform/AppLocale.h"
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
-#include "webengine/WebEngineSetup.h"
 
 #include <QApplication>
 
@@ -15,10 +15,7 @@ using namespace Qt::StringLiterals;
 
 extern "C" Q_DECL_EXPORT int tavornApplicationMain(int *argc, char **argv)
 {
-    tavorn::WebEngineSetup::beforeApplication();
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(*argc, argv);
-    tavorn::WebEngineSetup::afterApplication();
     QApplication::setApplicationName(u"Tavorn"_s);
     QApplication::setOrganizationName(u"Tavorn"_s);
     QApplication::setApplicationVersion(QStringLiteral(TAVORN_VERSION));

@@ -84,7 +84,7 @@ void SketchGalleryCard::makePreview()
 {
     if (m_preview || !m_card.html)
         return;
-    m_preview = new SketchWebView(m_previewBox);
+    m_preview = SketchWebView::create(m_previewBox);
     m_preview->setAttribute(Qt::WA_TransparentForMouseEvents);
     // A preview is a picture: the gallery scrolls, the card does not.
     m_preview->setScrollBarsShown(false);

@@ -1,27 +1,15 @@
 #include "SketchWebView.h"
 #include "ui/style/BoxLayouts.h"
 
-#include "sketches/SketchDocument.h"
-#include "sketches/SketchPoint.h"
-#include "sketches/SketchProfile.h"
-#include "sketches/SketchWebPage.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemedLabel.h"
 
-#include <QApplication>
-#include <QChildEvent>
+#include <QFileInfo>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QNativeGestureEvent>
-#include <QPointer>
+#include <QLibrary>
 #include <QVBoxLayout>
-#include <QWebEngineScript>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
-#include <QWheelEvent>
 
-#include <algorithm>
-#include <cmath>
+#include <dlfcn.h>
 
 using namespace Qt::StringLiterals;
 
@@ -29,218 +17,78 @@ namespace tavorn {
 
 namespace {
 
-// The zoom range the web engine accepts.
-constexpr double minimumZoom = 0.25;
-constexpr double maximumZoom = 5;
-// One notch of Ctrl+wheel.
-constexpr double wheelStep = 1.1;
+using NewView = SketchWebView *(*)(QWidget *parent);
+
+// The engine's module sits beside this library, in the build folder as once
+// installed.
+QString modulePath()
+{
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void *>(&SketchWebView::create), &info) == 0 || !info.dli_fname)
+        return QStringLiteral(TAVORN_WEBVIEWS_MODULE);
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + u'/' + TAVORN_WEBVIEWS_MODULE;
+}
+
+QtMessageHandler handlerBeforeLoad = nullptr;
+
+// Loaded once the application runs, the engine's library warns that it
+// should have been loaded before: what it would have set up then, the
+// module sets up before the first page (WebEngineStart::prepare).
+void withoutLateLoadWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(u"Qt WebEngine seems to be initialized from a plugin"_s))
+        return;
+    if (handlerBeforeLoad)
+        handlerBeforeLoad(type, context, message);
+}
+
+NewView loadModule()
+{
+    QLibrary module(modulePath());
+    module.setLoadHints(QLibrary::PreventUnloadHint);
+    handlerBeforeLoad = qInstallMessageHandler(withoutLateLoadWarning);
+    const bool loaded = module.load();
+    qInstallMessageHandler(handlerBeforeLoad);
+    if (!loaded) {
+        qWarning("Tavorn: no se ha podido cargar el motor web: %s", qPrintable(module.errorString()));
+        return nullptr;
+    }
+    return reinterpret_cast<NewView>(module.resolve("tavornNewSketchWebView"));
+}
+
+// Where the engine's module is missing: the failure said, nothing else.
+class UnavailableSketchView final : public SketchWebView
+{
+public:
+    explicit UnavailableSketchView(QWidget *parent) : SketchWebView(parent)
+    {
+        Box::column(this)->addWidget(failureLabel(this));
+    }
+
+    void setContent(const SketchWebContent &) override { }
+    void setOnClick(std::function<void(QPointF)>) override { }
+    void setScrollBarsShown(bool) override { }
+    bool showsFailure() const override { return true; }
+};
 
 } // namespace
 
-SketchWebView::SketchWebView(QWidget *parent)
-    : QWidget(parent),
-      m_profile(SketchProfile::shared()),
-      m_web(new QWebEngineView(this)),
-      m_page(new SketchWebPage(&m_profile->profile(), m_web)),
-      m_failure(themedLabel(u"No se puede mostrar este boceto aquí."_s, 12, QFont::Normal, Theme::textMuted, this))
+SketchWebView *SketchWebView::create(QWidget *parent)
 {
-    auto *layout = Box::column(this);
-    layout->addWidget(m_web);
-    m_failure->setObjectName(u"sketchFailure"_s);
-    m_failure->setAlignment(Qt::AlignCenter);
-    m_failure->setWordWrap(true);
-    m_failure->hide();
-    layout->addWidget(m_failure);
-    // The engine's menu offers reloading, saving and the page's source.
-    m_web->setContextMenuPolicy(Qt::NoContextMenu);
-    // Mouse input reaches the widget the engine puts in the view, its focus
-    // proxy, made again when the page's renderer is.
-    m_web->installEventFilter(this);
-    m_web->setPage(m_page);
-    if (QWidget *proxy = m_web->focusProxy())
-        proxy->installEventFilter(this);
-    connect(m_page, &QWebEnginePage::loadFinished, this, &SketchWebView::loadFinished);
-    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus status) {
-                m_document = Document::failed;
-                if (status != QWebEnginePage::NormalTerminationStatus)
-                    showFailure();
-            });
+    static const NewView newView = loadModule();
+    if (!newView)
+        return new UnavailableSketchView(parent);
+    return newView(parent);
 }
 
-SketchWebView::~SketchWebView()
+QLabel *SketchWebView::failureLabel(QWidget *parent)
 {
-    m_profile->scheme().withdraw(m_page->document());
-    // The page answers the scripts still out as it goes.
-    m_ending = true;
-    // Pages must go before their profile.
-    delete m_web;
-}
-
-void SketchWebView::setContent(const SketchWebContent &content)
-{
-    m_interactive = content.interactive;
-    QString page = SketchDocument::page(content);
-    QString pins = SketchDocument::pinLayer(content);
-    if (page == m_loaded && !m_page->document().isEmpty()) {
-        if (pins == m_pins)
-            return;
-        m_pins = std::move(pins);
-        if (m_document == Document::shown)
-            placePins();
-        else if (m_document == Document::failed)
-            load();
-        // A load under way places them when it ends.
-        return;
-    }
-    m_loaded = std::move(page);
-    m_pins = std::move(pins);
-    load();
-}
-
-void SketchWebView::load()
-{
-    // A reload asked for while one is under way keeps the place read before
-    // the first: the new document is still at its top.
-    if (!m_restore && !m_page->document().isEmpty())
-        m_restore = SketchPoint::scrollOffset(m_page->scrollPosition(), m_page->zoomFactor());
-    SketchScheme &scheme = m_profile->scheme();
-    scheme.withdraw(m_page->document());
-    m_failure->hide();
-    m_web->show();
-    m_document = Document::loading;
-    m_placedPins = m_pins;
-    m_page->open(scheme.publish(m_loaded + m_pins));
-}
-
-void SketchWebView::placePins()
-{
-    m_placedPins = m_pins;
-    const QUrl document = m_page->document();
-    m_page->runJavaScript(SketchDocument::pinScript(document, m_pins), QWebEngineScript::ApplicationWorld,
-                          [self = QPointer(this), document](const QVariant &placed) {
-                              // Another document since has its own pins.
-                              if (!self || self->m_ending || self->m_page->document() != document || placed.toBool())
-                                  return;
-                              self->load();
-                          });
-}
-
-void SketchWebView::setScrollBarsShown(bool shown)
-{
-    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, shown);
-}
-
-bool SketchWebView::showsFailure() const
-{
-    return !m_failure->isHidden();
-}
-
-void SketchWebView::showFailure()
-{
-    m_web->hide();
-    m_failure->show();
-}
-
-void SketchWebView::setOnClick(std::function<void(QPointF)> onClick)
-{
-    m_onClick = std::move(onClick);
-}
-
-void SketchWebView::loadFinished(bool ok)
-{
-    // A refused navigation also ends as a failed load; only the document's
-    // own failing says the sketch cannot be shown.
-    if (m_page->url() != m_page->document())
-        return;
-    if (!ok) {
-        m_document = Document::failed;
-        showFailure();
-        return;
-    }
-    m_document = Document::shown;
-    if (m_pins != m_placedPins)
-        placePins();
-    if (!m_restore)
-        return;
-    const QString script = SketchPoint::scrollScript(*m_restore);
-    m_restore.reset();
-    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
-}
-
-bool SketchWebView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_web) {
-        if (event->type() == QEvent::ChildAdded) {
-            if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
-                child->installEventFilter(this);
-        }
-        return false;
-    }
-    if (watched != m_web->focusProxy())
-        return false;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *press = static_cast<QMouseEvent *>(event);
-        if (press->button() == Qt::LeftButton)
-            m_pressedAt = press->position();
-        break;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto *release = static_cast<QMouseEvent *>(event);
-        if (release->button() == Qt::LeftButton && m_pressedAt) {
-            const QPointF pressedAt = *m_pressedAt;
-            m_pressedAt.reset();
-            if ((release->position() - pressedAt).manhattanLength() <= QApplication::startDragDistance())
-                clicked(static_cast<QWidget *>(watched)->mapTo(m_web, pressedAt));
-        }
-        break;
-    }
-    case QEvent::Wheel:
-    case QEvent::NativeGesture:
-        return zoomEvent(event);
-    default:
-        break;
-    }
-    return false;
-}
-
-void SketchWebView::clicked(QPointF location)
-{
-    if (!m_onClick)
-        return;
-    const QPointF point = SketchPoint::ofClick(location, m_page->zoomFactor(), m_page->scrollPosition());
-    // After the click's own handling, which a reload must not interrupt.
-    QMetaObject::invokeMethod(
-        this,
-        [this, point] {
-            if (m_onClick)
-                m_onClick(point);
-        },
-        Qt::QueuedConnection);
-}
-
-bool SketchWebView::zoomEvent(QEvent *event)
-{
-    if (event->type() == QEvent::Wheel) {
-        auto *wheel = static_cast<QWheelEvent *>(event);
-        if (!wheel->modifiers().testFlag(Qt::ControlModifier))
-            return false;
-        if (m_interactive)
-            zoomBy(std::pow(wheelStep, wheel->angleDelta().y() / 120.0));
-        return true;
-    }
-    auto *gesture = static_cast<QNativeGestureEvent *>(event);
-    if (gesture->gestureType() != Qt::ZoomNativeGesture)
-        return false;
-    if (m_interactive)
-        zoomBy(1 + gesture->value());
-    return true;
-}
-
-void SketchWebView::zoomBy(double factor)
-{
-    m_page->setZoomFactor(std::clamp(m_page->zoomFactor() * factor, minimumZoom, maximumZoom));
+    QLabel *label
+        = themedLabel(u"No se puede mostrar este boceto aquí."_s, 12, QFont::Normal, Theme::textMuted, parent);
+    label->setObjectName(u"sketchFailure"_s);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
 }
 
 } // namespace tavorn

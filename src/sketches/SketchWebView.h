@@ -6,16 +6,10 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
-#include <optional>
 
 class QLabel;
-class QWebEngineView;
 
 namespace tavorn {
-
-class SketchProfile;
-class SketchWebPage;
 
 // A sketch's HTML on the web engine, with its scripts off and every
 // navigation but its own load refused. As the canvas of the sketches tab it
@@ -24,60 +18,33 @@ class SketchWebPage;
 // scroll position), zooms with the touchpad's
 // pinch or Ctrl+wheel, and reports clicks as points of the document; as a
 // gallery preview it is the document at 35 %, with no zoom.
-class SketchWebView final : public QWidget
+//
+// The engine and the view on it live in a module of their own
+// (src/webviews), loaded at the first view made: a start that shows no
+// sketch never loads the engine, nor the OpenGL context it makes.
+class SketchWebView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SketchWebView(QWidget *parent = nullptr);
-    ~SketchWebView() override;
+    // A new view; where the engine's module cannot be loaded, one that says
+    // the sketch cannot be shown.
+    static SketchWebView *create(QWidget *parent = nullptr);
 
     // Shows `content`. Nothing is reloaded while its page stays the same: a
     // change of pins alone is made in the document shown.
-    void setContent(const SketchWebContent &content);
+    virtual void setContent(const SketchWebContent &content) = 0;
     // Receives the document point of each click, after the click; clicks are
     // ignored while it is empty.
-    void setOnClick(std::function<void(QPointF)> onClick);
+    virtual void setOnClick(std::function<void(QPointF)> onClick) = 0;
     // Whether the document shows its own scroll bars (it does unless told).
-    void setScrollBarsShown(bool shown);
-    bool showsFailure() const;
+    virtual void setScrollBarsShown(bool shown) = 0;
+    virtual bool showsFailure() const = 0;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    using QWidget::QWidget;
 
-private:
-    enum class Document { loading, shown, failed };
-
-    // Loads the page with the wanted pins.
-    void load();
-    // Puts the wanted pins in the document shown; a document where that
-    // cannot be done is loaded anew.
-    void placePins();
-    void loadFinished(bool ok);
-    void clicked(QPointF location);
-    bool zoomEvent(QEvent *event);
-    void zoomBy(double factor);
-
-    // The engine could not show the document (its renderer ended, or the
-    // document did not load): the view says so in its place.
-    void showFailure();
-
-    // Released after the page, which the web view owns, is gone.
-    std::shared_ptr<SketchProfile> m_profile;
-    QWebEngineView *m_web;
-    SketchWebPage *m_page;
-    QLabel *m_failure;
-    bool m_interactive = true;
-    // The last page handed to the web engine, the pins it is to show and
-    // those it shows or is showing once its load ends.
-    QString m_loaded;
-    QString m_pins;
-    QString m_placedPins;
-    Document m_document = Document::loading;
-    bool m_ending = false;
-    // The scroll offset, in document pixels, to put back when the load ends.
-    std::optional<QPointF> m_restore;
-    std::function<void(QPointF)> m_onClick;
-    std::optional<QPointF> m_pressedAt;
+    // What a view shows in place of a sketch it cannot show.
+    static QLabel *failureLabel(QWidget *parent);
 };
 
 } // namespace tavorn

@@ -477,7 +477,7 @@ void SpecSketchesTab::showCanvas()
         return;
     }
     if (!m_web) {
-        m_web = new SketchWebView(m_canvasBox);
+        m_web = SketchWebView::create(m_canvasBox);
         m_canvasBox->layout()->addWidget(m_web);
     }
     m_web->setContent(SketchWebContent{*m_model.html, true, m_model.comments, m_highlighted, m_pending});

@@ -207,20 +207,46 @@ private Q_SLOTS:
         QVERIFY(onServer);
     }
 
+    // Starts the program with a runtime folder of its own; true once it runs
+    // as the only Tavorn (its socket is there).
+    [[nodiscard]] static bool startAlone(QProcess &program, const QTemporaryDir &runtime)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
+        program.setProcessEnvironment(environment);
+        program.start(qEnvironmentVariable("TAVORN_APP_BINARY"), {});
+        return program.waitForStarted(5000)
+            && QTest::qWaitFor([&] { return QFileInfo::exists(runtime.filePath(u"tavorn-pruebas.socket"_s)); }, 10000);
+    }
+
     void theProgramEndsCleanlyWhenTheSessionEnds()
     {
         QTemporaryDir runtime;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
         QProcess program;
-        program.setProcessEnvironment(environment);
-        program.start(qEnvironmentVariable("TAVORN_APP_BINARY"), {});
-        QVERIFY(program.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath(u"tavorn-pruebas.socket"_s)), 10000);
+        QVERIFY(startAlone(program, runtime));
         program.terminate(); // SIGTERM, as a desktop session ending sends
         QVERIFY(program.waitForFinished(10000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
+    }
+
+    // The application starts without the web engine, which would make an
+    // OpenGL context (and, on Mesa's software rasteriser, map 43 MiB of
+    // LLVM) as the application starts: its module comes with the first web
+    // view.
+    void aStartLoadsNoWebEngine()
+    {
+        QTemporaryDir runtime;
+        QProcess program;
+        QVERIFY(startAlone(program, runtime));
+        QFile maps(u"/proc/%1/maps"_s.arg(program.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(mapped.contains("libtavorn_app"));
+        QVERIFY(!mapped.contains("WebEngine"));
+        QVERIFY(!mapped.contains("libtavorn_webviews"));
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
     }
 
     void quitBeforeTheWindowWasShownIsImmediate()

@@ -1,8 +1,8 @@
 #include "TavornTest.h"
 #include "sketches/SketchDocument.h"
-#include "sketches/SketchProfile.h"
 #include "sketches/SketchWebView.h"
 #include "webengine/WebEngineSetup.h"
+#include "webviews/SketchProfile.h"
 
 #include <QImage>
 #include <QLabel>
@@ -35,7 +35,7 @@ struct Canvas
     QWidget window;
     SketchWebView *view;
 
-    Canvas() : view(new SketchWebView(&window))
+    Canvas() : view(SketchWebView::create(&window))
     {
         window.setAutoFillBackground(true);
         QPalette palette = window.palette();

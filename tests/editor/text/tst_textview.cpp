@@ -417,7 +417,9 @@ private Q_SLOTS:
     {
         // Laying out hidden markers reached the colour emoji font (its
         // bitmaps decoded glyph by glyph) through Qt's matching of a tiny
-        // font; whatever the markers hold, they take our blank face alone.
+        // font; whatever the markers hold, they take our blank face alone,
+        // and no room: the characters the face does not map (the emoji, a
+        // rare ideograph) fall on its empty, zero-width .notdef.
         QVERIFY2(QFontDatabase::families().contains(u"Noto Color Emoji"_s),
                  "the colour emoji font (fonts-noto-color-emoji) is the case this test is about");
         const QFont hidden = StyleMetrics::hiddenFont();
@@ -425,7 +427,7 @@ private Q_SLOTS:
         QVERIFY(QRawFont::fromFont(hidden).isValid());
 
         EditorFixture f;
-        const QString url = u"https://ejemplo.es/🙂/漢字/عربي"_s;
+        const QString url = u"https://ejemplo.es/🙂/漢字/𠀁/عربي"_s;
         f.load(u"texto\n[enlace](%1) y **negrita**"_s.arg(url));
         f.view()->clearFocus();
         f.view()->viewport()->repaint();
@@ -443,6 +445,8 @@ private Q_SLOTS:
         faces.removeDuplicates();
         QCOMPARE(faces, QStringList{u"Tavorn Hidden"_s});
         QCOMPARE(hiddenWidth, 0.0);
+        const QTextLine shown = line.layout()->lineForTextPosition(urlStart);
+        QCOMPARE(shown.cursorToX(urlStart + int(url.size())), shown.cursorToX(urlStart));
     }
 
     void slashTableInsertsTheBlockWithTheCaretInTheFirstCell()

@@ -1,11 +1,17 @@
 #include "SketchProfile.h"
 
 #include "webengine/WebEngineSetup.h"
+#include "webviews/WebEngineStart.h"
 
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineSettings>
 
 namespace tavorn {
+
+SketchProfile::Prepared::Prepared()
+{
+    WebEngineStart::prepare();
+}
 
 SketchProfile::SketchProfile()
 {

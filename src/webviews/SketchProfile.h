@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sketches/SketchRequestInterceptor.h"
-#include "sketches/SketchScheme.h"
+#include "webviews/SketchRequestInterceptor.h"
+#include "webviews/SketchScheme.h"
 
 #include <QWebEngineProfile>
 
@@ -28,6 +28,11 @@ public:
     SketchRequestInterceptor &interceptor() { return m_interceptor; }
 
 private:
+    // Made first: the engine set up before any of its objects.
+    struct Prepared
+    {
+        Prepared();
+    } m_prepared;
     // The profile goes first: it still uses both while it closes.
     SketchScheme m_scheme;
     SketchRequestInterceptor m_interceptor{m_scheme};

@@ -1,6 +1,6 @@
 #include "SketchRequestInterceptor.h"
 
-#include "sketches/SketchScheme.h"
+#include "webviews/SketchScheme.h"
 
 using namespace Qt::StringLiterals;
 
