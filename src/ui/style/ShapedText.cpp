@@ -25,8 +25,8 @@ bool drawnByPainter(int flags, const QString &text)
 bool ShapedText::isCurrent(const QPainter &painter, const QSizeF &size, int flags, const QString &text) const
 {
     // A width only moves wrapped lines; a height only where the lines stop.
-    return m_shaped && flags == m_flags && size == m_size && painter.layoutDirection() == m_direction
-        && text == m_text && painter.font() == m_font;
+    return m_shaped && flags == m_flags && size == m_size && painter.layoutDirection() == m_direction && text == m_text
+        && painter.font() == m_font;
 }
 
 void ShapedText::shape(const QPainter &painter, const QSizeF &size, int flags, const QString &text)
@@ -80,8 +80,8 @@ void ShapedText::draw(QPainter &painter, const QRectF &rect, int flags, const QS
         return;
     if (!isCurrent(painter, rect.size(), flags, text))
         shape(painter, rect.size(), flags, text);
-    const Qt::Alignment alignment
-        = QStyle::visualAlignment(m_direction, Qt::Alignment(flags & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)));
+    const Qt::Alignment alignment = QStyle::visualAlignment(
+        m_direction, Qt::Alignment(flags & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)));
     qreal top = 0;
     if (alignment & Qt::AlignBottom)
         top = rect.height() - m_height;
