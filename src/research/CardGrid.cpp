@@ -42,6 +42,10 @@ void CardGrid::place(int columns)
     }
     for (int column = 0; column < columns; ++column)
         m_grid->setColumnStretch(column, 1);
+    // Laid out now: a grid first filled while hidden never ran its layout, and
+    // a layout that never ran tells its parents nothing of the new rows, so
+    // the grid would keep the height of its former ones.
+    m_grid->activate();
 }
 
 void CardGrid::resizeEvent(QResizeEvent *event)

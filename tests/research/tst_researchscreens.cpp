@@ -54,6 +54,30 @@ StyledButton *button(QWidget *root, const QString &name)
     return root->findChild<StyledButton *>(name);
 }
 
+// Two questions, one of them answered, their conversations and a spec in
+// research: a home with every block. Gives the open question.
+LocalPage addQuestions(ResearchScreenFixture &f)
+{
+    LocalPage spec = f.add(u"Recordatorios"_s, QString(), std::nullopt, 4, PageKind::spec);
+    spec.area = std::nullopt;
+    spec.status = PageStatus::research;
+    f.state.store()->put(spec);
+    const LocalPage question
+        = f.add(u"Pregunta · ¿Cómo apuntan hoy sus gastos?"_s,
+                u"## Lo que decide\n\nSi hacemos recordatorios\n\n## Con quién hablar\n\nAutónomos con "
+                "facturas en papel\n\n## Lo que creías al empezar\n\n- ✓ Se olvidan\n- ✗ Usan Excel\n- ? Pagan "
+                "en efectivo\n- Les da igual\n\n## Qué hemos aprendido\n\n- Apuntan al final del mes · lo "
+                "dijeron 3 de 4\n"_s,
+                std::nullopt, 2);
+    const LocalPage answered = f.add(u"Pregunta · ¿Por qué lo dejan a la segunda semana?"_s,
+                                     u"## Qué hemos aprendido\n\n- Se les acumula el trabajo\n"_s, std::nullopt, 3);
+    f.add(u"Conversación · P4 · Carpintera"_s, readNotes, answered.id, 8);
+    f.add(u"Conversación · P1 · Autónoma"_s, readNotes, question.id, 5);
+    f.add(u"Conversación · P2 · Diseñador"_s, unreadNotes, question.id, 6);
+    f.add(u"Conversación · P3 · Fontanero"_s, u"## Notas\n\n"_s, question.id, 7);
+    return question;
+}
+
 } // namespace
 
 class ResearchScreensTest : public QObject
@@ -328,29 +352,38 @@ private Q_SLOTS:
         QCOMPARE(screen->findChild<TavornNote *>()->text(), u"Hay una conversación sin leer."_s);
     }
 
+    // The question cards take as many columns as the width holds, and rows
+    // enough for them, also when the window narrows from a wide one: a grid
+    // that kept the height of its former rows would draw its cards over each
+    // other.
+    void questionCardsReflowAsTheWindowNarrows()
+    {
+        ResearchScreenFixture f;
+        f.signInClaude();
+        addQuestions(f);
+        ResearchView home(f.state);
+        home.resize(1000, 760);
+        home.show();
+        PictureAppearance::settle(home);
+        for (const QSize size : {QSize(560, 760), QSize(300, 760), QSize(1000, 760)}) {
+            home.resize(size);
+            PictureAppearance::settle(home);
+            const QList<StyledButton *> cards = home.findChildren<StyledButton *>(u"questionCard"_s);
+            QCOMPARE(cards.size(), 2);
+            const QString at = u"%1×%2"_s.arg(size.width()).arg(size.height());
+            QVERIFY2(!cards[0]->geometry().intersects(cards[1]->geometry()), qPrintable(at));
+            const QStringList faults = screenFaults(home);
+            QVERIFY2(faults.isEmpty(), qPrintable(at + u": "_s + faults.join(u"\n"_s)));
+        }
+    }
+
     void pictures_data() { appearanceRows(); }
     void pictures()
     {
         PictureAppearance appearance;
         ResearchScreenFixture f;
         f.signInClaude();
-        LocalPage spec = f.add(u"Recordatorios"_s, QString(), std::nullopt, 4, PageKind::spec);
-        spec.area = std::nullopt;
-        spec.status = PageStatus::research;
-        f.state.store()->put(spec);
-        const LocalPage question
-            = f.add(u"Pregunta · ¿Cómo apuntan hoy sus gastos?"_s,
-                    u"## Lo que decide\n\nSi hacemos recordatorios\n\n## Con quién hablar\n\nAutónomos con "
-                    "facturas en papel\n\n## Lo que creías al empezar\n\n- ✓ Se olvidan\n- ✗ Usan Excel\n- ? Pagan "
-                    "en efectivo\n- Les da igual\n\n## Qué hemos aprendido\n\n- Apuntan al final del mes · lo "
-                    "dijeron 3 de 4\n"_s,
-                    std::nullopt, 2);
-        const LocalPage answered = f.add(u"Pregunta · ¿Por qué lo dejan a la segunda semana?"_s,
-                                         u"## Qué hemos aprendido\n\n- Se les acumula el trabajo\n"_s, std::nullopt, 3);
-        f.add(u"Conversación · P4 · Carpintera"_s, readNotes, answered.id, 8);
-        f.add(u"Conversación · P1 · Autónoma"_s, readNotes, question.id, 5);
-        f.add(u"Conversación · P2 · Diseñador"_s, unreadNotes, question.id, 6);
-        f.add(u"Conversación · P3 · Fontanero"_s, u"## Notas\n\n"_s, question.id, 7);
+        const LocalPage question = addQuestions(f);
         ResearchView home(f.state);
         home.resize(1000, 760);
         home.show();
