@@ -44,13 +44,11 @@ public:
     // Puts `ordered` into the list in that order. `placed` are the cards in
     // the list now, in its order: those that already lead `ordered` stay
     // where they are, the rest go in after them.
-    // The list is laid out once, when all are in.
     template <typename Card> void place(const QList<Card *> &placed, const QList<Card *> &ordered)
     {
         qsizetype first = 0;
         while (first < placed.size() && first < ordered.size() && placed[first] == ordered[first])
             ++first;
-        const LayoutPause pause(m_layout);
         for (qsizetype i = first; i < placed.size(); ++i)
             m_layout->removeWidget(placed[i]);
         for (qsizetype i = first; i < ordered.size(); ++i) {
@@ -62,26 +60,6 @@ public:
     void remove(QWidget *card);
 
 private:
-    // Showing a card lays out its parent's list at once, which a batch of
-    // cards shown one after another would do once for each: the list stays
-    // as it is until the pause ends, and is laid out once on the next turn
-    // of the event loop.
-    class LayoutPause final
-    {
-    public:
-        explicit LayoutPause(QLayout *layout) : m_layout(layout) { m_layout->setEnabled(false); }
-        ~LayoutPause()
-        {
-            m_layout->setEnabled(true);
-            m_layout->invalidate();
-        }
-        LayoutPause(const LayoutPause &) = delete;
-        LayoutPause &operator=(const LayoutPause &) = delete;
-
-    private:
-        QLayout *m_layout;
-    };
-
     QScrollArea *m_scroll;
     QVBoxLayout *m_layout;
     qsizetype m_batchSize;

@@ -114,9 +114,6 @@ private Q_SLOTS:
         QCOMPARE(s.f.sent(u"POST"_s, u"tasks"_s).size(), 2);
 
         TaskCard *card = todo->cards().first();
-        // Double-clicked where the laid-out column shows it, as a person would:
-        // the column places new cards on its next turn.
-        QTRY_VERIFY2(missedAtCentre(card).isEmpty(), qPrintable(missedAtCentre(card)));
         QVERIFY(clickAt(card, 2, QPoint(20, 12)));
         QTRY_COMPARE(QApplication::focusWidget(), card->field());
         BoardSession::press(Qt::Key_A, Qt::ControlModifier);
