@@ -1,4 +1,5 @@
 #include "SketchWebView.h"
+#include "app/AppLog.h"
 #include "ui/style/BoxLayouts.h"
 
 #include "ui/style/Theme.h"
@@ -50,7 +51,7 @@ NewView loadModule()
     const bool loaded = module.load();
     qInstallMessageHandler(handlerBeforeLoad);
     if (!loaded) {
-        qWarning("Tavorn: no se ha podido cargar el motor web: %s", qPrintable(module.errorString()));
+        qCWarning(appLog, "Tavorn: no se ha podido cargar el motor web: %s", qPrintable(module.errorString()));
         return nullptr;
     }
     return reinterpret_cast<NewView>(module.resolve("tavornNewSketchWebView"));
