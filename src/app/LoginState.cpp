@@ -37,8 +37,7 @@ QCoro::Task<void> LoginState::verifyEmailCode(QString email, QString code)
     co_await configuredClient(state.client()).verifyEmailCode(std::move(email), std::move(code));
     if (!self)
         co_return;
-    state.sheets().setErrorMessage(std::nullopt);
-    co_await state.start();
+    co_await finishSignIn();
 }
 
 QCoro::Task<void> LoginState::signIn(QString email, QString password)
@@ -48,8 +47,7 @@ QCoro::Task<void> LoginState::signIn(QString email, QString password)
     co_await configuredClient(state.client()).signIn(std::move(email), std::move(password));
     if (!self)
         co_return;
-    state.sheets().setErrorMessage(std::nullopt);
-    co_await state.start();
+    co_await finishSignIn();
 }
 
 QCoro::Task<bool> LoginState::signUp(QString email, QString password)
@@ -59,8 +57,7 @@ QCoro::Task<bool> LoginState::signUp(QString email, QString password)
     const bool signedIn = co_await configuredClient(state.client()).signUp(std::move(email), std::move(password));
     if (!signedIn || !self)
         co_return signedIn;
-    state.sheets().setErrorMessage(std::nullopt);
-    co_await state.start();
+    co_await finishSignIn();
     co_return true;
 }
 
@@ -71,8 +68,13 @@ QCoro::Task<void> LoginState::signInWithApple(QString idToken, QString nonce)
     co_await configuredClient(state.client()).signInWithApple(std::move(idToken), std::move(nonce));
     if (!self)
         co_return;
-    state.sheets().setErrorMessage(std::nullopt);
-    co_await state.start();
+    co_await finishSignIn();
+}
+
+QCoro::Task<void> LoginState::finishSignIn()
+{
+    m_state.sheets().setErrorMessage(std::nullopt);
+    co_await m_state.start();
 }
 
 void LoginState::signInWithGitHub()
@@ -116,8 +118,7 @@ QCoro::Task<void> LoginState::completeSignIn(QString link)
         state.sheets().setErrorMessage(failure);
         co_return;
     }
-    state.sheets().setErrorMessage(std::nullopt);
-    co_await state.start();
+    co_await finishSignIn();
 }
 
 } // namespace tavorn

@@ -30,6 +30,11 @@ public:
     QCoro::Task<void> completeSignIn(QString link);
 
 private:
+    // The end of every sign-in that succeeded: the window's error cleared
+    // and the session started. Called while the state lives; it touches it
+    // only before its one co_await.
+    QCoro::Task<void> finishSignIn();
+
     AppState &m_state;
 };
 
