@@ -287,9 +287,6 @@ private Q_SLOTS:
     void anUnansweredServiceKeepsWhatWasKnown()
     {
         Fixture x;
-        ServiceEndpoints endpoints = x.services.endpoints();
-        endpoints.requestTimeLimit = 300ms;
-        x.connections().setEndpoints(endpoints);
         x.linkGitHub();
         x.linkVercel();
         x.link([](Product &p) { p.vercelProjectName = u"web"_s; });
@@ -299,6 +296,11 @@ private Q_SLOTS:
         const ProductionSnapshot first = x.snapshot();
         QVERIFY(first.vercel && first.gitHub);
 
+        // The limit only now, so that the first load, which nothing holds,
+        // has all the time a loaded machine takes.
+        ServiceEndpoints endpoints = x.services.endpoints();
+        endpoints.requestTimeLimit = 300ms;
+        x.connections().setEndpoints(endpoints);
         x.f.clock.advance(600s);
         x.services.stubs.hold(VercelStub::serviceName, u"*"_s);
         x.services.stubs.hold(GitHubStub::serviceName, u"*"_s);
