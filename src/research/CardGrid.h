@@ -3,12 +3,15 @@
 #include <QList>
 #include <QWidget>
 
-class QGridLayout;
-
 namespace tavorn {
 
-// Cards in as many columns of at least `minimumWidth` as fit, `gap` apart;
-// one column when two do not fit.
+class AdaptiveGridLayout;
+
+// Cards in as many columns of at least `minimumWidth` (and of the widest
+// card's minimum) as fit, `gap` apart; one column when two do not fit. Its
+// height follows its width and its minimum width is one column's, so the
+// page around it learns at once what a new width asks, whatever columns the
+// grid shows now.
 class CardGrid final : public QWidget
 {
     Q_OBJECT
@@ -16,19 +19,12 @@ public:
     CardGrid(int minimumWidth, int gap, QWidget *parent = nullptr);
 
     void setCards(const QList<QWidget *> &cards);
-    int columns() const { return m_columns; }
-    static int columnsFor(int width, int minimumWidth, int gap);
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
+    int columns() const;
 
 private:
-    void place(int columns);
-
     int m_minimumWidth;
     int m_gap;
-    int m_columns = 1;
-    QGridLayout *m_grid = nullptr;
+    AdaptiveGridLayout *m_grid = nullptr;
     QList<QWidget *> m_cards;
 };
 

@@ -25,6 +25,7 @@ QWidget *makeQuestionCard(AppState &state, const ResearchHomeModel::Card &card, 
     button->setObjectName(u"questionCard"_s);
     button->setToolTip(u"Abrir la pregunta"_s);
     button->setMinimumHeight(150);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *outer = Box::column(button);
     auto *box = new ResearchBox(ResearchBox::Look().radius(10).fill(Theme::raised, 0.55), button);
     outer->addWidget(box);

@@ -352,12 +352,20 @@ private Q_SLOTS:
         QCOMPARE(screen->findChild<TavornNote *>()->text(), u"Hay una conversación sin leer."_s);
     }
 
-    // The question cards take as many columns as the width holds, and rows
-    // enough for them, also when the window narrows from a wide one: a grid
-    // that kept the height of its former rows would draw its cards over each
-    // other.
+    // The question cards take as many columns as the width holds, each card
+    // a column's whole width, and rows enough for them, also when the window
+    // narrows from a wide one, step by step or straight to the view's
+    // smallest size: a grid that kept the height or width of its former rows
+    // would draw its cards over each other.
+    void questionCardsReflowAsTheWindowNarrows_data()
+    {
+        QTest::addColumn<QList<QSize>>("sizes");
+        QTest::newRow("step by step") << QList<QSize>{{560, 760}, {300, 760}, {1000, 760}};
+        QTest::newRow("straight to the smallest") << QList<QSize>{{245, 108}, {1000, 760}};
+    }
     void questionCardsReflowAsTheWindowNarrows()
     {
+        QFETCH(QList<QSize>, sizes);
         ResearchScreenFixture f;
         f.signInClaude();
         addQuestions(f);
@@ -365,13 +373,15 @@ private Q_SLOTS:
         home.resize(1000, 760);
         home.show();
         PictureAppearance::settle(home);
-        for (const QSize size : {QSize(560, 760), QSize(300, 760), QSize(1000, 760)}) {
+        for (const QSize size : std::as_const(sizes)) {
             home.resize(size);
             PictureAppearance::settle(home);
             const QList<StyledButton *> cards = home.findChildren<StyledButton *>(u"questionCard"_s);
             QCOMPARE(cards.size(), 2);
             const QString at = u"%1×%2"_s.arg(size.width()).arg(size.height());
             QVERIFY2(!cards[0]->geometry().intersects(cards[1]->geometry()), qPrintable(at));
+            // Each card takes its column's whole width.
+            QVERIFY2(cards[0]->width() == cards[1]->width(), qPrintable(at));
             const QStringList faults = screenFaults(home);
             QVERIFY2(faults.isEmpty(), qPrintable(at + u": "_s + faults.join(u"\n"_s)));
         }
