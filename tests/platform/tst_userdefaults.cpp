@@ -28,8 +28,9 @@ QJsonObject onDisk(const QString &path)
 }
 
 // A program that changes a setting as its last act and ends normally. The
-// file is large, so that change comes while an earlier one is still being
-// written, and is itself written while the program ends.
+// file is large and the pause short, so that change most likely comes while
+// the one before is still being written, and is itself written while the
+// program ends (whatever the timing, both must be on disk).
 int changeAndEnd()
 {
     qputenv("XDG_CONFIG_HOME", qgetenv("TAVORN_TEST_SETTINGS_HOME"));
