@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 using namespace tavorn;
@@ -80,7 +81,16 @@ private:
     QJsonObject m_file;
 };
 
-// The longest gap between turns of the main thread's event loop.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The longest gap between turns of the main thread's event loop, and how
+// much of it the thread spent running: the rest it waited, for the disk, a
+// lock or, on a loaded machine, a free core.
 class StallWatch final : public QObject
 {
 public:
@@ -89,19 +99,28 @@ public:
         m_timer.setInterval(0);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
+            const qint64 cpu = threadCpuNs();
+            if (now - m_last > m_longest) {
+                m_longest = now - m_last;
+                m_longestRunning = cpu - m_lastCpu;
+            }
             m_last = now;
+            m_lastCpu = cpu;
         });
         m_clock.start();
+        m_lastCpu = threadCpuNs();
         m_timer.start();
     }
     double longestMs() const { return double(m_longest) / 1e6; }
+    double longestRunningMs() const { return double(m_longestRunning) / 1e6; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
+    qint64 m_lastCpu = 0;
+    qint64 m_longestRunning = 0;
 };
 
 void loadTheLargeFile()
@@ -138,6 +157,7 @@ void loadTheLargeFile()
         blockingWait(f.state.design().loadDesign(key, true), std::chrono::minutes(5));
         bench::print(u"design_load_longest_stall_until_file"_s, stallToFile, "ms", {16});
         bench::print(u"design_load_longest_stall_with_images"_s, watch.longestMs(), "ms", {16});
+        bench::print(u"design_load_longest_stall_running"_s, watch.longestRunningMs(), "ms");
     }
     bench::print(u"design_load_time_to_file"_s, toFile, "ms", {300});
     bench::print(u"design_load_time_with_images"_s, double(elapsed.nsecsElapsed()) / 1e6, "ms");

@@ -1,10 +1,11 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/SettingsFile.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -15,40 +16,25 @@ namespace {
 
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-bool readJson(QIODevice &device, QSettings::SettingsMap &map)
+void syncStandard()
 {
-    const QByteArray bytes = device.readAll();
-    if (bytes.trimmed().isEmpty())
-        return true;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return false;
-    map = document.object().toVariantMap();
-    return true;
+    UserDefaults::standard().sync();
 }
 
-bool writeJson(QIODevice &device, const QSettings::SettingsMap &map)
+QString standardPath()
 {
-    // The settings hold private texts (workshop chats, reports): the owner's only.
-    if (auto *file = qobject_cast<QFileDevice *>(&device))
-        file->setPermissions(ownerOnly);
-    const QJsonDocument document(QJsonObject::fromVariantMap(map));
-    return device.write(document.toJson(QJsonDocument::Indented)) >= 0;
-}
-
-QSettings::Format jsonFormat()
-{
-    static const QSettings::Format format = QSettings::registerFormat(u"json"_s, readJson, writeJson);
-    return format;
+    // Also written while the application object ends, while everything the
+    // writing uses is still there.
+    qAddPostRoutine(syncStandard);
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(u"Tavorn/settings.json"_s);
 }
 
 } // namespace
 
 UserDefaults &UserDefaults::standard()
 {
-    static UserDefaults defaults(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-                                     .filePath(u"Tavorn/settings.json"_s));
+    static UserDefaults defaults(standardPath());
     return defaults;
 }
 
@@ -58,19 +44,20 @@ UserDefaults::UserDefaults(const QString &filePath, QObject *parent) : QObject(p
     // A file older builds wrote readable by everyone becomes private at once.
     if (QFile::exists(filePath))
         QFile::setPermissions(filePath, ownerOnly);
-    m_settings = std::make_unique<QSettings>(filePath, jsonFormat());
+    m_file = std::make_unique<SettingsFile>(filePath);
 }
 
+// The file's writer finishes what is unwritten before it ends.
 UserDefaults::~UserDefaults() = default;
 
 bool UserDefaults::contains(const QString &key) const
 {
-    return m_settings->contains(key);
+    return m_file->contains(key);
 }
 
 QVariant UserDefaults::value(const QString &key) const
 {
-    return m_settings->value(key);
+    return m_file->value(key);
 }
 
 std::optional<QString> UserDefaults::string(const QString &key) const
@@ -129,41 +116,36 @@ QStringList UserDefaults::stringList(const QString &key) const
 
 void UserDefaults::setValue(const QString &key, const QVariant &value)
 {
-    if (m_settings->contains(key) && m_settings->value(key) == value)
-        return;
-    m_settings->setValue(key, value);
-    Q_EMIT changed(key);
+    if (m_file->set(key, value))
+        Q_EMIT changed(key);
 }
 
 void UserDefaults::remove(const QString &key)
 {
-    if (!m_settings->contains(key))
-        return;
-    m_settings->remove(key);
-    Q_EMIT changed(key);
+    if (m_file->remove(key))
+        Q_EMIT changed(key);
 }
 
 QStringList UserDefaults::keys() const
 {
-    return m_settings->allKeys();
+    return m_file->keys();
 }
 
 void UserDefaults::clear()
 {
-    const QStringList all = keys();
-    m_settings->clear();
+    const QStringList all = m_file->clear();
     for (const QString &key : all)
         Q_EMIT changed(key);
 }
 
 void UserDefaults::sync()
 {
-    m_settings->sync();
+    m_file->flush();
 }
 
 QString UserDefaults::filePath() const
 {
-    return m_settings->fileName();
+    return m_file->path();
 }
 
 } // namespace tavorn

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QObject>
-#include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -10,9 +10,12 @@
 
 namespace tavorn {
 
+class SettingsFile;
+
 // Typed settings under dotted keys ("pm.autoReview", "visit.<product>"),
 // stored as JSON so booleans and numbers read back as themselves (QSettings'
-// native format on Linux hands them back as text).
+// native format on Linux hands them back as text). Reads come from memory;
+// the file is written by a thread of its own, and sync() waits for it.
 class UserDefaults final : public QObject
 {
     Q_OBJECT
@@ -46,7 +49,7 @@ Q_SIGNALS:
     void changed(const QString &key);
 
 private:
-    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<SettingsFile> m_file;
 };
 
 } // namespace tavorn
