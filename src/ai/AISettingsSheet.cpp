@@ -68,6 +68,7 @@ AISettingsSheet::AISettingsSheet(AppState &state, QWidget *parent)
 
     AIState &ai = state.ai();
     connect(&ai, &AIState::claudeStatusChanged, this, &AISettingsSheet::showEngine);
+    connect(&ai, &AIState::claudeStatusReadingChanged, this, &AISettingsSheet::showEngine);
     connect(&ai, &AIState::claudeConnectingChanged, this, &AISettingsSheet::showEngine);
     connect(&ai, &AIState::claudeConnectErrorChanged, this, &AISettingsSheet::showEngine);
     connect(&ai, &AIState::pmJobChanged, this, &AISettingsSheet::showJob);
@@ -169,6 +170,7 @@ void AISettingsSheet::showEngine()
     m_engineSpinner->setVisible(engine.spinner);
     m_engineButton->setVisible(!engine.ready);
     m_check->setVisible(engine.ready);
+    m_check->setEnabled(!ai.claudeStatusReading());
     (engine.ready ? m_check : m_engineButton)->setToolTip(engine.buttonTip);
     if (!engine.ready) {
         m_engineButton->setText(engine.button);

@@ -194,9 +194,13 @@ QCoro::Task<void> AIState::readClaudeStatus()
 {
     QPointer<AIState> self(this);
     const CancellationToken session = m_state.sessionScope();
+    setClaudeStatusReading(true);
     ClaudeCode::Status status = co_await ClaudeCode::status(m_claudeSetup);
-    if (self && !session.isCancelled())
+    if (!self)
+        co_return;
+    if (!session.isCancelled())
         setClaudeStatus(status);
+    setClaudeStatusReading(false);
 }
 
 } // namespace tavorn

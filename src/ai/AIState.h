@@ -93,6 +93,9 @@ public:
     TAVORN_OBSERVED(bool, anthropicKeyNotRemembered, setAnthropicKeyNotRemembered, false);
     TAVORN_OBSERVED(std::optional<PMJob>, pmJob, setPmJob);
     TAVORN_OBSERVED(std::optional<ClaudeCode::Status>, claudeStatus, setClaudeStatus);
+    // A read of the status runs: "Comprobar" waits for it, as a press now
+    // would only join it.
+    TAVORN_OBSERVED(bool, claudeStatusReading, setClaudeStatusReading, false);
     TAVORN_OBSERVED(std::optional<QString>, claudeConnecting, setClaudeConnecting);
     TAVORN_OBSERVED(std::optional<QString>, claudeConnectError, setClaudeConnectError);
     TAVORN_OBSERVED(std::optional<int>, claudeDownloadedMB, setClaudeDownloadedMB);
@@ -245,6 +248,7 @@ Q_SIGNALS:
     void anthropicKeyNotRememberedChanged();
     void pmJobChanged();
     void claudeStatusChanged();
+    void claudeStatusReadingChanged();
     void claudeConnectingChanged();
     void claudeConnectErrorChanged();
     void claudeDownloadedMBChanged();

@@ -162,6 +162,37 @@ private Q_SLOTS:
         QVERIFY(appearance.save(sheet, u"aisettings-"_s + stem));
     }
 
+    // "Comprobar" is busy while the check the shown sheet started runs, so a
+    // press never only joins a check begun before it: once that one ends, a
+    // press runs the program again.
+    void checkWaitsForTheRunningCheck()
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath(u"checks"_s);
+        const QString go = dir.filePath(u"go"_s);
+        StateFixture f;
+        f.openWithProduct();
+        AIState &ai = f.state.ai();
+        ai.setClaudeStatus(found(true));
+        ai.setClaudeSetup(scriptedClaude(dir.path(), true,
+                                         "echo >> '" + log.toUtf8() + "'; while [ ! -e '" + go.toUtf8()
+                                             + "' ]; do sleep 0.02; done"));
+        AISettingsSheet sheet(f.state);
+        sheet.show();
+        StyledButton *check = button(sheet, u"engineCheck"_s);
+        QTRY_VERIFY(QFile::exists(log));
+        QVERIFY(ai.claudeStatusReading());
+        QVERIFY(check->isVisible());
+        QVERIFY(!check->isEnabled());
+        QVERIFY(QFile(go).open(QIODevice::WriteOnly));
+        QTRY_VERIFY(check->isEnabled());
+        check->click();
+        QTRY_VERIFY(!ai.claudeStatusReading());
+        QFile checks(log);
+        QVERIFY(checks.open(QIODevice::ReadOnly));
+        QCOMPARE(checks.readAll().count('\n'), 2);
+    }
+
     // A running job shows in the sheet while it exists; "Abrir" closes the
     // sheet first.
     void jobRowFollowsTheJob()

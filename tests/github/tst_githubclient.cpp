@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -253,6 +254,19 @@ private Q_SLOTS:
     void downloadFailures()
     {
         QTemporaryDir work;
+        // The archive's temporary file goes to a folder of this test's own, so
+        // a download of another process under way there is not counted.
+        const QString temp = work.filePath(u"tmp"_s);
+        QVERIFY(QDir().mkpath(temp));
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        const auto restore = qScopeGuard([&tmpdir] {
+            if (tmpdir.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", tmpdir);
+        });
+        QCOMPARE(QDir::tempPath(), temp);
         QFile broken(work.filePath(u"broken.tar.gz"_s));
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("not an archive");
@@ -267,7 +281,7 @@ private Q_SLOTS:
                  u"No he podido bajar el código de octo/app de GitHub."_s);
         QCOMPARE(failureText<GitHubError>(client().download(u"octo/broken"_s, into)),
                  u"No he podido abrir el código de octo/broken."_s);
-        QCOMPARE(QDir::temp().entryList({u"tavorn-repo-*"_s}), QStringList());
+        QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     void refusedRepositoryNamesAreNeverRequested()

@@ -2,7 +2,11 @@
 # Runs a test inside the current (private) D-Bus session with an unlocked
 # gnome-keyring, and stops the daemon afterwards.
 set -u
-printf 'test' | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
+# The keyring's files go to a folder of this run: the daemon keeps them under
+# the data folder, which runs side by side would otherwise share and see each
+# other's items in.
+data=$(mktemp -d)
+printf 'test' | XDG_DATA_HOME=$data gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
 daemon=$!
 for _ in $(seq 100); do
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -13,4 +17,5 @@ done
 status=$?
 kill "$daemon" 2>/dev/null
 wait "$daemon" 2>/dev/null
+rm -rf "$data"
 exit $status
