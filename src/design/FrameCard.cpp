@@ -91,6 +91,19 @@ private:
             outline.setAlphaF(0.6);
         }
         const qreal ratio = devicePixelRatioF();
+        // The last look drawn, kept here: building the shared cache's key
+        // at every paint costs more than the copy itself.
+        if (!m_look.isNull() && m_look.deviceIndependentSize() == QSizeF(size()) && m_look.devicePixelRatio() == ratio
+            && m_lookFill == fill && m_lookOutline == outline)
+            return m_look;
+        m_lookFill = fill;
+        m_lookOutline = outline;
+        m_look = shared(fill, outline, ratio);
+        return m_look;
+    }
+
+    QPixmap shared(const QColor &fill, const QColor &outline, qreal ratio) const
+    {
         const QString key = u"tavorn.frameCard.%1x%2@%3.%4.%5"_s.arg(width())
                                 .arg(height())
                                 .arg(ratio)
@@ -114,6 +127,9 @@ private:
 
     static constexpr int cornerRadius = 8;
     bool m_hovering = false;
+    mutable QPixmap m_look;
+    mutable QColor m_lookFill;
+    mutable QColor m_lookOutline;
 };
 
 } // namespace

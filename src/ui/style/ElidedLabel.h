@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QLabel>
+#include <QTextLayout>
+
+#include <memory>
+#include <optional>
 
 namespace tavorn {
 
 // A one-line label that cuts its text with "…" when it does not fit, shows
-// the whole text as its tool tip while cut, and lets a layout shrink it.
+// the whole text as its tool tip while cut, and lets a layout shrink it. It
+// draws what QLabel draws, from a line shaped once per text and font: a grid
+// of cards repaints every name at each scroll step.
 class ElidedLabel : public QLabel
 {
     Q_OBJECT
@@ -31,13 +37,25 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void refit();
+    // Whether QLabel would draw the text alone with the style's drawItemText:
+    // no frame, margin, indent, buddy, selection or focus, left-to-right.
+    bool drawsPlainLine() const;
+    // The shown text laid out as QPainter::drawText lays out one line.
+    const QTextLayout &shapedLine();
 
     QString m_full;
     Qt::TextElideMode m_mode = Qt::ElideRight;
     bool m_elided = false;
+    // Made again when the shown text or the font changes.
+    std::unique_ptr<QTextLayout> m_line;
+    QFont m_lineFont;
+    qreal m_lineWidth = 0;
+    // The whole text's width, asked by layouts many times per change.
+    mutable std::optional<int> m_fullWidth;
 };
 
 } // namespace tavorn

@@ -84,6 +84,57 @@ private Q_SLOTS:
         QCOMPARE(shownAsToolTip(label.toolTip()).simplified(), text.simplified());
     }
 
+    // The label draws its line itself, shaped once: every alignment, size
+    // and state gives QLabel's own pixels, also after the text or the font
+    // changed under the shaped line.
+    void elidedLabelDrawsWhatALabelDraws_data()
+    {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("change");
+        const QSize roomy(260, 24);
+        const int centre = int(Qt::AlignLeft | Qt::AlignVCenter);
+        QTest::newRow("left, centred") << centre << roomy << true << 0;
+        QTest::newRow("right, top") << int(Qt::AlignRight | Qt::AlignTop) << roomy << true << 0;
+        QTest::newRow("centre, bottom") << int(Qt::AlignHCenter | Qt::AlignBottom) << roomy << true << 0;
+        QTest::newRow("cut") << centre << QSize(70, 24) << true << 0;
+        QTest::newRow("lower than the text") << centre << QSize(260, 9) << true << 0;
+        QTest::newRow("disabled") << centre << roomy << false << 0;
+        QTest::newRow("new text") << centre << roomy << true << 1;
+        QTest::newRow("new font") << centre << roomy << true << 2;
+    }
+    void elidedLabelDrawsWhatALabelDraws()
+    {
+        QFETCH(int, align);
+        QFETCH(QSize, size);
+        QFETCH(bool, enabled);
+        QFETCH(int, change);
+        ElidedLabel label(u"S-12 · Pantalla de pago ñandú"_s);
+        label.setAlignment(Qt::Alignment(align));
+        label.setFont(Theme::font(12, QFont::Medium));
+        label.setEnabled(enabled);
+        label.resize(size);
+        label.show();
+        QImage before = label.grab().toImage();
+        if (change == 1)
+            label.setFullText(u"Inicio · Ajustes"_s);
+        if (change == 2)
+            label.setFont(Theme::font(15));
+        QLabel plain(label.text());
+        plain.setTextFormat(Qt::PlainText);
+        plain.setAlignment(label.alignment());
+        plain.setFont(label.font());
+        plain.setEnabled(enabled);
+        plain.resize(size);
+        plain.show();
+        const QImage drawn = label.grab().toImage();
+        QVERIFY(!drawn.isNull());
+        QCOMPARE(drawn, plain.grab().toImage());
+        if (change)
+            QVERIFY(drawn != before);
+    }
+
     void cleanup() { UserDefaults::standard().clear(); }
 
     // Without a size a label keeps what it inherits but its weight.
