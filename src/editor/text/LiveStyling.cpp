@@ -82,6 +82,19 @@ private:
     QTextBlockFormat m_spare;
 };
 
+// True when a line restyled from `a` to `b` draws the same: its glyphs'
+// formats, its spacing and what is drawn behind it. Images count as changed.
+bool drawsSame(const LineStyle &a, const LineStyle &b)
+{
+    const auto sameTable = [&] {
+        if (a.table == b.table)
+            return true;
+        return a.table && b.table && a.table->edges() == b.table->edges();
+    };
+    return a.runs == b.runs && a.paragraph == b.paragraph && a.block == b.block && a.decorations == b.decorations
+        && a.tableSeparator == b.tableSeparator && a.tableWidth == b.tableWidth && !a.image && !b.image && sameTable();
+}
+
 bool sameGeometry(const QTextBlockFormat &a, const QTextBlockFormat &b)
 {
     return a.leftMargin() == b.leftMargin() && a.textIndent() == b.textIndent() && a.rightMargin() == b.rightMargin()
@@ -396,12 +409,23 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
         dirtyFrom = qMin(dirtyFrom, start);
         dirtyTo = qMax(dirtyTo, start + length);
     };
+    // The blocks that draw differently now, to be repainted: a key typed
+    // restyles the lines around it too, which mostly stay as they were.
+    int changedFirst = -1;
+    int changedLast = -1;
+    const auto changed = [&](int number) {
+        changedFirst = changedFirst < 0 ? number : qMin(changedFirst, number);
+        changedLast = qMax(changedLast, number);
+    };
     bool first = result.first == 0;
     for (LineStyle &line : result.lines) {
         auto *data = dataOf(block);
         if (!data) {
             data = new BlockData;
             block.setUserData(data);
+            changed(number);
+        } else if (data->appliedGeneration != m_formatsGeneration || !drawsSame(data->style, line)) {
+            changed(number);
         }
         data->fenceIn = fence;
         fence = line.fenceOut;
@@ -423,6 +447,7 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
                 cursor.setPosition(position);
                 cursor.setBlockFormat(wanted);
                 dirty(position, block.length());
+                changed(number);
             }
             data->geometry = key;
         }
@@ -441,6 +466,7 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
                 cursor.setPosition(position);
                 cursor.setBlockFormat(wanted);
                 dirty(position, block.length());
+                changed(number);
             }
             next->geometry = key;
         }
@@ -451,9 +477,10 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
         m_document->markContentsDirty(dirtyFrom, qMin(dirtyTo, m_document->characterCount()) - dirtyFrom);
     cursor.endEditBlock();
     m_applying = false;
-    const int lastStyled = block.isValid() ? block.blockNumber() : m_document->blockCount() - 1;
-    m_restyledFirst = m_restyledFirst < 0 ? result.first : qMin(m_restyledFirst, result.first);
-    m_restyledLast = qMax(m_restyledLast, lastStyled);
+    if (changedFirst < 0)
+        return;
+    m_restyledFirst = m_restyledFirst < 0 ? changedFirst : qMin(m_restyledFirst, changedFirst);
+    m_restyledLast = qMax(m_restyledLast, changedLast);
 }
 
 void LiveStyling::reportRestyled()

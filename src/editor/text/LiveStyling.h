@@ -82,7 +82,8 @@ public:
     static const LineStyle *lineStyle(const QTextBlock &block);
 
 Q_SIGNALS:
-    // The blocks whose styling was just written, first to last.
+    // The blocks whose styling was just written and draws differently, first
+    // to last (restyled lines that stay as they were are left out).
     void restyled(int first, int last);
 
 private:
