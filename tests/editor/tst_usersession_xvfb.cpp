@@ -421,9 +421,9 @@ private Q_SLOTS:
         QApplication::setCursorFlashTime(1000);
     }
 
-    // A key typed into a paragraph repaints its lines and the space beside
-    // them: not the headings above and below, which stay as they were, nor
-    // the panel and the window behind the text.
+    // A key typed into a paragraph repaints its lines: not the line above
+    // or the heading below, which stay as they were, nor the panel and the
+    // window behind the text.
     void aKeyRepaintsOnlyTheLinesItChanges()
     {
         QApplication::setCursorFlashTime(0);
@@ -437,7 +437,7 @@ private Q_SLOTS:
             return text->document()->documentLayout()->blockBoundingRect(block).translated(
                 0, -text->verticalScrollBar()->value());
         };
-        const QRectF above = shownRect(0); // "## Problema"
+        const QRectF above = shownRect(1); // the empty line under "## Problema"
         const QRectF below = shownRect(4); // "## Solución"
         QVERIFY(above.bottom() > 0 && below.top() < text->viewport()->height());
         PaintLog viewport(text->viewport());
@@ -448,7 +448,7 @@ private Q_SLOTS:
         QVERIFY(text->text().contains(u"la xsemana"_s));
         const QRect painted = viewport.painted.boundingRect();
         QVERIFY2(painted.top() > above.center().y() && painted.bottom() < below.center().y(),
-                 qPrintable(u"painted %1..%2 between headings at %3 and %4"_s.arg(painted.top())
+                 qPrintable(u"painted %1..%2 between lines at %3 and %4"_s.arg(painted.top())
                                 .arg(painted.bottom())
                                 .arg(above.center().y())
                                 .arg(below.center().y())));

@@ -82,16 +82,16 @@ private:
     QTextBlockFormat m_spare;
 };
 
-// True when a line restyled from `a` to `b` draws the same: its glyphs'
-// formats, its spacing and what is drawn behind it. Images count as changed.
-bool drawsSame(const LineStyle &a, const LineStyle &b)
+// True when a line restyled from `a` to `b` keeps its spacing and what is
+// drawn behind its glyphs. Images count as changed.
+bool sameMarks(const LineStyle &a, const LineStyle &b)
 {
     const auto sameTable = [&] {
         if (a.table == b.table)
             return true;
         return a.table && b.table && a.table->edges() == b.table->edges();
     };
-    return a.runs == b.runs && a.paragraph == b.paragraph && a.block == b.block && a.decorations == b.decorations
+    return a.paragraph == b.paragraph && a.block == b.block && a.decorations == b.decorations
         && a.tableSeparator == b.tableSeparator && a.tableWidth == b.tableWidth && !a.image && !b.image && sameTable();
 }
 
@@ -411,11 +411,15 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
     };
     // The blocks that draw differently now, to be repainted: a key typed
     // restyles the lines around it too, which mostly stay as they were.
+    // Only new glyph formats draw inside the block; anything else reaches
+    // into its neighbours.
     int changedFirst = -1;
     int changedLast = -1;
-    const auto changed = [&](int number) {
+    bool reachesNeighbours = false;
+    const auto changed = [&](int number, bool neighbours = true) {
         changedFirst = changedFirst < 0 ? number : qMin(changedFirst, number);
         changedLast = qMax(changedLast, number);
+        reachesNeighbours = reachesNeighbours || neighbours;
     };
     bool first = result.first == 0;
     for (LineStyle &line : result.lines) {
@@ -424,8 +428,10 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
             data = new BlockData;
             block.setUserData(data);
             changed(number);
-        } else if (data->appliedGeneration != m_formatsGeneration || !drawsSame(data->style, line)) {
+        } else if (data->appliedGeneration != m_formatsGeneration || !sameMarks(data->style, line)) {
             changed(number);
+        } else if (data->style.runs != line.runs) {
+            changed(number, false);
         }
         data->fenceIn = fence;
         fence = line.fenceOut;
@@ -481,6 +487,7 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
         return;
     m_restyledFirst = m_restyledFirst < 0 ? changedFirst : qMin(m_restyledFirst, changedFirst);
     m_restyledLast = qMax(m_restyledLast, changedLast);
+    m_restyledNeighbours = m_restyledNeighbours || reachesNeighbours;
 }
 
 void LiveStyling::reportRestyled()
@@ -489,7 +496,7 @@ void LiveStyling::reportRestyled()
         return;
     const int first = std::exchange(m_restyledFirst, -1);
     const int last = std::exchange(m_restyledLast, -1);
-    Q_EMIT restyled(first, last);
+    Q_EMIT restyled(first, last, std::exchange(m_restyledNeighbours, false));
 }
 
 void LiveStyling::loadImages(const QList<QUrl> &urls)

@@ -83,8 +83,10 @@ public:
 
 Q_SIGNALS:
     // The blocks whose styling was just written and draws differently, first
-    // to last (restyled lines that stay as they were are left out).
-    void restyled(int first, int last);
+    // to last (restyled lines that stay as they were are left out), and
+    // whether their drawing reaches into the blocks beside them: false when
+    // only their glyphs' formats changed.
+    void restyled(int first, int last, bool reachesNeighbours);
 
 private:
     class Source;
@@ -118,6 +120,7 @@ private:
     int m_touchedTo = -2;
     int m_restyledFirst = -1; // blocks written since the last restyled()
     int m_restyledLast = -1;
+    bool m_restyledNeighbours = false;
     QTextCursor m_unstyled; // at the first block still to style; null when none
     QTimer m_background;
 };

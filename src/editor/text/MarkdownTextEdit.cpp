@@ -358,13 +358,14 @@ MarkdownDocumentLayout *MarkdownTextEdit::markdownLayout() const
     return static_cast<MarkdownDocumentLayout *>(document()->documentLayout());
 }
 
-void MarkdownTextEdit::repaintBlocks(int first, int last)
+void MarkdownTextEdit::repaintBlocks(int first, int last, bool withNeighbours)
 {
     // A block's drawing reaches into its neighbours (the spacing above it, a
     // code box's edge) and depends on the next one's spacing: they are
-    // repainted too.
+    // repainted too, unless only glyphs changed.
     const MarkdownDocumentLayout *layout = markdownLayout();
-    const QRectF area = layout->areaOf(first - 1, last + 1).adjusted(0, -4, 0, 4);
+    const int reach = withNeighbours ? 1 : 0;
+    const QRectF area = layout->areaOf(first - reach, last + reach).adjusted(0, -4, 0, 4);
     viewport()->update(area.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value())
                            .toAlignedRect()
                            .intersected(viewport()->rect()));

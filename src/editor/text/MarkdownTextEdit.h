@@ -142,7 +142,7 @@ private:
     void cursorMoved();
     // The layout the constructor gives the document.
     MarkdownDocumentLayout *markdownLayout() const;
-    void repaintBlocks(int first, int last);
+    void repaintBlocks(int first, int last, bool withNeighbours);
     void styleShownLines();
     void flush();
     void applyRaw(int start, int length, const QString &replacement);
