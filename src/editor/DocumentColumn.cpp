@@ -124,6 +124,9 @@ DocumentColumn::DocumentColumn(AppState &state, PageDraft &draft, MarkdownEditor
 
     m_editor = new MarkdownTextView(&m_controller, inner);
     m_editor->textView()->setHeader(header);
+    // The page panel's colour: typing repaints the lines, not the panel and
+    // window behind them.
+    m_editor->textView()->setBackdrop(Theme::panel);
     column->addWidget(m_editor, 1);
     // The draft reads the text from the view when it saves: typing copies
     // nothing.

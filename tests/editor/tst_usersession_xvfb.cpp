@@ -281,6 +281,25 @@ void checkPaneIsUpToDate(const EditorSession &s, const QString &when)
     QVERIFY2(stale == 0, qPrintable(when + u": %1 pixels differ from a fresh rendering"_s.arg(stale)));
 }
 
+// Every region a widget is asked to paint.
+class PaintLog final : public QObject
+{
+public:
+    explicit PaintLog(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent *>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class UserSessionTest : public QObject
@@ -399,6 +418,46 @@ private Q_SLOTS:
         QVERIFY(typeInto(text, u"Nueva"_s));
         step(u"list-item-added"_s);
         QCOMPARE(text->text().count(u"```"_s), 2);
+        QApplication::setCursorFlashTime(1000);
+    }
+
+    // A key typed into a paragraph repaints its lines: not the line above
+    // or the heading below, which stay as they were, nor the panel and the
+    // window behind the text.
+    void aKeyRepaintsOnlyTheLinesItChanges()
+    {
+        QApplication::setCursorFlashTime(0);
+        EditorSession s;
+        MarkdownTextEdit *text = s.text();
+        QVERIFY(focusForKeys(text));
+        text->setSelection({int(text->text().indexOf(u"semana"_s)), 0});
+        s.settle();
+        const auto shownRect = [&](int number) {
+            const QTextBlock block = text->document()->findBlockByNumber(number);
+            return text->document()->documentLayout()->blockBoundingRect(block).translated(
+                0, -text->verticalScrollBar()->value());
+        };
+        const QRectF above = shownRect(1); // the empty line under "## Problema"
+        const QRectF below = shownRect(4); // "## Solución"
+        QVERIFY(above.bottom() > 0 && below.top() < text->viewport()->height());
+        PaintLog viewport(text->viewport());
+        PaintLog panel(s.window->findChild<ContentPanel *>());
+        PaintLog window(s.window.get());
+        typeText(u"x"_s);
+        QVERIFY(QTest::qWaitFor([&] { return viewport.paints > 0; }));
+        QVERIFY(text->text().contains(u"la xsemana"_s));
+        const QRect painted = viewport.painted.boundingRect();
+        QVERIFY2(painted.top() > above.center().y() && painted.bottom() < below.center().y(),
+                 qPrintable(u"painted %1..%2 between lines at %3 and %4"_s.arg(painted.top())
+                                .arg(painted.bottom())
+                                .arg(above.center().y())
+                                .arg(below.center().y())));
+        // The header above may show that an edit is pending: only the
+        // text's own area is looked at.
+        auto *contentPanel = s.window->findChild<ContentPanel *>();
+        const QRect textArea(text->viewport()->mapTo(s.window.get(), QPoint()), text->viewport()->size());
+        QVERIFY(!panel.painted.translated(contentPanel->mapTo(s.window.get(), QPoint())).intersects(textArea));
+        QVERIFY(!window.painted.intersects(textArea));
         QApplication::setCursorFlashTime(1000);
     }
 

@@ -82,6 +82,19 @@ private:
     QTextBlockFormat m_spare;
 };
 
+// True when a line restyled from `a` to `b` keeps its spacing and what is
+// drawn behind its glyphs. Images count as changed.
+bool sameMarks(const LineStyle &a, const LineStyle &b)
+{
+    const auto sameTable = [&] {
+        if (a.table == b.table)
+            return true;
+        return a.table && b.table && a.table->edges() == b.table->edges();
+    };
+    return a.paragraph == b.paragraph && a.block == b.block && a.decorations == b.decorations
+        && a.tableSeparator == b.tableSeparator && a.tableWidth == b.tableWidth && !a.image && !b.image && sameTable();
+}
+
 bool sameGeometry(const QTextBlockFormat &a, const QTextBlockFormat &b)
 {
     return a.leftMargin() == b.leftMargin() && a.textIndent() == b.textIndent() && a.rightMargin() == b.rightMargin()
@@ -396,12 +409,29 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
         dirtyFrom = qMin(dirtyFrom, start);
         dirtyTo = qMax(dirtyTo, start + length);
     };
+    // The blocks that draw differently now, to be repainted: a key typed
+    // restyles the lines around it too, which mostly stay as they were.
+    // Only new glyph formats draw inside the block; anything else reaches
+    // into its neighbours.
+    int changedFirst = -1;
+    int changedLast = -1;
+    bool reachesNeighbours = false;
+    const auto changed = [&](int number, bool neighbours = true) {
+        changedFirst = changedFirst < 0 ? number : qMin(changedFirst, number);
+        changedLast = qMax(changedLast, number);
+        reachesNeighbours = reachesNeighbours || neighbours;
+    };
     bool first = result.first == 0;
     for (LineStyle &line : result.lines) {
         auto *data = dataOf(block);
         if (!data) {
             data = new BlockData;
             block.setUserData(data);
+            changed(number);
+        } else if (data->appliedGeneration != m_formatsGeneration || !sameMarks(data->style, line)) {
+            changed(number);
+        } else if (data->style.runs != line.runs) {
+            changed(number, false);
         }
         data->fenceIn = fence;
         fence = line.fenceOut;
@@ -423,6 +453,7 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
                 cursor.setPosition(position);
                 cursor.setBlockFormat(wanted);
                 dirty(position, block.length());
+                changed(number);
             }
             data->geometry = key;
         }
@@ -441,6 +472,7 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
                 cursor.setPosition(position);
                 cursor.setBlockFormat(wanted);
                 dirty(position, block.length());
+                changed(number);
             }
             next->geometry = key;
         }
@@ -451,9 +483,11 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
         m_document->markContentsDirty(dirtyFrom, qMin(dirtyTo, m_document->characterCount()) - dirtyFrom);
     cursor.endEditBlock();
     m_applying = false;
-    const int lastStyled = block.isValid() ? block.blockNumber() : m_document->blockCount() - 1;
-    m_restyledFirst = m_restyledFirst < 0 ? result.first : qMin(m_restyledFirst, result.first);
-    m_restyledLast = qMax(m_restyledLast, lastStyled);
+    if (changedFirst < 0)
+        return;
+    m_restyledFirst = m_restyledFirst < 0 ? changedFirst : qMin(m_restyledFirst, changedFirst);
+    m_restyledLast = qMax(m_restyledLast, changedLast);
+    m_restyledNeighbours = m_restyledNeighbours || reachesNeighbours;
 }
 
 void LiveStyling::reportRestyled()
@@ -462,7 +496,7 @@ void LiveStyling::reportRestyled()
         return;
     const int first = std::exchange(m_restyledFirst, -1);
     const int last = std::exchange(m_restyledLast, -1);
-    Q_EMIT restyled(first, last);
+    Q_EMIT restyled(first, last, std::exchange(m_restyledNeighbours, false));
 }
 
 void LiveStyling::loadImages(const QList<QUrl> &urls)

@@ -82,8 +82,11 @@ public:
     static const LineStyle *lineStyle(const QTextBlock &block);
 
 Q_SIGNALS:
-    // The blocks whose styling was just written, first to last.
-    void restyled(int first, int last);
+    // The blocks whose styling was just written and draws differently, first
+    // to last (restyled lines that stay as they were are left out), and
+    // whether their drawing reaches into the blocks beside them: false when
+    // only their glyphs' formats changed.
+    void restyled(int first, int last, bool reachesNeighbours);
 
 private:
     class Source;
@@ -117,6 +120,7 @@ private:
     int m_touchedTo = -2;
     int m_restyledFirst = -1; // blocks written since the last restyled()
     int m_restyledLast = -1;
+    bool m_restyledNeighbours = false;
     QTextCursor m_unstyled; // at the first block still to style; null when none
     QTimer m_background;
 };

@@ -358,13 +358,14 @@ MarkdownDocumentLayout *MarkdownTextEdit::markdownLayout() const
     return static_cast<MarkdownDocumentLayout *>(document()->documentLayout());
 }
 
-void MarkdownTextEdit::repaintBlocks(int first, int last)
+void MarkdownTextEdit::repaintBlocks(int first, int last, bool withNeighbours)
 {
     // A block's drawing reaches into its neighbours (the spacing above it, a
     // code box's edge) and depends on the next one's spacing: they are
-    // repainted too.
+    // repainted too, unless only glyphs changed.
     const MarkdownDocumentLayout *layout = markdownLayout();
-    const QRectF area = layout->areaOf(first - 1, last + 1).adjusted(0, -4, 0, 4);
+    const int reach = withNeighbours ? 1 : 0;
+    const QRectF area = layout->areaOf(first - reach, last + reach).adjusted(0, -4, 0, 4);
     viewport()->update(area.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value())
                            .toAlignedRect()
                            .intersected(viewport()->rect()));
@@ -465,6 +466,9 @@ void MarkdownTextEdit::updateActive()
 
 bool MarkdownTextEdit::event(QEvent *event)
 {
+    // The window's update requests pass through eventFilter.
+    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange)
+        window()->installEventFilter(this);
     const bool result = QTextEdit::event(event);
     if (!m_pending.isEmpty() || m_moved)
         flush();
@@ -475,6 +479,10 @@ bool MarkdownTextEdit::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Paint && (!m_pending.isEmpty() || m_moved))
         flush();
+    if (event->type() == QEvent::Paint && m_backdrop) {
+        QPainter painter(viewport());
+        painter.fillRect(static_cast<QPaintEvent *>(event)->rect(), Theme::color(*m_backdrop));
+    }
     const bool result = QTextEdit::viewportEvent(event);
     if (event->type() != QEvent::Paint && (!m_pending.isEmpty() || m_moved))
         flush();
@@ -777,6 +785,13 @@ void MarkdownTextEdit::setHeader(QWidget *header)
     placeHeader();
 }
 
+void MarkdownTextEdit::setBackdrop(ColorPair backdrop)
+{
+    m_backdrop = backdrop;
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->update();
+}
+
 void MarkdownTextEdit::placeHeader()
 {
     if (!m_header)
@@ -800,6 +815,12 @@ void MarkdownTextEdit::placeHeader()
 
 bool MarkdownTextEdit::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window repaints what is marked when its update request comes: a
+    // change still to restyle is restyled, and its lines marked, before that.
+    // Marked from inside the paint of an opaque viewport, they would be
+    // dropped with that paint's region.
+    if (event->type() == QEvent::UpdateRequest && watched == window() && (!m_pending.isEmpty() || m_moved))
+        flush();
     // The header asks for another size when its title wraps anew.
     if (watched == m_header && event->type() == QEvent::LayoutRequest)
         placeHeader();

@@ -5,6 +5,7 @@
 #include "editor/text/LiveStyling.h"
 #include "editor/text/TextSelection.h"
 #include "editor/text/TextUndoStack.h"
+#include "model/ColorPair.h"
 #include "model/PageModule.h"
 
 #include <QPointer>
@@ -79,6 +80,11 @@ public:
     void setHeader(QWidget *header);
     QWidget *header() const { return m_header; }
 
+    // The colour of what the view stands on. With one, the view fills its
+    // area with it and is opaque: a repaint of a line repaints no widget
+    // under the view. Without one (the default) the view is see-through.
+    void setBackdrop(ColorPair backdrop);
+
     // Highlights a range for a moment, to show where the view went.
     void showFindIndicator(TextSelection range);
     std::optional<TextSelection> findIndicator() const { return m_findIndicator; }
@@ -136,7 +142,7 @@ private:
     void cursorMoved();
     // The layout the constructor gives the document.
     MarkdownDocumentLayout *markdownLayout() const;
-    void repaintBlocks(int first, int last);
+    void repaintBlocks(int first, int last, bool withNeighbours);
     void styleShownLines();
     void flush();
     void applyRaw(int start, int length, const QString &replacement);
@@ -193,6 +199,7 @@ private:
     QTimer m_flushTimer;
     std::optional<TextSelection> m_findIndicator;
     QTimer m_findIndicatorTimer;
+    std::optional<ColorPair> m_backdrop;
 };
 
 } // namespace tavorn
