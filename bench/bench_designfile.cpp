@@ -118,8 +118,10 @@ int main(int argc, char *argv[])
         timer.start();
         const double cpu = bench::threadCpuMs();
         bar->setValue(bar->value() + 120);
+        // The scroll's own update request paints the grid here, once, as
+        // the application's event loop does; a repaint() after it would
+        // count a second paint the application never makes.
         QCoreApplication::processEvents();
-        grid->viewport()->repaint();
         steps.append(timer.nsecsElapsed() / 1e6);
         stepsCpu.append(bench::threadCpuMs() - cpu);
     }
