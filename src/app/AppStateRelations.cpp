@@ -136,7 +136,7 @@ QList<PageSummary> AppState::backlinks(const QUuid &pageID) const
         return {};
     // Asked once: a view that asks after every save keeps an index of its own.
     BacklinkIndex index;
-    return index.backlinks(m_store->pages(), pageID);
+    return index.backlinks(*m_store, pageID);
 }
 
 } // namespace tavorn

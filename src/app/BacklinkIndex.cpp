@@ -15,9 +15,10 @@ bool sameString(const QString &a, const QString &b)
 
 } // namespace
 
-QList<PageSummary> BacklinkIndex::backlinks(const QHash<QUuid, LocalPage> &pages, const QUuid &pageID)
+QList<PageSummary> BacklinkIndex::backlinks(const LocalStore &store, const QUuid &pageID)
 {
-    follow(pages);
+    follow(store);
+    const QHash<QUuid, LocalPage> &pages = store.pages();
     QList<PageSummary> result;
     for (const QUuid &id : m_links.linking(pageID)) {
         if (id != pageID)
@@ -29,7 +30,20 @@ QList<PageSummary> BacklinkIndex::backlinks(const QHash<QUuid, LocalPage> &pages
     return result;
 }
 
-void BacklinkIndex::follow(const QHash<QUuid, LocalPage> &pages)
+void BacklinkIndex::follow(const LocalStore &store)
+{
+    const std::optional<QSet<QUuid>> changed = m_store == &store ? store.pagesChangedSince(m_revision) : std::nullopt;
+    if (changed) {
+        for (const QUuid &id : *changed)
+            read(store.pages(), id);
+    } else {
+        readAll(store.pages());
+    }
+    m_store = &store;
+    m_revision = store.pagesRevision();
+}
+
+void BacklinkIndex::readAll(const QHash<QUuid, LocalPage> &pages)
 {
     for (auto read = m_readTexts.begin(); read != m_readTexts.end();) {
         if (pages.contains(read.key())) {
@@ -39,13 +53,23 @@ void BacklinkIndex::follow(const QHash<QUuid, LocalPage> &pages)
         m_links.remove(read.key());
         read = m_readTexts.erase(read);
     }
-    for (const LocalPage &page : pages) {
-        const auto read = m_readTexts.find(page.id);
-        if (read != m_readTexts.end() && sameString(*read, page.content))
-            continue;
-        m_links.set(page.id, page.content);
-        m_readTexts.insert(page.id, page.content);
+    for (auto page = pages.cbegin(); page != pages.cend(); ++page)
+        read(pages, page.key());
+}
+
+void BacklinkIndex::read(const QHash<QUuid, LocalPage> &pages, const QUuid &id)
+{
+    const auto page = pages.constFind(id);
+    if (page == pages.constEnd()) {
+        m_links.remove(id);
+        m_readTexts.remove(id);
+        return;
     }
+    const auto read = m_readTexts.constFind(id);
+    if (read != m_readTexts.constEnd() && sameString(*read, page->content))
+        return;
+    m_links.set(id, page->content);
+    m_readTexts.insert(id, page->content);
 }
 
 } // namespace tavorn

@@ -189,8 +189,25 @@ void LocalStore::setTemplates(const QList<PageTemplate> &list)
     CacheFile::write(encodeList(m_templates), m_folder + u"templates.json"_s);
 }
 
-void LocalStore::signalPagesChanged(bool listChanged)
+std::optional<QSet<QUuid>> LocalStore::pagesChangedSince(quint64 revision) const
 {
+    if (revision > m_pagesRevision || m_pagesRevision - revision > quint64(m_recentChanges.size()))
+        return std::nullopt;
+    const qsizetype count = qsizetype(m_pagesRevision - revision);
+    QSet<QUuid> changed;
+    for (qsizetype i = m_recentChanges.size() - count; i < m_recentChanges.size(); ++i)
+        changed.insert(m_recentChanges[i]);
+    return changed;
+}
+
+void LocalStore::signalPagesChanged(const QUuid &id, bool listChanged)
+{
+    // A few changes back are enough for views that follow every change.
+    constexpr qsizetype kept = 64;
+    ++m_pagesRevision;
+    if (m_recentChanges.size() == kept)
+        m_recentChanges.removeFirst();
+    m_recentChanges.append(id);
     if (listChanged)
         Q_EMIT pageListChanged();
     Q_EMIT pagesChanged();
@@ -203,8 +220,7 @@ void LocalStore::put(const LocalPage &page)
         return;
     const bool listChanged = existing == m_pages.constEnd() || !onlyTextDiffers(*existing, page);
     m_pages.insert(page.id, page);
-    ++m_pagesRevision;
-    signalPagesChanged(listChanged);
+    signalPagesChanged(page.id, listChanged);
     // Encoding a long page takes milliseconds: the copy is encoded there.
     // The outcome comes back as an event; the queue ends before this object.
     m_pageWrites->post([this, page, path = pageFile(page.id)] {
@@ -230,8 +246,7 @@ void LocalStore::pageWritten(const QUuid &id, bool saved)
 void LocalStore::remove(const QUuid &id)
 {
     m_pages.remove(id);
-    ++m_pagesRevision;
-    signalPagesChanged(true);
+    signalPagesChanged(id, true);
     if (m_unsavedPages.remove(id))
         Q_EMIT unsavedPagesChanged();
     m_pageWrites->post([path = pageFile(id)] { QFile::remove(path); });

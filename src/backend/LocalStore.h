@@ -14,6 +14,7 @@
 #include <QUuid>
 
 #include <memory>
+#include <optional>
 
 namespace tavorn {
 
@@ -47,6 +48,10 @@ public:
     // Raised by every change to pages(), before it is signalled: what was
     // derived from the pages at one revision holds until it moves.
     quint64 pagesRevision() const { return m_pagesRevision; }
+    // The pages added, changed or removed since `revision`, for what follows
+    // the pages one change at a time; nothing when that is further back than
+    // the last few changes, and whatever follows them reads them all again.
+    std::optional<QSet<QUuid>> pagesChangedSince(quint64 revision) const;
     // Whose copy this is.
     const QUuid &userID() const { return m_userID; }
 
@@ -99,7 +104,7 @@ Q_SIGNALS:
 
 private:
     void pageWritten(const QUuid &id, bool saved);
-    void signalPagesChanged(bool listChanged);
+    void signalPagesChanged(const QUuid &id, bool listChanged);
     QString pageFile(const QUuid &id) const;
     void writeDeletes() const;
     void loadPages();
@@ -107,6 +112,8 @@ private:
     QList<Product> m_products;
     QHash<QUuid, LocalPage> m_pages;
     quint64 m_pagesRevision = 0;
+    // The page each of the last revisions changed, the latest last.
+    QList<QUuid> m_recentChanges;
     QSet<QUuid> m_pendingDeletes;
     QSet<QUuid> m_unsavedPages;
     QList<PageTemplate> m_templates;

@@ -238,8 +238,11 @@ void DetailsPanel::build()
     Box::column(comments, Box::styleSpacing, {rowReach, 0, rowReach, 0});
     addBlock(Block::comments, comments);
 
-    addBlock(Block::properties, section(u"Propiedades"_s, m_propertyRows, content));
+    QWidget *properties = addBlock(Block::properties, section(u"Propiedades"_s, m_propertyRows, content));
     m_propertyRows->setSpacing(0);
+    // "Sincronía" comes and goes at the end: the rows above stay put, and
+    // only the strip it takes or leaves is painted again.
+    properties->setAttribute(Qt::WA_StaticContents);
 
     QWidget *modules = addBlock(Block::modules, section(u"Módulos"_s, m_moduleRows, content));
     m_moduleRows->setSpacing(0);
@@ -385,12 +388,40 @@ void DetailsPanel::updateProperties(const QList<DetailsPanelContent::Property> &
         row->hide();
         row->deleteLater();
     }
+    QList<QWidget *> made;
     for (qsizetype i = 0; i < run.inserted; ++i) {
         const qsizetype at = run.first + i;
         QWidget *row = propertyRow(m_state, wanted[at], block(Block::properties));
+        // Counted by the layouts before it shows, so that the column can
+        // make room for it before it appears.
+        QSizePolicy policy = row->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        row->setSizePolicy(policy);
         m_propertyRows->insertWidget(int(at), row);
         m_propertyWidgets.insert(at, row);
+        made.append(row);
     }
+    if (run.removed != run.inserted)
+        layOutFromColumn(block(Block::properties));
+    for (QWidget *row : std::as_const(made))
+        row->show();
+}
+
+void DetailsPanel::layOutFromColumn(QWidget *changed)
+{
+    // Left to itself, a block whose height changes (a row shown or hidden)
+    // first places its rows in its old height, then the column its blocks
+    // in the column's old height, and both again once the scroll area gives
+    // the column its new height: rows and blocks move and are painted
+    // twice. Here the column is sized first, then the blocks in it, then,
+    // as the new rows show, the block's rows, each once.
+    changed->layout()->invalidate();
+    changed->updateGeometry();
+    QWidget *column = widget();
+    const int height = column->heightForWidth(column->width());
+    if (height > column->height())
+        column->resize(column->width(), height);
+    m_column->activate();
 }
 
 void DetailsPanel::fillRelations()

@@ -68,6 +68,9 @@ private:
     void redrawVersions();
     // Makes again only the property rows that differ from `drawn`.
     void updateProperties(const QList<DetailsPanelContent::Property> &drawn);
+    // Lays the column out again now, from the top, after `changed`'s rows
+    // came or went.
+    void layOutFromColumn(QWidget *changed);
     void fillRelations();
     void fillBacklinks();
     void followModel();

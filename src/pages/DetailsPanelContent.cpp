@@ -119,7 +119,7 @@ DetailsPanelContent DetailsPanelContent::of(const AppState &state, const LocalPa
     DetailsPanelContent content;
     content.code = page.summary().code().value_or(QString());
     if (state.store())
-        content.backlinks = backlinks.backlinks(state.store()->pages(), page.id);
+        content.backlinks = backlinks.backlinks(*state.store(), page.id);
     content.blocks = blocksOf(page, !content.backlinks.isEmpty());
     content.properties = propertiesOf(state, page, content.code, now);
     const QList<PageSummary> related = state.relatedPages(page.id);

@@ -168,7 +168,7 @@ private Q_SLOTS:
         LocalPage guide = f.addPage(p.id, PageKind::doc, u"Guía"_s);
         BacklinkIndex index;
         const auto kept = [&](const LocalPage &page) {
-            const QList<PageSummary> found = index.backlinks(f.state.store()->pages(), page.id);
+            const QList<PageSummary> found = index.backlinks(*f.state.store(), page.id);
             if (titles(found) != titles(f.state.backlinks(page.id)))
                 return QStringList{u"(distinto de una búsqueda nueva)"_s};
             return titles(found);
@@ -200,6 +200,16 @@ private Q_SLOTS:
         f.state.deletePage(guide.id);
         QCOMPARE(kept(target), QStringList{u"Decisión"_s});
         write(late, u"sin enlaces"_s);
+        QCOMPARE(kept(target), QStringList());
+
+        // More changes between two looks than the store tells apart: the
+        // link written first among them still counts.
+        write(late, PageLink::url(target.id));
+        LocalPage busy = f.addPage(p.id, PageKind::doc, u"Ajetreada"_s);
+        for (int n = 0; n < 100; ++n)
+            write(busy, u"Versión %1"_s.arg(n));
+        QCOMPARE(kept(target), QStringList{u"Decisión"_s});
+        write(late, u"otra vez sin enlaces"_s);
         QCOMPARE(kept(target), QStringList());
     }
 

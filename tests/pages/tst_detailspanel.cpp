@@ -94,6 +94,18 @@ PageVersion version(const QString &title, const QString &content, const QString 
     return PageVersion{QUuid::createUuid(), title, content, createdAt};
 }
 
+// Counts the moves and resizes of the widgets it watches.
+struct MoveCounter : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            ++count;
+        return false;
+    }
+};
+
 void settle()
 {
     // Two turns: the panel's posted redraw, then the deleteLater of old rows.
@@ -502,6 +514,11 @@ private Q_SLOTS:
         QCOMPARE(shownText(), wanted());
         QVERIFY(!labels(panel->shown().properties).contains(u"Sincronía"_s));
         const QPointer<QWidget> kindRow = shownRows().first();
+        // A row that stays where it was is neither moved nor resized on the
+        // way, not even for a moment.
+        MoveCounter rowsMoved;
+        for (QWidget *row : shownRows())
+            row->installEventFilter(&rowsMoved);
 
         s.type(u" mas"_s);
         s.f.clock.advance(std::chrono::milliseconds(500));
@@ -510,6 +527,7 @@ private Q_SLOTS:
         QCOMPARE(shownText().last(), u"Sincronía: Por subir"_s);
         QCOMPARE(shownText(), wanted());
         QCOMPARE(shownRows().first(), kindRow.data());
+        QCOMPARE(rowsMoved.count, 0);
 
         LocalPage pushed = s.stored();
         pushed.dirty = false;
@@ -517,6 +535,7 @@ private Q_SLOTS:
         settle();
         QVERIFY(!labels(panel->shown().properties).contains(u"Sincronía"_s));
         QCOMPARE(shownText(), wanted());
+        QCOMPARE(rowsMoved.count, 0);
 
         pushed.number = 4;
         s.f.state.store()->put(pushed);

@@ -7,6 +7,7 @@
 #include "ui/style/ThemeFollower.h"
 
 #include <QKeySequence>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -106,13 +107,32 @@ void ContentPanel::refreshPadding()
     m_layout->setContentsMargins(1, 1 + topPadding(), 1, 1);
 }
 
-void ContentPanel::paintEvent(QPaintEvent *)
+void ContentPanel::paintEvent(QPaintEvent *event)
 {
+    constexpr int radius = 10;
+    // Inside the border and away from the rounded corners the panel is its
+    // fill alone: a plain fill there, and the shape, whose outline costs far
+    // more, only where the border or a corner is painted again (a scroll bar
+    // beside a corner, a row under the header, not the whole panel).
+    const QRect inner = rect().adjusted(1, 1, -1, -1);
+    QRegion edges = QRegion(rect()) - QRegion(inner);
+    const int corner = radius + 2;
+    for (const QPoint &at : {rect().topLeft(), QPoint(width() - corner, 0), QPoint(0, height() - corner),
+                             QPoint(width() - corner, height() - corner)})
+        edges += QRect(at, QSize(corner, corner));
+    const QRegion plain = event->region() - edges;
+    const QRegion shaped = event->region() & edges;
     QPainter painter(this);
+    const QColor fill = Theme::color(Theme::panel);
+    for (const QRect &part : plain)
+        painter.fillRect(part, fill);
+    if (shaped.isEmpty())
+        return;
+    painter.setClipRegion(shaped);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Theme::color(Theme::border), 1));
-    painter.setBrush(Theme::color(Theme::panel));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
 void ContentPanel::resizeEvent(QResizeEvent *event)
