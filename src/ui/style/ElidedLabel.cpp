@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QTextLine>
 
 #include <utility>
 
@@ -72,63 +71,17 @@ bool ElidedLabel::drawsPlainLine() const
         && !text().contains(QChar::LineSeparator) && !font().underline() && !font().strikeOut() && !font().overline();
 }
 
-const QTextLayout &ElidedLabel::shapedLine()
-{
-    const QFont font(this->font(), this);
-    if (m_line && m_line->text() == text() && m_lineFont == font)
-        return *m_line;
-    m_lineFont = font;
-    m_line = std::make_unique<QTextLayout>(text(), font);
-    QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
-    option.setAlignment(Qt::AlignLeft);
-    m_line->setTextOption(option);
-    m_line->setCacheEnabled(true);
-    m_line->beginLayout();
-    QTextLine line = m_line->createLine();
-    if (line.isValid()) {
-        line.setLineWidth(0x01000000);
-        line.setPosition(QPointF(0, 0));
-    }
-    m_line->endLayout();
-    m_lineWidth = line.isValid() ? line.naturalTextWidth() : 0;
-    return *m_line;
-}
-
 void ElidedLabel::paintEvent(QPaintEvent *event)
 {
     if (!drawsPlainLine()) {
         QLabel::paintEvent(event);
         return;
     }
-    if (text().isEmpty())
-        return;
-    // Where QPainter::drawText(rect, alignment, text) puts one line.
-    const QTextLayout &layout = shapedLine();
-    const QTextLine line = layout.lineAt(0);
-    const QRectF area(contentsRect());
-    const Qt::Alignment align = QStyle::visualAlignment(Qt::LeftToRight, alignment());
-    const qreal height = line.ascent() + line.descent();
-    qreal y = 0;
-    if (align & Qt::AlignBottom)
-        y = area.height() - height;
-    else if (align & Qt::AlignVCenter)
-        y = (area.height() - height) / 2;
-    qreal x = 0;
-    if (align & Qt::AlignRight)
-        x = area.width() - line.horizontalAdvance();
-    else if (align & Qt::AlignHCenter)
-        x = (area.width() - line.horizontalAdvance()) / 2;
+    // What the style's drawItemText does for a plain label, from kept lines.
     QPainter painter(this);
     painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
-    const QRectF bounds(area.x()
-                            + (align & Qt::AlignRight         ? area.width() - m_lineWidth
-                                   : align & Qt::AlignHCenter ? (area.width() - m_lineWidth) / 2
-                                                              : 0),
-                        area.y() + y, m_lineWidth, height);
-    if (!area.contains(bounds))
-        painter.setClipRect(area, Qt::IntersectClip);
-    line.draw(&painter, QPointF(area.x() + x, area.y() + y));
+    m_shaped.draw(painter, QRectF(contentsRect()), int(QStyle::visualAlignment(layoutDirection(), alignment())),
+                  text());
 }
 
 void ElidedLabel::refit()

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QLabel>
-#include <QTextLayout>
+#include "ui/style/ShapedText.h"
 
-#include <memory>
+#include <QLabel>
+
 #include <optional>
 
 namespace tavorn {
@@ -44,16 +44,12 @@ private:
     // Whether QLabel would draw the text alone with the style's drawItemText:
     // no frame, margin, indent, buddy, selection or focus, left-to-right.
     bool drawsPlainLine() const;
-    // The shown text laid out as QPainter::drawText lays out one line.
-    const QTextLayout &shapedLine();
 
     QString m_full;
     Qt::TextElideMode m_mode = Qt::ElideRight;
     bool m_elided = false;
-    // Made again when the shown text or the font changes.
-    std::unique_ptr<QTextLayout> m_line;
-    QFont m_lineFont;
-    qreal m_lineWidth = 0;
+    // Shaped again when the shown text, the font or the size changes.
+    ShapedText m_shaped;
     // The whole text's width, asked by layouts many times per change.
     mutable std::optional<int> m_fullWidth;
 };
