@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -161,14 +162,13 @@ void LocalStore::loadPages()
         else
             CacheFile::logFailure("leer", file.path, file.error);
     }
+    m_dirtyPages
+        = int(std::count_if(m_pages.cbegin(), m_pages.cend(), [](const LocalPage &page) { return page.dirty; }));
 }
 
 int LocalStore::pendingCount() const
 {
-    int dirty = 0;
-    for (const LocalPage &page : m_pages)
-        dirty += page.dirty ? 1 : 0;
-    return dirty + int(m_pendingDeletes.size()) + int(m_keptVersions.size());
+    return m_dirtyPages + int(m_pendingDeletes.size()) + int(m_keptVersions.size());
 }
 
 void LocalStore::setProducts(const QList<Product> &list)
@@ -219,6 +219,7 @@ void LocalStore::put(const LocalPage &page)
     if (existing != m_pages.constEnd() && *existing == page)
         return;
     const bool listChanged = existing == m_pages.constEnd() || !onlyTextDiffers(*existing, page);
+    m_dirtyPages += (page.dirty ? 1 : 0) - (existing != m_pages.constEnd() && existing->dirty ? 1 : 0);
     m_pages.insert(page.id, page);
     signalPagesChanged(page.id, listChanged);
     // Encoding a long page takes milliseconds: the copy is encoded there.
@@ -245,6 +246,9 @@ void LocalStore::pageWritten(const QUuid &id, bool saved)
 
 void LocalStore::remove(const QUuid &id)
 {
+    const auto existing = m_pages.constFind(id);
+    if (existing != m_pages.constEnd() && existing->dirty)
+        --m_dirtyPages;
     m_pages.remove(id);
     signalPagesChanged(id, true);
     if (m_unsavedPages.remove(id))

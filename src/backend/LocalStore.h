@@ -111,6 +111,8 @@ private:
 
     QList<Product> m_products;
     QHash<QUuid, LocalPage> m_pages;
+    // How many of m_pages are dirty, kept as they change: every save asks.
+    int m_dirtyPages = 0;
     quint64 m_pagesRevision = 0;
     // The page each of the last revisions changed, the latest last.
     QList<QUuid> m_recentChanges;

@@ -384,19 +384,21 @@ void DetailsPanel::updateProperties(const QList<DetailsPanelContent::Property> &
     for (qsizetype i = 0; i < run.removed; ++i) {
         QWidget *row = m_propertyWidgets.takeAt(run.first);
         m_propertyRows->removeWidget(row);
-        // Later, as a click inside it may be running.
         row->hide();
-        row->deleteLater();
+        keepSpareRow(drawn[run.first + i], row);
     }
     QList<QWidget *> made;
     for (qsizetype i = 0; i < run.inserted; ++i) {
         const qsizetype at = run.first + i;
-        QWidget *row = propertyRow(m_state, wanted[at], block(Block::properties));
-        // Counted by the layouts before it shows, so that the column can
-        // make room for it before it appears.
-        QSizePolicy policy = row->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        row->setSizePolicy(policy);
+        QWidget *row = takeSpareRow(wanted[at]);
+        if (!row) {
+            row = propertyRow(m_state, wanted[at], block(Block::properties));
+            // Counted by the layouts before it shows, so that the column can
+            // make room for it before it appears.
+            QSizePolicy policy = row->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            row->setSizePolicy(policy);
+        }
         m_propertyRows->insertWidget(int(at), row);
         m_propertyWidgets.insert(at, row);
         made.append(row);
@@ -405,6 +407,27 @@ void DetailsPanel::updateProperties(const QList<DetailsPanelContent::Property> &
         layOutFromColumn(block(Block::properties));
     for (QWidget *row : std::as_const(made))
         row->show();
+}
+
+void DetailsPanel::keepSpareRow(const DetailsPanelContent::Property &property, QWidget *row)
+{
+    // A save shows "Sincronía" and the push after it hides it again: the
+    // row waits hidden for its return instead of being made anew each time.
+    constexpr qsizetype kept = 2;
+    m_spareRows.prepend({property, row});
+    while (m_spareRows.size() > kept) {
+        // Later, as a click inside it may be running.
+        m_spareRows.takeLast().second->deleteLater();
+    }
+}
+
+QWidget *DetailsPanel::takeSpareRow(const DetailsPanelContent::Property &property)
+{
+    for (qsizetype i = 0; i < m_spareRows.size(); ++i) {
+        if (m_spareRows[i].first == property)
+            return m_spareRows.takeAt(i).second;
+    }
+    return nullptr;
 }
 
 void DetailsPanel::layOutFromColumn(QWidget *changed)

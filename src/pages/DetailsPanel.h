@@ -71,6 +71,9 @@ private:
     // Lays the column out again now, from the top, after `changed`'s rows
     // came or went.
     void layOutFromColumn(QWidget *changed);
+    // Rows taken out, kept hidden a while for the same property to return.
+    void keepSpareRow(const DetailsPanelContent::Property &property, QWidget *row);
+    QWidget *takeSpareRow(const DetailsPanelContent::Property &property);
     void fillRelations();
     void fillBacklinks();
     void followModel();
@@ -99,6 +102,7 @@ private:
     QVBoxLayout *m_propertyRows = nullptr;
     // The rows of m_drawn's properties, in order.
     QList<QWidget *> m_propertyWidgets;
+    QList<std::pair<DetailsPanelContent::Property, QWidget *>> m_spareRows;
     QVBoxLayout *m_moduleRows = nullptr;
     StyledButton *m_relate = nullptr;
     QVBoxLayout *m_relationRows = nullptr;

@@ -181,6 +181,35 @@ private Q_SLOTS:
         QCOMPARE(reopened.pendingCount(), 2);
     }
 
+    // The count is kept as pages change rather than walked: each way a page
+    // turns dirty or clean, comes or goes, moves it by one.
+    void pendingCountFollowsEachChange()
+    {
+        LocalStore store(userID);
+        LocalPage plan = page(u"Plan"_s, true);
+        const LocalPage notes = page(u"Notas"_s);
+        store.put(plan);
+        store.put(notes);
+        QCOMPARE(store.pendingCount(), 1);
+        store.put(plan); // the same page again
+        QCOMPARE(store.pendingCount(), 1);
+        plan.content = u"Otro texto"_s; // still dirty
+        store.put(plan);
+        QCOMPARE(store.pendingCount(), 1);
+        plan.dirty = false;
+        store.put(plan);
+        QCOMPARE(store.pendingCount(), 0);
+        plan.dirty = true;
+        store.put(plan);
+        QCOMPARE(store.pendingCount(), 1);
+        store.remove(notes.id);
+        QCOMPARE(store.pendingCount(), 1);
+        store.remove(plan.id);
+        QCOMPARE(store.pendingCount(), 0);
+        store.remove(plan.id); // no longer there
+        QCOMPARE(store.pendingCount(), 0);
+    }
+
     // The sync writes every pulled row back: unchanged values must cost
     // neither a write nor a redraw.
     void unchangedValuesNeitherWriteNorSignal()

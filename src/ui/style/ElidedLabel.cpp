@@ -35,11 +35,16 @@ void ElidedLabel::setElideMode(Qt::TextElideMode mode)
     refit();
 }
 
-QSize ElidedLabel::sizeHint() const
+int ElidedLabel::fullWidth() const
 {
     if (!m_fullWidth)
         m_fullWidth = fontMetrics().horizontalAdvance(m_full) + 1;
-    return {*m_fullWidth, QLabel::sizeHint().height()};
+    return *m_fullWidth;
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    return {fullWidth(), QLabel::sizeHint().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const
@@ -84,9 +89,19 @@ void ElidedLabel::paintEvent(QPaintEvent *event)
                   text());
 }
 
+bool ElidedLabel::fitsWhole() const
+{
+    // The rounded advance plus one is more than the unrounded width that
+    // cutting compares: what passes here is never cut. A text with length
+    // variants ("\x9c") is left to the cutting, which picks among them.
+    return fullWidth() <= width() && !m_full.contains(QChar(0x9c));
+}
+
 void ElidedLabel::refit()
 {
-    const QString shown = fontMetrics().elidedText(m_full, m_mode, qMax(0, width()));
+    // Shaping the text again to cut it is the dearest part of a change, and
+    // most texts fit.
+    const QString shown = fitsWhole() ? m_full : fontMetrics().elidedText(m_full, m_mode, qMax(0, width()));
     if (shown != text())
         setText(shown);
     setToolTip(shown == m_full ? QString() : plainToolTip(m_full));

@@ -41,6 +41,9 @@ protected:
 
 private:
     void refit();
+    // The whole text's width plus the pixel QLabel adds, kept per text and font.
+    int fullWidth() const;
+    bool fitsWhole() const;
     // Whether QLabel would draw the text alone with the style's drawItemText:
     // no frame, margin, indent, buddy, selection or focus, left-to-right.
     bool drawsPlainLine() const;

@@ -65,6 +65,31 @@ private Q_SLOTS:
         QVERIFY(label.toolTip().isEmpty());
     }
 
+    // A text that fits is shown without being cut again: at every width
+    // around its own, and for a text with length variants, what shows is
+    // what the font's cutting gives.
+    void elidedLabelShowsWhatCuttingGives_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("status") << u"1 cambio por subir"_s << int(Qt::ElideRight);
+        QTest::newRow("accents, middle") << u"Guardado en este ordenador · ñandú"_s << int(Qt::ElideMiddle);
+        QTest::newRow("variants") << u"Sincronizando todas las páginas\x9cSincronizando"_s << int(Qt::ElideRight);
+    }
+    void elidedLabelShowsWhatCuttingGives()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, mode);
+        ElidedLabel label(text);
+        label.setElideMode(Qt::TextElideMode(mode));
+        label.show();
+        const int whole = label.fontMetrics().horizontalAdvance(text);
+        for (int width = whole - 3; width <= whole + 3; ++width) {
+            label.resize(width, 20);
+            QCOMPARE(label.text(), label.fontMetrics().elidedText(text, Qt::TextElideMode(mode), width));
+        }
+    }
+
     // Titles come from outside (other AIs write them): the tool tip of a cut
     // one shows the text as written, never as markup.
     void elidedLabelToolTipIsNeverMarkup_data()
