@@ -129,6 +129,26 @@ QWidget *section(const QString &title, QVBoxLayout *&rows, QWidget *parent)
     return block;
 }
 
+// The column inside the scroll area, which asks for its size hint at every
+// change of its height. A layout's hint is its height at the width it would
+// like, which is not the column's: every block would then measure its
+// wrapped lines at that width too, and again at its own. The hint here is
+// the height at the column's own width.
+class Column final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    QSize sizeHint() const override
+    {
+        const QLayout *column = layout();
+        QSize hint = column->sizeHint();
+        if (column->hasHeightForWidth())
+            hint.setHeight(column->totalHeightForWidth(width()));
+        return hint;
+    }
+};
+
 QWidget *propertyRow(AppState &state, const DetailsPanelContent::Property &property, QWidget *parent)
 {
     auto *row = new QWidget(parent);
@@ -213,7 +233,7 @@ QWidget *DetailsPanel::addBlock(Block block, QWidget *widget)
 
 void DetailsPanel::build()
 {
-    auto *content = new QWidget(this);
+    auto *content = new Column(this);
     content->setAutoFillBackground(false);
     // As wide as the column, whatever a row would like: rows cut or wrap.
     content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

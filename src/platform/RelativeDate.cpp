@@ -50,6 +50,25 @@ Difference largestComponent(const QDateTime &from, const QDateTime &to)
     return {seconds, UDAT_REL_UNIT_SECOND};
 }
 
+// The same, for dates given in any time zone. Under 20 hours apart no day,
+// month or year fits between them in this computer's zone (a clock change
+// makes a day two hours shorter at most), and seconds count the same in
+// every zone: the zone's rules, dear to look up at every redraw, are needed
+// only for longer spans.
+Difference span(const QDateTime &from, const QDateTime &to)
+{
+    constexpr qint64 shortSpan = 20 * 3600;
+    const qint64 seconds = from.secsTo(to);
+    if (seconds < shortSpan) {
+        if (seconds >= 3600)
+            return {seconds / 3600, UDAT_REL_UNIT_HOUR};
+        if (seconds >= 60)
+            return {seconds / 60, UDAT_REL_UNIT_MINUTE};
+        return {seconds, UDAT_REL_UNIT_SECOND};
+    }
+    return largestComponent(from.toLocalTime(), to.toLocalTime());
+}
+
 std::unique_ptr<icu::RelativeDateTimeFormatter> makeFormatter(UDateRelativeDateTimeFormatterStyle style)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -72,10 +91,8 @@ QString format(const QDateTime &date, const QDateTime &now, Units units)
 {
     if (!date.isValid() || !now.isValid())
         return {};
-    const QDateTime localDate = date.toLocalTime();
-    const QDateTime localNow = now.toLocalTime();
-    const bool past = localDate < localNow;
-    const Difference difference = past ? largestComponent(localDate, localNow) : largestComponent(localNow, localDate);
+    const bool past = date < now;
+    const Difference difference = past ? span(date, now) : span(now, date);
     const double offset = past ? -double(difference.amount) : double(difference.amount);
     const icu::RelativeDateTimeFormatter *icuFormatter = formatter(units);
     if (!icuFormatter)

@@ -22,6 +22,8 @@ private Q_SLOTS:
         QTest::newRow("one minute") << now.addSecs(-60) << u"hace 1 minuto"_s;
         QTest::newRow("minutes, not rounded up") << now.addSecs(-10 * 60 - 59) << u"hace 10 minutos"_s;
         QTest::newRow("hours") << now.addSecs(-3 * 3600) << u"hace 3 horas"_s;
+        QTest::newRow("just under 20 hours") << now.addSecs(-20 * 3600 + 1) << u"hace 19 horas"_s;
+        QTest::newRow("20 hours") << now.addSecs(-20 * 3600) << u"hace 20 horas"_s;
         QTest::newRow("one day") << now.addDays(-1) << u"ayer"_s;
         QTest::newRow("23 hours is hours") << now.addSecs(-23 * 3600) << u"hace 23 horas"_s;
         QTest::newRow("two days") << now.addDays(-2) << u"anteayer"_s;
