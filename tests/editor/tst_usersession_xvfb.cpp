@@ -421,9 +421,9 @@ private Q_SLOTS:
         QApplication::setCursorFlashTime(1000);
     }
 
-    // A key typed into a paragraph repaints its lines: not the line above
-    // or the heading below, which stay as they were, nor the panel and the
-    // window behind the text.
+    // A key typed into a paragraph repaints its lines: not the line above,
+    // the empty line below or the heading after it, which stay as they were,
+    // nor the panel and the window behind the text.
     void aKeyRepaintsOnlyTheLinesItChanges()
     {
         QApplication::setCursorFlashTime(0);
@@ -438,7 +438,7 @@ private Q_SLOTS:
                 0, -text->verticalScrollBar()->value());
         };
         const QRectF above = shownRect(1); // the empty line under "## Problema"
-        const QRectF below = shownRect(4); // "## Solución"
+        const QRectF below = shownRect(3); // the empty line under the paragraph
         QVERIFY(above.bottom() > 0 && below.top() < text->viewport()->height());
         PaintLog viewport(text->viewport());
         PaintLog panel(s.window->findChild<ContentPanel *>());
