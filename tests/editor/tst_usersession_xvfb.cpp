@@ -421,9 +421,9 @@ private Q_SLOTS:
         QApplication::setCursorFlashTime(1000);
     }
 
-    // A key typed into a paragraph repaints its lines: not the line above
-    // or the heading below, which stay as they were, nor the panel and the
-    // window behind the text.
+    // A key typed into a paragraph repaints its lines: not the line above,
+    // the empty line below or the heading after it, which stay as they were,
+    // nor the panel and the window behind the text.
     void aKeyRepaintsOnlyTheLinesItChanges()
     {
         QApplication::setCursorFlashTime(0);
@@ -438,7 +438,7 @@ private Q_SLOTS:
                 0, -text->verticalScrollBar()->value());
         };
         const QRectF above = shownRect(1); // the empty line under "## Problema"
-        const QRectF below = shownRect(4); // "## Solución"
+        const QRectF below = shownRect(3); // the empty line under the paragraph
         QVERIFY(above.bottom() > 0 && below.top() < text->viewport()->height());
         PaintLog viewport(text->viewport());
         PaintLog panel(s.window->findChild<ContentPanel *>());
@@ -458,6 +458,55 @@ private Q_SLOTS:
         const QRect textArea(text->viewport()->mapTo(s.window.get(), QPoint()), text->viewport()->size());
         QVERIFY(!panel.painted.translated(contentPanel->mapTo(s.window.get(), QPoint())).intersects(textArea));
         QVERIFY(!window.painted.intersects(textArea));
+        QApplication::setCursorFlashTime(1000);
+    }
+
+    // A key that makes a paragraph take one more line, and the Backspace
+    // that takes it back, move the lines below it without painting them
+    // again; the pane still shows what a fresh rendering does.
+    void aLineThatWrapsMovesTheLinesBelowIt()
+    {
+        QApplication::setCursorFlashTime(0);
+        EditorSession s;
+        MarkdownTextEdit *text = s.text();
+        QVERIFY(focusForKeys(text));
+        text->setSelection({int(text->text().indexOf(u"notas."_s)) + 6, 0});
+        s.settle();
+        const QTextBlock paragraph = text->document()->findBlockByNumber(2);
+        const int lines = paragraph.layout()->lineCount();
+        const auto shownRect = [&](int number) {
+            const QTextBlock block = text->document()->findBlockByNumber(number);
+            return text->document()->documentLayout()->blockBoundingRect(block).translated(
+                0, -text->verticalScrollBar()->value());
+        };
+        const auto press = [&](const QString &key) {
+            const int before = paragraph.layout()->lineCount();
+            auto log = std::make_unique<PaintLog>(text->viewport());
+            if (key == u"\b"_s)
+                QVERIFY(pressOn(text, Qt::Key_Backspace));
+            else
+                typeText(key);
+            QVERIFY(QTest::qWaitFor([&] { return log->paints > 0; }));
+            // The heading below has moved, not been painted again.
+            const QRect heading = shownRect(4).toAlignedRect(); // "## Solución"
+            if (paragraph.layout()->lineCount() != before)
+                QVERIFY2(
+                    !log->painted.intersects(heading),
+                    qPrintable(u"painted %1..%2 over the heading at %3..%4"_s.arg(log->painted.boundingRect().top())
+                                   .arg(log->painted.boundingRect().bottom())
+                                   .arg(heading.top())
+                                   .arg(heading.bottom())));
+        };
+        for (int i = 0; i < 200 && paragraph.layout()->lineCount() == lines && !QTest::currentTestFailed(); ++i)
+            press(u"x"_s);
+        QCOMPARE(paragraph.layout()->lineCount(), lines + 1);
+        s.settle();
+        checkPaneIsUpToDate(s, u"wrapped"_s);
+        s.picture(u"wrapped"_s);
+        press(u"\b"_s);
+        QCOMPARE(paragraph.layout()->lineCount(), lines);
+        s.settle();
+        checkPaneIsUpToDate(s, u"unwrapped"_s);
         QApplication::setCursorFlashTime(1000);
     }
 

@@ -402,12 +402,14 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
     BlockFormats formats;
     FenceState fence = fenceIn;
     // The blocks whose formats changed, to be laid out again; the others
-    // keep their lines (a key typed restyles the lines around it too).
+    // keep their lines (a key typed restyles the lines around it too). A
+    // block's line end is left out: a change reaching the next block's start
+    // would lay that block out again and repaint it too.
     int dirtyFrom = INT_MAX;
     int dirtyTo = -1;
     const auto dirty = [&](int start, int length) {
         dirtyFrom = qMin(dirtyFrom, start);
-        dirtyTo = qMax(dirtyTo, start + length);
+        dirtyTo = qMax(dirtyTo, start + length - 1);
     };
     // The blocks that draw differently now, to be repainted: a key typed
     // restyles the lines around it too, which mostly stay as they were.
@@ -479,8 +481,8 @@ void LiveStyling::apply(MarkdownStyler::Result &result, FenceState fenceIn)
     }
     // One layout for what changed, inside the edit block so that the block
     // format changes are not laid out a second time.
-    if (dirtyTo > dirtyFrom)
-        m_document->markContentsDirty(dirtyFrom, qMin(dirtyTo, m_document->characterCount()) - dirtyFrom);
+    if (dirtyTo >= dirtyFrom)
+        m_document->markContentsDirty(dirtyFrom, qMin(dirtyTo, m_document->characterCount() - 1) - dirtyFrom);
     cursor.endEditBlock();
     m_applying = false;
     if (changedFirst < 0)

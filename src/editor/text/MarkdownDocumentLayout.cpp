@@ -322,6 +322,8 @@ void MarkdownDocumentLayout::documentChanged(int from, int charsRemoved, int cha
         return;
     }
     const QScopedValueRollback inChange(m_inChange, true);
+    // Where what follows the changed blocks started.
+    const qreal oldEnd = top(oldLast + 1);
     if (delta != 0) {
         const int replaced = oldLast - first + 1;
         const int fresh = last - first + 1;
@@ -332,7 +334,8 @@ void MarkdownDocumentLayout::documentChanged(int from, int charsRemoved, int cha
         rebuildTree();
     }
     const qreal oldTotal = m_total;
-    if (last - first + 1 > eagerBlocks || m_deferring) {
+    const bool deferred = last - first + 1 > eagerBlocks || m_deferring;
+    if (deferred) {
         const QFontMetricsF metrics(doc->defaultFont());
         QTextBlock block = doc->findBlockByNumber(first);
         for (int i = first; i <= last; ++i, block = block.next()) {
@@ -350,8 +353,12 @@ void MarkdownDocumentLayout::documentChanged(int from, int charsRemoved, int cha
     if (m_total != oldTotal || delta != 0)
         Q_EMIT documentSizeChanged(documentSize());
     const qreal y = top(first);
-    // Only what moved: the changed blocks, and below them when heights changed.
-    const qreal bottom = m_total != oldTotal || delta != 0 ? 1e9 : top(last) + m_heights[size_t(last)];
+    // Only what changed: the changed blocks; what follows them only when
+    // it moved and the view could not move it as it is.
+    const qreal end = top(last + 1);
+    const bool moved = m_total != oldTotal || delta != 0;
+    const bool movedByView = moved && !deferred && m_mover && m_mover(oldEnd, end - oldEnd);
+    const qreal bottom = moved && !movedByView ? 1e9 : end;
     Q_EMIT update(QRectF(0, y, 1e9, bottom - y));
 }
 

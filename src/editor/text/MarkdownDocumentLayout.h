@@ -71,6 +71,13 @@ public:
     // once styled) until it grows. Every block is ready without it.
     void setReadyBlocks(std::function<int()> readyEnd) { m_readyEnd = std::move(readyEnd); }
 
+    // Moves what the view shows below a document position by a distance
+    // (a block above it grew or shrank): true when the view moved it itself,
+    // so that only the changed blocks are repainted; otherwise everything
+    // below them is.
+    using Mover = std::function<bool(qreal from, qreal by)>;
+    void setMover(Mover mover) { m_mover = std::move(mover); }
+
     void setDecorations(Span span, Decorate decorate)
     {
         m_span = std::move(span);
@@ -136,6 +143,7 @@ private:
     mutable qreal m_total = 0;
     std::function<bool(const QTextBlock &)> m_prepare;
     std::function<int()> m_readyEnd;
+    Mover m_mover;
     Span m_span;
     Decorate m_decorate;
     mutable bool m_preparing = false;

@@ -23,6 +23,8 @@
 #include <QTextBlock>
 #include <QTextFrame>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace tavorn {
@@ -79,6 +81,7 @@ MarkdownTextEdit::MarkdownTextEdit(QWidget *parent) : QTextEdit(parent)
     m_styling = new LiveStyling(document(), m_text, this);
     layout->setBlockPreparer([this](const QTextBlock &block) { return m_styling->prepare(block); });
     layout->setReadyBlocks([this] { return m_styling->firstUnstyled(); });
+    layout->setMover([this](qreal from, qreal by) { return moveShownBelow(from, by); });
     connect(m_styling, &LiveStyling::restyled, this, &MarkdownTextEdit::repaintBlocks);
     connect(document(), &QTextDocument::contentsChange, this, &MarkdownTextEdit::contentsChanged);
     connect(this, &QTextEdit::cursorPositionChanged, this, &MarkdownTextEdit::cursorMoved);
@@ -369,6 +372,29 @@ void MarkdownTextEdit::repaintBlocks(int first, int last, bool withNeighbours)
     viewport()->update(area.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value())
                            .toAlignedRect()
                            .intersected(viewport()->rect()));
+}
+
+bool MarkdownTextEdit::moveShownBelow(qreal from, qreal by)
+{
+    // A line that starts or stops wrapping moves the lines below it: an
+    // opaque view moves their pixels instead of painting them again. Only
+    // by whole pixels (glyphs land on the same pixels as if painted there),
+    // and not over a widget the view holds, which would not move with them.
+    if (!m_backdrop || by != std::round(by))
+        return false;
+    // What moves, from where it starts or where it goes, whichever is higher.
+    const QRect shown = viewport()->rect();
+    const int top = qMax(0, int(std::ceil(qMin(from, from + by) - verticalScrollBar()->value())));
+    if (by == 0 || top >= shown.height())
+        return true;
+    const QRect below(0, top, shown.width(), shown.height() - top);
+    for (const QObject *child : viewport()->children()) {
+        const auto *widget = qobject_cast<const QWidget *>(child);
+        if (widget && widget->isVisible() && widget->geometry().intersects(below))
+            return false;
+    }
+    viewport()->scroll(0, int(by), below);
+    return true;
 }
 
 void MarkdownTextEdit::styleShownLines()

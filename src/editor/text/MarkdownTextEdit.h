@@ -143,6 +143,7 @@ private:
     // The layout the constructor gives the document.
     MarkdownDocumentLayout *markdownLayout() const;
     void repaintBlocks(int first, int last, bool withNeighbours);
+    bool moveShownBelow(qreal from, qreal by);
     void styleShownLines();
     void flush();
     void applyRaw(int start, int length, const QString &replacement);

@@ -158,6 +158,11 @@ private Q_SLOTS:
         QTest::keyClick(f.view(), Qt::Key_X);
 
         QVERIFY(f.view()->text().mid(middle, 10) == u"xque sigue"_s);
+        // It alone was laid out again: it keeps its shaped glyphs for the
+        // next keys, and the line after it was not laid out in its place.
+        const QTextBlock typed = f.view()->document()->findBlock(middle);
+        QVERIFY(typed.layout()->cacheEnabled());
+        QVERIFY(!typed.next().layout()->cacheEnabled());
         for (int number = first; number <= last; ++number) {
             const QTextBlock block = f.view()->document()->findBlockByNumber(number);
             QVERIFY2(layout->isLaidOut(block), qPrintable(u"block %1 is not laid out"_s.arg(number)));
