@@ -37,6 +37,11 @@ SyncStatusLook syncStatusLook(const SyncStatus &status, int pendingCount, const 
 
 // The sync indicator: a dot with a one-line state text in the sidebar footer,
 // the dot alone on the icon rail. A click syncs now.
+//
+// It places its button itself and asks nothing of its parent's layout when
+// the text changes: in the footer it takes the row's free width, where the
+// button, as wide as its text, is all a new text moves. A save changes the
+// text, and a layout of its own would relay every ancestor up to the window.
 class SyncStatusView final : public QWidget
 {
     Q_OBJECT
@@ -46,9 +51,18 @@ public:
     SyncStatusLook look() const { return m_look; }
     StyledButton *button() const { return m_button; }
 
+    // The same whatever the text says.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void refresh();
     void updateToolTip();
+    void placeButton();
 
     AppState &m_state;
     bool m_compact;
@@ -56,6 +70,8 @@ private:
     StyledButton *m_button;
     StatusDot *m_dot;
     ElidedLabel *m_text = nullptr;
+    // What the parent's layout was last told.
+    QSize m_hint;
 };
 
 } // namespace tavorn
