@@ -95,6 +95,8 @@ MainView::MainView(AppState &state, QWidget *parent)
     // The smallest the app's window leaves it, below its menu bar: the
     // sidebar's footer and the panel are laid out for no less.
     setMinimumSize(820, 480);
+    // The paint event fills the whole view: no background under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto *row = Box::row(this, 0);
     row->addWidget(m_slot);
     m_column->setSpacing(0);
