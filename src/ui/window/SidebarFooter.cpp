@@ -48,7 +48,7 @@ SidebarFooter::SidebarFooter(AppState &state, QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     column->addLayout(row);
-    // The sync state takes the free width, its button no more than its text.
+    // The sync state takes the free width, its button as wide as its text.
     row->addWidget(new SyncStatusView(state, false, this), 1);
     m_search = pageSearchButton(state, u"Buscar una página por título, código o área (Ctrl+K)"_s, this);
     // A shortcut of this button alone: it fires only while the full sidebar shows.

@@ -130,20 +130,20 @@ SyncStatusView::SyncStatusView(AppState &state, bool compact, QWidget *parent)
 
 QSize SyncStatusView::sizeHint() const
 {
-    // The rail's dot is the button whole; the footer's text may be cut down
-    // to the dot.
-    return m_compact ? m_button->sizeHint().expandedTo(m_button->minimumSize()) : minimumSizeHint();
+    return m_button->sizeHint().expandedTo(m_button->minimumSize());
 }
 
 QSize SyncStatusView::minimumSizeHint() const
 {
-    return m_button->minimumSizeHint().expandedTo(m_button->minimumSize());
+    // A layout never makes the button narrower than its text (though a
+    // short row squeezes it).
+    return sizeHint();
 }
 
 bool SyncStatusView::event(QEvent *event)
 {
-    // The button's text changed its width; only a new font changes what the
-    // parent's layout sees.
+    // The button's text or font changed its size: the parent's layout is
+    // told only when the button's size changed.
     if (event->type() == QEvent::LayoutRequest) {
         placeButton();
         if (std::exchange(m_hint, sizeHint()) != m_hint)

@@ -38,10 +38,9 @@ SyncStatusLook syncStatusLook(const SyncStatus &status, int pendingCount, const 
 // The sync indicator: a dot with a one-line state text in the sidebar footer,
 // the dot alone on the icon rail. A click syncs now.
 //
-// It places its button itself and asks nothing of its parent's layout when
-// the text changes: in the footer it takes the row's free width, where the
-// button, as wide as its text, is all a new text moves. A save changes the
-// text, and a layout of its own would relay every ancestor up to the window.
+// It places its button itself, at once when the text changes, so that a
+// save, which changes the text, lays out and paints the button once, with
+// the text whole and not first cut to the old width.
 class SyncStatusView final : public QWidget
 {
     Q_OBJECT
@@ -51,7 +50,7 @@ public:
     SyncStatusLook look() const { return m_look; }
     StyledButton *button() const { return m_button; }
 
-    // The same whatever the text says.
+    // The button's.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -16,8 +16,10 @@
 #include "ui/style/ThemeApplier.h"
 #include "ui/window/AccountMenu.h"
 #include "ui/window/IconRail.h"
+#include "ui/window/MainView.h"
 #include "ui/window/Sidebar.h"
 #include "ui/window/SidebarFooter.h"
+#include "ui/window/SidebarMode.h"
 #include "ui/window/SyncStatusView.h"
 
 #include <QHash>
@@ -363,19 +365,19 @@ private Q_SLOTS:
     }
 
     // A save changes the sync state's text: the footer's sync button is laid
-    // out and painted once, with the text whole, and nothing above it is laid
+    // out and painted once, with the text whole, and the window is not laid
     // out again. In a narrower sidebar the text is cut, clear of the search.
     void syncTextChangeLaysOutTheFooterOnce()
     {
         fill();
         const PageSummary open = f->state.areaPages(u"Cuenta"_s).first();
         f->state.setSelectedPageID(open.id);
-        QWidget window;
-        auto *sidebar = new Sidebar(f->state, &window);
-        window.resize(320, 700);
-        sidebar->resize(320, 700);
+        f->defaults.setValue(SidebarSettings::widthKey, 320.0);
+        MainView window(f->state);
+        window.resize(1100, 700);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *sidebar = window.findChild<Sidebar *>();
         SidebarFooter *footer = sidebar->footer();
         auto *sync = footer->findChild<SyncStatusView *>();
         QVERIFY(sync);
@@ -393,21 +395,22 @@ private Q_SLOTS:
         QCOMPARE(paints.of(text), 1);
         QCOMPARE(paints.of(footer), 1);
         QVERIFY(layouts.of(sync->button()) <= 1);
-        QCOMPARE(layouts.of(footer), 0);
-        QCOMPARE(layouts.of(sidebar), 0);
+        QVERIFY(layouts.of(footer) <= 1);
+        QVERIFY(layouts.of(sidebar) <= 1);
         QCOMPARE(layouts.of(&window), 0);
 
         // The button is as wide as its text, at the row's leading edge.
         QVERIFY(!text->isElided());
         const QRect button = sync->button()->geometry();
         QCOMPARE(button.left(), 0);
+        QCOMPARE(button.size(), sync->button()->sizeHint());
         QVERIFY(button.contains(text->geometry().translated(button.topLeft())));
-        QVERIFY(sync->button()->width() < sync->width());
         QVERIFY(sync->mapTo(footer, button.topRight()).x() < footer->searchButton()->x());
         QCOMPARE(sync->button()->geometry().center().y(), sync->rect().center().y());
 
-        window.resize(240, 700);
-        sidebar->resize(240, 700);
+        window.dragSidebar(-80);
+        window.endSidebarDrag();
+        QTRY_COMPARE(sidebar->width(), 240);
         drainEvents();
         QVERIFY(text->isElided());
         QVERIFY(!text->text().isEmpty());
