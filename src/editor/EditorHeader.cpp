@@ -10,6 +10,7 @@
 #include "ui/style/ElidedLabel.h"
 #include "ui/style/LinkButtonStyle.h"
 #include "ui/style/PlainToolTip.h"
+#include "ui/style/StateLabel.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
@@ -89,7 +90,8 @@ EditorHeader::EditorHeader(AppState &state, PageDraft &draft, EditorImages &imag
     m_uploadProgress->setRange(0, 0);
     m_uploadProgress->setTextVisible(false);
     m_uploadProgress->setFixedSize(48, 6);
-    m_saveStatus = makeLabel(QString(), {12, Theme::textFaint}, this);
+    // It changes at every pause in the typing and at every save.
+    m_saveStatus = styleLabel(new StateLabel(this), {12, Theme::textFaint});
     m_saveFailure = makeLabel(QString(), {12, Theme::red}, this);
     row->addWidget(m_uploadError);
     row->addWidget(m_uploadProgress);

@@ -39,7 +39,11 @@ void restyle(QLabel *label, const LabelLook &look)
 
 QLabel *makeLabel(const QString &text, const LabelLook &look, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    return styleLabel(new QLabel(text, parent), look);
+}
+
+QLabel *styleLabel(QLabel *label, const LabelLook &look)
+{
     label->setTextFormat(Qt::PlainText);
     if (look.wraps)
         label->setWordWrap(true);

@@ -72,6 +72,9 @@ struct LabelLook
 
 // A plain-text label of `look`, restyled whenever the theme changes.
 QLabel *makeLabel(const QString &text, const LabelLook &look, QWidget *parent = nullptr);
+// Gives a label made elsewhere (of a class of its own) what makeLabel gives
+// its labels; returns it.
+QLabel *styleLabel(QLabel *label, const LabelLook &look);
 
 // A label whose font size (through Theme::s) and colour follow the theme.
 // A size of 0 keeps the size and face the label inherits, in `weight`.

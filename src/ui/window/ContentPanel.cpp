@@ -17,6 +17,27 @@ namespace tavorn {
 
 namespace {
 
+// The rounded `outline` as it passes through `part`: its sides far from the
+// part come in to just outside it, with their corners, so nothing of them
+// reaches the part, and the sides and corners in the part are the same.
+QRectF outlineNear(const QRectF &outline, const QRect &part, int radius)
+{
+    // A moved corner's curve, with its smoothing, stays outside the part, and
+    // the shape keeps room for whole corners: a rectangle shorter than two
+    // radii would have its corners drawn flatter.
+    const int margin = 2 * radius + 3;
+    QRectF near = outline;
+    if (near.left() < part.left() - margin)
+        near.setLeft(part.left() - margin + 0.5);
+    if (near.top() < part.top() - margin)
+        near.setTop(part.top() - margin + 0.5);
+    if (near.right() > part.right() + 1 + margin)
+        near.setRight(part.right() + 1 + margin - 0.5);
+    if (near.bottom() > part.bottom() + 1 + margin)
+        near.setBottom(part.bottom() + 1 + margin - 0.5);
+    return near;
+}
+
 QString toggleKeys()
 {
     return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S).toString(QKeySequence::NativeText);
@@ -128,11 +149,17 @@ void ContentPanel::paintEvent(QPaintEvent *event)
         painter.fillRect(part, fill);
     if (shaped.isEmpty())
         return;
-    painter.setClipRegion(shaped);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Theme::color(Theme::border), 1));
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    // The shape is drawn near each part alone: the whole panel's outline,
+    // even clipped to a few pixels beside a corner, costs as much to draw as
+    // all of it.
+    const QRectF outline = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    for (const QRect &part : shaped) {
+        painter.setClipRect(part);
+        painter.drawRoundedRect(outlineNear(outline, part, radius), radius, radius);
+    }
 }
 
 void ContentPanel::resizeEvent(QResizeEvent *event)

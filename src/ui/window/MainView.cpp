@@ -20,6 +20,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tavorn {
 
 // Holds the sidebar at the leading edge. While the sidebar slides in or out
@@ -45,8 +47,10 @@ protected:
     void resizeEvent(QResizeEvent *) override { place(); }
     bool event(QEvent *event) override
     {
-        // The sidebar's needs changed; the slot has no layout to pass it on.
-        if (event->type() == QEvent::LayoutRequest)
+        // The sidebar's needs changed; the slot has no layout to pass it on,
+        // and passes on only the height, all its own hint takes: a new text
+        // in the sidebar lays out no more than the sidebar.
+        if (event->type() == QEvent::LayoutRequest && std::exchange(m_height, minimumSizeHint().height()) != m_height)
             updateGeometry();
         return QWidget::event(event);
     }
@@ -62,6 +66,8 @@ private:
 
     QWidget *m_sidebar = nullptr;
     int m_innerWidth = 0;
+    // The sidebar's height last passed on.
+    int m_height = -1;
 };
 
 namespace {
@@ -95,6 +101,8 @@ MainView::MainView(AppState &state, QWidget *parent)
     // The smallest the app's window leaves it, below its menu bar: the
     // sidebar's footer and the panel are laid out for no less.
     setMinimumSize(820, 480);
+    // The paint event fills the whole view: no background under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto *row = Box::row(this, 0);
     row->addWidget(m_slot);
     m_column->setSpacing(0);

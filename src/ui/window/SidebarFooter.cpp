@@ -48,8 +48,8 @@ SidebarFooter::SidebarFooter(AppState &state, QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     column->addLayout(row);
-    row->addWidget(new SyncStatusView(state, false, this));
-    row->addStretch(1);
+    // The sync state takes the free width, its button as wide as its text.
+    row->addWidget(new SyncStatusView(state, false, this), 1);
     m_search = pageSearchButton(state, u"Buscar una página por título, código o área (Ctrl+K)"_s, this);
     // A shortcut of this button alone: it fires only while the full sidebar shows.
     auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), m_search);

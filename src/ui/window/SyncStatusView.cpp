@@ -12,8 +12,13 @@
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeFollower.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
+
+#include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -93,9 +98,6 @@ SyncStatusView::SyncStatusView(AppState &state, bool compact, QWidget *parent)
       m_button(new StyledButton(LinkButtonStyle(), {}, this)),
       m_dot(new StatusDot(7, Theme::green, m_button))
 {
-    auto *outer = Box::row(this);
-    outer->addWidget(m_button, 0, compact ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-
     auto *row = Box::row(m_button, 8);
     row->addWidget(m_dot, 0, Qt::AlignVCenter);
     if (compact) {
@@ -123,14 +125,67 @@ SyncStatusView::SyncStatusView(AppState &state, bool compact, QWidget *parent)
     connect(&state, &AppState::storePendingDeletesChanged, this, &SyncStatusView::refresh);
     connect(&state.ai(), &AIState::pmJobChanged, this, &SyncStatusView::refresh);
     refresh();
+    m_hint = sizeHint();
+}
+
+QSize SyncStatusView::sizeHint() const
+{
+    return m_button->sizeHint().expandedTo(m_button->minimumSize());
+}
+
+QSize SyncStatusView::minimumSizeHint() const
+{
+    // A layout never makes the button narrower than its text (though a
+    // short row squeezes it).
+    return sizeHint();
+}
+
+bool SyncStatusView::event(QEvent *event)
+{
+    // The button's text or font changed its size: the parent's layout is
+    // told only when the button's size changed.
+    if (event->type() == QEvent::LayoutRequest) {
+        placeButton();
+        if (std::exchange(m_hint, sizeHint()) != m_hint)
+            updateGeometry();
+    }
+    return QWidget::event(event);
+}
+
+void SyncStatusView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeButton();
+}
+
+void SyncStatusView::placeButton()
+{
+    // Where a box layout puts an aligned item: at its size, within the view,
+    // centred in the rail, at the leading edge in the footer, rounding down.
+    const QSize wanted = m_button->sizeHint().expandedTo(m_button->minimumSize());
+    const QSize size(std::min(wanted.width(), width()), std::min(wanted.height(), height()));
+    const int x = m_compact ? (width() - size.width()) / 2 : 0;
+    const QRect place(QPoint(x, (height() - size.height()) / 2), size);
+    m_button->setGeometry(QStyle::visualRect(layoutDirection(), rect(), place));
+    // Lay the text out at its new width now, so that a change paints once,
+    // with the text whole, and not first cut to the old width.
+    if (m_button->layout())
+        m_button->layout()->activate();
 }
 
 void SyncStatusView::refresh()
 {
     m_look = syncStatusLook(m_state.syncStatus(), m_state.pendingCount(), m_state.ai().pmJob(), m_compact);
     m_dot->setColor(m_look.dot);
-    if (m_text)
+    if (m_text && m_text->fullText() != m_look.text) {
+        // Give the text the most it can get before it changes, so that it is
+        // cut, measured and drawn once: a longer text cut to the old width
+        // would be cut and measured again at the new one.
+        const int besideText = m_button->width() - m_text->width();
+        m_text->resize(std::max(m_text->width(), width() - besideText), m_text->height());
         m_text->setFullText(m_look.text);
+        placeButton();
+    }
     updateToolTip();
     m_button->setEnabled(m_look.enabled);
 }

@@ -37,6 +37,10 @@ SyncStatusLook syncStatusLook(const SyncStatus &status, int pendingCount, const 
 
 // The sync indicator: a dot with a one-line state text in the sidebar footer,
 // the dot alone on the icon rail. A click syncs now.
+//
+// It places its button itself, at once when the text changes, so that a
+// save, which changes the text, lays out and paints the button once, with
+// the text whole and not first cut to the old width.
 class SyncStatusView final : public QWidget
 {
     Q_OBJECT
@@ -46,9 +50,18 @@ public:
     SyncStatusLook look() const { return m_look; }
     StyledButton *button() const { return m_button; }
 
+    // The button's.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void refresh();
     void updateToolTip();
+    void placeButton();
 
     AppState &m_state;
     bool m_compact;
@@ -56,6 +69,8 @@ private:
     StyledButton *m_button;
     StatusDot *m_dot;
     ElidedLabel *m_text = nullptr;
+    // What the parent's layout was last told.
+    QSize m_hint;
 };
 
 } // namespace tavorn

@@ -7,6 +7,7 @@
 #include "ui/style/AreaColor.h"
 #include "ui/style/FieldReturn.h"
 #include "ui/style/ScreenBar.h"
+#include "ui/style/StateLabel.h"
 #include "ui/style/SymbolView.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/Theme.h"
@@ -175,6 +176,42 @@ private Q_SLOTS:
         QCOMPARE(strong->font().pixelSize(), 17);
         QCOMPARE(strong->font().family(), inherited.family());
         QCOMPARE(plain->font(), parent.font());
+    }
+
+    // A label of texts in turn asks for the room a plain label would, for
+    // each text as it comes back, and again after its font or margins change.
+    void stateLabelHintsFollowItsTextAndFont()
+    {
+        QWidget parent;
+        auto *label = static_cast<StateLabel *>(styleLabel(new StateLabel(&parent), {12, Theme::textFaint}));
+        QLabel plain;
+        plain.setFont(label->font());
+        auto expectSame = [&](const QString &text) {
+            label->setText(text);
+            plain.setText(text);
+            plain.setContentsMargins(label->contentsMargins());
+            QCOMPARE(label->sizeHint(), plain.sizeHint());
+            QCOMPARE(label->minimumSizeHint(), plain.minimumSizeHint());
+        };
+        const QStringList turns{u"Escribiendo…"_s, u"Guardado en este ordenador"_s, QString(), u"Escribiendo…"_s,
+                                u"Guardado en este ordenador"_s};
+        for (const QString &text : turns)
+            expectSame(text);
+        if (QTest::currentTestFailed())
+            return;
+        QFont larger = label->font();
+        larger.setPixelSize(larger.pixelSize() * 2);
+        label->setFont(larger);
+        plain.setFont(larger);
+        for (const QString &text : turns)
+            expectSame(text);
+        if (QTest::currentTestFailed())
+            return;
+        label->setContentsMargins(4, 3, 4, 3);
+        for (const QString &text : turns)
+            expectSame(text);
+        if (QTest::currentTestFailed())
+            return;
     }
 
     // A label draws in its foreground role, which inside a button is the

@@ -6,13 +6,16 @@
 #include "home/ProductHome.h"
 #include "ui/style/PlaceholderView.h"
 #include "ui/style/StyledButton.h"
+#include "ui/style/Theme.h"
 #include "ui/window/ContentPanel.h"
 #include "ui/window/MainView.h"
 #include "ui/window/NewPageMenu.h"
 #include "ui/window/SidebarHandle.h"
 #include "ui/window/SidebarMode.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 
 using namespace Qt::StringLiterals;
 
@@ -309,6 +312,55 @@ private Q_SLOTS:
         QCOMPARE(panel.topPadding(), 30);
         f.state.createPage(PageKind::spec);
         QCOMPARE(panel.topPadding(), 0); // the page is open
+    }
+
+    // The panel's border and corners, painted whole or again in parts (a
+    // scroll bar's strip running into a corner, a row under the top edge, a
+    // corner alone), are one rounded rectangle drawn whole.
+    void panelOutlineInParts()
+    {
+        StateFixture f;
+        f.openWithProduct();
+        ContentPanel panel(f.state);
+        panel.resize(300, 200);
+        const QColor backdrop = Theme::color(Theme::window);
+        auto blank = [&] {
+            QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(backdrop);
+            return image;
+        };
+        QImage whole = blank();
+        {
+            QPainter painter(&whole);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(Theme::color(Theme::border), 1));
+            painter.setBrush(Theme::color(Theme::panel));
+            painter.drawRoundedRect(QRectF(panel.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        }
+        const QList<QRegion> parts{
+            QRegion(panel.rect()),
+            QRegion(287, 40, 12, 160),
+            QRegion(0, 0, 300, 47),
+            QRegion(288, 188, 12, 12),
+            QRegion(0, 60, 30, 20) + QRegion(270, 100, 30, 20),
+        };
+        for (const QRegion &part : parts) {
+            QImage painted = blank();
+            panel.render(&painted, part.boundingRect().topLeft(), part, {});
+            for (const QRect &rect : part) {
+                for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                    for (int x = rect.left(); x <= rect.right(); ++x) {
+                        if (painted.pixel(x, y) != whole.pixel(x, y))
+                            QFAIL(qPrintable(u"pixel %1,%2 of %3,%4 %5×%6"_s.arg(x)
+                                                 .arg(y)
+                                                 .arg(part.boundingRect().x())
+                                                 .arg(part.boundingRect().y())
+                                                 .arg(part.boundingRect().width())
+                                                 .arg(part.boundingRect().height())));
+                    }
+                }
+            }
+        }
     }
 
     void pictures_data()

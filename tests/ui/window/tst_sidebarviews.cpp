@@ -1,6 +1,7 @@
 #include "TavornTest.h"
 
 #include "AppearancePictures.h"
+#include "PaintWait.h"
 #include "StateFixture.h"
 #include "ai/ClaudeUsageRing.h"
 #include "app/SheetRequests.h"
@@ -8,15 +9,20 @@
 #include "start/WelcomeState.h"
 #include "ui/product/ProductSwitcher.h"
 #include "ui/style/Appearance.h"
+#include "ui/style/ElidedLabel.h"
 #include "ui/style/Popover.h"
 #include "ui/style/StyledButton.h"
 #include "ui/style/Theme.h"
 #include "ui/style/ThemeApplier.h"
 #include "ui/window/AccountMenu.h"
 #include "ui/window/IconRail.h"
+#include "ui/window/MainView.h"
 #include "ui/window/Sidebar.h"
 #include "ui/window/SidebarFooter.h"
+#include "ui/window/SidebarMode.h"
+#include "ui/window/SyncStatusView.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -76,6 +82,34 @@ QColor darkest(const QImage &image, const QRect &area)
         }
     }
     return result;
+}
+
+// Paints and layout passes of chosen widgets, as the event loop delivers
+// them.
+class EventCounter final : public QObject
+{
+public:
+    explicit EventCounter(QEvent::Type type) : m_type(type) { qApp->installEventFilter(this); }
+    int of(const QObject *watched) const { return m_counts.value(watched); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++m_counts[watched];
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    QHash<const QObject *, int> m_counts;
+};
+
+// Runs what the event loop has queued, and what that queues in turn.
+void drainEvents()
+{
+    for (int pass = 0; pass < 20; ++pass)
+        QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -328,6 +362,59 @@ private Q_SLOTS:
         f->state.show(AppScreen::board());
         QCoreApplication::processEvents();
         QVERIFY(sidebar.rail()->navigationButtons() != railButtons);
+    }
+
+    // A save changes the sync state's text: the footer's sync button is laid
+    // out and painted once, with the text whole, and the window is not laid
+    // out again. In a narrower sidebar the text is cut, clear of the search.
+    void syncTextChangeLaysOutTheFooterOnce()
+    {
+        fill();
+        const PageSummary open = f->state.areaPages(u"Cuenta"_s).first();
+        f->state.setSelectedPageID(open.id);
+        f->defaults.setValue(SidebarSettings::widthKey, 320.0);
+        MainView window(f->state);
+        window.resize(1100, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *sidebar = window.findChild<Sidebar *>();
+        SidebarFooter *footer = sidebar->footer();
+        auto *sync = footer->findChild<SyncStatusView *>();
+        QVERIFY(sync);
+        auto *text = sync->findChild<ElidedLabel *>();
+        QCOMPARE(text->fullText(), u"Sincronizado"_s);
+        QVERIFY(test::waitForPaint(&window));
+        drainEvents();
+
+        const EventCounter paints(QEvent::Paint);
+        const EventCounter layouts(QEvent::LayoutRequest);
+        f->state.saveLocal(open.id, std::nullopt, u"Texto nuevo"_s);
+        QTRY_VERIFY(paints.of(text) >= 1);
+        drainEvents();
+        QCOMPARE(text->fullText(), u"1 cambio por subir"_s);
+        QCOMPARE(paints.of(text), 1);
+        QCOMPARE(paints.of(footer), 1);
+        QVERIFY(layouts.of(sync->button()) <= 1);
+        QVERIFY(layouts.of(footer) <= 1);
+        QVERIFY(layouts.of(sidebar) <= 1);
+        QCOMPARE(layouts.of(&window), 0);
+
+        // The button is as wide as its text, at the row's leading edge.
+        QVERIFY(!text->isElided());
+        const QRect button = sync->button()->geometry();
+        QCOMPARE(button.left(), 0);
+        QCOMPARE(button.size(), sync->button()->sizeHint());
+        QVERIFY(button.contains(text->geometry().translated(button.topLeft())));
+        QVERIFY(sync->mapTo(footer, button.topRight()).x() < footer->searchButton()->x());
+        QCOMPARE(sync->button()->geometry().center().y(), sync->rect().center().y());
+
+        window.dragSidebar(-80);
+        window.endSidebarDrag();
+        QTRY_COMPARE(sidebar->width(), 240);
+        drainEvents();
+        QVERIFY(text->isElided());
+        QVERIFY(!text->text().isEmpty());
+        QVERIFY(sync->mapTo(footer, sync->button()->geometry().topRight()).x() < footer->searchButton()->x());
     }
 
     void pictures_data() { test::appearanceRows(); }
