@@ -67,10 +67,7 @@ QList<PageSummary> AppState::relatedPages(const QUuid &pageID) const
     if (!page)
         return {};
     QSet<QUuid> ids(page->related.begin(), page->related.end());
-    for (const LocalPage &other : m_store->pages()) {
-        if (other.related.contains(pageID))
-            ids.insert(other.id);
-    }
+    ids.unite(m_store->pagesRelatingTo(pageID));
     ids.remove(pageID);
 
     QList<PageSummary> result;

@@ -164,6 +164,24 @@ void LocalStore::loadPages()
     }
     m_dirtyPages
         = int(std::count_if(m_pages.cbegin(), m_pages.cend(), [](const LocalPage &page) { return page.dirty; }));
+    for (const LocalPage &page : std::as_const(m_pages))
+        countRelations(page, 1);
+}
+
+void LocalStore::countRelations(const LocalPage &page, int sign)
+{
+    for (const QUuid &other : page.related) {
+        if (sign > 0) {
+            m_relatingTo[other].insert(page.id);
+            continue;
+        }
+        const auto found = m_relatingTo.find(other);
+        if (found == m_relatingTo.end())
+            continue;
+        found->remove(page.id);
+        if (found->isEmpty())
+            m_relatingTo.erase(found);
+    }
 }
 
 int LocalStore::pendingCount() const
@@ -220,6 +238,11 @@ void LocalStore::put(const LocalPage &page)
         return;
     const bool listChanged = existing == m_pages.constEnd() || !onlyTextDiffers(*existing, page);
     m_dirtyPages += (page.dirty ? 1 : 0) - (existing != m_pages.constEnd() && existing->dirty ? 1 : 0);
+    if (existing == m_pages.constEnd() || existing->related != page.related) {
+        if (existing != m_pages.constEnd())
+            countRelations(*existing, -1);
+        countRelations(page, 1);
+    }
     m_pages.insert(page.id, page);
     signalPagesChanged(page.id, listChanged);
     // Encoding a long page takes milliseconds: the copy is encoded there.
@@ -247,8 +270,10 @@ void LocalStore::pageWritten(const QUuid &id, bool saved)
 void LocalStore::remove(const QUuid &id)
 {
     const auto existing = m_pages.constFind(id);
-    if (existing != m_pages.constEnd() && existing->dirty)
-        --m_dirtyPages;
+    if (existing != m_pages.constEnd()) {
+        m_dirtyPages -= existing->dirty ? 1 : 0;
+        countRelations(*existing, -1);
+    }
     m_pages.remove(id);
     signalPagesChanged(id, true);
     if (m_unsavedPages.remove(id))

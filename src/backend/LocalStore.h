@@ -58,6 +58,8 @@ public:
     // Dirty pages, pending deletions and kept versions: the local changes
     // not yet uploaded.
     int pendingCount() const;
+    // The pages whose own relations name `id`.
+    QSet<QUuid> pagesRelatingTo(const QUuid &id) const { return m_relatingTo.value(id); }
 
     // Each of these does nothing, neither signal nor write, when the value
     // equals the stored one.
@@ -108,11 +110,17 @@ private:
     QString pageFile(const QUuid &id) const;
     void writeDeletes() const;
     void loadPages();
+    // Follows a page's relations into m_relatingTo: `sign` 1 as it comes, -1
+    // as it goes.
+    void countRelations(const LocalPage &page, int sign);
 
     QList<Product> m_products;
     QHash<QUuid, LocalPage> m_pages;
     // How many of m_pages are dirty, kept as they change: every save asks.
     int m_dirtyPages = 0;
+    // For each page, the pages whose relations name it, kept as they change:
+    // the details panel asks at every save.
+    QHash<QUuid, QSet<QUuid>> m_relatingTo;
     quint64 m_pagesRevision = 0;
     // The page each of the last revisions changed, the latest last.
     QList<QUuid> m_recentChanges;

@@ -210,6 +210,35 @@ private Q_SLOTS:
         QCOMPARE(store.pendingCount(), 0);
     }
 
+    // Which pages name a page among their relations follows every change,
+    // and a reopened store knows it from its files.
+    void pagesRelatingToFollowEachChange()
+    {
+        const QUuid b = QUuid::createUuid();
+        const QUuid c = QUuid::createUuid();
+        LocalPage a = page(u"A"_s);
+        LocalPage d = page(u"D"_s);
+        a.related = {b};
+        d.related = {b, c};
+        {
+            LocalStore store(userID);
+            store.put(a);
+            store.put(d);
+            QCOMPARE(store.pagesRelatingTo(b), (QSet<QUuid>{a.id, d.id}));
+            a.related = {c};
+            store.put(a);
+            QCOMPARE(store.pagesRelatingTo(b), QSet<QUuid>{d.id});
+            QCOMPARE(store.pagesRelatingTo(c), (QSet<QUuid>{a.id, d.id}));
+            store.remove(d.id);
+            QVERIFY(store.pagesRelatingTo(b).isEmpty());
+            QCOMPARE(store.pagesRelatingTo(c), QSet<QUuid>{a.id});
+            store.finishWrites();
+        }
+        LocalStore reopened(userID);
+        QCOMPARE(reopened.pagesRelatingTo(c), QSet<QUuid>{a.id});
+        QVERIFY(reopened.pagesRelatingTo(b).isEmpty());
+    }
+
     // The sync writes every pulled row back: unchanged values must cost
     // neither a write nor a redraw.
     void unchangedValuesNeitherWriteNorSignal()
