@@ -17,6 +17,8 @@ namespace tavorn {
 
 namespace {
 
+constexpr int radius = 10;
+
 // The rounded `outline` as it passes through `part`: its sides far from the
 // part come in to just outside it, with their corners, so nothing of them
 // reaches the part, and the sides and corners in the part are the same.
@@ -128,19 +130,29 @@ void ContentPanel::refreshPadding()
     m_layout->setContentsMargins(1, 1 + topPadding(), 1, 1);
 }
 
-void ContentPanel::paintEvent(QPaintEvent *event)
+QRegion ContentPanel::edges() const
 {
-    constexpr int radius = 10;
-    // Inside the border and away from the rounded corners the panel is its
-    // fill alone: a plain fill there, and the shape, whose outline costs far
-    // more, only where the border or a corner is painted again (a scroll bar
-    // beside a corner, a row under the header, not the whole panel).
     const QRect inner = rect().adjusted(1, 1, -1, -1);
     QRegion edges = QRegion(rect()) - QRegion(inner);
     const int corner = radius + 2;
     for (const QPoint &at : {rect().topLeft(), QPoint(width() - corner, 0), QPoint(0, height() - corner),
                              QPoint(width() - corner, height() - corner)})
         edges += QRect(at, QSize(corner, corner));
+    return edges;
+}
+
+QRegion ContentPanel::flatInside() const
+{
+    return QRegion(rect()) - edges();
+}
+
+void ContentPanel::paintEvent(QPaintEvent *event)
+{
+    // Inside the border and away from the rounded corners the panel is its
+    // fill alone: a plain fill there, and the shape, whose outline costs far
+    // more, only where the border or a corner is painted again (a scroll bar
+    // beside a corner, a row under the header, not the whole panel).
+    const QRegion edges = this->edges();
     const QRegion plain = event->region() - edges;
     const QRegion shaped = event->region() & edges;
     QPainter painter(this);

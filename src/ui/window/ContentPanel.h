@@ -4,6 +4,7 @@
 #include "ui/window/SidebarMode.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -31,6 +32,10 @@ public:
     // Tooltip and accessible name of the toggle follow the sidebar's mode.
     void setSidebarMode(SidebarMode mode);
 
+    // Where the panel paints its opaque fill alone, away from its border
+    // and rounded corners: nothing under it shows there.
+    QRegion flatInside() const;
+
     static QString toggleTooltip(SidebarMode mode);
     static QString toggleAccessibleName(SidebarMode mode);
 
@@ -44,6 +49,8 @@ protected:
 private:
     void refresh();
     void refreshPadding();
+    // The border and the squares of the rounded corners.
+    QRegion edges() const;
 
     AppState &m_state;
     QVBoxLayout *m_layout;

@@ -243,10 +243,17 @@ void MainView::applyLaunchArguments(AppState &state, const QStringList &argument
         state.sheets().setShowingDocumentWithAI(true);
 }
 
-void MainView::paintEvent(QPaintEvent *)
+void MainView::paintEvent(QPaintEvent *event)
 {
+    // The content panel's flat inside covers what is under it: a change in
+    // the panel fills the window's colour around it alone.
+    QRegion uncovered = event->region();
+    if (m_panel->isVisible())
+        uncovered -= m_panel->flatInside().translated(m_panel->pos());
     QPainter painter(this);
-    painter.fillRect(rect(), Theme::color(Theme::window));
+    const QColor fill = Theme::color(Theme::window);
+    for (const QRect &part : uncovered)
+        painter.fillRect(part, fill);
 }
 
 void MainView::resizeEvent(QResizeEvent *event)
