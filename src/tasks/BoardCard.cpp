@@ -9,7 +9,6 @@
 #include "tasks/BoardPayload.h"
 #include "ui/style/AreaColor.h"
 #include "ui/style/BoxLayouts.h"
-#include "ui/style/ColorDot.h"
 #include "ui/style/HoverButtonStyle.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/ShapedText.h"
@@ -30,6 +29,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSpacerItem>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -103,8 +103,9 @@ const QImage &boxPicture(const BoxLook &look)
 
 // `picture` over `target`: its corners as they are, its edges and middle
 // stretched. Its middle rows and columns are all alike, so the box comes
-// out as if drawn at the target's size.
-void drawStretched(QPainter &painter, const QRect &target, const QImage &picture)
+// out as if drawn at the target's size. An opaque `fill` is the middle's
+// every pixel: filled plainly, it spares scaling most of the card's area.
+void drawStretched(QPainter &painter, const QRect &target, const QImage &picture, QRgb fill)
 {
     const qreal ratio = picture.devicePixelRatio();
     const qreal side = picture.width() / ratio;
@@ -119,7 +120,11 @@ void drawStretched(QPainter &painter, const QRect &target, const QImage &picture
             const QRectF from(columns[column] * ratio, columns[row] * ratio,
                               (columns[column + 1] - columns[column]) * ratio,
                               (columns[row + 1] - columns[row]) * ratio);
-            if (!to.isEmpty())
+            if (to.isEmpty())
+                continue;
+            if (row == 1 && column == 1 && qAlpha(fill) == 255)
+                painter.fillRect(to, QColor::fromRgb(fill));
+            else
                 painter.drawImage(to, picture, from);
         }
     }
@@ -313,15 +318,18 @@ QAccessibleInterface *accessibleCard(const QString &, QObject *object)
     return nullptr;
 }
 
-QWidget *dotted(QWidget *parent, QWidget *dot, QWidget *text)
+// The dot before a text is drawn by the card, 5 points before the text: in
+// the row's layout it is a blank as wide as both. The row is a layout, not
+// a widget: a board shows and hides dozens of cards at each keystroke of
+// its search, and each widget of a card costs its own show and hide.
+constexpr int dotGap = 5;
+
+QHBoxLayout *dotted(QSpacerItem *dot, QWidget *text)
 {
-    auto *row = new QWidget(parent);
-    auto *layout = Box::row(row, 5);
-    dot->setParent(row);
-    text->setParent(row);
-    layout->addWidget(dot, 0, Qt::AlignVCenter);
+    auto *layout = Box::row(nullptr, 0);
+    layout->addItem(dot);
     layout->addWidget(text, 1);
-    return row;
+    return layout;
 }
 
 } // namespace
@@ -375,66 +383,66 @@ void BoardCard::setModel(const BoardCardModel &model)
 void BoardCard::rebuild()
 {
     for (QWidget *row : std::as_const(m_rows)) {
-        m_column->removeWidget(row);
         row->hide();
         row->deleteLater();
     }
     m_rows.clear();
-    m_column->removeWidget(m_title);
+    // The rows' layouts; their widgets went with m_rows.
+    while (m_column->count() > 0)
+        delete m_column->takeAt(0);
     m_badges = nullptr;
 
-    const auto add = [this](QWidget *row) {
-        m_column->addWidget(row);
-        m_rows.append(row);
+    const auto own = [this](QWidget *widget) {
+        m_rows.append(widget);
+        return widget;
+    };
+    m_dots.clear();
+    const auto dot = [this](int diameter, std::function<QColor()> color) {
+        // The dot is centred down its row, at the left of its place.
+        auto *place = new QSpacerItem(diameter + dotGap, diameter, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        m_dots.append({place, diameter, std::move(color)});
+        return place;
     };
     if (const auto area = m_model.page.area) {
-        auto *name = new ListText(*area, {.size = 11, .weight = QFont::Medium, .color = Theme::textMuted});
+        auto *name = new ListText(*area, {.size = 11, .weight = QFont::Medium, .color = Theme::textMuted}, this);
         const QString areaName = *area;
-        add(dotted(this,
-                   new ColorDot(
-                       7, [areaName] { return AreaColor::of(areaName); }, nullptr),
-                   name));
+        m_column->addLayout(dotted(dot(7, [areaName] { return AreaColor::of(areaName); }), own(name)));
     }
     if (m_model.isChange) {
         auto *tag = new ChangeTag(this);
         tag->setObjectName(u"changeTag"_s);
-        add(tag);
+        m_column->addWidget(own(tag));
     }
     m_title->setText(m_model.title);
     m_column->addWidget(m_title);
     if (!m_model.badgeRow.isEmpty()) {
         m_badges = new BadgeRow(m_model.badgeRow, this);
-        add(m_badges);
+        m_column->addWidget(own(m_badges));
     }
     if (m_model.byline) {
-        auto *text = new ListText(*m_model.byline, {.size = 11, .weight = QFont::Medium, .color = Theme::accent});
+        auto *text = new ListText(*m_model.byline, {.size = 11, .weight = QFont::Medium, .color = Theme::accent}, this);
         text->setObjectName(u"cardByline"_s);
-        QWidget *line = text;
         if (m_model.bylineIsComments)
-            line = dotted(this,
-                          new ColorDot(
-                              6, [] { return Theme::color(Theme::accent); }, nullptr),
-                          text);
+            m_column->addLayout(dotted(dot(6, [] { return Theme::color(Theme::accent); }), own(text)));
         else
-            text->setParent(this);
-        add(line);
+            m_column->addWidget(own(text));
     }
 
-    auto *footer = new QWidget(this);
-    auto *footerRow = Box::row(footer, 6);
+    auto *footerRow = Box::row(nullptr, 6);
     if (!m_model.code.isEmpty()) {
-        auto *code = new ListText(m_model.code, {.size = 11, .color = Theme::textFaint, .monospaced = true}, footer);
+        auto *code = new ListText(m_model.code, {.size = 11, .color = Theme::textFaint, .monospaced = true}, this);
         code->setObjectName(u"cardCode"_s);
-        footerRow->addWidget(code);
+        footerRow->addWidget(own(code));
     }
     footerRow->addStretch(1);
-    m_edited = new ListText(QString(), {.size = 11, .color = Theme::textFaint}, footer);
+    m_edited = new ListText(QString(), {.size = 11, .color = Theme::textFaint}, this);
     m_edited->setObjectName(u"cardEdited"_s);
+    own(m_edited);
     m_editedUntil = QDateTime();
     rewordEdited();
     m_edited->setToolTip(BoardCardModel::editedToolTip);
     footerRow->addWidget(m_edited);
-    add(footer);
+    m_column->addLayout(footerRow);
 
     setToolTip(plainToolTip(m_model.toolTip));
     m_build->setVisible(m_hovering && m_model.canBuild);
@@ -507,7 +515,14 @@ void BoardCard::paintEvent(QPaintEvent *)
     if (m_model.page.area)
         look.strip = AreaColor::of(*m_model.page.area).rgba();
     look.ratio = devicePixelRatioF();
-    drawStretched(painter, rect(), boxPicture(look));
+    drawStretched(painter, rect(), boxPicture(look), look.fill);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (const Dot &dot : std::as_const(m_dots)) {
+        const QRect row = dot.place->geometry();
+        painter.setBrush(dot.color());
+        painter.drawEllipse(QRectF(row.x(), row.y() + (row.height() - dot.diameter) / 2, dot.diameter, dot.diameter));
+    }
 }
 
 void BoardCard::enterEvent(QEnterEvent *event)

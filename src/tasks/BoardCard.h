@@ -2,13 +2,16 @@
 
 #include "tasks/BoardCardModel.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QPoint>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QMenu;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace tavorn {
@@ -79,6 +82,15 @@ private:
     WrappedText *m_title;
     // Rows made for the current model, replaced when it changes.
     QList<QWidget *> m_rows;
+    // The dots before the area and the comments, drawn by the card at their
+    // places in its rows' layouts.
+    struct Dot
+    {
+        QSpacerItem *place;
+        int diameter;
+        std::function<QColor()> color;
+    };
+    QList<Dot> m_dots;
     QWidget *m_badges = nullptr;
     ListText *m_edited = nullptr;
     // The span of clock times over which m_edited's words hold.

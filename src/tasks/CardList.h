@@ -51,10 +51,16 @@ public:
             ++first;
         for (qsizetype i = first; i < placed.size(); ++i)
             m_layout->removeWidget(placed[i]);
+        // A card shown in a visible list lays the whole list out again;
+        // the list is laid out once, after them all, before this returns.
+        m_layout->setEnabled(false);
         for (qsizetype i = first; i < ordered.size(); ++i) {
             m_layout->insertWidget(int(i), ordered[i]);
             ordered[i]->show();
         }
+        m_layout->setEnabled(true);
+        if (content()->isVisible())
+            m_layout->activate();
     }
     // Takes a card out of the list and hides it; it stays the content's child.
     void remove(QWidget *card);

@@ -9,6 +9,7 @@
 #include "TavornTest.h"
 #include "ai/AIState.h"
 #include "app/AppScreen.h"
+#include "pages/ListText.h"
 #include "pm/PMState.h"
 #include "tasks/BoardCard.h"
 #include "tasks/BoardCardModel.h"
@@ -242,6 +243,48 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(differing.isEmpty(), qPrintable(differing.mid(0, 20).join(u' ')));
+    }
+
+    // The dots before the area and before the comments are the card's own,
+    // 5 points left of their texts and centred down them, and the card is
+    // filled between its edges.
+    void theDotsSitBeforeTheirTexts()
+    {
+        CardState s;
+        const LocalPage spec = s.addSpec(u"Login"_s, {}, 3, PageStatus::design, u"Pagos"_s);
+        s.comment(spec, 2);
+        BoardCard card(s.f.state, s.model(spec));
+        QVERIFY(card.model().bylineIsComments);
+        card.resize(253, card.heightForWidth(253));
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        const QImage drawn = card.grab().toImage();
+        const qreal ratio = drawn.devicePixelRatio();
+        const auto at = [&](QPoint point) { return drawn.pixelColor((QPointF(point) * ratio).toPoint()).rgb(); };
+        const QString fill = Theme::color(card.isHovering() ? Theme::cardHover : Theme::card).name();
+
+        const auto texts = card.findChildren<ListText *>();
+        const auto area = std::find_if(texts.cbegin(), texts.cend(),
+                                       [](const ListText *text) { return text->text() == u"Pagos"_s; });
+        QVERIFY(area != texts.cend());
+        const ListText *byline = card.findChild<ListText *>(u"cardByline"_s);
+        QVERIFY(byline);
+        const struct
+        {
+            const ListText *text;
+            int diameter;
+            QColor color;
+        } dots[] = {{*area, 7, AreaColor::of(u"Pagos"_s)}, {byline, 6, Theme::color(Theme::accent)}};
+        for (const auto &dot : dots) {
+            const QRect text = dot.text->geometry();
+            const int top = text.top() + (text.height() - dot.diameter) / 2;
+            const QPoint middle(text.left() - 5 - dot.diameter / 2 - 1, top + dot.diameter / 2);
+            QCOMPARE(QColor(at(middle)).name(), dot.color.name());
+            QCOMPARE(QColor(at(QPoint(text.left() - 2, middle.y()))).name(), fill);
+        }
+        // Right of the short title, where nothing is written.
+        const QRect title = card.titleText()->geometry();
+        QCOMPARE(QColor(at(QPoint(card.width() - 20, title.center().y()))).name(), fill);
     }
 
     // A board left open moves on by itself, every card of every column,

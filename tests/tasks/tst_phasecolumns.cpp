@@ -263,6 +263,48 @@ private Q_SLOTS:
         QCOMPARE(column.findChild<ListText *>(u"columnCount"_s)->text(), u"3"_s);
     }
 
+    void cardsASearchBringsBackAreLaidOutAtOnce()
+    {
+        // A double click right after the search must hit the card drawn
+        // there: the cards that come back, and one made anew, sit in their
+        // places before the event loop turns again.
+        PhaseState s;
+        const QUuid specC = QUuid(u"1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d"_s);
+        const QUuid specD = QUuid(u"2b3c4d5e-6f7a-4b8c-9d0e-1f2a3b4c5d6e"_s);
+        s.add(specA, PageKind::spec, u"A"_s, PageStatus::build, 1);
+        s.add(specB, PageKind::spec, u"B"_s, PageStatus::build, 2);
+        s.add(specC, PageKind::spec, u"C"_s, PageStatus::build, 3);
+        s.add(specD, PageKind::spec, u"Una spec con un título largo que ocupa dos líneas o más"_s, PageStatus::build,
+              4);
+        const auto pages = [&s](const QList<QUuid> &ids) {
+            QList<PageSummary> result;
+            for (const QUuid &id : ids)
+                result.append(s.f.page(id).summary());
+            return result;
+        };
+        BoardColumn column(s.f.state, PageStatus::build, pages({specB}), {}, 260, std::nullopt, {});
+        column.resize(260, 700);
+        column.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&column));
+        column.setPages(pages({specA, specB, specC}), {});
+        QTRY_VERIFY(column.card(specA)->y() < column.card(specB)->y()
+                    && column.card(specB)->y() < column.card(specC)->y());
+        column.setPages(pages({specB}), {});
+
+        column.setPages(pages({specA, specC, specD, specB}), {});
+        const QList<BoardCard *> cards = column.cards();
+        QCOMPARE(cards.size(), 4);
+        int top = cards[0]->y();
+        for (BoardCard *card : cards) {
+            QVERIFY(card->isVisible());
+            QCOMPARE(card->y(), top);
+            QCOMPARE(card->width(), cards[0]->width());
+            QCOMPARE(card->height(), card->heightForWidth(card->width()));
+            top = card->geometry().bottom() + 1 + 8;
+        }
+        QVERIFY(cards[2]->height() > cards[0]->height());
+    }
+
     void theLaunchedColumnFoldsAndUnfolds()
     {
         PhaseState s;
