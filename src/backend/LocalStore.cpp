@@ -12,7 +12,6 @@
 #include <QStandardPaths>
 #include <QtConcurrent>
 
-#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -162,10 +161,10 @@ void LocalStore::loadPages()
         else
             CacheFile::logFailure("leer", file.path, file.error);
     }
-    m_dirtyPages
-        = int(std::count_if(m_pages.cbegin(), m_pages.cend(), [](const LocalPage &page) { return page.dirty; }));
-    for (const LocalPage &page : std::as_const(m_pages))
+    for (const LocalPage &page : std::as_const(m_pages)) {
+        m_dirtyPages += page.dirty ? 1 : 0;
         countRelations(page, 1);
+    }
 }
 
 void LocalStore::countRelations(const LocalPage &page, int sign)

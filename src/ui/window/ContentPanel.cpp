@@ -22,7 +22,7 @@ constexpr int radius = 10;
 // The rounded `outline` as it passes through `part`: its sides far from the
 // part come in to just outside it, with their corners, so nothing of them
 // reaches the part, and the sides and corners in the part are the same.
-QRectF outlineNear(const QRectF &outline, const QRect &part, int radius)
+QRectF outlineNear(const QRectF &outline, const QRect &part)
 {
     // A moved corner's curve, with its smoothing, stays outside the part, and
     // the shape keeps room for whole corners: a rectangle shorter than two
@@ -170,7 +170,7 @@ void ContentPanel::paintEvent(QPaintEvent *event)
     const QRectF outline = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     for (const QRect &part : shaped) {
         painter.setClipRect(part);
-        painter.drawRoundedRect(outlineNear(outline, part, radius), radius, radius);
+        painter.drawRoundedRect(outlineNear(outline, part), radius, radius);
     }
 }
 

@@ -162,7 +162,7 @@ void SyncStatusView::placeButton()
 {
     // Where a box layout puts an aligned item: at its size, within the view,
     // centred in the rail, at the leading edge in the footer, rounding down.
-    const QSize wanted = m_button->sizeHint().expandedTo(m_button->minimumSize());
+    const QSize wanted = sizeHint();
     const QSize size(std::min(wanted.width(), width()), std::min(wanted.height(), height()));
     const int x = m_compact ? (width() - size.width()) / 2 : 0;
     const QRect place(QPoint(x, (height() - size.height()) / 2), size);
